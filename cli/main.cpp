@@ -1,0 +1,54 @@
+#include "cli/CliCommand.h"
+#include "common/ProductInfo.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const char Usage[] = R"(Usage: talvencfg-cli [--help] [--version] COMMAND [ARGS]
+
+Works on TalvenCfg's files without a display.
+
+Commands:
+  lang show [FILE] [--json]   print the language table: the built-in English texts,
+                              overlaid with FILE (a .lng file) when given
+  lang check FILE             tell, line by line, what a .lng file sets and what it ignores
+  image build CONFIG_DIR [-o FILE]
+                              build the device image bank.bin from a configuration folder
+  image show FILE [--json] [--show-keys]
+                              decode a bank.bin for a person
+  check CONFIG_DIR            validate a configuration's files as the dialogs do
+
+Run 'talvencfg-cli COMMAND --help' for a command's options.
+)";
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("talvencfg-cli"));
+    QCoreApplication::setApplicationVersion(ProductInfo::SW_Version);
+
+    QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2)
+        return Cli::fail(QStringLiteral("no command given; see 'talvencfg-cli --help'"));
+    const QString command = args.at(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        Cli::out() << Usage;
+        return 0;
+    }
+    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
+        Cli::out() << ProductInfo::SW_Version << '\n';
+        return 0;
+    }
+    // The sub-command sees "talvencfg-cli COMMAND" as its program name.
+    args[0] = args.at(0) + QLatin1Char(' ') + command;
+    args.removeAt(1);
+    if (command == QLatin1String("lang"))
+        return Cli::runLang(args);
+    if (command == QLatin1String("image"))
+        return Cli::runImage(args);
+    if (command == QLatin1String("check"))
+        return Cli::runCheck(args);
+    return Cli::fail(QStringLiteral("unknown command '%1'; see 'talvencfg-cli --help'").arg(command));
+}

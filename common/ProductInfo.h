@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Fixed texts of the product, shown in the windows and sent with the version query.
+namespace ProductInfo {
+
+inline const QString SW_Code = QStringLiteral("TalvenCfg");
+inline const QString SW_Desc = QStringLiteral("wM-Bus / Ethernet - Converter");
+inline const QString SW_Version = QStringLiteral("1.104");
+inline const QString Doc_Code = QStringLiteral("TalvenDoc");
+inline const QString DeviceName = QStringLiteral("TalvenGate");
+
+// The maker's web host: the one place it is named.
+inline const QString WebDomain = QStringLiteral("www.talvengate.example");
+
+// The main window's caption; it ends in a blank.
+inline QString mainCaption() { return WebDomain + QStringLiteral(" - Configurator TalvenCfg - wM-Bus / Ethernet "); }
+
+} // namespace ProductInfo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringView>
+#include <optional>
+
+// The program's one rule for reading an integer typed by a person:
+// leading blanks (only " "), an optional "+" or "-", then decimal digits, or hexadecimal
+// digits after "$", "x", "X", "0x" or "0X"; nothing may follow the digits. A value outside
+// the signed range of the form is invalid.
+std::optional<qint32> Read_Integer_Text(QStringView text);
+std::optional<qint64> Read_Integer_Text64(QStringView text);
+
+inline qint32 Read_Integer_Text(QStringView text, qint32 fallback) { return Read_Integer_Text(text).value_or(fallback); }
+inline qint64 Read_Integer_Text64(QStringView text, qint64 fallback) {
+    return Read_Integer_Text64(text).value_or(fallback);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct AppPaths;
+struct ProgramSettings;
+
+// What one line of a language file does.
+struct LanguageLine {
+    enum Kind {
+        Entry,           // sets `index` to `value`
+        NotEntryLine,    // does not begin with "STR" (blank lines, headings, remarks)
+        NoEquals,        // begins with "STR" but has no "="
+        BadIndex,        // the index is not a number
+        IndexOutOfRange, // the index is below 0 or not below the table's size
+        EmptyValue,      // nothing after "="
+        CommentOnly,     // only a "/#/" comment after "="
+    };
+    Kind kind = NotEntryLine;
+    int index = -1;
+    QString value;
+    bool noBlankBeforeEquals = false; // written as STR12=text
+};
+
+// Every text a window shows, by index; English built in, replaceable entry by entry by a .lng file.
+class LanguageTable {
+public:
+    static constexpr int DefaultCount = 147;
+    static const QStringList &defaults();
+
+    // Clears the table and appends the built-in texts.
+    void Load_Default_Language();
+    // Overlays the entries the file sets. Returns false (table unchanged) when the file cannot be
+    // read, with the reason in *error.
+    bool Read_Language_File(const QString &path, QString *error = nullptr);
+    // Overlays the entries that decoded file text sets.
+    void applyText(const QString &text);
+    // Defaults, then the language named in settings.language; falls back to English and sets
+    // settings.language to "English" when that file is missing (or the name is not a plain name).
+    void Load_Language(ProgramSettings &settings, const AppPaths &paths);
+
+    QString text(int index) const { return m_entries.value(index); }
+    QString operator[](int index) const { return text(index); }
+    int size() const { return int(m_entries.size()); }
+    const QStringList &entries() const { return m_entries; }
+
+    // File-level helpers, shared with the checker of the command-line tool.
+    static QString decode(const QByteArray &bytes);
+    static QStringList splitLines(const QString &text);
+    static LanguageLine parseLine(QStringView line, int size = DefaultCount);
+    static QString describe(const LanguageLine &line);
+
+private:
+    QStringList m_entries;
+    int m_size = 0;
+};
