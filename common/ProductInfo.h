@@ -14,6 +14,17 @@ inline const QString DeviceName = QStringLiteral("TalvenGate");
 // The maker's web host: the one place it is named.
 inline const QString WebDomain = QStringLiteral("www.talvengate.example");
 
+// The maker's web site as "http://<host>"; the two addresses below are built on it.
+inline QString webBaseUrl() { return QStringLiteral("http://") + WebDomain; }
+// Where the published version of this program is asked for; `base` is "http://<host>[:port]".
+inline QString versionQueryUrl(const QString &base = webBaseUrl()) {
+    return base + QStringLiteral("/home/download/GetversionSW.asp?nomesw=") + SW_Code;
+}
+// The download page that the newer-version notice links to.
+inline QString downloadPageUrl(const QString &base = webBaseUrl()) {
+    return base + QStringLiteral("/Home/download/download.asp#TalvenGate");
+}
+
 // The main window's caption; it ends in a blank.
 inline QString mainCaption() { return WebDomain + QStringLiteral(" - Configurator TalvenCfg - wM-Bus / Ethernet "); }
 
