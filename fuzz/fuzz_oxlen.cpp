@@ -1,0 +1,14 @@
+// Any bytes as the program settings file; what is read must be written and read back the same.
+#include "app/ProgramSettings.h"
+
+#include <QByteArray>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const ProgramSettings s = ProgramSettings::fromXml(bytes);
+    const ProgramSettings again = ProgramSettings::fromXml(s.toXml());
+    if (again.projectname != s.projectname || again.ipaddress != s.ipaddress || again.language != s.language ||
+        again.enable_internet != s.enable_internet || again.enable_update != s.enable_update)
+        __builtin_trap();
+    return 0;
+}
