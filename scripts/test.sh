@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: first under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then in the normal build, whose CTest summary ends the output.
+# UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time each (TALVEN_FUZZ_SECONDS,
+# default 30), then the normal build, whose CTest summary ends the output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -10,6 +11,9 @@ echo "== sanitizer build (build-asan) =="
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTALVEN_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j2
+
+echo "== fuzzing every reader of outside input (build-fuzz) =="
+"$root/scripts/fuzz.sh" "${TALVEN_FUZZ_SECONDS:-30}"
 
 echo "== normal build (build) =="
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
