@@ -1,8 +1,217 @@
+#include "app/AppPaths.h"
 #include "cli/CliCommand.h"
+#include "image/CreateBin.h"
+#include "image/DecodedImage.h"
+#include "image/ImageLayout.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString dotted(const std::array<quint8, 4> &o) {
+    return QStringLiteral("%1.%2.%3.%4").arg(o[0]).arg(o[1]).arg(o[2]).arg(o[3]);
+}
+
+QString hex(quint64 value, int digits) {
+    return QStringLiteral("0x") +
+           QString::number(value, 16).rightJustified(digits, QLatin1Char('0')).toUpper();
+}
+
+QString keyBytes(const std::array<quint8, 16> &key) {
+    QStringList parts;
+    for (const quint8 b : key)
+        parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
+QString onOff(bool on) {
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+QString modeText(const DecodedImage &d) {
+    return QStringLiteral("%1 (%2)")
+        .arg(d.modeCode)
+        .arg(d.modeName.isEmpty() ? QStringLiteral("no mode") : d.modeName);
+}
+
+QString channelText(const DecodedImage &d) {
+    return QStringLiteral("%1 (%2)")
+        .arg(d.radioChannel)
+        .arg(d.radioChannelName.isEmpty() ? QStringLiteral("not a channel") : d.radioChannelName);
+}
+
+QString verdict(const DecodedImage &d) {
+    return d.checksumOk() ? QStringLiteral("checksum OK") : QStringLiteral("checksum WRONG");
+}
+
+void printText(const QString &path, const DecodedImage &d, bool showKeys) {
+    QTextStream &out = Cli::out();
+    out << "file: " << QDir::toNativeSeparators(path) << '\n';
+    if (!d.sizeOk) {
+        out << "size: " << d.size << " bytes, not " << ImageLayout::Size << ": not a device image\n";
+        return;
+    }
+    out << "device IP: " << dotted(d.ip) << '\n';
+    out << "subnet mask: " << dotted(d.mask) << '\n';
+    out << "gateway: " << (d.gatewayUsed ? dotted(d.gateway) : QStringLiteral("not used")) << '\n';
+    out << "port: " << d.port << '\n';
+    out << "port copy: " << d.port2 << (d.port2 == d.port ? "" : " (differs from the port)") << '\n';
+    out << "IP Companion: " << dotted(d.ipCompanion) << '\n';
+    out << "mode code: " << modeText(d) << '\n';
+    out << "radio channel: " << channelText(d) << '\n';
+    out << "filter: " << d.filter << '\n';
+    out << "RSSI: " << onOff(d.rssi) << ", LQI: " << onOff(d.lqi) << ", length: " << onOff(d.length)
+        << " (options " << hex(d.options, 2) << ")\n";
+    out << "access count: " << d.accessCount << (d.accessCount > 32 ? " (more than the 32 entries)" : "")
+        << '\n';
+    for (const DecodedMeter &m : d.meters) {
+        out << "meter " << (m.entry + 1) << ": manufacturer id " << hex(m.manufacturerId, 4) << ", address "
+            << hex(m.address, 8) << ", version " << m.version << ", device type " << m.deviceType << ", key "
+            << (m.keyEnable ? "set" : "none");
+        if (showKeys)
+            out << " [" << keyBytes(m.key) << ']';
+        out << '\n';
+    }
+    for (const int entry : d.strayEntries)
+        out << "entry " << (entry + 1) << " is not empty though the access count ends before it\n";
+    for (const ReservedDifference &r : d.reservedDifferences)
+        out << "reserved byte at offset " << r.offset << ": " << hex(r.actual, 2) << ", expected "
+            << hex(r.expected, 2) << '\n';
+    out << "checksum: stored " << d.storedChecksum << ", computed " << d.computedChecksum << ": "
+        << verdict(d) << '\n';
+}
+
+void printJson(const QString &path, const DecodedImage &d, bool showKeys) {
+    QJsonObject o;
+    o[QStringLiteral("file")] = path;
+    o[QStringLiteral("size")] = qint64(d.size);
+    o[QStringLiteral("sizeOk")] = d.sizeOk;
+    if (d.sizeOk) {
+        o[QStringLiteral("ip")] = dotted(d.ip);
+        o[QStringLiteral("mask")] = dotted(d.mask);
+        o[QStringLiteral("gateway")] = d.gatewayUsed ? QJsonValue(dotted(d.gateway)) : QJsonValue();
+        o[QStringLiteral("port")] = d.port;
+        o[QStringLiteral("portCopy")] = d.port2;
+        o[QStringLiteral("ipCompanion")] = dotted(d.ipCompanion);
+        o[QStringLiteral("modeCode")] = d.modeCode;
+        o[QStringLiteral("mode")] = d.modeName.isEmpty() ? QJsonValue() : QJsonValue(d.modeName);
+        o[QStringLiteral("radioChannel")] = d.radioChannel;
+        o[QStringLiteral("radioChannelText")] =
+            d.radioChannelName.isEmpty() ? QJsonValue() : QJsonValue(d.radioChannelName);
+        o[QStringLiteral("filter")] = d.filter;
+        o[QStringLiteral("options")] = d.options;
+        o[QStringLiteral("rssi")] = d.rssi;
+        o[QStringLiteral("lqi")] = d.lqi;
+        o[QStringLiteral("length")] = d.length;
+        o[QStringLiteral("accessCount")] = d.accessCount;
+        QJsonArray meters;
+        for (const DecodedMeter &m : d.meters) {
+            QJsonObject jm;
+            jm[QStringLiteral("entry")] = m.entry + 1;
+            jm[QStringLiteral("manufacturerId")] = hex(m.manufacturerId, 4);
+            jm[QStringLiteral("address")] = hex(m.address, 8);
+            jm[QStringLiteral("version")] = m.version;
+            jm[QStringLiteral("deviceType")] = m.deviceType;
+            jm[QStringLiteral("key")] = m.keyEnable ? QStringLiteral("set") : QStringLiteral("none");
+            if (showKeys)
+                jm[QStringLiteral("keyBytes")] = keyBytes(m.key);
+            meters.append(jm);
+        }
+        o[QStringLiteral("meters")] = meters;
+        QJsonArray stray;
+        for (const int entry : d.strayEntries)
+            stray.append(entry + 1);
+        o[QStringLiteral("strayEntries")] = stray;
+        QJsonArray reserved;
+        for (const ReservedDifference &r : d.reservedDifferences)
+            reserved.append(QJsonObject{{QStringLiteral("offset"), r.offset},
+                                        {QStringLiteral("actual"), r.actual},
+                                        {QStringLiteral("expected"), r.expected}});
+        o[QStringLiteral("reservedDifferences")] = reserved;
+        o[QStringLiteral("storedChecksum")] = qint64(d.storedChecksum);
+        o[QStringLiteral("computedChecksum")] = qint64(d.computedChecksum);
+    }
+    o[QStringLiteral("checksumOk")] = d.checksumOk();
+    Cli::out() << QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+int build(const QString &configDir, const QString &outputFile) {
+    if (!QFileInfo(configDir).isDir())
+        return Cli::fail(QStringLiteral("image build: %1 is not a folder").arg(configDir), 1);
+    AppPaths paths;
+    paths.Project_Dir = QDir::toNativeSeparators(QDir(configDir).absolutePath());
+    paths.Set_Files();
+    QByteArray image;
+    QString error;
+    if (!Create_Bin(paths, &image, &error))
+        return Cli::fail(error, 1);
+    const QString target = outputFile.isEmpty() ? paths.bankBinFile() : outputFile;
+    error = outputFile.isEmpty() ? Save_Bin(paths, image) : Save_Bin(outputFile, image, false);
+    if (!error.isEmpty())
+        return Cli::fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(target), error),
+                         1);
+    Cli::out() << "wrote " << QDir::toNativeSeparators(target) << '\n';
+    return 0;
+}
+
+int show(const QString &path, bool json, bool showKeys) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()), 1);
+    const DecodedImage decoded = DecodedImage::decode(file.readAll());
+    if (json)
+        printJson(path, decoded, showKeys);
+    else
+        printText(path, decoded, showKeys);
+    return decoded.checksumOk() ? 0 : 1;
+}
+
+} // namespace
 
 namespace Cli {
 
-int runImage(const QStringList &) { return fail(QStringLiteral("image: not available yet"), 2); }
-int runCheck(const QStringList &) { return fail(QStringLiteral("check: not available yet"), 2); }
+int runImage(const QStringList &args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Build a device image (bank.bin) or decode one."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("build or show"));
+    parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("build: CONFIG_DIR; show: FILE"));
+    const QCommandLineOption outputOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("build: write the image to FILE instead of CONFIG_DIR/bin/bank.bin"),
+        QStringLiteral("FILE"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("show: print one JSON object"));
+    const QCommandLineOption keysOption(QStringLiteral("show-keys"),
+                                        QStringLiteral("show: print the meter key bytes"));
+    parser.addOptions({outputOption, jsonOption, keysOption});
+    if (!parser.parse(args))
+        return fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2)
+        return fail(QStringLiteral("image: say 'build CONFIG_DIR' or 'show FILE'"));
+    const QString &action = positional.at(0);
+    if (action == QLatin1String("build")) {
+        if (parser.isSet(jsonOption) || parser.isSet(keysOption))
+            return fail(QStringLiteral("image build: --json and --show-keys belong to 'image show'"));
+        return build(positional.at(1), parser.value(outputOption));
+    }
+    if (action == QLatin1String("show")) {
+        if (parser.isSet(outputOption))
+            return fail(QStringLiteral("image show: -o belongs to 'image build'"));
+        return show(positional.at(1), parser.isSet(jsonOption), parser.isSet(keysOption));
+    }
+    return fail(QStringLiteral("image: unknown action '%1'; say 'build' or 'show'").arg(action));
+}
 
 } // namespace Cli

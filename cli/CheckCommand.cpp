@@ -1,0 +1,70 @@
+#include "app/AppPaths.h"
+#include "cli/CliCommand.h"
+#include "comm/CommValidation.h"
+#include "lang/LanguageTable.h"
+#include "meters/AccessValidation.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Reads both files as their dialogs do and prints every reason a dialog would refuse to save or
+// would complain on opening. Returns true when there is none.
+bool checkConfiguration(const AppPaths &paths) {
+    const QStringList &texts = LanguageTable::defaults();
+    bool ok = true;
+    const auto report = [&ok](const QString &file, const QString &line) {
+        Cli::out() << file << ": " << line << '\n';
+        ok = false;
+    };
+    const QString parGen = QFileInfo(paths.ParGen_File).fileName();
+    const QString access = QFileInfo(paths.Access_File).fileName();
+
+    CommSettings settings;
+    QString error;
+    if (!CommSettings::read(paths.ParGen_File, &settings, &error)) {
+        report(parGen, error);
+    } else {
+        for (const int index : commValidationFailures(settings))
+            report(parGen, texts.value(index));
+    }
+
+    const AccessReadResult list = readAccessList(paths.Access_File);
+    if (!list.error.isEmpty())
+        report(access, list.error);
+    for (const AccessFailure &failure : accessValidationFailures(list.rows))
+        report(access, accessFailureMessage(texts, failure));
+    return ok;
+}
+
+} // namespace
+
+namespace Cli {
+
+int runCheck(const QStringList &args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Check a configuration's ParGen.xml and wMBus_Access.xml as the dialogs do; "
+                       "prints every failure, exit 1 when there is one."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder"));
+    if (!parser.parse(args))
+        return fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return fail(QStringLiteral("check: give one CONFIG_DIR"));
+    if (!QFileInfo(positional.first()).isDir())
+        return fail(QStringLiteral("check: %1 is not a folder").arg(positional.first()), 1);
+    AppPaths paths;
+    paths.Project_Dir = QDir::toNativeSeparators(QDir(positional.first()).absolutePath());
+    paths.Set_Files();
+    return checkConfiguration(paths) ? 0 : 1;
+}
+
+} // namespace Cli

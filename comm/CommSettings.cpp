@@ -1,0 +1,127 @@
+#include "comm/CommSettings.h"
+
+#include "common/AtomicFile.h"
+#include "common/ProductInfo.h"
+#include "common/ReadIntegerText.h"
+#include "common/XmlFile.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+
+namespace {
+
+// One element of the file and the member that holds it; exactly one member pointer is set.
+struct Field {
+    const char *name;
+    int CommSettings::*index = nullptr;
+    bool CommSettings::*flag = nullptr;
+    QString CommSettings::*text = nullptr;
+};
+
+using S = CommSettings;
+const Field Fields[] = {
+    {"wMBus_Mode", &S::wMBus_Mode},
+    {"wMBus_Radio_Channel", &S::wMBus_Radio_Channel},
+    {"wMBus_En_Filter", nullptr, &S::wMBus_En_Filter},
+    {"wMBus_RSSI", nullptr, &S::wMBus_RSSI},
+    {"wMBus_LQI", nullptr, &S::wMBus_LQI},
+    {"wMBus_Len", nullptr, &S::wMBus_Len},
+    {"Ethernet_IP1", nullptr, nullptr, &S::Ethernet_IP1},
+    {"Ethernet_IP2", nullptr, nullptr, &S::Ethernet_IP2},
+    {"Ethernet_IP3", nullptr, nullptr, &S::Ethernet_IP3},
+    {"Ethernet_IP4", nullptr, nullptr, &S::Ethernet_IP4},
+    {"Ethernet_SM1", nullptr, nullptr, &S::Ethernet_SM1},
+    {"Ethernet_SM2", nullptr, nullptr, &S::Ethernet_SM2},
+    {"Ethernet_SM3", nullptr, nullptr, &S::Ethernet_SM3},
+    {"Ethernet_SM4", nullptr, nullptr, &S::Ethernet_SM4},
+    {"Ethernet_GAT1", nullptr, nullptr, &S::Ethernet_GAT1},
+    {"Ethernet_GAT2", nullptr, nullptr, &S::Ethernet_GAT2},
+    {"Ethernet_GAT3", nullptr, nullptr, &S::Ethernet_GAT3},
+    {"Ethernet_GAT4", nullptr, nullptr, &S::Ethernet_GAT4},
+    {"Ethernet_EN_GAT", nullptr, &S::Ethernet_EN_GAT},
+    {"Ethernet_PORT", nullptr, nullptr, &S::Ethernet_PORT},
+    {"Ethernet_IP_Comp1", nullptr, nullptr, &S::Ethernet_IP_Comp1},
+    {"Ethernet_IP_Comp2", nullptr, nullptr, &S::Ethernet_IP_Comp2},
+    {"Ethernet_IP_Comp3", nullptr, nullptr, &S::Ethernet_IP_Comp3},
+    {"Ethernet_IP_Comp4", nullptr, nullptr, &S::Ethernet_IP_Comp4},
+};
+
+} // namespace
+
+const QStringList &CommSettings::modeNames() {
+    static const QStringList names = {QStringLiteral("S"), QStringLiteral("T"), QStringLiteral("N1"),
+                                      QStringLiteral("N2"), QStringLiteral("C")};
+    return names;
+}
+
+const QStringList &CommSettings::channelNames() {
+    static const QStringList names = {
+        QStringLiteral("1a @ 4800 bps"), QStringLiteral("1b @ 4800 bps"), QStringLiteral("2a @ 2400 bps"),
+        QStringLiteral("2b @ 2400 bps"), QStringLiteral("3a @ 4800 bps"), QStringLiteral("3b @ 4800 bps"),
+        QStringLiteral("0 @ 19200 bps"), QStringLiteral("2a @ 4800 bps"), QStringLiteral("2b @ 4800 bps"),
+    };
+    return names;
+}
+
+const QStringList &CommSettings::elementNames() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Field &field : Fields)
+            list << QLatin1String(field.name);
+        return list;
+    }();
+    return names;
+}
+
+CommSettings CommSettings::fromDocument(const QDomDocument &doc) {
+    CommSettings settings;
+    const QDomNode root = XmlFile::firstNode(doc);
+    for (const Field &field : Fields) {
+        QString text;
+        if (!XmlFile::childText(root, QLatin1String(field.name), &text))
+            continue;
+        if (field.index)
+            settings.*field.index = Read_Integer_Text(text, 0);
+        else if (field.flag)
+            settings.*field.flag = text == QLatin1String("1");
+        else
+            settings.*field.text = text;
+    }
+    return settings;
+}
+
+bool CommSettings::read(const QString &path, CommSettings *out, QString *error) {
+    if (!QFileInfo::exists(path)) {
+        *out = defaults();
+        return true;
+    }
+    QDomDocument doc;
+    if (!XmlFile::load(path, doc, error))
+        return false;
+    *out = fromDocument(doc);
+    return true;
+}
+
+QByteArray CommSettings::toXml() const {
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Par_Gen"));
+    doc.appendChild(root);
+    doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SW_Version));
+    for (const Field &field : Fields) {
+        QString text;
+        if (field.index)
+            text = QString::number(this->*field.index);
+        else if (field.flag)
+            text = this->*field.flag ? QStringLiteral("1") : QStringLiteral("0");
+        else
+            text = this->*field.text;
+        QDomElement element = doc.createElement(QLatin1String(field.name));
+        element.appendChild(doc.createTextNode(text));
+        root.appendChild(element);
+    }
+    return XmlFile::toBytes(doc);
+}
+
+QString CommSettings::save(const QString &path) const {
+    return writeFileAtomically(path, toXml());
+}

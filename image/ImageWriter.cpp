@@ -1,0 +1,88 @@
+#include "image/ImageWriter.h"
+
+#include "image/ImageLayout.h"
+
+namespace {
+
+template <std::size_t N> void appendBytes(ImageBuffer &buffer, const std::array<quint8, N> &bytes) {
+    for (const quint8 b : bytes)
+        buffer.append8(b);
+}
+
+template <std::size_t N> void appendWords(ImageBuffer &buffer, const std::array<quint32, N> &words) {
+    for (const quint32 w : words)
+        buffer.append32(w);
+}
+
+} // namespace
+
+void Write_Access(const DeviceImage &image, ImageBuffer &buffer) {
+    buffer.reset();
+    for (const MeterAccessEntry &entry : image.Access) {
+        buffer.append16(entry.ManufacturerID);
+        buffer.append32(entry.Address);
+        buffer.append8(entry.Version);
+        buffer.append8(entry.DeviceType);
+        appendBytes(buffer, entry.Key);
+        buffer.append8(entry.KeyEnable);
+        appendBytes(buffer, entry.Spare);
+    }
+}
+
+void Write_Param(const DeviceImage &image, ImageBuffer &buffer) {
+    const quint32 start = buffer.position();
+    buffer.append32(image.Reserved_01);
+    buffer.append32(image.Reserved_02);
+    buffer.append32(image.Reserved_03);
+    appendWords(buffer, image.Reserved_04);
+    appendBytes(buffer, image.Eth_IP);
+    appendBytes(buffer, image.Eth_SM);
+    appendBytes(buffer, image.Eth_GAT);
+    buffer.append16(image.Reserved_05);
+    buffer.append16(image.Eth_Port);
+    buffer.append16(image.Eth_Port_2);
+    buffer.append8(image.Reserved_06);
+    buffer.append8(image.Reserved_07);
+    buffer.append32(image.Reserved_08);
+    appendWords(buffer, image.Reserved_09);
+    appendBytes(buffer, image.Eth_IP_Comp);
+    buffer.append16(image.Reserved_10);
+    appendBytes(buffer, image.Reserved_11);
+    buffer.append32(image.Reserved_12);
+    appendBytes(buffer, image.Reserved_13);
+    buffer.append32(image.Reserved_14);
+    appendBytes(buffer, image.Reserved_15);
+    appendWords(buffer, image.Reserved_16);
+    appendBytes(buffer, image.Reserved_17);
+    appendWords(buffer, image.Reserved_18);
+    appendBytes(buffer, image.Reserved_19);
+    appendWords(buffer, image.Reserved_20);
+    appendBytes(buffer, image.Reserved_21);
+    buffer.append8(image.Access_Count);
+    appendBytes(buffer, image.Reserved_22);
+    buffer.append8(image.wMBus_Mode_Code);
+    buffer.append8(image.Reserved_23);
+    buffer.append8(image.wMBus_Options);
+    appendBytes(buffer, image.Reserved_24);
+    buffer.append8(image.wMBus_Radio_Channel);
+    buffer.append8(image.Reserved_25);
+    appendBytes(buffer, image.Reserved_26);
+    appendBytes(buffer, image.Reserved_27);
+    buffer.append8(image.wMBus_En_Filter);
+    appendBytes(buffer, image.Reserved_28);
+    buffer.append32(image.Reserved_29);
+    for (int i = 0; i < 33; ++i)
+        buffer.append32(0);
+    appendBytes(buffer, image.Reserved_30);
+    appendBytes(buffer, image.Reserved_31);
+    appendWords(buffer, image.Reserved_32);
+    Q_ASSERT(buffer.position() - start == ImageLayout::ParamSize);
+    buffer.append32(imageChecksum(buffer.data() + start));
+}
+
+quint32 imageChecksum(const quint8 *parameterBlock) {
+    quint32 sum = 0;
+    for (int i = 0; i < ImageLayout::ParamSize; ++i)
+        sum += parameterBlock[i];
+    return sum;
+}

@@ -1,0 +1,87 @@
+#include "meters/AccessList.h"
+
+#include "common/AtomicFile.h"
+#include "common/ProductInfo.h"
+#include "common/XmlFile.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+
+const QStringList &accessAttributeNames() {
+    static const QStringList names = [] {
+        QStringList list = {QStringLiteral("Enable"), QStringLiteral("ManufacturerID"),
+                            QStringLiteral("Address"), QStringLiteral("Version"),
+                            QStringLiteral("DeviceType")};
+        for (int k = 1; k <= AccessKeyBytes; ++k)
+            list << QStringLiteral("Key%1").arg(k);
+        list << QStringLiteral("KeyEnable") << QStringLiteral("Mnemonic");
+        return list;
+    }();
+    return names;
+}
+
+bool endsAccessList(const AccessRow &row) {
+    return row[Col_ManufacturerID].trimmed().isEmpty();
+}
+
+AccessReadResult accessListFromDocument(const QDomDocument &doc) {
+    AccessReadResult result;
+    const QStringList &names = accessAttributeNames();
+    const QDomNode root = XmlFile::firstNode(doc);
+    int number = 0;
+    // Every child node is a row, whatever its name or kind.
+    for (QDomNode node = root.firstChild(); !node.isNull() && number < AccessMaxRows;
+         node = node.nextSibling()) {
+        ++number;
+        const QDomElement element = node.toElement(); // null for a node that is no element
+        AccessRow row;
+        row[Col_Enable] = element.hasAttribute(names[Col_Enable]) ? element.attribute(names[Col_Enable])
+                                                                  : QStringLiteral("Y");
+        for (int column = Col_ManufacturerID; column < AccessColumnCount; ++column) {
+            if (!element.hasAttribute(names[column])) {
+                result.rows.append(row);
+                result.error = QObject::tr("Row %1 of the access list has no attribute \"%2\"")
+                                   .arg(number)
+                                   .arg(names[column]);
+                return result;
+            }
+            row[column] = element.attribute(names[column]);
+        }
+        result.rows.append(row);
+    }
+    return result;
+}
+
+AccessReadResult readAccessList(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return {};
+    QDomDocument doc;
+    AccessReadResult result;
+    if (!XmlFile::load(path, doc, &result.error))
+        return result;
+    return accessListFromDocument(doc);
+}
+
+QByteArray accessListToXml(const QList<AccessRow> &gridRows) {
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("COBID"));
+    doc.appendChild(root);
+    doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SW_Version));
+    const QStringList &names = accessAttributeNames();
+    for (qsizetype i = 0; i < gridRows.size() && i < AccessMaxRows; ++i) {
+        const AccessRow &row = gridRows.at(i);
+        if (endsAccessList(row))
+            break;
+        QDomElement element = doc.createElement(QStringLiteral("row"));
+        for (int column = 0; column < AccessColumnCount; ++column)
+            element.setAttribute(names[column], row[column]);
+        root.appendChild(element);
+    }
+    return XmlFile::toBytes(doc);
+}
+
+QString saveAccessList(const QString &path, const QList<AccessRow> &gridRows) {
+    AtomicFileOptions options;
+    options.ownerOnly = true;
+    return writeFileAtomically(path, accessListToXml(gridRows), options);
+}

@@ -1,0 +1,46 @@
+#include "meters/AccessValidation.h"
+
+#include "common/ReadIntegerText.h"
+
+namespace {
+
+bool inRange(const QString &text, qint64 max) {
+    const auto value = Read_Integer_Text(text);
+    return value && *value >= 0 && *value <= max;
+}
+
+bool inRange64(const QString &text, qint64 max) {
+    const auto value = Read_Integer_Text64(text);
+    return value && *value >= 0 && *value <= max;
+}
+
+} // namespace
+
+QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows) {
+    QList<AccessFailure> failures;
+    for (qsizetype i = 0; i < gridRows.size() && i < AccessMaxRows; ++i) {
+        const AccessRow &row = gridRows.at(i);
+        const int number = int(i) + 1;
+        if (endsAccessList(row))
+            break;
+        if (row[Col_Enable].toUpper() != QLatin1String("Y"))
+            continue;
+        const auto check = [&](bool ok, int index) {
+            if (!ok)
+                failures.append({number, index});
+        };
+        check(inRange(row[Col_ManufacturerID], 0xFFFF), 124);
+        check(inRange64(row[Col_Address], 0xFFFFFFFFLL), 125);
+        check(inRange(row[Col_Version], 0xFF), 126);
+        check(inRange(row[Col_DeviceType], 0xFF), 127);
+        if (row[Col_KeyEnable].trimmed().toUpper() != QLatin1String("Y"))
+            continue;
+        for (int k = 0; k < AccessKeyBytes; ++k)
+            check(inRange(row[Col_Key1 + k], 0xFF), 128 + k);
+    }
+    return failures;
+}
+
+QString accessFailureMessage(const QStringList &texts, const AccessFailure &failure) {
+    return texts.value(123) + QString::number(failure.row) + texts.value(failure.index);
+}

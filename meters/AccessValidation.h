@@ -1,0 +1,19 @@
+#pragma once
+
+#include "meters/AccessList.h"
+
+// One failed rule of the access list's check (Controllo_dati).
+struct AccessFailure {
+    int row = 0;   // grid row, 1-based
+    int index = 0; // language table index of the rule's text, 124 to 143
+    bool operator==(const AccessFailure &) const = default;
+};
+
+// Checks the grid rows as the wM-Bus Access dialog does before it saves: rows up to the first blank
+// Manufacturer ID (at most 32), switched-on rows only, the key only when "Key En" is ticked.
+// Returns every failure in row order and, within a row, in the order of the rules; empty when the
+// list may be saved. The dialog shows only the first.
+QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows);
+
+// "Error row " (entry 123), the row number and the rule's entry, with nothing between them.
+QString accessFailureMessage(const QStringList &texts, const AccessFailure &failure);
