@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// One ICMP echo at a time: send a request, then hear once whether a reply came within the
+// receive time-out. The ping test talks to this interface, so that it can be driven without a
+// network.
+class EchoClient : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int ReceiveTimeoutMs = 400;
+
+    using QObject::QObject;
+
+    // Sends one echo request with `data` as its payload to the dotted IPv4 address `host`.
+    // Returns an empty text when it went out; `replied` then follows exactly once, later (never
+    // from within send). Otherwise returns why no echo could be sent (the host is not an address,
+    // the system refuses the socket, ...) and nothing follows.
+    virtual QString send(const QString &host, const QByteArray &data) = 0;
+    // Forgets a pending echo: no report follows for it.
+    virtual void cancel() = 0;
+
+signals:
+    // The number of bytes of the reply, 0 when none came within the time-out.
+    void replied(int bytesReceived);
+};

@@ -1,0 +1,178 @@
+#include "update/IcmpEchoClient.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr quint8 EchoRequest = 8;
+constexpr quint8 EchoReply = 0;
+constexpr int IcmpHeaderSize = 8;
+
+quint16 internetChecksum(const QByteArray &bytes) {
+    quint32 sum = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        sum += (quint8(bytes[i]) << 8) | quint8(bytes[i + 1]);
+    if (bytes.size() % 2)
+        sum += quint8(bytes.back()) << 8;
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return quint16(~sum);
+}
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString pingGroupRange() {
+    QFile file(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).simplified();
+}
+
+} // namespace
+
+struct IcmpEchoClient::Private {
+    int fd = -1;
+    bool raw = false;
+    quint16 id = 0;
+    quint16 nextId = quint16(::getpid());
+    in_addr target{};
+    QSocketNotifier *notifier = nullptr;
+    QTimer timeout;
+
+    void close() {
+        timeout.stop();
+        if (notifier) { // may be the sender of the signal being handled
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+        notifier = nullptr;
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+    // Opens the datagram socket, else the raw one; on failure the text says why neither worked.
+    QString open() {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+        raw = false;
+        if (fd >= 0)
+            return {};
+        const int datagramError = errno;
+        fd = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+        raw = true;
+        if (fd >= 0)
+            return {};
+        const int rawError = errno;
+        QString reason = QStringLiteral("No ICMP socket may be opened. Unprivileged ICMP socket: %1")
+                             .arg(systemError(datagramError));
+        const QString range = pingGroupRange();
+        if (datagramError == EACCES && !range.isEmpty())
+            reason += QStringLiteral(" (the system's ping group range \"%1\" does not include this user's "
+                                     "groups; see net.ipv4.ping_group_range)")
+                          .arg(range);
+        reason += QStringLiteral(". Raw ICMP socket: %1").arg(systemError(rawError));
+        if (rawError == EPERM || rawError == EACCES)
+            reason += QStringLiteral(" (needs the raw network capability)");
+        return reason + u'.';
+    }
+
+    // The ICMP part of a datagram that answers our echo, or nothing.
+    int matchReply(const char *buffer, ssize_t size, const sockaddr_in &from) const {
+        qsizetype offset = 0;
+        if (raw) {
+            if (size < 20)
+                return 0;
+            offset = (quint8(buffer[0]) & 0x0F) * 4;
+            if (from.sin_addr.s_addr != target.s_addr)
+                return 0;
+        }
+        if (size - offset < IcmpHeaderSize)
+            return 0;
+        const auto *icmp = reinterpret_cast<const quint8 *>(buffer + offset);
+        if (icmp[0] != EchoReply)
+            return 0;
+        // A datagram socket gets only its own replies: the system owns its identifier.
+        if (raw && ((icmp[4] << 8) | icmp[5]) != id)
+            return 0;
+        return int(size - offset);
+    }
+};
+
+IcmpEchoClient::IcmpEchoClient(QObject *parent) : EchoClient(parent), d(std::make_unique<Private>()) {
+    d->timeout.setSingleShot(true);
+    d->timeout.setInterval(ReceiveTimeoutMs);
+    connect(&d->timeout, &QTimer::timeout, this, [this] {
+        d->close();
+        emit replied(0);
+    });
+}
+
+IcmpEchoClient::~IcmpEchoClient() {
+    d->close();
+}
+
+void IcmpEchoClient::cancel() {
+    d->close();
+}
+
+QString IcmpEchoClient::send(const QString &host, const QByteArray &data) {
+    d->close();
+    const QByteArray address = host.toLatin1();
+    if (host != QString::fromLatin1(address) || ::inet_pton(AF_INET, address.constData(), &d->target) != 1)
+        return QStringLiteral("\"%1\" is not an IPv4 address.").arg(host);
+    const QString openError = d->open();
+    if (!openError.isEmpty())
+        return openError;
+
+    // Each echo gets its own identifier, so that a late reply to an earlier one is not taken for it.
+    d->id = d->nextId++;
+    QByteArray packet(IcmpHeaderSize, '\0');
+    packet[0] = char(EchoRequest);
+    packet[4] = char(d->id >> 8);
+    packet[5] = char(d->id & 0xFF);
+    packet += data;
+    const quint16 checksum = internetChecksum(packet); // the system fills it in on a datagram socket
+    packet[2] = char(checksum >> 8);
+    packet[3] = char(checksum & 0xFF);
+
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr = d->target;
+    if (::sendto(d->fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to),
+                 sizeof to) < 0) {
+        const int error = errno;
+        d->close();
+        return QStringLiteral("The echo request to %1 could not be sent: %2.").arg(host, systemError(error));
+    }
+
+    d->notifier = new QSocketNotifier(d->fd, QSocketNotifier::Read);
+    connect(d->notifier, &QSocketNotifier::activated, this, [this] {
+        char buffer[4096];
+        for (;;) {
+            sockaddr_in from{};
+            socklen_t fromSize = sizeof from;
+            const ssize_t n =
+                ::recvfrom(d->fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &fromSize);
+            if (n < 0)
+                return; // nothing more queued; an error report (unreachable) simply means no reply
+            if (const int bytes = d->matchReply(buffer, n, from)) {
+                d->close();
+                emit replied(bytes);
+                return;
+            }
+        }
+    });
+    d->timeout.start();
+    return {};
+}

@@ -1,0 +1,81 @@
+// The Windows echo: the system's ICMP helper functions, completed through an event so that the
+// window is never blocked. Built on Windows only.
+#include "update/IcmpEchoClient.h"
+
+#ifdef Q_OS_WIN
+
+#include <QWinEventNotifier>
+
+// clang-format off
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
+
+struct IcmpEchoClient::Private {
+    HANDLE icmp = INVALID_HANDLE_VALUE;
+    HANDLE event = nullptr;
+    QWinEventNotifier *notifier = nullptr;
+    QByteArray request;
+    QByteArray replies;
+
+    void close() {
+        if (notifier) { // may be the sender of the signal being handled
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+        notifier = nullptr;
+        if (icmp != INVALID_HANDLE_VALUE)
+            IcmpCloseHandle(icmp); // also ends a pending request
+        icmp = INVALID_HANDLE_VALUE;
+        if (event)
+            CloseHandle(event);
+        event = nullptr;
+    }
+};
+
+IcmpEchoClient::IcmpEchoClient(QObject *parent) : EchoClient(parent), d(std::make_unique<Private>()) {}
+
+IcmpEchoClient::~IcmpEchoClient() {
+    d->close();
+}
+
+void IcmpEchoClient::cancel() {
+    d->close();
+}
+
+QString IcmpEchoClient::send(const QString &host, const QByteArray &data) {
+    d->close();
+    IN_ADDR address{};
+    if (InetPtonW(AF_INET, reinterpret_cast<const wchar_t *>(host.utf16()), &address) != 1)
+        return QStringLiteral("\"%1\" is not an IPv4 address.").arg(host);
+    d->icmp = IcmpCreateFile();
+    if (d->icmp == INVALID_HANDLE_VALUE)
+        return QStringLiteral("The ICMP service cannot be opened (error %1).").arg(GetLastError());
+    d->event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    d->request = data;
+    d->replies = QByteArray(int(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + sizeof(IO_STATUS_BLOCK)), '\0');
+    const DWORD sent = IcmpSendEcho2(d->icmp, d->event, nullptr, nullptr, address.S_un.S_addr,
+                                     d->request.data(), WORD(d->request.size()), nullptr, d->replies.data(),
+                                     DWORD(d->replies.size()), ReceiveTimeoutMs);
+    if (sent == 0 && GetLastError() != ERROR_IO_PENDING) {
+        const DWORD error = GetLastError();
+        d->close();
+        return QStringLiteral("The echo request to %1 could not be sent (error %2).").arg(host).arg(error);
+    }
+    d->notifier = new QWinEventNotifier(d->event);
+    connect(d->notifier, &QWinEventNotifier::activated, this, [this] {
+        int bytes = 0;
+        if (IcmpParseReplies(d->replies.data(), DWORD(d->replies.size())) > 0) {
+            const auto *reply = reinterpret_cast<const ICMP_ECHO_REPLY *>(d->replies.constData());
+            if (reply->Status == IP_SUCCESS)
+                bytes = 8 + reply->DataSize; // ICMP header and data, as counted on Linux
+        }
+        d->close();
+        emit replied(bytes);
+    });
+    return {};
+}
+
+#endif

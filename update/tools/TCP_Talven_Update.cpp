@@ -1,0 +1,45 @@
+// The stand-in for the device's updater program: checks its arguments and files, then writes
+// and reads back the firmware and bank.bin over UDP (docs/update-protocol.md).
+#include "UdpLink.h"
+
+#include "update/UpdateSession.h"
+#include "update/UpdaterJob.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+int fail(UpdaterExit exit, const QString &message) {
+    QTextStream(stderr) << "TCP_Talven_Update: " << message << Qt::endl;
+    return int(exit);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments == QStringList{QStringLiteral("--help")}) {
+        out << UpdaterJob::usage() << Qt::endl;
+        return 0;
+    }
+
+    UpdaterJob job;
+    if (const QString error = UpdaterJob::parse(arguments, &job); !error.isEmpty())
+        return fail(UpdaterExit::Usage, error + QStringLiteral("\n") + UpdaterJob::usage());
+    if (const QString error = job.readFiles(); !error.isEmpty())
+        return fail(UpdaterExit::BadFile, error + QStringLiteral("; nothing was sent"));
+
+    UdpLink link(QHostAddress(job.address), job.port);
+    if (const QString error = link.open(); !error.isEmpty())
+        return fail(UpdaterExit::NoAnswer, QStringLiteral("no UDP socket: ") + error);
+
+    UpdateSession session(link, [&out](const QString &line) { out << line << Qt::endl; });
+    const UpdateSession::Result result = session.run(job);
+    if (result.exit != UpdaterExit::Success)
+        return fail(result.exit, QStringLiteral("update failed: ") + result.message);
+    out << "Update finished (" << session.retries() << " repeated requests)." << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "update/UpdateLink.h"
+
+#include <QHostAddress>
+#include <QUdpSocket>
+
+// The updater's UDP socket to one device address and port. Datagrams from anyone else are
+// ignored.
+class UdpLink : public UpdateLink {
+public:
+    UdpLink(const QHostAddress &device, quint16 port);
+
+    // Empty when the socket is ready, else the system's reason.
+    QString open();
+    bool send(const QByteArray &datagram) override;
+    std::optional<QByteArray> receive(int timeoutMs) override;
+
+private:
+    QUdpSocket m_socket;
+    QHostAddress m_device;
+    quint16 m_port;
+};
