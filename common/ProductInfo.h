@@ -25,6 +25,11 @@ inline QString downloadPageUrl(const QString &base = webBaseUrl()) {
     return base + QStringLiteral("/Home/download/download.asp#TalvenGate");
 }
 
+// The maker's home page, with the program that sends the visitor in the query.
+inline QString homePageUrl() {
+    return webBaseUrl() + QStringLiteral("/HOME/default.asp?frompg=") + SW_Code;
+}
+
 // The main window's caption; it ends in a blank.
 inline QString mainCaption() { return WebDomain + QStringLiteral(" - Configurator TalvenCfg - wM-Bus / Ethernet "); }
 

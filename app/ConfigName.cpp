@@ -1,0 +1,46 @@
+#include "app/ConfigName.h"
+
+#include "app/AppPaths.h"
+
+#include <QDir>
+
+namespace ConfigName {
+
+bool isSafe(const QString &name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.endsWith(u'.') || name.endsWith(u' '))
+        return false;
+    static const QString Forbidden = QStringLiteral("/\\<>:\"|?*");
+    for (const QChar c : name) {
+        if (c.unicode() < 32 || c.unicode() == 127 || Forbidden.contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool folderExistsIgnoringCase(const QString &dir, const QString &name) {
+    const QStringList folders =
+        QDir(dir).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &folder : folders) {
+        if (folder.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int create(const QString &projectsDir, const QString &name) {
+    if (name.isEmpty())
+        return EmptyEntry;
+    if (!isSafe(name))
+        return InvalidEntry;
+    if (folderExistsIgnoringCase(projectsDir, name))
+        return ExistsEntry;
+    const QString folder = AppPaths::join(projectsDir, name);
+    if (!QDir().mkdir(folder))
+        return InvalidEntry;
+    QDir().mkpath(AppPaths::join(folder, QStringLiteral("bin")));
+    return 0;
+}
+
+} // namespace ConfigName

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// P_Title: the panel across the top of a dialog with the software code and a line under it.
+class TitlePanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int PanelHeight = 69;
+
+    explicit TitlePanel(QWidget *parent);
+
+    QLabel *L_SW_Code = nullptr; // shows SW_Code
+    QLabel *L_SW_Desc = nullptr; // the dialog's own line, set by its Set_Lang
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};

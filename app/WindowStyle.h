@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The look every window of the program shares: colours, the font and the grey title labels.
+namespace WindowStyle {
+
+inline const QColor WindowColour(248, 247, 237);
+inline const QColor PressedColour(255, 128, 0);
+inline const QColor HotColour(255, 255, 128); // hot-tracking: under the mouse
+inline const QColor TitleGrey(128, 128, 128);
+inline const QColor FrameSilver(192, 192, 192);
+inline const QColor LinkBlue(0, 0, 255);
+
+inline const QString PreferredFamily = QStringLiteral("Verdana");
+// Used where Verdana is not installed: a wide sans font Debian ships, so captions laid out for
+// Verdana still fit.
+inline const QString FallbackFamily = QStringLiteral("DejaVu Sans");
+constexpr int FontPixels = 11;
+constexpr int TitlePixels = 32;
+
+// The family actually used: the preferred one when installed, else the fallback.
+QString fontFamily();
+// The window font at `pixels` pixel size.
+QFont windowFont(int pixels = FontPixels, bool bold = false);
+
+// Window colour as background and the window font, for a top-level window or a panel.
+void applyWindowLook(QWidget *window);
+
+// Grey labels: the big software code and the bold line under it.
+QLabel *makeTitleCodeLabel(QWidget *parent);
+QLabel *makeGreyLabel(QWidget *parent, bool bold);
+
+// Client size that is fixed: the window cannot be resized.
+void fixClientSize(QWidget *window, int width, int height);
+
+} // namespace WindowStyle
