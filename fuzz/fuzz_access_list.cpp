@@ -1,0 +1,48 @@
+// Any bytes as wMBus_Access.xml, read as the wM-Bus Access dialog reads it; what it shows must be
+// written and read back the same when the cells hold text XML can carry.
+#include "common/XmlFile.h"
+#include "meters/AccessList.h"
+
+#include <QDomDocument>
+
+namespace {
+
+bool xmlSafe(const QString &s) {
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0xFFFE || u == 0xFFFF || c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QDomDocument doc;
+    if (!XmlFile::parse(bytes, doc, nullptr))
+        return 0;
+    const AccessReadResult read = accessListFromDocument(doc);
+    if (read.rows.size() > AccessMaxRows)
+        __builtin_trap();
+    if (!read.error.isEmpty())
+        return 0;
+    // The rows that a save keeps: up to the first blank Manufacturer ID.
+    QList<AccessRow> kept;
+    for (const AccessRow &row : read.rows) {
+        if (endsAccessList(row))
+            break;
+        for (const QString &cell : row)
+            if (!xmlSafe(cell))
+                return 0;
+        kept.append(row);
+    }
+    QDomDocument again;
+    if (!XmlFile::parse(accessListToXml(read.rows), again, nullptr))
+        __builtin_trap();
+    const AccessReadResult reread = accessListFromDocument(again);
+    if (!reread.error.isEmpty() || reread.rows != kept)
+        __builtin_trap();
+    return 0;
+}
