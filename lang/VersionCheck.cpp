@@ -1,0 +1,69 @@
+#include "lang/VersionCheck.h"
+
+namespace {
+
+// Removes control characters and blanks (codes up to 32) from both ends.
+QString trimControl(const QString &s) {
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 32)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString asciiUpper(QString s) {
+    for (QChar &c : s) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return s;
+}
+
+// An optional sign, then ASCII decimal digits only.
+int readDecimal(const QString &s) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    if (i == s.size())
+        return -1;
+    int value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < u'0' || s[i] > u'9')
+            return -1;
+        value = value * 10 + (s[i].unicode() - '0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+namespace VersionCheck {
+
+int Conv_Version(const QString &Ver_str) {
+    const qsizetype blank = Ver_str.indexOf(u' ');
+    const QString version = trimControl(blank < 0 ? Ver_str : Ver_str.mid(blank + 1));
+    if (version.size() < 5)
+        return -1;
+    // Character 2 is the point; it is skipped, not checked.
+    const QString digits = QString(version[0]) + version.mid(2, 3);
+    return readDecimal(digits);
+}
+
+bool isNewer(const QString &reply, const QString &localVersion) {
+    const QString trimmed = trimControl(reply);
+    const QString upper = asciiUpper(trimmed);
+    if (upper.isEmpty() || upper == QLatin1String("VER. 0.000"))
+        return false;
+    const int local = Conv_Version(localVersion);
+    const int remote = Conv_Version(trimmed);
+    if (local == -1 || remote == -1)
+        return false;
+    return remote > local;
+}
+
+} // namespace VersionCheck
