@@ -7,6 +7,7 @@
 
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QXmlStreamWriter>
 
 namespace {
 
@@ -103,10 +104,9 @@ bool CommSettings::read(const QString &path, CommSettings *out, QString *error) 
 }
 
 QByteArray CommSettings::toXml() const {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Par_Gen"));
-    doc.appendChild(root);
-    doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SW_Version));
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.writeStartElement(QStringLiteral("Par_Gen"));
     for (const Field &field : Fields) {
         QString text;
         if (field.index)
@@ -115,11 +115,11 @@ QByteArray CommSettings::toXml() const {
             text = this->*field.flag ? QStringLiteral("1") : QStringLiteral("0");
         else
             text = this->*field.text;
-        QDomElement element = doc.createElement(QLatin1String(field.name));
-        element.appendChild(doc.createTextNode(text));
-        root.appendChild(element);
+        writer.writeTextElement(QLatin1String(field.name), text);
     }
-    return XmlFile::toBytes(doc);
+    writer.writeEndElement();
+    writer.writeComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SW_Version);
+    return bytes;
 }
 
 QString CommSettings::save(const QString &path) const {

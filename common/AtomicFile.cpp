@@ -17,7 +17,9 @@ QString writeFileAtomically(const QString &path, const QByteArray &data, AtomicF
         return file.errorString();
     if (options.ownerOnly)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size()) {
+    // The write lands in the device's buffer; only flush() reports a short write (a full disk),
+    // and commit() would otherwise rename the truncated file over the good one.
+    if (file.write(data) != data.size() || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

@@ -6,6 +6,7 @@
 
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QXmlStreamWriter>
 
 const QStringList &accessAttributeNames() {
     static const QStringList names = [] {
@@ -63,21 +64,22 @@ AccessReadResult readAccessList(const QString &path) {
 }
 
 QByteArray accessListToXml(const QList<AccessRow> &gridRows) {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("COBID"));
-    doc.appendChild(root);
-    doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SW_Version));
+    // Written by a stream writer: the attributes must stand in the order of the columns.
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.writeStartElement(QStringLiteral("COBID"));
     const QStringList &names = accessAttributeNames();
     for (qsizetype i = 0; i < gridRows.size() && i < AccessMaxRows; ++i) {
         const AccessRow &row = gridRows.at(i);
         if (endsAccessList(row))
             break;
-        QDomElement element = doc.createElement(QStringLiteral("row"));
+        writer.writeEmptyElement(QStringLiteral("row"));
         for (int column = 0; column < AccessColumnCount; ++column)
-            element.setAttribute(names[column], row[column]);
-        root.appendChild(element);
+            writer.writeAttribute(names[column], row[column]);
     }
-    return XmlFile::toBytes(doc);
+    writer.writeEndElement();
+    writer.writeComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SW_Version);
+    return bytes;
 }
 
 QString saveAccessList(const QString &path, const QList<AccessRow> &gridRows) {

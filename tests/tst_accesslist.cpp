@@ -1,0 +1,203 @@
+#include "TestUtil.h"
+#include "lang/LanguageTable.h"
+#include "meters/AccessList.h"
+#include "meters/AccessValidation.h"
+
+#include <QFile>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(AccessRow)
+Q_DECLARE_METATYPE(AccessFailure)
+
+namespace {
+
+// The permission bits of the file itself, without the "user" view of them.
+constexpr QFile::Permissions OwnerGroupOther = QFile::Permissions(0x7077);
+
+// A switched-on meter with valid values; key bytes "1" with the key in use.
+AccessRow meter(const QString &manufacturerId = QStringLiteral("0x2C2D")) {
+    AccessRow row;
+    row[Col_Enable] = QStringLiteral("Y");
+    row[Col_ManufacturerID] = manufacturerId;
+    row[Col_Address] = QStringLiteral("12345678");
+    row[Col_Version] = QStringLiteral("1");
+    row[Col_DeviceType] = QStringLiteral("7");
+    for (int k = 0; k < AccessKeyBytes; ++k)
+        row[Col_Key1 + k] = QStringLiteral("$%1").arg(k, 2, 16, QLatin1Char('0'));
+    row[Col_KeyEnable] = QStringLiteral("Y");
+    row[Col_Mnemonic] = QStringLiteral("meter");
+    return row;
+}
+
+AccessRow meterWith(int column, const QString &text) {
+    AccessRow row = meter();
+    row[column] = text;
+    return row;
+}
+
+// Attributes `first` to the last, each holding its column number.
+QString attributes(int first = 0) {
+    QString text;
+    for (int i = first; i < AccessColumnCount; ++i)
+        text += QStringLiteral(" %1=\"%2\"").arg(accessAttributeNames().at(i)).arg(i);
+    return text;
+}
+
+} // namespace
+
+class TestAccessList : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip();
+    void writerStopsAtBlankManufacturer_data();
+    void writerStopsAtBlankManufacturer();
+    void reading_data();
+    void reading();
+    void validation_data();
+    void validation();
+    void message();
+};
+
+void TestAccessList::roundTrip() {
+    AccessRow odd;
+    odd[Col_Enable] = QString(); // box never touched
+    odd[Col_ManufacturerID] = QStringLiteral(" 12");
+    odd[Col_Version] = QStringLiteral("not a number");
+    odd[Col_Mnemonic] = QStringLiteral("a<b & \"c\" 'd'\n\ttab ");
+    const QList<AccessRow> rows = {meter(), odd, meterWith(Col_KeyEnable, QStringLiteral("N"))};
+
+    TestUtil::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("wMBus_Access.xml"));
+    QCOMPARE(saveAccessList(path, rows), QString());
+    const QByteArray written = folder.read(QStringLiteral("wMBus_Access.xml"));
+    QVERIFY(written.startsWith(
+        "<COBID><row Enable=\"Y\" ManufacturerID=\"0x2C2D\" Address=\"12345678\" Version=\"1\" "
+        "DeviceType=\"7\" Key1=\"$00\""));
+    QVERIFY(written.contains("Key16=\"$0f\" KeyEnable=\"Y\" Mnemonic=\"meter\"/>"));
+    QVERIFY(written.contains("</COBID><!--SW_VERSION = 1.104-->"));
+#ifdef Q_OS_UNIX
+    QCOMPARE(QFile::permissions(path) & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+#endif
+
+    const AccessReadResult read = readAccessList(path);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.rows, rows);
+    QCOMPARE(accessListToXml(read.rows), written);
+}
+
+void TestAccessList::writerStopsAtBlankManufacturer_data() {
+    QTest::addColumn<QList<AccessRow>>("rows");
+    QTest::addColumn<int>("written");
+    QList<AccessRow> forty(40, meter());
+    QTest::newRow("none") << QList<AccessRow>{} << 0;
+    QTest::newRow("empty third row") << QList<AccessRow>{meter(), meter(), meter(QString()), meter(), meter()}
+                                     << 2;
+    QTest::newRow("blanks only") << QList<AccessRow>{meter(), meter(QStringLiteral(" \t "))} << 1;
+    QTest::newRow("forty rows") << forty << 32;
+}
+
+void TestAccessList::writerStopsAtBlankManufacturer() {
+    QFETCH(QList<AccessRow>, rows);
+    QFETCH(int, written);
+    const QByteArray xml = accessListToXml(rows);
+    QCOMPARE(int(xml.count("<row ")), written);
+    TestUtil::ProgramFolder folder;
+    folder.write(QStringLiteral("a.xml"), xml);
+    QCOMPARE(readAccessList(folder.file(QStringLiteral("a.xml"))).rows, rows.mid(0, written));
+}
+
+void TestAccessList::reading_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<AccessRow>("lastRow");
+    const AccessRow full = [] {
+        AccessRow r;
+        for (int i = 0; i < AccessColumnCount; ++i)
+            r[i] = QString::number(i);
+        return r;
+    }();
+    AccessRow withoutEnable = full;
+    withoutEnable[Col_Enable] = QStringLiteral("Y");
+    AccessRow partial; // stops at the missing Version
+    partial[Col_Enable] = QStringLiteral("Y");
+    partial[Col_ManufacturerID] = QStringLiteral("1");
+    partial[Col_Address] = QStringLiteral("2");
+    const QByteArray row = QStringLiteral("<row%1/>").arg(attributes()).toUtf8();
+    const QByteArray noEnable = QStringLiteral("<row%1/>").arg(attributes(Col_ManufacturerID)).toUtf8();
+
+    QTest::newRow("rows") << "<COBID>" + row + row + "</COBID>" << 2 << false << full;
+    QTest::newRow("any node name, whitespace")
+        << "<X>\n  <meter" + row.mid(4) + "\n</X>" << 1 << false << full;
+    QTest::newRow("no Enable reads Y") << "<COBID>" + noEnable + "</COBID>" << 1 << false << withoutEnable;
+    QTest::newRow("declaration first")
+        << "<?xml version=\"1.0\"?><COBID>" + row + "</COBID>" << 0 << false << AccessRow{};
+    QTest::newRow("forty rows") << "<COBID>" + row.repeated(40) + "</COBID>" << 32 << false << full;
+    QTest::newRow("missing Version in row 2")
+        << "<COBID>" + row + "<row ManufacturerID=\"1\" Address=\"2\" DeviceType=\"4\"/>" + row + "</COBID>"
+        << 2 << true << partial;
+    QTest::newRow("not well-formed") << "<COBID>" + row << 0 << true << AccessRow{};
+}
+
+void TestAccessList::reading() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    QFETCH(bool, error);
+    QFETCH(AccessRow, lastRow);
+    TestUtil::ProgramFolder folder;
+    folder.write(QStringLiteral("wMBus_Access.xml"), file);
+    const AccessReadResult read = readAccessList(folder.file(QStringLiteral("wMBus_Access.xml")));
+    QCOMPARE(read.rows.size(), rows);
+    QCOMPARE(!read.error.isEmpty(), error);
+    if (rows > 0)
+        QCOMPARE(read.rows.last(), lastRow);
+}
+
+void TestAccessList::validation_data() {
+    QTest::addColumn<QList<AccessRow>>("rows");
+    QTest::addColumn<QList<AccessFailure>>("failures");
+    using F = QList<AccessFailure>;
+    using R = QList<AccessRow>;
+    AccessRow off = meterWith(Col_Enable, QStringLiteral("N"));
+    off[Col_Version] = QStringLiteral("no number");
+    AccessRow noKey = meterWith(Col_KeyEnable, QStringLiteral("N"));
+    for (int k = 0; k < AccessKeyBytes; ++k)
+        noKey[Col_Key1 + k].clear();
+    AccessRow two = meterWith(Col_Version, QStringLiteral("256"));
+    two[Col_DeviceType] = QString();
+    two[Col_Key1 + 15] = QStringLiteral("x");
+    // clang-format off
+    QTest::newRow("valid") << R{meter(), meter()} << F{};
+    QTest::newRow("switched off, no number") << R{off} << F{};
+    QTest::newRow("Enable never touched") << R{meterWith(Col_Enable, QString()), meterWith(Col_Version, QStringLiteral("x"))} << F{{2, 126}};
+    QTest::newRow("Enable lower case") << R{meterWith(Col_Enable, QStringLiteral("y"))} << F{};
+    QTest::newRow("version 256 in row 3") << R{meter(), meter(), meterWith(Col_Version, QStringLiteral("256"))} << F{{3, 126}};
+    QTest::newRow("version 255, 0xFF") << R{meterWith(Col_Version, QStringLiteral("255")), meterWith(Col_Version, QStringLiteral("0xFF"))} << F{};
+    QTest::newRow("manufacturer 0x10000") << R{meterWith(Col_ManufacturerID, QStringLiteral("0x10000"))} << F{{1, 124}};
+    QTest::newRow("address 0xFFFFFFFF") << R{meterWith(Col_Address, QStringLiteral("0xFFFFFFFF"))} << F{};
+    QTest::newRow("address 0x100000000") << R{meterWith(Col_Address, QStringLiteral("0x100000000"))} << F{{1, 125}};
+    QTest::newRow("address -1") << R{meterWith(Col_Address, QStringLiteral("-1"))} << F{{1, 125}};
+    QTest::newRow("device type empty") << R{meterWith(Col_DeviceType, QString())} << F{{1, 127}};
+    QTest::newRow("key off, empty key") << R{noKey} << F{};
+    QTest::newRow("key on, empty byte 5") << R{meterWith(Col_Key1 + 4, QString())} << F{{1, 132}};
+    QTest::newRow("key on with blanks") << R{meterWith(Col_KeyEnable, QStringLiteral(" y ")), meterWith(Col_Key1 + 15, QStringLiteral("$100"))} << F{{2, 143}};
+    QTest::newRow("leading blank passes") << R{meterWith(Col_Version, QStringLiteral("  1"))} << F{};
+    QTest::newRow("trailing blank fails") << R{meterWith(Col_Version, QStringLiteral("1 "))} << F{{1, 126}};
+    QTest::newRow("blank manufacturer ends the list") << R{meter(), meter(QStringLiteral("  ")), meterWith(Col_Version, QStringLiteral("x"))} << F{};
+    QTest::newRow("every failure in order") << R{two, meterWith(Col_Address, QString())} << F{{1, 126}, {1, 127}, {1, 143}, {2, 125}};
+    // clang-format on
+}
+
+void TestAccessList::validation() {
+    QFETCH(QList<AccessRow>, rows);
+    QFETCH(QList<AccessFailure>, failures);
+    QCOMPARE(accessValidationFailures(rows), failures);
+}
+
+void TestAccessList::message() {
+    QCOMPARE(accessFailureMessage(LanguageTable::defaults(), AccessFailure{3, 126}),
+             QStringLiteral("Error row 3!! Version must be between 0x00 and 0xFF"));
+}
+
+QTEST_GUILESS_MAIN(TestAccessList)
+#include "tst_accesslist.moc"

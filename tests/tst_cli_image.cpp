@@ -1,0 +1,222 @@
+#include "TestUtil.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+const QString Example2 = QStringLiteral(TALVEN_TEST_DATA "/example2");
+
+// A configuration folder holding a copy of the example's files.
+void copyExample(const TestUtil::ProgramFolder &folder) {
+    for (const QString &name : {QStringLiteral("ParGen.xml"), QStringLiteral("wMBus_Access.xml")})
+        folder.write(name, TestUtil::readFile(Example2 + QLatin1Char('/') + name));
+}
+
+QString text(const QByteArray &bytes) {
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+class TestCliImage : public QObject {
+    Q_OBJECT
+private slots:
+    void buildAndShow();
+    void buildToFile();
+    void buildErrorWritesNothing();
+    void showRejects_data();
+    void showRejects();
+    void check_data();
+    void check();
+    void usage_data();
+    void usage();
+};
+
+void TestCliImage::buildAndShow() {
+    TestUtil::ProgramFolder folder;
+    copyExample(folder);
+    const auto built = TestUtil::runCli({QStringLiteral("image"), QStringLiteral("build"), folder.path()});
+    QCOMPARE(built.exitCode, 0);
+    const QByteArray image = folder.read(QStringLiteral("bin/bank.bin"));
+    QCOMPARE(image.size(), 3072);
+    QCOMPARE(image.mid(3068).toHex(), QByteArray("e80d0000"));
+    QCOMPARE(image.left(8).toHex(), QByteArray("3412785634120107"));
+
+    const QString bank = folder.file(QStringLiteral("bin/bank.bin"));
+    const auto shown = TestUtil::runCli({QStringLiteral("image"), QStringLiteral("show"), bank});
+    QCOMPARE(shown.exitCode, 0);
+    const QString out = text(shown.out);
+    for (const char *line :
+         {"device IP: 192.168.1.100", "subnet mask: 255.255.255.0", "gateway: 192.168.1.1", "port: 10001",
+          "port copy: 10001", "IP Companion: 192.168.1.10", "mode code: 5 (T)",
+          "radio channel: 0 (1a @ 4800 bps)", "filter: 1", "RSSI: on, LQI: off, length: on (options 0x9F)",
+          "access count: 1",
+          "meter 1: manufacturer id 0x1234, address 0x12345678, version 1, device type 7, key none\n",
+          "checksum: stored 3560, computed 3560: checksum OK"})
+        QVERIFY2(out.contains(QLatin1String(line)), line);
+    QVERIFY(!out.contains(QLatin1String("reserved")));
+
+    const auto keys = TestUtil::runCli(
+        {QStringLiteral("image"), QStringLiteral("show"), bank, QStringLiteral("--show-keys")});
+    QVERIFY(
+        text(keys.out).contains(QLatin1String("key none [00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00]")));
+
+    const auto json =
+        TestUtil::runCli({QStringLiteral("image"), QStringLiteral("show"), bank, QStringLiteral("--json")});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(o.value(QStringLiteral("ip")).toString(), QStringLiteral("192.168.1.100"));
+    QCOMPARE(o.value(QStringLiteral("mode")).toString(), QStringLiteral("T"));
+    QCOMPARE(o.value(QStringLiteral("storedChecksum")).toInt(), 3560);
+    QCOMPARE(o.value(QStringLiteral("checksumOk")).toBool(), true);
+    QVERIFY(!json.out.contains("keyBytes"));
+
+    TestUtil::ProgramFolder empty;
+    QCOMPARE(TestUtil::runCli({QStringLiteral("image"), QStringLiteral("build"), empty.path()}).exitCode, 0);
+    const auto plain = TestUtil::runCli(
+        {QStringLiteral("image"), QStringLiteral("show"), empty.file(QStringLiteral("bin/bank.bin"))});
+    QVERIFY(text(plain.out).contains(QLatin1String("gateway: not used")));
+    QVERIFY(text(plain.out).contains(QLatin1String("mode code: 0 (no mode)")));
+    QVERIFY(text(plain.out).contains(QLatin1String("checksum: stored 3873, computed 3873: checksum OK")));
+}
+
+void TestCliImage::buildToFile() {
+    TestUtil::ProgramFolder folder;
+    copyExample(folder);
+    const QString target = folder.file(QStringLiteral("out.bin"));
+    const auto built = TestUtil::runCli(
+        {QStringLiteral("image"), QStringLiteral("build"), folder.path(), QStringLiteral("-o"), target});
+    QCOMPARE(built.exitCode, 0);
+    QCOMPARE(TestUtil::readFile(target).mid(3068).toHex(), QByteArray("e80d0000"));
+    QVERIFY(!QFile::exists(folder.file(QStringLiteral("bin"))));
+}
+
+void TestCliImage::buildErrorWritesNothing() {
+    TestUtil::ProgramFolder folder;
+    copyExample(folder);
+    folder.write(QStringLiteral("bin/bank.bin"), "previous");
+    folder.write(QStringLiteral("wMBus_Access.xml"),
+                 "<COBID><row Enable=\"Y\" ManufacturerID=\"1\"/></COBID>");
+    const auto built = TestUtil::runCli({QStringLiteral("image"), QStringLiteral("build"), folder.path()});
+    QCOMPARE(built.exitCode, 1);
+    QVERIFY2(text(built.err).contains(QLatin1String("row 1: the attribute \"Address\" is missing")),
+             built.err);
+    QCOMPARE(folder.read(QStringLiteral("bin/bank.bin")), QByteArray("previous"));
+
+    const QString target = folder.file(QStringLiteral("out.bin"));
+    QCOMPARE(TestUtil::runCli({QStringLiteral("image"), QStringLiteral("build"), folder.path(),
+                               QStringLiteral("-o"), target})
+                 .exitCode,
+             1);
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestCliImage::showRejects_data() {
+    QTest::addColumn<int>("offset"); // -1: cut the last byte
+    QTest::addColumn<QString>("says");
+    QTest::newRow("short file") << -1 << "3071 bytes, not 3072";
+    QTest::newRow("checksum") << 2000 << "checksum WRONG";
+    QTest::newRow("meter bytes do not count") << 5 << "checksum OK";
+}
+
+void TestCliImage::showRejects() {
+    QFETCH(int, offset);
+    QFETCH(QString, says);
+    TestUtil::ProgramFolder folder;
+    copyExample(folder);
+    QCOMPARE(TestUtil::runCli({QStringLiteral("image"), QStringLiteral("build"), folder.path()}).exitCode, 0);
+    QByteArray image = folder.read(QStringLiteral("bin/bank.bin"));
+    if (offset < 0)
+        image.chop(1);
+    else
+        image[offset] = char(image[offset] + 1);
+    folder.write(QStringLiteral("changed.bin"), image);
+    const auto shown = TestUtil::runCli(
+        {QStringLiteral("image"), QStringLiteral("show"), folder.file(QStringLiteral("changed.bin"))});
+    QVERIFY2(text(shown.out).contains(says), shown.out);
+    QCOMPARE(shown.exitCode, says == QLatin1String("checksum OK") ? 0 : 1);
+}
+
+void TestCliImage::check_data() {
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("access");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QByteArray meter = "<row Enable=\"Y\" ManufacturerID=\"1\" Address=\"1\" Version=\"1\" DeviceType=\"1\"";
+    for (int k = 1; k <= 16; ++k)
+        meter += " Key" + QByteArray::number(k) + "=\"0\"";
+    meter += " KeyEnable=\"N\" Mnemonic=\"\"/>";
+    QByteArray badVersion = meter;
+    badVersion.replace("Version=\"1\"", "Version=\"256\"");
+    QByteArray badKey = meter;
+    badKey.replace("KeyEnable=\"N\"", "KeyEnable=\"Y\"").replace("Key1=\"0\"", "Key1=\"x\"");
+    // clang-format off
+    QTest::newRow("no files") << QByteArray() << QByteArray() << 0 << QString();
+    QTest::newRow("valid") << QByteArray("<Par_Gen/>") << "<COBID>" + meter + "</COBID>" << 0 << QString();
+    QTest::newRow("settings") << QByteArray("<Par_Gen><Ethernet_IP1>a</Ethernet_IP1><Ethernet_PORT>0</Ethernet_PORT></Par_Gen>") << QByteArray() << 1
+        << "ParGen.xml: Error Ethernet!! IP Address 1 must be between 0 and 255\n"
+           "ParGen.xml: Error Ethernet!! Port must be different to 0 or 10000 and between 1 and 65535\n";
+    QTest::newRow("meters") << QByteArray() << "<COBID>" + meter + meter + badVersion + badKey + "</COBID>" << 1
+        << "wMBus_Access.xml: Error row 3!! Version must be between 0x00 and 0xFF\n"
+           "wMBus_Access.xml: Error row 4!! Key (Byte 1) must be between 0x00 and 0xFF\n";
+    QTest::newRow("broken settings file") << QByteArray("<Par_Gen>") << QByteArray() << 1 << "ParGen.xml: ";
+    QTest::newRow("incomplete row") << QByteArray() << QByteArray("<COBID><row ManufacturerID=\"1\" Address=\"x\"/></COBID>") << 1
+        << "wMBus_Access.xml: Row 1 of the access list has no attribute \"Version\"\n"
+           "wMBus_Access.xml: Error row 1!! Address must be between 0x00000000 and 0xFFFFFFFF\n"
+           "wMBus_Access.xml: Error row 1!! Version must be between 0x00 and 0xFF\n"
+           "wMBus_Access.xml: Error row 1!! Device Type must be between 0x00 and 0xFF\n";
+    // clang-format on
+}
+
+void TestCliImage::check() {
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, access);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    TestUtil::ProgramFolder folder;
+    if (!parGen.isEmpty())
+        folder.write(QStringLiteral("ParGen.xml"), parGen);
+    if (!access.isEmpty())
+        folder.write(QStringLiteral("wMBus_Access.xml"), access);
+    const auto result = TestUtil::runCli({QStringLiteral("check"), folder.path()});
+    QCOMPARE(result.exitCode, exitCode);
+    if (out.endsWith(u'\n'))
+        QCOMPARE(text(result.out), out);
+    else
+        QVERIFY2(text(result.out).startsWith(out), result.out);
+}
+
+void TestCliImage::usage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("image alone") << QStringList{QStringLiteral("image")} << 2;
+    QTest::newRow("unknown action") << QStringList{QStringLiteral("image"), QStringLiteral("make"),
+                                                   QStringLiteral(".")}
+                                    << 2;
+    QTest::newRow("json with build") << QStringList{QStringLiteral("image"), QStringLiteral("build"),
+                                                    QStringLiteral("."), QStringLiteral("--json")}
+                                     << 2;
+    QTest::newRow("missing folder") << QStringList{QStringLiteral("image"), QStringLiteral("build"),
+                                                   QStringLiteral("/nonexistent/config")}
+                                    << 1;
+    QTest::newRow("missing file") << QStringList{QStringLiteral("image"), QStringLiteral("show"),
+                                                 QStringLiteral("/nonexistent/bank.bin")}
+                                  << 1;
+    QTest::newRow("check alone") << QStringList{QStringLiteral("check")} << 2;
+    QTest::newRow("check missing folder")
+        << QStringList{QStringLiteral("check"), QStringLiteral("/nonexistent/config")} << 1;
+}
+
+void TestCliImage::usage() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    const auto result = TestUtil::runCli(args);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY(result.err.startsWith("talvencfg-cli: "));
+}
+
+QTEST_GUILESS_MAIN(TestCliImage)
+#include "tst_cli_image.moc"

@@ -1,0 +1,186 @@
+#include "TestUtil.h"
+#include "comm/CommSettings.h"
+#include "comm/CommValidation.h"
+#include "common/XmlFile.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(CommSettings)
+
+namespace {
+
+// Settings read from a ParGen.xml whose root holds `elements`.
+CommSettings fromElements(const QString &elements) {
+    QDomDocument doc;
+    XmlFile::parse(QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(elements).toUtf8(), doc, nullptr);
+    return CommSettings::fromDocument(doc);
+}
+
+CommSettings with(void (*change)(CommSettings &)) {
+    CommSettings s;
+    change(s);
+    return s;
+}
+
+} // namespace
+
+class TestCommSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void fileLayout();
+    void roundTrip_data();
+    void roundTrip();
+    void reading_data();
+    void reading();
+    void missingAndBrokenFiles();
+    void failedSave();
+    void validation_data();
+    void validation();
+};
+
+void TestCommSettings::fileLayout() {
+    const QByteArray xml = CommSettings::defaults().toXml();
+    QVERIFY(
+        xml.startsWith("<Par_Gen><wMBus_Mode>0</wMBus_Mode><wMBus_Radio_Channel>0</wMBus_Radio_Channel>"));
+    QVERIFY(xml.contains("</Par_Gen><!--SW_VERSION = 1.104-->"));
+    QVERIFY(xml.contains("<Ethernet_EN_GAT>0</Ethernet_EN_GAT><Ethernet_PORT>10001</Ethernet_PORT>"));
+    QDomDocument doc;
+    QVERIFY(XmlFile::parse(xml, doc, nullptr));
+    QStringList order;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        order << e.tagName();
+    QCOMPARE(order, CommSettings::elementNames());
+    QCOMPARE(order.size(), 24);
+}
+
+void TestCommSettings::roundTrip_data() {
+    QTest::addColumn<CommSettings>("settings");
+    QTest::newRow("defaults") << CommSettings::defaults();
+    QTest::newRow("typed texts kept") << with([](CommSettings &s) {
+        s.wMBus_Mode = 4;
+        s.wMBus_Radio_Channel = 8;
+        s.wMBus_En_Filter = s.wMBus_RSSI = s.wMBus_LQI = s.wMBus_Len = s.Ethernet_EN_GAT = true;
+        s.Ethernet_IP1 = QStringLiteral(" 10");
+        s.Ethernet_IP2 = QStringLiteral("0x0A");
+        s.Ethernet_PORT = QStringLiteral("010");
+        s.Ethernet_SM4 = QString();
+        s.Ethernet_IP_Comp4 = QStringLiteral("a<b&c");
+    });
+    QTest::newRow("unused gateway with letters, no mode selected") << with([](CommSettings &s) {
+        s.wMBus_Mode = -1;
+        s.Ethernet_GAT1 = QStringLiteral("abc");
+        s.Ethernet_GAT4 = QStringLiteral("$$");
+    });
+}
+
+void TestCommSettings::roundTrip() {
+    QFETCH(CommSettings, settings);
+    TestUtil::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("ParGen.xml"));
+    QCOMPARE(settings.save(path), QString());
+    CommSettings read;
+    QString error;
+    QVERIFY(CommSettings::read(path, &read, &error));
+    QCOMPARE(read, settings);
+    QCOMPARE(read.toXml(), folder.read(QStringLiteral("ParGen.xml")));
+}
+
+void TestCommSettings::reading_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<CommSettings>("expected");
+    const CommSettings defaults;
+    // clang-format off
+    QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><Par_Gen><wMBus_Mode>3</wMBus_Mode></Par_Gen>") << defaults;
+    QTest::newRow("comment first") << QByteArray("<!-- x --><Par_Gen><wMBus_Mode>3</wMBus_Mode></Par_Gen>") << defaults;
+    QTest::newRow("other root name") << QByteArray("<Foo><Ethernet_PORT>010</Ethernet_PORT><wMBus_Mode>3</wMBus_Mode></Foo>")
+        << with([](CommSettings &s) { s.Ethernet_PORT = QStringLiteral("010"); s.wMBus_Mode = 3; });
+    QTest::newRow("no comment, extra elements") << QByteArray("<Par_Gen><Other>1</Other><wMBus_LQI>1</wMBus_LQI></Par_Gen>")
+        << with([](CommSettings &s) { s.wMBus_LQI = true; });
+    QTest::newRow("mode letters") << QByteArray("<Par_Gen><wMBus_Mode>S</wMBus_Mode></Par_Gen>") << defaults;
+    QTest::newRow("mode out of list") << QByteArray("<Par_Gen><wMBus_Mode>7</wMBus_Mode><wMBus_Radio_Channel>$A</wMBus_Radio_Channel></Par_Gen>")
+        << with([](CommSettings &s) { s.wMBus_Mode = 7; s.wMBus_Radio_Channel = 10; });
+    QTest::newRow("flag 0") << QByteArray("<Par_Gen><wMBus_En_Filter>0</wMBus_En_Filter></Par_Gen>") << defaults;
+    QTest::newRow("flag yes") << QByteArray("<Par_Gen><wMBus_En_Filter>yes</wMBus_En_Filter></Par_Gen>") << defaults;
+    QTest::newRow("flag empty") << QByteArray("<Par_Gen><wMBus_En_Filter/></Par_Gen>") << defaults;
+    QTest::newRow("flag blank 1") << QByteArray("<Par_Gen><wMBus_En_Filter> 1</wMBus_En_Filter></Par_Gen>") << defaults;
+    QTest::newRow("flag 1") << QByteArray("<Par_Gen><wMBus_En_Filter>1</wMBus_En_Filter></Par_Gen>")
+        << with([](CommSettings &s) { s.wMBus_En_Filter = true; });
+    QTest::newRow("empty octet") << QByteArray("<Par_Gen><Ethernet_IP1></Ethernet_IP1></Par_Gen>")
+        << with([](CommSettings &s) { s.Ethernet_IP1.clear(); });
+    QTest::newRow("element with children") << QByteArray("<Par_Gen><Ethernet_IP1><a>7</a></Ethernet_IP1></Par_Gen>") << defaults;
+    QTest::newRow("name case matters") << QByteArray("<Par_Gen><ethernet_ip1>7</ethernet_ip1></Par_Gen>") << defaults;
+    QTest::newRow("first of two") << QByteArray("<Par_Gen><Ethernet_IP4>7</Ethernet_IP4><Ethernet_IP4>8</Ethernet_IP4></Par_Gen>")
+        << with([](CommSettings &s) { s.Ethernet_IP4 = QStringLiteral("7"); });
+    // clang-format on
+}
+
+void TestCommSettings::reading() {
+    QFETCH(QByteArray, file);
+    QFETCH(CommSettings, expected);
+    TestUtil::ProgramFolder folder;
+    folder.write(QStringLiteral("ParGen.xml"), file);
+    CommSettings read;
+    read.Ethernet_IP1 = QStringLiteral("stale"); // nothing of the earlier value survives
+    QString error;
+    QVERIFY(CommSettings::read(folder.file(QStringLiteral("ParGen.xml")), &read, &error));
+    QCOMPARE(read, expected);
+}
+
+void TestCommSettings::missingAndBrokenFiles() {
+    TestUtil::ProgramFolder folder;
+    CommSettings read;
+    read.Ethernet_PORT = QStringLiteral("1");
+    QString error;
+    QVERIFY(CommSettings::read(folder.file(QStringLiteral("ParGen.xml")), &read, &error));
+    QCOMPARE(read, CommSettings::defaults());
+
+    folder.write(QStringLiteral("ParGen.xml"), "<Par_Gen><wMBus_Mode>1</wMBus_Mode>");
+    read.Ethernet_PORT = QStringLiteral("1");
+    QVERIFY(!CommSettings::read(folder.file(QStringLiteral("ParGen.xml")), &read, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(read.Ethernet_PORT, QStringLiteral("1")); // the caller keeps its values
+}
+
+void TestCommSettings::failedSave() {
+    TestUtil::ProgramFolder folder;
+    const QString error = CommSettings::defaults().save(folder.file(QStringLiteral("missing/ParGen.xml")));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestCommSettings::validation_data() {
+    QTest::addColumn<QString>("elements");
+    QTest::addColumn<QList<int>>("failures");
+    const QString gatewayOn = QStringLiteral("<Ethernet_EN_GAT>1</Ethernet_EN_GAT>");
+    // clang-format off
+    QTest::newRow("defaults") << QString() << QList<int>{};
+    QTest::newRow("empty octet") << "<Ethernet_IP1/>" << QList<int>{91};
+    QTest::newRow("letters") << "<Ethernet_IP2>abc</Ethernet_IP2>" << QList<int>{92};
+    QTest::newRow("256") << "<Ethernet_IP3>256</Ethernet_IP3>" << QList<int>{93};
+    QTest::newRow("0 and 255, hex and leading blank") << "<Ethernet_IP4>0</Ethernet_IP4><Ethernet_SM1>255</Ethernet_SM1><Ethernet_SM2>$FF</Ethernet_SM2><Ethernet_SM3> 7</Ethernet_SM3>" << QList<int>{};
+    QTest::newRow("trailing blank") << "<Ethernet_SM3>7 </Ethernet_SM3>" << QList<int>{97};
+    QTest::newRow("negative") << "<Ethernet_SM4>-1</Ethernet_SM4>" << QList<int>{98};
+    QTest::newRow("gateway off, letters") << "<Ethernet_GAT1>x</Ethernet_GAT1><Ethernet_GAT4>abc</Ethernet_GAT4>" << QList<int>{};
+    QTest::newRow("gateway on, letters") << gatewayOn + "<Ethernet_GAT1>x</Ethernet_GAT1><Ethernet_GAT4>abc</Ethernet_GAT4>" << QList<int>{99, 102};
+    QTest::newRow("gateway on, valid") << gatewayOn << QList<int>{};
+    QTest::newRow("port 0") << "<Ethernet_PORT>0</Ethernet_PORT>" << QList<int>{103};
+    QTest::newRow("port 10000") << "<Ethernet_PORT>10000</Ethernet_PORT>" << QList<int>{103};
+    QTest::newRow("port 65536") << "<Ethernet_PORT>65536</Ethernet_PORT>" << QList<int>{103};
+    QTest::newRow("port empty") << "<Ethernet_PORT/>" << QList<int>{103};
+    QTest::newRow("port 1") << "<Ethernet_PORT>1</Ethernet_PORT>" << QList<int>{};
+    QTest::newRow("port 9999") << "<Ethernet_PORT>9999</Ethernet_PORT>" << QList<int>{};
+    QTest::newRow("port 65535") << "<Ethernet_PORT>65535</Ethernet_PORT>" << QList<int>{};
+    QTest::newRow("port 0x2711") << "<Ethernet_PORT>0x2711</Ethernet_PORT>" << QList<int>{};
+    QTest::newRow("companion") << "<Ethernet_IP_Comp1>x100</Ethernet_IP_Comp1><Ethernet_IP_Comp4>300</Ethernet_IP_Comp4>" << QList<int>{104, 107};
+    QTest::newRow("order of several") << "<Ethernet_IP_Comp2>-</Ethernet_IP_Comp2><Ethernet_PORT>0</Ethernet_PORT><Ethernet_IP1>a</Ethernet_IP1>" << QList<int>{91, 103, 105};
+    // clang-format on
+}
+
+void TestCommSettings::validation() {
+    QFETCH(QString, elements);
+    QFETCH(QList<int>, failures);
+    QCOMPARE(commValidationFailures(fromElements(elements)), failures);
+}
+
+QTEST_GUILESS_MAIN(TestCommSettings)
+#include "tst_commsettings.moc"
