@@ -1,0 +1,60 @@
+#pragma once
+
+// The device simulator as a child process of a test, on a loopback address of its own (any of
+// 127.0.0.0/8), so that tests running side by side never share port 2007.
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+class SimulatorProcess {
+public:
+    ~SimulatorProcess() { stop(); }
+
+    // Starts talvengate-sim keeping its contents in `folder`, with `options` (--drop, --silent...).
+    // False when it would not come up; *error then says why.
+    bool start(const QString &folder, const QStringList &options, QString *error) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QRandomGenerator *random = QRandomGenerator::global();
+            m_address = QStringLiteral("127.%1.%2.%3")
+                            .arg(random->bounded(1, 255))
+                            .arg(random->bounded(0, 256))
+                            .arg(random->bounded(1, 255));
+            m_process.setProgram(QStringLiteral(TALVEN_SIMULATOR));
+            m_process.setArguments(
+                QStringList{QStringLiteral("--address"), m_address, QStringLiteral("--folder"), folder} +
+                options);
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            m_process.start();
+            if (!m_process.waitForStarted(5000)) {
+                *error = m_process.errorString();
+                return false;
+            }
+            QByteArray output;
+            while (m_process.waitForReadyRead(5000)) {
+                output += m_process.readAll();
+                if (output.contains("listening on"))
+                    return true;
+            }
+            m_process.waitForFinished(1000);
+            *error = QString::fromLocal8Bit(output + m_process.readAll());
+        }
+        return false;
+    }
+
+    void stop() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QString address() const { return m_address; }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QString m_address;
+};

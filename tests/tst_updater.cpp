@@ -1,0 +1,123 @@
+#include "SimulatorProcess.h"
+#include "TestUtil.h"
+
+#include <QtTest>
+
+// The stand-in updater against the device simulator on loopback.
+class TestUpdater : public QObject {
+    Q_OBJECT
+private slots:
+    void run_data();
+    void run();
+};
+
+namespace {
+
+// A valid device image whose parameter bytes vary with `seed`.
+QByteArray bankBin(int seed) {
+    QByteArray image(3072, '\0');
+    quint32 sum = 0;
+    for (int i = 0; i < 3068; ++i) {
+        image[i] = char((i * 7 + seed) & 0xFF);
+        if (i >= 1024)
+            sum += quint8(image[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        image[3068 + i] = char((sum >> (8 * i)) & 0xFF);
+    return image;
+}
+
+QByteArray firmware() {
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i) // not a whole number of blocks
+        bytes += char((i * 31) >> 3);
+    return bytes;
+}
+
+} // namespace
+
+void TestUpdater::run_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QByteArray>("storedBefore"); // a bank.bin the device holds already
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QStringList all{"FW", "FR", "PW", "PR"};
+    const QStringList none{"NO", "NO", "NO", "NO"};
+    const QByteArray good = bankBin(1);
+    QByteArray badSum = good;
+    badSum[2000] = char(badSum[2000] + 1);
+    QByteArray keyOnly = good; // bytes below 1024 are not summed
+    keyOnly[10] = char(keyOnly[10] + 1);
+
+    // clang-format off
+    QTest::newRow("all four")            << all  << "2007" << good << QStringList{} << QByteArray() << 0 << "";
+    QTest::newRow("none ticked")         << none << "2007" << good << QStringList{} << QByteArray() << 0 << "";
+    QTest::newRow("30% lost each way")   << all  << "2007" << good
+                                         << QStringList{"--drop", "30", "--seed", "11"} << QByteArray() << 0 << "";
+    QTest::newRow("silent device")       << all  << "2007" << good << QStringList{"--silent"} << QByteArray()
+                                         << 4 << "does not answer";
+    QTest::newRow("read back differs")   << QStringList{"NO", "NO", "NO", "PR"} << "2007" << good << QStringList{}
+                                         << keyOnly << 6 << "byte 10 differs";
+    QTest::newRow("nothing to read")     << QStringList{"NO", "FR", "NO", "NO"} << "2007" << good << QStringList{}
+                                         << QByteArray() << 5 << "holds no such content";
+    QTest::newRow("short bank.bin")      << all  << "2007" << good.left(3071) << QStringList{} << QByteArray()
+                                         << 3 << "3071 bytes";
+    QTest::newRow("bad checksum")        << all  << "2007" << badSum << QStringList{} << QByteArray()
+                                         << 3 << "checksum";
+    QTest::newRow("wrong port")          << all  << "2008" << good << QStringList{} << QByteArray() << 2 << "2007";
+    QTest::newRow("wrong word")          << QStringList{"FW", "PW", "NO", "NO"} << "2007" << good << QStringList{}
+                                         << QByteArray() << 2 << "FR or NO";
+    // clang-format on
+}
+
+void TestUpdater::run() {
+    QFETCH(QStringList, words);
+    QFETCH(QString, port);
+    QFETCH(QByteArray, image);
+    QFETCH(QStringList, simOptions);
+    QFETCH(QByteArray, storedBefore);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    // Blanks and quotes in the paths reach the updater as they are.
+    TestUtil::ProgramFolder dir;
+    const QString firmwarePath = dir.file(QStringLiteral("MASTER 'x'/simTalven.sim"));
+    const QString bankPath = dir.file(QStringLiteral("PROJECTS/Plant \"1\"/bin/bank.bin"));
+    dir.write(QStringLiteral("MASTER 'x'/simTalven.sim"), firmware());
+    dir.write(QStringLiteral("PROJECTS/Plant \"1\"/bin/bank.bin"), image);
+    const QString deviceFolder = dir.file(QStringLiteral("device"));
+    if (!storedBefore.isEmpty())
+        dir.write(QStringLiteral("device/bank.bin"), storedBefore);
+
+    SimulatorProcess simulator;
+    QString error;
+    QVERIFY2(simulator.start(deviceFolder, simOptions, &error), qPrintable(error));
+
+    QProcess updater;
+    QElapsedTimer clock;
+    clock.start();
+    updater.start(QStringLiteral(TALVEN_UPDATER),
+                  QStringList{simulator.address(), port} + words + QStringList{firmwarePath, bankPath});
+    QVERIFY(updater.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
+    QCOMPARE(updater.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(updater.exitCode() == exitCode, qPrintable(err));
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY2(clock.elapsed() < 20000, "the updater gives up within seconds");
+
+    const bool wrote = exitCode == 0 && words != QStringList{"NO", "NO", "NO", "NO"};
+    QCOMPARE(QFile::exists(deviceFolder + QStringLiteral("/simTalven.sim")), wrote);
+    if (wrote) {
+        QCOMPARE(TestUtil::readFile(deviceFolder + QStringLiteral("/simTalven.sim")), firmware());
+        QCOMPARE(TestUtil::readFile(deviceFolder + QStringLiteral("/bank.bin")), image);
+    } else if (storedBefore.isEmpty()) {
+        QVERIFY(!QFile::exists(deviceFolder + QStringLiteral("/bank.bin")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestUpdater)
+#include "tst_updater.moc"

@@ -1,0 +1,72 @@
+#include "app/AppPaths.h"
+#include "update/UpdaterCall.h"
+#include "update/ValidIP.h"
+
+#include <QtTest>
+
+class TestValidIP : public QObject {
+    Q_OBJECT
+private slots:
+    void validIP_data();
+    void validIP();
+    void updaterCall_data();
+    void updaterCall();
+};
+
+void TestValidIP::validIP_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("octets");
+    // clang-format off
+    QTest::newRow("settings default")  << "192.168.2.205"         << true  << QStringList{"192", "168", "2", "205"};
+    QTest::newRow("blanks around parts") << "  10 . 0 .1 . 7  "   << true  << QStringList{"10", "0", "1", "7"};
+    QTest::newRow("zeros and 255")     << "0.0.0.255"             << true  << QStringList{"0", "0", "0", "255"};
+    QTest::newRow("hex octet")         << "$7F.0x0.x1.1"          << true  << QStringList{"$7F", "0x0", "x1", "1"};
+    QTest::newRow("two dots")          << "10.0.0"                << false << QStringList{};
+    QTest::newRow("fourth part 4.5")   << "1.2.3.4.5"             << false << QStringList{};
+    QTest::newRow("octet 256")         << "1.2.3.256"             << false << QStringList{};
+    QTest::newRow("negative octet")    << "1.2.-1.4"              << false << QStringList{};
+    QTest::newRow("letters")           << "a.b.c.d"               << false << QStringList{};
+    QTest::newRow("empty part")        << "1..3.4"                << false << QStringList{};
+    QTest::newRow("empty")             << ""                      << false << QStringList{};
+    // clang-format on
+}
+
+void TestValidIP::validIP() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QStringList, octets);
+    QStringList parts{"kept"};
+    QCOMPARE(Valid_IP(text, &parts), valid);
+    QCOMPARE(parts, valid ? octets : QStringList{"kept"});
+}
+
+void TestValidIP::updaterCall_data() {
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("all ticked") << true << QStringList{"FW", "FR", "PW", "PR"};
+    QTest::newRow("none ticked") << false << QStringList{"NO", "NO", "NO", "NO"};
+}
+
+void TestValidIP::updaterCall() {
+    QFETCH(bool, ticked);
+    QFETCH(QStringList, words);
+    // Blanks and quotes in the folders must reach the updater untouched, as single arguments.
+    AppPaths paths = AppPaths::fromProgramDir(QStringLiteral("/opt/Talven Cfg \"x\""));
+    paths.setProject(QStringLiteral("Plant 1"));
+    const UpdaterCall call =
+        buildUpdaterCall(paths, QStringLiteral("10.0.0.5"), UpdateOptions{ticked, ticked, ticked, ticked});
+    const auto native = [](const char *path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); };
+#ifdef Q_OS_WIN
+    QCOMPARE(call.program, native("/opt/Talven Cfg \"x\"/TCP_Talven_Update.exe"));
+#else
+    QCOMPARE(call.program, native("/opt/Talven Cfg \"x\"/TCP_Talven_Update"));
+#endif
+    const QStringList expected = QStringList{"10.0.0.5", "2007"} + words +
+                                 QStringList{native("/opt/Talven Cfg \"x\"/MASTER/simTalven.sim"),
+                                             native("/opt/Talven Cfg \"x\"/PROJECTS/Plant 1/bin/bank.bin")};
+    QCOMPARE(call.arguments, expected);
+}
+
+QTEST_GUILESS_MAIN(TestValidIP)
+#include "tst_validip.moc"
