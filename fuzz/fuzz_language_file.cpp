@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         __builtin_trap();
     for (const QString &line : LanguageTable::splitLines(LanguageTable::decode(bytes))) {
         const LanguageLine parsed = LanguageTable::parseLine(line);
-        if (parsed.kind == LanguageLine::Entry && (parsed.index < 0 || parsed.index >= LanguageTable::DefaultCount))
+        if (parsed.kind == LanguageLine::Entry &&
+            (parsed.index < 0 || parsed.index >= LanguageTable::DefaultCount))
             __builtin_trap();
         (void)LanguageTable::describe(parsed);
     }

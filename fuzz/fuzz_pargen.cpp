@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!XmlFile::parse(bytes, doc, nullptr))
         return 0;
     const CommSettings s = CommSettings::fromDocument(doc);
-    const QStringList texts = {s.Ethernet_IP1,  s.Ethernet_IP2,  s.Ethernet_IP3,      s.Ethernet_IP4,
-                               s.Ethernet_SM1,  s.Ethernet_SM2,  s.Ethernet_SM3,      s.Ethernet_SM4,
-                               s.Ethernet_GAT1, s.Ethernet_GAT2, s.Ethernet_GAT3,     s.Ethernet_GAT4,
-                               s.Ethernet_PORT, s.Ethernet_IP_Comp1, s.Ethernet_IP_Comp2,
-                               s.Ethernet_IP_Comp3, s.Ethernet_IP_Comp4};
+    const QStringList texts = {
+        s.Ethernet_IP1,      s.Ethernet_IP2,     s.Ethernet_IP3,  s.Ethernet_IP4,      s.Ethernet_SM1,
+        s.Ethernet_SM2,      s.Ethernet_SM3,     s.Ethernet_SM4,  s.Ethernet_GAT1,     s.Ethernet_GAT2,
+        s.Ethernet_GAT3,     s.Ethernet_GAT4,    s.Ethernet_PORT, s.Ethernet_IP_Comp1, s.Ethernet_IP_Comp2,
+        s.Ethernet_IP_Comp3, s.Ethernet_IP_Comp4};
     for (const QString &t : texts)
         if (!xmlSafe(t) || t.contains(u'\n') || t.contains(u'\t'))
             return 0;

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const auto v64 = Read_Integer_Text64(text);
     if (v32 && (!v64 || *v64 != *v32))
         __builtin_trap();
-    if (!v32 && v64 && *v64 >= std::numeric_limits<qint32>::min() && *v64 <= std::numeric_limits<qint32>::max())
+    if (!v32 && v64 && *v64 >= std::numeric_limits<qint32>::min() &&
+        *v64 <= std::numeric_limits<qint32>::max())
         __builtin_trap();
     return 0;
 }

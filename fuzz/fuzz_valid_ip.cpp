@@ -1,0 +1,19 @@
+// Any text as the remembered device address: an accepted address gives four octets that each read
+// back as a number from 0 to 255.
+#include "common/ReadIntegerText.h"
+#include "update/ValidIP.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    QStringList octets;
+    if (!Valid_IP(text, &octets))
+        return 0;
+    if (octets.size() != 4)
+        __builtin_trap();
+    for (const QString &octet : octets) {
+        const qint32 v = Read_Integer_Text(octet, -1);
+        if (v < 0 || v > 255)
+            __builtin_trap();
+    }
+    return 0;
+}
