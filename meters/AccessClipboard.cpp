@@ -1,0 +1,97 @@
+#include "meters/AccessClipboard.h"
+
+namespace AccessClipboard {
+
+namespace {
+
+int hexValue(QChar c) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+bool isSeparator(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char(':') || c == QLatin1Char('-');
+}
+
+} // namespace
+
+std::optional<KeyBytes> parseKeyText(QStringView text) {
+    const QStringView key = text.trimmed();
+    KeyBytes bytes{};
+    qsizetype pos = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            while (pos < key.size() && isSeparator(key[pos]))
+                ++pos;
+        }
+        if (pos + 2 > key.size())
+            return std::nullopt;
+        const int high = hexValue(key[pos]);
+        const int low = hexValue(key[pos + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes[i] = quint8(high * 16 + low);
+        pos += 2;
+    }
+    if (pos != key.size())
+        return std::nullopt;
+    return bytes;
+}
+
+QStringList keyCellTexts(const KeyBytes &key) {
+    QStringList cells;
+    for (quint8 byte : key)
+        cells << QStringLiteral("0x") +
+                     QString::number(byte, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    return cells;
+}
+
+QList<QStringList> parseTable(const QString &text) {
+    QString body = text;
+    if (body.endsWith(QLatin1Char('\n')))
+        body.chop(1);
+    if (body.endsWith(QLatin1Char('\r')))
+        body.chop(1);
+    QList<QStringList> rows;
+    for (QString line : body.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        rows << line.split(QLatin1Char('\t'));
+    }
+    return rows;
+}
+
+QString tableText(const QList<QStringList> &rows) {
+    QStringList lines;
+    for (const QStringList &row : rows)
+        lines << row.join(QLatin1Char('\t'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QList<CellText> pastePlacement(const QString &clipboard, int row, int column) {
+    QList<CellText> cells;
+    if (row < 1 || row > LastRow || column < 1 || column > LastColumn || clipboard.isEmpty())
+        return cells;
+    const QList<QStringList> table = parseTable(clipboard);
+    if (column >= FirstKeyColumn && column <= LastKeyColumn && table.size() == 1 && table[0].size() == 1) {
+        if (const auto key = parseKeyText(table[0][0])) {
+            const QStringList texts = keyCellTexts(*key);
+            for (int k = 0; k < texts.size(); ++k)
+                cells << CellText{row, FirstKeyColumn + k, texts[k]};
+            return cells;
+        }
+    }
+    for (int r = 0; r < table.size() && row + r <= LastRow; ++r) {
+        const QStringList &line = table[r];
+        for (int c = 0; c < line.size() && column + c <= LastColumn; ++c)
+            cells << CellText{row + r, column + c, line[c]};
+    }
+    return cells;
+}
+
+} // namespace AccessClipboard

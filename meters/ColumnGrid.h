@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QTableWidget>
+
+class CheckBoxDelegate;
+class GridHeader;
+class QAbstractButton;
+
+// A grid of texts whose row 0 and column 0 are fixed: their cells hold the column titles and the
+// row numbers and are shown as the grid's headers, so they stay in place while the data scrolls.
+// Data cells are edited in place; check-box columns show "Y" as a ticked box. Columns can be
+// resized by dragging the title row; cells are selected singly or as a range.
+class ColumnGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    ColumnGrid(int rows, int columns, QWidget *parent);
+
+    // Merges the title cells of row 0 from `first` over `count` columns into one title.
+    void mergeHeaderCells(int first, int count);
+    std::pair<int, int> mergedHeaderRun(int column) const;
+    void setCheckBoxColumn(int column);
+    bool isCheckBoxColumn(int column) const { return m_checkColumns.contains(column); }
+    // Background of the column's data cells.
+    void setColumnColour(int column, const QColor &colour);
+    // Column 0 is shown as the row title column of this width.
+    void setFixedColumnWidth(int width);
+    int fixedColumnWidth() const;
+    void setRowsHeight(int height);
+    void setHeaderRowHeight(int height);
+
+    QString cellText(int row, int column) const;
+    void setCellText(int row, int column, const QString &text);
+
+    // The data cells from the top-left to the bottom-right selected cell, row by row; cells in
+    // that block that are not selected give empty texts. Top-left cell in *row, *column.
+    QList<QStringList> selectedBlock(int *row = nullptr, int *column = nullptr) const;
+
+signals:
+    void copyRequested();
+    void pasteRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    GridHeader *m_top = nullptr;
+    GridHeader *m_left = nullptr;
+    QAbstractButton *m_corner = nullptr;
+    CheckBoxDelegate *m_checkDelegate = nullptr;
+    QList<int> m_checkColumns;
+};

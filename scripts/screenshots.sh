@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Takes pictures of the configurator's windows under a virtual display (Xvfb) into
+# docs/screenshots/: screenshots.sh [BUILD_DIR]
+# Each picture starts the program in a fresh copy of the program folder and shows one window.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+out="$root/docs/screenshots"
+
+# The picture tools are needed here only, not for building.
+"$root/scripts/setup.sh" imagemagick x11-utils xdotool
+
+program="$build/program"
+[[ -x "$program/talvencfg" ]] || "$root/scripts/build.sh" "$build"
+mkdir -p "$out"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# shoot NAME SETUP [X Y]: copies the program folder, runs SETUP in it, starts the program, clicks
+# the main window at X,Y (its client coordinates) when given, waits, and saves the whole virtual
+# screen as NAME.png.
+shoot() {
+    local name=$1 setup=$2 x=${3:-} y=${4:-} folder="$work/$1"
+    cp -r "$program" "$folder"
+    rm -f "$folder/Oxlen.xml"
+    rm -rf "$folder/PROJECTS"/*
+    (cd "$folder" && eval "$setup")
+    xvfb-run -a -s "-screen 0 800x500x24" bash -c '
+        "$1/talvencfg" &
+        pid=$!
+        for _ in $(seq 50); do
+            xwininfo -root -tree 2>/dev/null | grep -q "Configurator" && break
+            sleep 0.2
+        done
+        sleep 1
+        if [[ -n "$3" ]]; then
+            window=$(xdotool search --name "Configurator" | head -n 1)
+            xdotool mousemove --window "$window" "$3" "$4" click 1
+            sleep 1
+        fi
+        import -window root "$2"
+        kill "$pid"
+    ' _ "$folder" "$out/$name.png" "$x" "$y"
+    echo "$out/$name.png"
+}
+
+# Positions of the main window's buttons: Info 541,33; New 165,130; Open 343,130.
+shoot main_window ':'
+shoot about ':' 541 33
+shoot new_configuration ':' 165 130
+shoot open_configuration 'mkdir -p PROJECTS/A1 PROJECTS/b2 PROJECTS/c3' 343 130
+shoot main_window_configuration 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj></Conf_Settings>" > Oxlen.xml'

@@ -1,0 +1,102 @@
+// Draws the program's windows into PNG files for the README: a configuration "Demo" with sample
+// values is prepared in a temporary program folder, the main window is built on it, and each
+// dialog is shown and grabbed.
+// Usage: talven_screenshots OUTPUT_FOLDER [NAME...]   (scripts/screenshots.sh runs it)
+#include "app/TFDivoroFirmWare.h"
+#include "comm/CommSettings.h"
+#include "comm/TFParGen.h"
+#include "meters/AccessList.h"
+#include "meters/ColumnGrid.h"
+#include "meters/TFwMBus_Access.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void prepareDemo(const AppPaths &paths) {
+    QDir().mkpath(paths.Project_Dir);
+    CommSettings comm;
+    comm.wMBus_Mode = 1;
+    comm.wMBus_Radio_Channel = 0;
+    comm.wMBus_RSSI = true;
+    comm.Ethernet_EN_GAT = true;
+    comm.save(paths.ParGen_File);
+
+    auto row = [](const char *enable, const char *id, const char *address, const char *version,
+                  const char *type, bool key, const char *mnemonic) {
+        AccessRow r;
+        r[Col_Enable] = QLatin1String(enable);
+        r[Col_ManufacturerID] = QLatin1String(id);
+        r[Col_Address] = QLatin1String(address);
+        r[Col_Version] = QLatin1String(version);
+        r[Col_DeviceType] = QLatin1String(type);
+        for (int k = 0; k < AccessKeyBytes; ++k)
+            r[Col_Key1 + k] =
+                key ? QStringLiteral("0x") + QString::number(0x10 + 7 * k, 16).toUpper() : QString();
+        r[Col_KeyEnable] = key ? QStringLiteral("Y") : QStringLiteral("N");
+        r[Col_Mnemonic] = QLatin1String(mnemonic);
+        return r;
+    };
+    saveAccessList(paths.Access_File,
+                   {
+                       row("Y", "0x2C2D", "0x12345678", "0x1B", "0x07", true, "Water, kitchen"),
+                       row("Y", "0x2C2D", "0x12345679", "0x1B", "0x07", false, "Water, bath"),
+                       row("N", "0x0442", "20481024", "3", "4", false, "Heat, spare"),
+                   });
+}
+
+bool save(QWidget *window, const QString &folder, const QString &name) {
+    window->show();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const bool ok = window->grab().save(path, "PNG");
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    window->hide();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: talven_screenshots OUTPUT_FOLDER [NAME...]\n");
+        return 2;
+    }
+    const QString out = args[0];
+    QDir().mkpath(out);
+    QTemporaryDir programDir;
+    if (!programDir.isValid())
+        return 1;
+
+    TFDivoroFirmWare main(programDir.path());
+    AppContext &ctx = main.context();
+    QDir().mkpath(QDir(ctx.paths.Projects_Dir).filePath(QStringLiteral("Demo")));
+    ctx.paths.setProject(QStringLiteral("Demo"));
+    ctx.settings.projectname = QStringLiteral("Demo");
+    main.Show_Active_Configuration();
+    prepareDemo(ctx.paths);
+
+    const QList<std::pair<QString, std::function<QWidget *()>>> shots = {
+        {QStringLiteral("set-communication"), [&] { return main.FParGen; }},
+        {QStringLiteral("wmbus-access"),
+         [&] {
+             main.FwMBus_Access->show();
+             main.FwMBus_Access->ASG->setCurrentCell(1, 23);
+             return main.FwMBus_Access;
+         }},
+    };
+    const QStringList wanted = args.mid(1);
+    bool ok = true;
+    for (const auto &[name, window] : shots)
+        if (wanted.isEmpty() || wanted.contains(name))
+            ok = save(window(), out, name) && ok;
+    return ok ? 0 : 1;
+}
