@@ -28,9 +28,12 @@ QSize GlyphButton::glyphSize() const {
 }
 
 QSize GlyphButton::sizeHint() const {
-    const QFontMetrics fm(font());
-    const int glyphWidth = icon().isNull() ? 0 : glyphSize().width() + 6;
-    return {8 + glyphWidth + fm.horizontalAdvance(text()) + 8, std::max(36, glyphSize().height() + 8)};
+    const QSize glyph = glyphSize();
+    if (text().isEmpty())
+        return glyph + QSize(12, 12);
+    const int glyphWidth = icon().isNull() ? 0 : glyph.width() + 6;
+    return {6 + glyphWidth + QFontMetrics(font()).horizontalAdvance(text()) + 6,
+            std::max(30, glyph.height() + 6)};
 }
 
 bool GlyphButton::event(QEvent *event) {

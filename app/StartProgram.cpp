@@ -78,6 +78,7 @@ StartProgramResult Start_Program(QWidget *owner, const QString &program, const Q
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
         InputBlocker blocker;

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
-
-class QLabel;
 
 // P_Title: the panel across the top of a dialog with the software code and a line under it.
 class TitlePanel : public QWidget {

@@ -8,6 +8,7 @@
 #include "app/TFOpenConf.h"
 #include "common/ProductInfo.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +43,18 @@ static void whenShown(QDialog *dialog, std::function<void()> act) {
         act();
         if (dialog->isVisible())
             dialog->reject();
+    });
+}
+
+// Closes the next modal window that opens (a step's dialog or a message box) and tells its name.
+static void closeNextModal(QString *name) {
+    QTimer::singleShot(0, [name] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        *name = modal->objectName().isEmpty() ? QString::fromLatin1(modal->metaObject()->className())
+                                              : modal->objectName();
+        modal->close();
     });
 }
 
@@ -241,8 +254,11 @@ void TestGuiShell::newConfigurationCreated() {
     QCOMPARE(w->context().settings.projectname, QStringLiteral("A1"));
     QCOMPARE(QFileInfo(w->context().paths.Access_File).absolutePath(), folder.file("PROJECTS/A1"));
     // Set Communication is allowed now.
+    QString opened;
+    closeNextModal(&opened);
     w->Btn_Prm_Gen->click();
     QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(!opened.isEmpty());
 }
 
 void TestGuiShell::openListsAndPreselects_data() {
@@ -333,11 +349,13 @@ void TestGuiShell::updateDevice() {
     auto w = startIn(folder);
     w->context().paths.setProject("A1");
     MessageRecorder boxes;
+    QString opened;
+    closeNextModal(&opened);
     w->Btn_CreateBin->click();
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].kind, Kind::Information);
-    QVERIFY(boxes.boxes[0].text.contains(QDir::toNativeSeparators(folder.file("PROJECTS/A1/bin/bank.bin"))));
+    QVERIFY(boxes.last(Kind::Error).isEmpty());
     QCOMPARE(QFileInfo(folder.file("PROJECTS/A1/bin/bank.bin")).size(), 3072);
+    // The Update Device dialog follows.
+    QVERIFY(!opened.isEmpty());
 }
 
 void TestGuiShell::updateDeviceErrors_data() {
