@@ -10,7 +10,11 @@
 #include "comm/TFParGen.h"
 #include "common/ProductInfo.h"
 #include "image/CreateBin.h"
+#include "lang/PeriodicVersionCheck.h"
+#include "lang/TFSoftOptions.h"
+#include "lang/VersionClient.h"
 #include "meters/TFwMBus_Access.h"
+#include "update/TFBootTCP.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -36,7 +40,10 @@ TFDivoroFirmWare::TFDivoroFirmWare(const QString &programDir, QWidget *parent) :
     layOut();
     // Folders, Oxlen.xml, the language and the remembered configuration.
     m_ctx.startUp(programDir);
-    Timer_Update.setInterval(60000);
+    // Timer_Update (60 s, then 2 hours) drives the periodic check, which shows or hides LL_Update.
+    HTTP1 = new VersionClient(this);
+    m_periodicCheck = new PeriodicVersionCheck(Timer_Update, *HTTP1, this);
+    connect(m_periodicCheck, &PeriodicVersionCheck::noticeChanged, this, &TFDivoroFirmWare::Show_Update_Notice);
     Switch_Update_Timer();
     setWindowTitle(ProductInfo::mainCaption());
     L_SW_Code->setText(ProductInfo::SW_Code);
@@ -152,10 +159,11 @@ void TFDivoroFirmWare::createDialogs() {
     FAbout = new TFAbout(m_ctx, this);
     FNew_Project = new TFNew_Project(m_ctx, this);
     FOpenConf = new TFOpenConf(m_ctx, this);
-    // Hook, Software Options:  FSoftOptions = new TFSoftOptions(m_ctx, this);
+    FSoftOptions = new TFSoftOptions(m_ctx, this);
+    connect(FSoftOptions, &TFSoftOptions::languageChanged, this, &TFDivoroFirmWare::Change_Language);
     FParGen = new TFParGen(m_ctx, this);
     FwMBus_Access = new TFwMBus_Access(m_ctx, this);
-    // Hook, Update Device:     FBootTCP = new TFBootTCP(m_ctx, this);
+    FBootTCP = new TFBootTCP(m_ctx, this);
 }
 
 void TFDivoroFirmWare::Set_Lang() {
@@ -175,10 +183,10 @@ void TFDivoroFirmWare::Set_Lang() {
 
 void TFDivoroFirmWare::Change_Language() {
     Set_Lang();
-    // Hook, Update Device:     if (FBootTCP) FBootTCP->Set_Lang();
+    FBootTCP->Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
-    // Hook, Software Options:  if (FSoftOptions) FSoftOptions->Set_Lang();
+    FSoftOptions->Set_Lang();
     FParGen->Set_Lang();
     FwMBus_Access->Set_Lang();
 }
@@ -204,8 +212,8 @@ void TFDivoroFirmWare::Btn_Click(QAbstractButton *sender) {
     } else if (sender == Btn_Info) {
         FAbout->exec();
     } else if (sender == Btn_Opz) {
-        // Hook, Software Options: if (FSoftOptions && FSoftOptions->exec() == QDialog::Accepted)
-        //                             Options_Accepted();
+        if (FSoftOptions->exec() == QDialog::Accepted)
+            Options_Accepted();
     } else if (m_ctx.paths.Project_Dir.isEmpty()) {
         Messages::error(this, m_ctx.lang[NoConfigurationEntry]);
     } else if (sender == Btn_Prm_Gen) {
@@ -243,10 +251,7 @@ void TFDivoroFirmWare::Update_Device() {
         Messages::error(this, error);
         return;
     }
-    // Hook, Update Device: replaces the notice below.
-    //     if (FBootTCP) { FBootTCP->exec(); return; }
-    Messages::information(
-        this, QStringLiteral("The device image was written to\n%1").arg(m_ctx.paths.bankBinFile()));
+    FBootTCP->exec();
 }
 
 StartProgramResult TFDivoroFirmWare::Start_Program(const QString &program, const QStringList &arguments,
@@ -259,10 +264,17 @@ QString TFDivoroFirmWare::Save_Setting() {
 }
 
 void TFDivoroFirmWare::Switch_Update_Timer() {
-    if (m_ctx.settings.updateTimerWanted())
-        Timer_Update.start();
-    else
-        Timer_Update.stop();
+    // A timer that already runs keeps its countdown.
+    m_periodicCheck->Switch_Timer(m_ctx.settings.updateTimerWanted());
+}
+
+void TFDivoroFirmWare::Show_Update_Notice(bool newer) {
+    if (newer) {
+        Link = ProductInfo::downloadPageUrl();
+        LL_Update->setText(m_ctx.lang[19]);
+        LL_Update->adjustSize();
+    }
+    LL_Update->setVisible(newer);
 }
 
 void TFDivoroFirmWare::Options_Accepted() {

@@ -18,6 +18,8 @@ class TFSoftOptions;
 class TFParGen;
 class TFwMBus_Access;
 class TFBootTCP;
+class PeriodicVersionCheck;
+class VersionClient;
 
 // The main window: the four steps, the Active Configuration frame and the three icon buttons.
 // It owns the program's state (AppContext) and every dialog.
@@ -48,6 +50,8 @@ public:
     QString Save_Setting();
     // Runs Timer_Update only while the settings want the version check.
     void Switch_Update_Timer();
+    // The last periodic check's answer: LL_Update links to the download page, or is hidden.
+    void Show_Update_Notice(bool newer);
     // What the Software Options dialog's OK leads to: save the settings, switch the timer.
     void Options_Accepted();
 
@@ -78,6 +82,9 @@ public:
     QFrame *Shape1 = nullptr;
     // The version check; off at start, first interval 60 s.
     QTimer Timer_Update;
+    // The client of the periodic check, and the check that Timer_Update runs.
+    VersionClient *HTTP1 = nullptr;
+    PeriodicVersionCheck *m_periodicCheck = nullptr;
 
     // Dialogs, created in this order at start-up.
     TFAbout *FAbout = nullptr;
