@@ -13,15 +13,18 @@ class SimulatorProcess {
 public:
     ~SimulatorProcess() { stop(); }
 
-    // Starts talvengate-sim keeping its contents in `folder`, with `options` (--drop, --silent...).
-    // False when it would not come up; *error then says why.
-    bool start(const QString &folder, const QStringList &options, QString *error) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
+    // Starts talvengate-sim keeping its contents in `folder`, with `options` (--drop, --silent...),
+    // on `address`, or on a random one when it is empty. False when it would not come up; *error
+    // then says why.
+    bool start(const QString &folder, const QStringList &options, QString *error,
+               const QString &address = {}) {
+        for (int attempt = 0; attempt < (address.isEmpty() ? 5 : 1); ++attempt) {
             QRandomGenerator *random = QRandomGenerator::global();
-            m_address = QStringLiteral("127.%1.%2.%3")
-                            .arg(random->bounded(1, 255))
-                            .arg(random->bounded(0, 256))
-                            .arg(random->bounded(1, 255));
+            m_address = !address.isEmpty() ? address
+                                           : QStringLiteral("127.%1.%2.%3")
+                                                 .arg(random->bounded(1, 255))
+                                                 .arg(random->bounded(0, 256))
+                                                 .arg(random->bounded(1, 255));
             m_process.setProgram(QStringLiteral(TALVEN_SIMULATOR));
             m_process.setArguments(
                 QStringList{QStringLiteral("--address"), m_address, QStringLiteral("--folder"), folder} +
