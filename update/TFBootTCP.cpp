@@ -86,10 +86,10 @@ TFBootTCP::TFBootTCP(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
 
 TFBootTCP::~TFBootTCP() = default;
 
-void TFBootTCP::setEchoClient(EchoClient *client) {
+void TFBootTCP::setEchoClient(EchoClient *client, PingLoop::Clock clock) {
     m_ping->cancel();
     delete m_ping;
-    m_ping = new PingLoop(client, {}, this);
+    m_ping = new PingLoop(client, std::move(clock), this);
     connect(m_ping, &PingLoop::finished, this, &TFBootTCP::PingReply);
 }
 

@@ -37,8 +37,8 @@ public:
     // The update button: runs the updater and waits for it.
     void LbButton4Click();
 
-    // Replaces the system's echo client (tests); `client` is not owned.
-    void setEchoClient(EchoClient *client);
+    // Replaces the system's echo client and the clock of the test (tests); `client` is not owned.
+    void setEchoClient(EchoClient *client, PingLoop::Clock clock = {});
     bool pingRunning() const { return m_ping->isRunning(); }
     // What became of the last updater run.
     const StartProgramResult &lastUpdate() const { return m_lastUpdate; }
