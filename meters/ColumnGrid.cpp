@@ -2,6 +2,7 @@
 
 #include "meters/CheckBoxDelegate.h"
 #include "meters/GridHeader.h"
+#include "meters/TextCellDelegate.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@ ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(ro
     m_top->setSectionResizeMode(QHeaderView::Interactive);
     m_left->setSectionResizeMode(QHeaderView::Fixed);
     m_checkDelegate = new CheckBoxDelegate(this);
+    setItemDelegate(new TextCellDelegate(this));
 
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -92,6 +94,23 @@ void ColumnGrid::setRowsHeight(int height) {
 
 void ColumnGrid::setHeaderRowHeight(int height) {
     m_top->setFixedHeight(height);
+}
+
+void ColumnGrid::fitColumnsToTitles(const QList<int> &widths) {
+    const QFontMetrics metrics(m_top->font());
+    const int last = columnCount() - 1;
+    for (int c = 1; c <= last && c < widths.size(); ++c) {
+        // The last column stretches from the width of its title: it never forces scrolling.
+        int width = c == last ? 0 : widths[c];
+        const auto [first, last] = m_top->mergedRun(c);
+        if (first == last) {
+            const QStringList words = cellText(0, c).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString &word : words)
+                width = std::max(width, metrics.horizontalAdvance(word) + 8);
+        }
+        setColumnWidth(c, width);
+    }
+    m_top->setStretchLastSection(true);
 }
 
 QString ColumnGrid::cellText(int row, int column) const {

@@ -29,6 +29,10 @@ public:
     int fixedColumnWidth() const;
     void setRowsHeight(int height);
     void setHeaderRowHeight(int height);
+    // Column widths (index 1 up): each at least the given width, and widened where the longest word
+    // of its title would not fit (merged titles excepted). The last column takes the space left
+    // (at least its title's width), so the grid scrolls sideways only when the user widens columns.
+    void fitColumnsToTitles(const QList<int> &widths);
 
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);

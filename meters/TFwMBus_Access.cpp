@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 
 namespace {
@@ -47,10 +48,10 @@ TFwMBus_Access::TFwMBus_Access(AppContext &ctx, QWidget *parent) : QDialog(paren
     ASG->setGeometry(0, TitlePanel::PanelHeight, ClientWidth,
                      ClientHeight - TitlePanel::PanelHeight - ButtonPanelHeight);
     ASG->setFixedColumnWidth(ColumnWidths[0]);
-    for (int c = 1; c < GridColumns; ++c)
-        ASG->setColumnWidth(c, ColumnWidths[c]);
     ASG->setRowsHeight(RowHeight);
-    ASG->setHeaderRowHeight(RowHeight);
+    // Two lines, so that titles such as "Manufacturer ID" wrap instead of being cut.
+    ASG->setHeaderRowHeight(
+        std::max(RowHeight, 2 * QFontMetrics(ASG->horizontalHeader()->font()).lineSpacing() + 6));
     ASG->setCheckBoxColumn(EnableColumn);
     ASG->setCheckBoxColumn(KeyEnableColumn);
     ASG->setColumnColour(EnableColumn, LightGreen);
@@ -102,6 +103,7 @@ void TFwMBus_Access::Set_Lang() {
     ASG->setCellText(0, FirstKeyColumn, t[120]);
     ASG->setCellText(0, KeyEnableColumn, t[121]);
     ASG->setCellText(0, GridColumns - 1, t[122]);
+    ASG->fitColumnsToTitles(QList<int>(std::begin(ColumnWidths), std::end(ColumnWidths)));
 }
 
 void TFwMBus_Access::FormShow() {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -84,10 +85,18 @@ private slots:
     void gridLayout() {
         Fixture f;
         TFwMBus_Access dlg(f.ctx, nullptr);
-        const QList<int> widths = {50, 60, 80, 60, 80, 35, 35, 35, 35, 35, 35, 35,
-                                   35, 35, 35, 35, 35, 35, 35, 35, 35, 50, 100};
-        for (int c = 1; c < 24; ++c)
-            QCOMPARE(dlg.ASG->columnWidth(c), widths[c - 1]);
+        dlg.show();
+        const QList<int> widths = {50, 60, 80, 60, 80, 35, 35, 35, 35, 35, 35,
+                                   35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 50};
+        const QFontMetrics header(dlg.ASG->horizontalHeader()->font());
+        for (int c = 1; c < 23; ++c) {
+            if (c == 2) // widened as far as its title's longest word needs
+                QVERIFY(dlg.ASG->columnWidth(c) >= std::max(60, header.horizontalAdvance("Manufacturer")));
+            else
+                QCOMPARE(dlg.ASG->columnWidth(c), widths[c - 1]);
+        }
+        // The Mnemonic column takes the rest: the grid needs no horizontal scrolling.
+        QVERIFY(!dlg.ASG->horizontalScrollBar()->isVisible());
         QCOMPARE(dlg.ASG->fixedColumnWidth(), 35);
         QCOMPARE(dlg.ASG->rowHeight(5), 22);
         QCOMPARE(dlg.ASG->columnSpan(0, 6), 16);

@@ -6,7 +6,6 @@
 #include "comm/CommSettings.h"
 #include "comm/TFParGen.h"
 #include "meters/AccessList.h"
-#include "meters/ColumnGrid.h"
 #include "meters/TFwMBus_Access.h"
 
 #include <QApplication>
@@ -85,13 +84,8 @@ int main(int argc, char **argv) {
     prepareDemo(ctx.paths);
 
     const QList<std::pair<QString, std::function<QWidget *()>>> shots = {
-        {QStringLiteral("set-communication"), [&] { return main.FParGen; }},
-        {QStringLiteral("wmbus-access"),
-         [&] {
-             main.FwMBus_Access->show();
-             main.FwMBus_Access->ASG->setCurrentCell(1, 23);
-             return main.FwMBus_Access;
-         }},
+        {QStringLiteral("set_communication"), [&] { return main.FParGen; }},
+        {QStringLiteral("wmbus_access"), [&] { return main.FwMBus_Access; }},
     };
     const QStringList wanted = args.mid(1);
     bool ok = true;
