@@ -20,8 +20,8 @@ void startUpMessages(QtMsgType type, const QMessageLogContext &context, const QS
         std::fputs(NoDisplay, stderr);
         std::_Exit(2);
     }
-    if (constructingApplication && type == QtWarningMsg)
-        return; // the platform's own complaints are replaced by the line above
+    if (constructingApplication)
+        return; // the platform's own complaints would only repeat the line above
     defaultHandler(type, context, message);
 }
 
