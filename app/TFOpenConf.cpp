@@ -48,7 +48,7 @@ TFOpenConf::TFOpenConf(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(16, 8, 8, 5);
+    body->setContentsMargins(16, 8, 10, 8);
     body->addWidget(Label1);
     body->addWidget(ListBox1, 1);
     body->addLayout(buttons);
