@@ -43,7 +43,8 @@ TFDivoroFirmWare::TFDivoroFirmWare(const QString &programDir, QWidget *parent) :
     // Timer_Update (60 s, then 2 hours) drives the periodic check, which shows or hides LL_Update.
     HTTP1 = new VersionClient(this);
     m_periodicCheck = new PeriodicVersionCheck(Timer_Update, *HTTP1, this);
-    connect(m_periodicCheck, &PeriodicVersionCheck::noticeChanged, this, &TFDivoroFirmWare::Show_Update_Notice);
+    connect(m_periodicCheck, &PeriodicVersionCheck::noticeChanged, this,
+            &TFDivoroFirmWare::Show_Update_Notice);
     Switch_Update_Timer();
     setWindowTitle(ProductInfo::mainCaption());
     L_SW_Code->setText(ProductInfo::SW_Code);

@@ -17,6 +17,7 @@ VersionClient::VersionClient(QObject *parent) : QObject(parent), m_base(ProductI
     m_manager.setProxy(QNetworkProxy::NoProxy);
     m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] { finish(QString()); });
 }
 
