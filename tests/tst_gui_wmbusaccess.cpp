@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDomDocument>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -293,6 +295,35 @@ private slots:
         dlg.ASG->setRangeSelected(QTableWidgetSelectionRange(31, 1, 32, 3), true);
         QTest::keyClick(dlg.ASG, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QStringLiteral("Y\t0x2C2D\t12345678\nN\t 7\t"));
+    }
+
+    void bothDialogsSaveACheckableConfiguration() {
+        Fixture f;
+        MessageRecorder boxes;
+        TFParGen comm(f.ctx, nullptr);
+        comm.show();
+        comm.E_Eth_IP4->setText(QStringLiteral("0x20"));
+        comm.CB_wMBus_Mode->setCurrentIndex(4);
+        comm.Btn_OK->click();
+        TFwMBus_Access meters(f.ctx, nullptr);
+        meters.show();
+        putRow(meters, 1, meter(QStringLiteral("0x2C2D")));
+        meters.ASG->setCurrentCell(1, 6);
+        QGuiApplication::clipboard()->setText(QStringLiteral("00112233445566778899AABBCCDDEEFF"));
+        meters.Paste_Cells();
+        meters.ASG->setCellText(1, TFwMBus_Access::KeyEnableColumn, QStringLiteral("Y"));
+        const QStringList typed = rowTexts(meters, 1);
+        meters.Btn_OK->click();
+        QVERIFY(boxes.boxes.isEmpty());
+
+        comm.show();
+        meters.show();
+        QCOMPARE(comm.E_Eth_IP4->text(), QStringLiteral("0x20"));
+        QCOMPARE(comm.CB_wMBus_Mode->currentText(), QStringLiteral("C"));
+        QCOMPARE(rowTexts(meters, 1), typed);
+        const TestUtil::RunResult check =
+            TestUtil::runCli({QStringLiteral("check"), f.ctx.paths.Project_Dir});
+        QVERIFY2(check.exitCode == 0, check.out + check.err);
     }
 
     void mainWindowHoldsAndRetextsBothDialogs() {
