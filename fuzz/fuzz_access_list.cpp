@@ -1,22 +1,10 @@
 // Any bytes as wMBus_Access.xml, read as the wM-Bus Access dialog reads it; what it shows must be
 // written and read back the same when the cells hold text XML can carry.
+#include "XmlText.h"
 #include "common/XmlFile.h"
 #include "meters/AccessList.h"
 
 #include <QDomDocument>
-
-namespace {
-
-bool xmlSafe(const QString &s) {
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0xFFFE || u == 0xFFFF || c.isSurrogate())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -34,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (endsAccessList(row))
             break;
         for (const QString &cell : row)
-            if (!xmlSafe(cell))
+            if (!xmlCarries(cell))
                 return 0;
         kept.append(row);
     }

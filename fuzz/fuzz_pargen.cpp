@@ -1,22 +1,10 @@
 // Any bytes as ParGen.xml, read as the Set Communication dialog reads it. Values that XML can carry
 // must survive a write and a second read unchanged.
+#include "XmlText.h"
 #include "comm/CommSettings.h"
 #include "common/XmlFile.h"
 
 #include <QDomDocument>
-
-namespace {
-
-bool xmlSafe(const QString &s) {
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF || c.isSurrogate())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -30,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         s.Ethernet_GAT3,     s.Ethernet_GAT4,    s.Ethernet_PORT, s.Ethernet_IP_Comp1, s.Ethernet_IP_Comp2,
         s.Ethernet_IP_Comp3, s.Ethernet_IP_Comp4};
     for (const QString &t : texts)
-        if (!xmlSafe(t) || t.contains(u'\n') || t.contains(u'\t'))
+        if (!xmlCarries(t))
             return 0;
     QDomDocument again;
     if (!XmlFile::parse(s.toXml(), again, nullptr))

@@ -1,20 +1,7 @@
 // Any bytes as the web server's reply to the version query, decoded as the client decodes it.
 #include "common/ProductInfo.h"
+#include "common/TrimControl.h"
 #include "lang/VersionCheck.h"
-
-namespace {
-
-QString trimControl(const QString &s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 32)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -24,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         __builtin_trap();
     const bool newer = VersionCheck::isNewer(reply, ProductInfo::SW_Version);
     // Nothing at or below this program's own version is ever announced.
-    if (newer &&
-        VersionCheck::Conv_Version(trimControl(reply)) <= VersionCheck::Conv_Version(ProductInfo::SW_Version))
+    if (newer && VersionCheck::Conv_Version(trimControl(reply).toString()) <=
+                     VersionCheck::Conv_Version(ProductInfo::SW_Version))
         __builtin_trap();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/ProgramSettings.h"
 #include "common/ReadIntegerText.h"
+#include "common/TrimControl.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,17 +12,6 @@
 namespace {
 
 const QChar Pilcrow(0x00B6);
-
-// Removes every character whose code is 32 or less from both ends.
-QStringView trimControl(QStringView s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 32)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
 
 // Windows-1252 for the bytes 0x80..0x9F; the rest equals Latin-1. Unassigned bytes map to themselves.
 const char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -142,8 +132,9 @@ QString LanguageTable::describe(const LanguageLine &line) {
         return QStringLiteral("sets entry %1 to \"%2\"%3")
             .arg(line.index)
             .arg(line.value)
-            .arg(line.noBlankBeforeEquals ? QStringLiteral(" (no blank before \"=\"; read as entry %1)").arg(line.index)
-                                          : QString());
+            .arg(line.noBlankBeforeEquals
+                     ? QStringLiteral(" (no blank before \"=\"; read as entry %1)").arg(line.index)
+                     : QString());
     case LanguageLine::NotEntryLine:
         return QStringLiteral("ignored: not an entry line");
     case LanguageLine::NoEquals:
@@ -151,7 +142,9 @@ QString LanguageTable::describe(const LanguageLine &line) {
     case LanguageLine::BadIndex:
         return QStringLiteral("ignored: bad index");
     case LanguageLine::IndexOutOfRange:
-        return QStringLiteral("ignored: index %1 out of range (0 to %2)").arg(line.index).arg(DefaultCount - 1);
+        return QStringLiteral("ignored: index %1 out of range (0 to %2)")
+            .arg(line.index)
+            .arg(DefaultCount - 1);
     case LanguageLine::EmptyValue:
         return QStringLiteral("ignored: empty value");
     case LanguageLine::CommentOnly:

@@ -1,17 +1,8 @@
 #include "lang/VersionCheck.h"
 
-namespace {
+#include "common/TrimControl.h"
 
-// Removes control characters and blanks (codes up to 32) from both ends.
-QString trimControl(const QString &s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 32)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
+namespace {
 
 QString asciiUpper(QString s) {
     for (QChar &c : s) {
@@ -46,7 +37,7 @@ namespace VersionCheck {
 
 int Conv_Version(const QString &Ver_str) {
     const qsizetype blank = Ver_str.indexOf(u' ');
-    const QString version = trimControl(blank < 0 ? Ver_str : Ver_str.mid(blank + 1));
+    const QString version = trimControl(QStringView(Ver_str).mid(blank < 0 ? 0 : blank + 1)).toString();
     if (version.size() < 5)
         return -1;
     // Character 2 is the point; it is skipped, not checked.
@@ -55,7 +46,7 @@ int Conv_Version(const QString &Ver_str) {
 }
 
 bool isNewer(const QString &reply, const QString &localVersion) {
-    const QString trimmed = trimControl(reply);
+    const QString trimmed = trimControl(reply).toString();
     const QString upper = asciiUpper(trimmed);
     if (upper.isEmpty() || upper == QLatin1String("VER. 0.000"))
         return false;

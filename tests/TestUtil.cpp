@@ -17,6 +17,12 @@ void ProgramFolder::write(const QString &relative, const QByteArray &bytes) cons
 
 QByteArray ProgramFolder::read(const QString &relative) const { return readFile(file(relative)); }
 
+CurrentConfiguration::CurrentConfiguration(const QString &name) {
+    ctx.startUp(folder.path());
+    QDir().mkpath(folder.file(QStringLiteral("PROJECTS/") + name));
+    ctx.paths.setProject(name);
+}
+
 QByteArray readFile(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

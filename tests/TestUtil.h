@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UComon.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -20,6 +22,13 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A program folder, started up, whose configuration `name` exists and is current.
+struct CurrentConfiguration {
+    ProgramFolder folder;
+    AppContext ctx;
+    explicit CurrentConfiguration(const QString &name = QStringLiteral("Plant"));
 };
 
 QByteArray readFile(const QString &path);

@@ -16,14 +16,7 @@
 namespace {
 
 // A program folder with the current configuration "Plant".
-struct Fixture {
-    TestUtil::ProgramFolder folder;
-    AppContext ctx;
-    Fixture() {
-        ctx.startUp(folder.path());
-        QDir().mkpath(folder.file(QStringLiteral("PROJECTS/Plant")));
-        ctx.paths.setProject(QStringLiteral("Plant"));
-    }
+struct Fixture : TestUtil::CurrentConfiguration {
     QString parGen() const { return ctx.paths.ParGen_File; }
 };
 

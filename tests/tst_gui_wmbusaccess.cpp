@@ -19,14 +19,7 @@
 
 namespace {
 
-struct Fixture {
-    TestUtil::ProgramFolder folder;
-    AppContext ctx;
-    Fixture() {
-        ctx.startUp(folder.path());
-        QDir().mkpath(folder.file(QStringLiteral("PROJECTS/Plant")));
-        ctx.paths.setProject(QStringLiteral("Plant"));
-    }
+struct Fixture : TestUtil::CurrentConfiguration {
     QString accessFile() const { return ctx.paths.Access_File; }
 };
 

@@ -23,7 +23,7 @@ void TestValidIP::validIP_data() {
     QTest::newRow("zeros and 255")     << "0.0.0.255"             << true  << QStringList{"0", "0", "0", "255"};
     QTest::newRow("hex octet")         << "$7F.0x0.x1.1"          << true  << QStringList{"$7F", "0x0", "x1", "1"};
     QTest::newRow("two dots")          << "10.0.0"                << false << QStringList{};
-    QTest::newRow("fourth part 4.5")   << "1.2.3.4.5"             << false << QStringList{};
+    QTest::newRow("five parts")         << "1.2.3.4.5"             << false << QStringList{};
     QTest::newRow("octet 256")         << "1.2.3.256"             << false << QStringList{};
     QTest::newRow("negative octet")    << "1.2.-1.4"              << false << QStringList{};
     QTest::newRow("letters")           << "a.b.c.d"               << false << QStringList{};
