@@ -45,13 +45,15 @@ shoot() {
     echo "$out/$name.png"
 }
 
-# Positions of the main window's buttons: Info 541,33; Options 599,33; New 165,130; Open 343,130.
+# Positions of the main window's buttons: Info 541,33; Options 599,33; New 165,130; Open 343,130;
+# Update Device 165,262.
 shoot main_window ':'
 shoot about ':' 541 33
 shoot software_options ':' 599 33
 shoot new_configuration ':' 165 130
 shoot open_configuration 'mkdir -p PROJECTS/A1 PROJECTS/b2 PROJECTS/c3' 343 130
 shoot main_window_configuration 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj></Conf_Settings>" > Oxlen.xml'
+shoot update_device 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj><lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd></Conf_Settings>" > Oxlen.xml' 165 262
 
 # The Set Communication and wM-Bus Access dialogs, each grabbed on its own with a sample
 # configuration (tools/Screenshots.cpp prepares it in a temporary program folder).
