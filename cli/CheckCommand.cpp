@@ -50,12 +50,8 @@ int runCheck(const QStringList &args) {
                        "prints every failure, exit 1 when there is one."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder"));
-    if (!parser.parse(args))
-        return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
-        return 0;
-    }
+    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
+        return exitCode;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
         return fail(QStringLiteral("check: give one CONFIG_DIR"));

@@ -20,4 +20,17 @@ int fail(const QString &message, int code) {
     return code;
 }
 
+bool parseArguments(QCommandLineParser &parser, const QStringList &args, int *exitCode) {
+    if (!parser.parse(args)) {
+        *exitCode = fail(parser.errorText());
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        *exitCode = 0;
+        return false;
+    }
+    return true;
+}
+
 } // namespace Cli

@@ -191,12 +191,8 @@ int runImage(const QStringList &args) {
     const QCommandLineOption keysOption(QStringLiteral("show-keys"),
                                         QStringLiteral("show: print the meter key bytes"));
     parser.addOptions({outputOption, jsonOption, keysOption});
-    if (!parser.parse(args))
-        return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
-        return 0;
-    }
+    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
+        return exitCode;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2)
         return fail(QStringLiteral("image: say 'build CONFIG_DIR' or 'show FILE'"));

@@ -17,8 +17,9 @@ int show(const QStringList &files, bool json) {
             return Cli::fail(QStringLiteral("cannot read %1: %2").arg(files.first(), error), 1);
     }
     if (json) {
-        Cli::out() << QJsonDocument(QJsonArray::fromStringList(table.entries())).toJson(QJsonDocument::Compact)
-                   << '\n';
+        Cli::out()
+            << QJsonDocument(QJsonArray::fromStringList(table.entries())).toJson(QJsonDocument::Compact)
+            << '\n';
         return 0;
     }
     for (int i = 0; i < table.size(); ++i)
@@ -59,16 +60,13 @@ int runLang(const QStringList &args) {
     parser.setApplicationDescription(QStringLiteral("Show the language table or check a .lng file."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("show or check"));
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a .lng file"), QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a .lng file"),
+                                 QStringLiteral("[FILE]"));
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("show: print one JSON array of the 147 texts"));
     parser.addOption(jsonOption);
-    if (!parser.parse(args))
-        return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
-        return 0;
-    }
+    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
+        return exitCode;
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
         return fail(QStringLiteral("lang: say 'show' or 'check'"));
