@@ -1,6 +1,6 @@
 #include "app/ConfigName.h"
 
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 
 #include <QDir>
 

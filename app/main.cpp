@@ -1,5 +1,5 @@
 // talvencfg: the configurator's windows.
-#include "app/TFDivoroFirmWare.h"
+#include "app/ui/MainWindow.h"
 
 #include <QApplication>
 
@@ -53,7 +53,7 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("talvencfg"));
     QApplication::setDesktopFileName(QStringLiteral("talvencfg"));
 
-    TFDivoroFirmWare window(QCoreApplication::applicationDirPath());
+    MainWindow window(QCoreApplication::applicationDirPath());
     window.show();
     return app.exec();
 }

@@ -1,7 +1,7 @@
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 #include "cli/CliCommand.h"
 #include "comm/CommValidation.h"
-#include "lang/LanguageTable.h"
+#include "common/LanguageTable.h"
 #include "meters/AccessValidation.h"
 
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 #include "cli/CliCommand.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"

@@ -1,5 +1,5 @@
 #include "cli/CliCommand.h"
-#include "lang/LanguageTable.h"
+#include "common/LanguageTable.h"
 
 #include <QCommandLineParser>
 #include <QFile>

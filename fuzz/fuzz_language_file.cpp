@@ -1,5 +1,5 @@
 // Any bytes as a .lng file: decoding, line splitting and every line rule.
-#include "lang/LanguageTable.h"
+#include "common/LanguageTable.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 // Any bytes as the program settings file; what is read must be written and read back the same.
-#include "app/ProgramSettings.h"
+#include "common/ProgramSettings.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "image/CreateBin.h"
 
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 #include "common/AtomicFile.h"
 #include "image/ImageLoader.h"
 #include "image/ImageWriter.h"

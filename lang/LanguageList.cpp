@@ -1,7 +1,7 @@
 #include "lang/LanguageList.h"
 
-#include "app/AppPaths.h"
-#include "lang/LanguageTable.h"
+#include "common/AppPaths.h"
+#include "common/LanguageTable.h"
 
 #include <QDir>
 #include <QFileInfo>

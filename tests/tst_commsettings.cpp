@@ -1,4 +1,4 @@
-#include "TestUtil.h"
+#include "tests/support/TestUtil.h"
 #include "comm/CommSettings.h"
 #include "comm/CommValidation.h"
 #include "common/XmlFile.h"

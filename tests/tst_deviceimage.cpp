@@ -1,5 +1,5 @@
-#include "TestUtil.h"
-#include "app/AppPaths.h"
+#include "tests/support/TestUtil.h"
+#include "common/AppPaths.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/ImageLayout.h"

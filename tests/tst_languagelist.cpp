@@ -1,6 +1,6 @@
-#include "TestUtil.h"
+#include "tests/support/TestUtil.h"
 #include "lang/LanguageList.h"
-#include "lang/LanguageTable.h"
+#include "common/LanguageTable.h"
 
 #include <QDir>
 #include <QFile>

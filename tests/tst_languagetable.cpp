@@ -1,7 +1,7 @@
-#include "TestUtil.h"
-#include "app/AppPaths.h"
-#include "app/ProgramSettings.h"
-#include "lang/LanguageTable.h"
+#include "tests/support/TestUtil.h"
+#include "common/AppPaths.h"
+#include "common/ProgramSettings.h"
+#include "common/LanguageTable.h"
 
 #include <QStringEncoder>
 #include <QtTest>

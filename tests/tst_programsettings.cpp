@@ -1,6 +1,6 @@
-#include "TestUtil.h"
-#include "app/ProgramSettings.h"
-#include "common/UComon.h"
+#include "tests/support/TestUtil.h"
+#include "common/ProgramSettings.h"
+#include "common/AppContext.h"
 
 #include <QDir>
 #include <QFileInfo>

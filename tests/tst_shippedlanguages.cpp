@@ -1,5 +1,5 @@
-#include "TestUtil.h"
-#include "lang/LanguageTable.h"
+#include "tests/support/TestUtil.h"
+#include "common/LanguageTable.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "SimulatorProcess.h"
-#include "TestUtil.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TestUtil.h"
 
 #include <QtTest>
 

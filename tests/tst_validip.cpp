@@ -1,4 +1,4 @@
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 #include "update/UpdaterCall.h"
 #include "update/ValidIP.h"
 

@@ -2,11 +2,11 @@
 // values is prepared in a temporary program folder, the main window is built on it, and each
 // dialog is shown and grabbed.
 // Usage: talven_screenshots OUTPUT_FOLDER [NAME...]   (scripts/screenshots.sh runs it)
-#include "app/TFDivoroFirmWare.h"
+#include "app/ui/MainWindow.h"
 #include "comm/CommSettings.h"
-#include "comm/TFParGen.h"
+#include "comm/ui/CommSettingsDialog.h"
 #include "meters/AccessList.h"
-#include "meters/TFwMBus_Access.h"
+#include "meters/ui/MeterAccessDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,7 +75,7 @@ int main(int argc, char **argv) {
     if (!programDir.isValid())
         return 1;
 
-    TFDivoroFirmWare main(programDir.path());
+    MainWindow main(programDir.path());
     AppContext &ctx = main.context();
     QDir().mkpath(QDir(ctx.paths.Projects_Dir).filePath(QStringLiteral("Demo")));
     ctx.paths.setProject(QStringLiteral("Demo"));

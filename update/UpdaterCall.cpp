@@ -1,6 +1,6 @@
 #include "update/UpdaterCall.h"
 
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 
 QString updaterProgramPath(const QString &programDir) {
 #ifdef Q_OS_WIN

@@ -2,8 +2,8 @@
 // and reads back the firmware and bank.bin over UDP (docs/update-protocol.md).
 #include "UdpLink.h"
 
-#include "update/UpdateSession.h"
-#include "update/UpdaterJob.h"
+#include "update/protocol/UpdateSession.h"
+#include "update/protocol/UpdaterJob.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

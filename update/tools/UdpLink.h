@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/UpdateLink.h"
+#include "update/protocol/UpdateLink.h"
 
 #include <QHostAddress>
 #include <QUdpSocket>

@@ -1,7 +1,7 @@
 // A device that speaks the update exchange on UDP, for trying the update road without one:
 // keeps what it is sent in a folder, and can lose a share of the datagrams or stay silent.
-#include "update/DeviceStore.h"
-#include "update/UpdateProtocol.h"
+#include "update/protocol/DeviceStore.h"
+#include "update/protocol/UpdateProtocol.h"
 #include "update/UpdaterCall.h"
 
 #include <QCommandLineParser>

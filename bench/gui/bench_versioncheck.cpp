@@ -1,0 +1,61 @@
+// How the windows keep running during a check by hand against a server that accepts the
+// connection and never answers: the longest gap between two ticks of a 10 ms heartbeat while
+// the check lasts (until its time-out). Run on any platform plugin, e.g. QT_QPA_PLATFORM=offscreen.
+
+#include "common/AppContext.h"
+#include "lang/ui/SoftwareOptionsDialog.h"
+#include "lang/VersionClient.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QTemporaryDir programDir;
+    AppContext ctx;
+    ctx.startUp(programDir.path());
+    ctx.settings.enable_internet = true;
+    ctx.settings.enable_update = true;
+
+    LocalHttpServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    server.mode = LocalHttpServer::NeverAnswer;
+
+    SoftwareOptionsDialog dialog(ctx, nullptr);
+    dialog.versionClient().setBaseUrl(server.baseUrl());
+    dialog.show();
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    int ticks = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++ticks;
+    });
+    QObject::connect(&dialog.versionClient(), &VersionClient::checked, &app, [&] {
+        heartbeat.stop();
+        std::printf("check by hand against a silent server: ended after %lld ms (time-out %d ms)\n",
+                    static_cast<long long>(clock.elapsed()), VersionClient::DefaultTimeoutMs);
+        std::printf("heartbeat 10 ms: %d ticks, longest gap %lld ms (target under 50 ms)\n", ticks,
+                    static_cast<long long>(longest));
+        std::printf("answer shown: \"%s\"\n", qPrintable(dialog.LL_Check_Update->text()));
+        app.quit();
+    });
+    clock.start();
+    heartbeat.start(10);
+    dialog.Btn_Check_UpdateClick();
+    return app.exec();
+}

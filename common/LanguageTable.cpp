@@ -1,0 +1,189 @@
+#include "common/LanguageTable.h"
+
+#include "common/AppPaths.h"
+#include "common/ProgramSettings.h"
+#include "common/ReadIntegerText.h"
+#include "common/TrimControl.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+const QChar Pilcrow(0x00B6);
+
+// Windows-1252 for the bytes 0x80..0x9F; the rest equals Latin-1. Unassigned bytes map to themselves.
+const char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeWindows1252(QByteArrayView bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out.append(QChar(b >= 0x80 && b <= 0x9F ? Cp1252High[b - 0x80] : char16_t(b)));
+    }
+    return out;
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, bool *ok = nullptr) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (ok)
+        *ok = !decoder.hasError();
+    return text;
+}
+
+} // namespace
+
+void LanguageTable::Load_Default_Language() {
+    m_entries = defaults();
+    m_size = int(m_entries.size());
+}
+
+QString LanguageTable::decode(const QByteArray &bytes) {
+    const QByteArrayView v(bytes);
+    if (v.startsWith("\xEF\xBB\xBF"))
+        return decodeWith(QStringConverter::Utf8, v.sliced(3));
+    if (v.startsWith("\xFF\xFE"))
+        return decodeWith(QStringConverter::Utf16LE, v.sliced(2));
+    if (v.startsWith("\xFE\xFF"))
+        return decodeWith(QStringConverter::Utf16BE, v.sliced(2));
+#ifdef Q_OS_WIN
+    return decodeWith(QStringConverter::System, v);
+#else
+    bool valid = false;
+    QString text = decodeWith(QStringConverter::Utf8, v, &valid);
+    return valid ? text : decodeWindows1252(v);
+#endif
+}
+
+QStringList LanguageTable::splitLines(const QString &text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+LanguageLine LanguageTable::parseLine(QStringView rawLine, int size) {
+    LanguageLine result;
+    const QStringView line = trimControl(rawLine);
+    if (!line.startsWith(u"STR"))
+        return result;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) {
+        result.kind = LanguageLine::NoEquals;
+        return result;
+    }
+    // The index is what stands between "STR" and "=", trimmed. A file normally has a blank before
+    // "="; STR12=text is read as entry 12 as well, the form a translator means.
+    const QStringView indexText = line.mid(3, eq - 3);
+    result.noBlankBeforeEquals = !indexText.isEmpty() && indexText.back().unicode() > 32;
+    const auto index = Read_Integer_Text(trimControl(indexText));
+    if (!index) {
+        result.kind = LanguageLine::BadIndex;
+        return result;
+    }
+    result.index = *index;
+    if (*index < 0 || *index >= size) {
+        result.kind = LanguageLine::IndexOutOfRange;
+        return result;
+    }
+    QStringView value = trimControl(line.mid(eq + 1));
+    if (value.isEmpty()) {
+        result.kind = LanguageLine::EmptyValue;
+        return result;
+    }
+    const qsizetype comment = value.indexOf(u"/#/");
+    if (comment >= 0) {
+        value = trimControl(value.left(comment));
+        if (value.isEmpty()) {
+            result.kind = LanguageLine::CommentOnly;
+            return result;
+        }
+    }
+    if (value.startsWith(Pilcrow))
+        value = value.mid(1);
+    const qsizetype pilcrow = value.indexOf(Pilcrow);
+    if (pilcrow >= 0)
+        value = value.left(pilcrow);
+    result.kind = LanguageLine::Entry;
+    result.value = value.toString();
+    return result;
+}
+
+QString LanguageTable::describe(const LanguageLine &line) {
+    switch (line.kind) {
+    case LanguageLine::Entry:
+        return QStringLiteral("sets entry %1 to \"%2\"%3")
+            .arg(line.index)
+            .arg(line.value)
+            .arg(line.noBlankBeforeEquals
+                     ? QStringLiteral(" (no blank before \"=\"; read as entry %1)").arg(line.index)
+                     : QString());
+    case LanguageLine::NotEntryLine:
+        return QStringLiteral("ignored: not an entry line");
+    case LanguageLine::NoEquals:
+        return QStringLiteral("ignored: not an entry line (no \"=\")");
+    case LanguageLine::BadIndex:
+        return QStringLiteral("ignored: bad index");
+    case LanguageLine::IndexOutOfRange:
+        return QStringLiteral("ignored: index %1 out of range (0 to %2)")
+            .arg(line.index)
+            .arg(DefaultCount - 1);
+    case LanguageLine::EmptyValue:
+        return QStringLiteral("ignored: empty value");
+    case LanguageLine::CommentOnly:
+        return QStringLiteral("ignored: comment only");
+    }
+    return {};
+}
+
+void LanguageTable::applyText(const QString &text) {
+    const QStringList lines = splitLines(text);
+    for (const QString &line : lines) {
+        const LanguageLine parsed = parseLine(line, m_size);
+        if (parsed.kind == LanguageLine::Entry)
+            m_entries[parsed.index] = parsed.value;
+    }
+}
+
+bool LanguageTable::Read_Language_File(const QString &path, QString *error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    applyText(decode(file.readAll()));
+    return true;
+}
+
+void LanguageTable::Load_Language(ProgramSettings &settings, const AppPaths &paths) {
+    Load_Default_Language();
+    if (isPlainName(settings.language)) {
+        const QString file = paths.languageFile(settings.language);
+        if (QFileInfo(file).isFile()) {
+            Read_Language_File(file);
+            return;
+        }
+    }
+    settings.language = QStringLiteral("English");
+    const QString english = paths.languageFile(settings.language);
+    if (QFileInfo(english).isFile())
+        Read_Language_File(english);
+}

@@ -1,0 +1,44 @@
+#include "common/ui/FoldButton.h"
+
+#include "common/ui/WindowStyle.h"
+
+#include <QEvent>
+#include <QPainter>
+
+FoldButton::FoldButton(Direction direction, QWidget *parent)
+    : QAbstractButton(parent), m_direction(direction) {
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    resize(11, 11);
+}
+
+bool FoldButton::event(QEvent *event) {
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+        update();
+    return QAbstractButton::event(event);
+}
+
+void FoldButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    QColor fill = WindowStyle::WindowColour;
+    if (isDown())
+        fill = WindowStyle::PressedColour;
+    else if (underMouse())
+        fill = WindowStyle::HotColour;
+    p.setPen(WindowStyle::TitleGrey);
+    p.setBrush(fill);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    // A filled triangle: point up to collapse, point down to expand.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(WindowStyle::TitleGrey.darker(150));
+    const qreal w = width(), h = height();
+    QPolygonF arrow;
+    if (m_direction == Collapse)
+        arrow << QPointF(w / 2, h * 0.28) << QPointF(w * 0.82, h * 0.70) << QPointF(w * 0.18, h * 0.70);
+    else
+        arrow << QPointF(w * 0.18, h * 0.30) << QPointF(w * 0.82, h * 0.30) << QPointF(w / 2, h * 0.72);
+    p.drawPolygon(arrow);
+}

@@ -1,0 +1,189 @@
+#include "meters/ui/ColumnGrid.h"
+
+#include "meters/ui/CheckBoxDelegate.h"
+#include "meters/ui/GridHeader.h"
+#include "meters/ui/TextCellDelegate.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(rows, columns, parent) {
+    m_top = new GridHeader(Qt::Horizontal, this);
+    m_left = new GridHeader(Qt::Vertical, this);
+    setHorizontalHeader(m_top);
+    setVerticalHeader(m_left);
+    m_top->setSectionResizeMode(QHeaderView::Interactive);
+    m_left->setSectionResizeMode(QHeaderView::Fixed);
+    m_checkDelegate = new CheckBoxDelegate(this);
+    setItemDelegate(new TextCellDelegate(this));
+
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setFlags(r == 0 || c == 0 ? Qt::ItemIsEnabled
+                                            : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            setItem(r, c, item);
+        }
+    }
+    // The fixed row and column are shown by the headers, not as cells.
+    setRowHidden(0, true);
+    setColumnHidden(0, true);
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &topLeft) {
+        if (topLeft.row() == 0)
+            m_top->viewport()->update();
+        if (topLeft.column() == 0) {
+            m_left->viewport()->update();
+            if (m_corner)
+                m_corner->update();
+        }
+    });
+
+    m_corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner) {
+        m_corner->setEnabled(false); // no "select all" from the corner: it is the title of column 0
+        m_corner->installEventFilter(this);
+    }
+
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    setTabKeyNavigation(true);
+}
+
+void ColumnGrid::mergeHeaderCells(int first, int count) {
+    setSpan(0, first, 1, count);
+    m_top->mergeSections(first, count);
+}
+
+std::pair<int, int> ColumnGrid::mergedHeaderRun(int column) const {
+    return m_top->mergedRun(column);
+}
+
+void ColumnGrid::setCheckBoxColumn(int column) {
+    m_checkColumns.append(column);
+    setItemDelegateForColumn(column, m_checkDelegate);
+    // Typed text never reaches these cells; the box is ticked and unticked instead.
+    for (int r = 1; r < rowCount(); ++r)
+        item(r, column)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+}
+
+void ColumnGrid::setColumnColour(int column, const QColor &colour) {
+    for (int r = 1; r < rowCount(); ++r)
+        item(r, column)->setBackground(colour);
+}
+
+void ColumnGrid::setFixedColumnWidth(int width) {
+    setColumnWidth(0, width);
+    m_left->setFixedWidth(width);
+}
+
+int ColumnGrid::fixedColumnWidth() const {
+    return m_left->width();
+}
+
+void ColumnGrid::setRowsHeight(int height) {
+    m_left->setMinimumSectionSize(height);
+    m_left->setDefaultSectionSize(height);
+    for (int r = 0; r < rowCount(); ++r)
+        setRowHeight(r, height);
+}
+
+void ColumnGrid::setHeaderRowHeight(int height) {
+    m_top->setFixedHeight(height);
+}
+
+void ColumnGrid::fitColumnsToTitles(const QList<int> &widths) {
+    const QFontMetrics metrics(m_top->font());
+    const int last = columnCount() - 1;
+    for (int c = 1; c <= last && c < widths.size(); ++c) {
+        // The last column stretches from the width of its title: it never forces scrolling.
+        int width = c == last ? 0 : widths[c];
+        const auto [first, last] = m_top->mergedRun(c);
+        if (first == last) {
+            const QStringList words = cellText(0, c).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString &word : words)
+                width = std::max(width, metrics.horizontalAdvance(word) + 8);
+        }
+        setColumnWidth(c, width);
+    }
+    m_top->setStretchLastSection(true);
+}
+
+QString ColumnGrid::cellText(int row, int column) const {
+    const QTableWidgetItem *cell = item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+void ColumnGrid::setCellText(int row, int column, const QString &text) {
+    if (QTableWidgetItem *cell = item(row, column))
+        cell->setText(text);
+}
+
+QList<QStringList> ColumnGrid::selectedBlock(int *row, int *column) const {
+    int top = rowCount(), left = columnCount(), bottom = -1, right = -1;
+    for (const QTableWidgetSelectionRange &range : selectedRanges()) {
+        top = std::min(top, std::max(1, range.topRow()));
+        left = std::min(left, std::max(1, range.leftColumn()));
+        bottom = std::max(bottom, range.bottomRow());
+        right = std::max(right, range.rightColumn());
+    }
+    if (bottom < top || right < left) {
+        // Nothing selected: the current cell alone.
+        top = bottom = currentRow();
+        left = right = currentColumn();
+        if (top < 1 || left < 1)
+            return {};
+    }
+    if (row)
+        *row = top;
+    if (column)
+        *column = left;
+    QList<QStringList> block;
+    for (int r = top; r <= bottom; ++r) {
+        QStringList line;
+        for (int c = left; c <= right; ++c) {
+            const QTableWidgetItem *cell = item(r, c);
+            const bool taken = cell && (cell->isSelected() || (r == currentRow() && c == currentColumn() &&
+                                                               selectedRanges().isEmpty()));
+            line << (taken ? cell->text() : QString());
+        }
+        block << line;
+    }
+    return block;
+}
+
+void ColumnGrid::keyPressEvent(QKeyEvent *event) {
+    if (event == QKeySequence::Copy) {
+        emit copyRequested();
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::Paste) {
+        emit pasteRequested();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+bool ColumnGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_corner && event->type() == QEvent::Paint) {
+        // The corner is the title cell of column 0.
+        QPainter painter(m_corner);
+        QStyleOptionHeader option;
+        option.initFrom(m_top);
+        option.state |= QStyle::State_Enabled;
+        option.rect = m_corner->rect();
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, m_top);
+        painter.setPen(m_top->palette().color(QPalette::ButtonText));
+        painter.setFont(m_top->font());
+        painter.drawText(option.rect, Qt::AlignCenter, cellText(0, 0));
+        return true;
+    }
+    return QTableWidget::eventFilter(watched, event);
+}

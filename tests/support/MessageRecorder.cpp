@@ -1,0 +1,20 @@
+#include "tests/support/MessageRecorder.h"
+
+MessageRecorder::MessageRecorder(bool answer) : answer(answer) {
+    m_previous = Messages::setHandler([this](Messages::Kind kind, const QString &text) {
+        boxes.append({kind, text});
+        return this->answer;
+    });
+}
+
+MessageRecorder::~MessageRecorder() {
+    Messages::setHandler(std::move(m_previous));
+}
+
+QString MessageRecorder::last(Messages::Kind kind) const {
+    for (auto it = boxes.crbegin(); it != boxes.crend(); ++it) {
+        if (it->kind == kind)
+            return it->text;
+    }
+    return {};
+}

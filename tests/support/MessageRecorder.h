@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/ui/Messages.h"
+
+#include <QList>
+
+// For tests: while it lives, message boxes are not shown but recorded, and questions get
+// `answer`. Restores the previous handler when it goes.
+class MessageRecorder {
+public:
+    struct Box {
+        Messages::Kind kind;
+        QString text;
+    };
+
+    explicit MessageRecorder(bool answer = true);
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
+    bool answer;
+    QList<Box> boxes;
+
+    // The text of the last box of `kind`, empty when there was none.
+    QString last(Messages::Kind kind = Messages::Kind::Error) const;
+    void clear() { boxes.clear(); }
+
+private:
+    Messages::Handler m_previous;
+};

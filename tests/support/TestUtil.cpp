@@ -1,0 +1,56 @@
+#include "tests/support/TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+namespace TestUtil {
+
+ProgramFolder::ProgramFolder() { QVERIFY2(m_dir.isValid(), "cannot create a temporary folder"); }
+
+QString ProgramFolder::file(const QString &relative) const { return QDir(m_dir.path()).filePath(relative); }
+
+void ProgramFolder::write(const QString &relative, const QByteArray &bytes) const {
+    writeFile(file(relative), bytes);
+}
+
+QByteArray ProgramFolder::read(const QString &relative) const { return readFile(file(relative)); }
+
+CurrentConfiguration::CurrentConfiguration(const QString &name) {
+    ctx.startUp(folder.path());
+    QDir().mkpath(folder.file(QStringLiteral("PROJECTS/") + name));
+    ctx.paths.setProject(name);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+RunResult runCli(const QStringList &arguments) {
+    QProcess process;
+    process.start(QStringLiteral(TALVEN_CLI), arguments);
+    RunResult result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+} // namespace TestUtil

@@ -1,0 +1,129 @@
+#include "update/protocol/UpdateProtocol.h"
+
+#include <QtEndian>
+
+namespace UpdateProtocol {
+
+namespace {
+
+constexpr char Magic[4] = {'T', 'G', 'U', 'P'};
+
+void put16(QByteArray &out, quint16 value) {
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray &out, quint32 value) {
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+quint32 get32(const QByteArray &in, int at) {
+    return qFromLittleEndian<quint32>(in.constData() + at);
+}
+
+} // namespace
+
+quint32 crc32(const QByteArray &bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+int blockCount(qsizetype size) {
+    return int((size + BlockSize - 1) / BlockSize);
+}
+
+QByteArray Message::encode() const {
+    QByteArray out;
+    out.reserve(HeaderSize + payload.size() + TrailerSize);
+    out.append(Magic, 4);
+    out.append(char(Version));
+    out.append(char(quint8(type) | (reply ? ReplyFlag : 0)));
+    out.append(char(target));
+    out.append(char(status));
+    put32(out, session);
+    put32(out, sequence);
+    put32(out, value);
+    put32(out, extra);
+    put16(out, quint16(payload.size()));
+    out.append(payload);
+    put32(out, crc32(out));
+    return out;
+}
+
+std::optional<Message> Message::decode(const QByteArray &datagram) {
+    if (datagram.size() < HeaderSize + TrailerSize || !datagram.startsWith(QByteArray(Magic, 4)) ||
+        quint8(datagram[4]) != Version)
+        return std::nullopt;
+    const int length = qFromLittleEndian<quint16>(datagram.constData() + 24);
+    if (length > BlockSize || datagram.size() != HeaderSize + length + TrailerSize)
+        return std::nullopt;
+    if (crc32(datagram.left(HeaderSize + length)) != get32(datagram, HeaderSize + length))
+        return std::nullopt;
+    Message m;
+    const quint8 type = quint8(datagram[5]);
+    m.reply = type & ReplyFlag;
+    m.type = Type(type & ~ReplyFlag);
+    m.target = Target(quint8(datagram[6]));
+    m.status = Status(quint8(datagram[7]));
+    m.session = get32(datagram, 8);
+    m.sequence = get32(datagram, 12);
+    m.value = get32(datagram, 16);
+    m.extra = get32(datagram, 20);
+    m.payload = datagram.mid(HeaderSize, length);
+    return m;
+}
+
+Message Message::replyWith(Status replyStatus) const {
+    Message r;
+    r.type = type;
+    r.reply = true;
+    r.target = target;
+    r.status = replyStatus;
+    r.session = session;
+    r.sequence = sequence;
+    return r;
+}
+
+QString statusText(Status status) {
+    switch (status) {
+    case Status::Ok:
+        return QStringLiteral("done");
+    case Status::BadRequest:
+        return QStringLiteral("the device did not understand the request");
+    case Status::NoTransfer:
+        return QStringLiteral("the device has no transfer of this content under way");
+    case Status::OutOfRange:
+        return QStringLiteral("a block or size outside what the device accepts");
+    case Status::Incomplete:
+        return QStringLiteral("the device received an incomplete or damaged content");
+    case Status::StorageFailed:
+        return QStringLiteral("the device could not store the content");
+    case Status::NothingStored:
+        return QStringLiteral("the device holds no such content");
+    case Status::ImageRefused:
+        return QStringLiteral("the device refused the configuration image (size or checksum)");
+    }
+    return QStringLiteral("unknown status %1").arg(int(status));
+}
+
+QString targetName(Target target) {
+    switch (target) {
+    case Target::Firmware:
+        return QStringLiteral("firmware");
+    case Target::Configuration:
+        return QStringLiteral("configuration");
+    case Target::None:
+        break;
+    }
+    return QStringLiteral("device");
+}
+
+} // namespace UpdateProtocol

@@ -1,0 +1,146 @@
+#include "update/protocol/UpdateSession.h"
+
+#include "update/protocol/UpdateLink.h"
+
+#include <QRandomGenerator>
+
+using namespace UpdateProtocol;
+
+UpdateSession::UpdateSession(UpdateLink &link, std::function<void(const QString &)> progress)
+    : m_link(link), m_progress(std::move(progress)) {}
+
+UpdateSession::Result UpdateSession::exchange(Message request, Message *reply) {
+    request.session = m_session;
+    request.sequence = ++m_sequence;
+    const QByteArray datagram = request.encode();
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (attempt > 0)
+            ++m_retries;
+        if (!m_link.send(datagram))
+            return {UpdaterExit::NoAnswer, QStringLiteral("the request could not be sent")};
+        // Wait out the time-out, skipping stray datagrams: late replies to earlier requests.
+        for (;;) {
+            const std::optional<QByteArray> in = m_link.receive(replyTimeoutMs);
+            if (!in)
+                break;
+            const std::optional<Message> m = Message::decode(*in);
+            if (!m || !m->reply || m->session != m_session || m->sequence != request.sequence ||
+                m->type != request.type)
+                continue;
+            *reply = *m;
+            if (m->status != Status::Ok)
+                return {UpdaterExit::Refused, statusText(m->status)};
+            return {};
+        }
+    }
+    return {UpdaterExit::NoAnswer,
+            QStringLiteral("no answer after %1 tries of %2 ms").arg(tries).arg(replyTimeoutMs)};
+}
+
+void UpdateSession::reportBlock(const QString &what, int block, int count) {
+    // About ten lines per content, whatever its size.
+    const int step = qMax(1, count / 10);
+    if (block + 1 == count || (block + 1) % step == 0)
+        m_progress(QStringLiteral("%1: block %2 of %3").arg(what).arg(block + 1).arg(count));
+}
+
+UpdateSession::Result UpdateSession::write(Target target, const QByteArray &content) {
+    const QString name = targetName(target);
+    const int count = blockCount(content.size());
+    m_progress(
+        QStringLiteral("Writing the %1: %2 bytes in %3 blocks").arg(name).arg(content.size()).arg(count));
+    Message reply;
+    Message begin;
+    begin.type = Type::Begin;
+    begin.target = target;
+    begin.value = quint32(content.size());
+    Result r = exchange(begin, &reply);
+    for (int block = 0; r.exit == UpdaterExit::Success && block < count; ++block) {
+        Message data;
+        data.type = Type::Data;
+        data.target = target;
+        data.value = quint32(block);
+        data.payload = content.mid(qsizetype(block) * BlockSize, BlockSize);
+        r = exchange(data, &reply);
+        if (r.exit == UpdaterExit::Success)
+            reportBlock(QStringLiteral("Writing the ") + name, block, count);
+    }
+    if (r.exit == UpdaterExit::Success) {
+        Message end;
+        end.type = Type::End;
+        end.target = target;
+        end.value = crc32(content);
+        r = exchange(end, &reply);
+    }
+    if (r.exit != UpdaterExit::Success)
+        r.message = QStringLiteral("writing the %1 failed: %2").arg(name, r.message);
+    else
+        m_progress(QStringLiteral("The device kept the %1.").arg(name));
+    return r;
+}
+
+UpdateSession::Result UpdateSession::verify(Target target, const QByteArray &content) {
+    const QString name = targetName(target);
+    m_progress(QStringLiteral("Reading back the %1").arg(name));
+    Message reply;
+    Message info;
+    info.type = Type::Info;
+    info.target = target;
+    Result r = exchange(info, &reply);
+    if (r.exit == UpdaterExit::Success && reply.value != quint32(content.size()))
+        r = {UpdaterExit::Mismatch,
+             QStringLiteral("the device holds %1 bytes, the file %2").arg(reply.value).arg(content.size())};
+    const int count = blockCount(content.size());
+    for (int block = 0; r.exit == UpdaterExit::Success && block < count; ++block) {
+        Message read;
+        read.type = Type::Read;
+        read.target = target;
+        read.value = quint32(block);
+        r = exchange(read, &reply);
+        if (r.exit != UpdaterExit::Success)
+            break;
+        const QByteArray expected = content.mid(qsizetype(block) * BlockSize, BlockSize);
+        if (reply.payload != expected) {
+            qsizetype at = 0;
+            while (at < expected.size() && at < reply.payload.size() && expected[at] == reply.payload[at])
+                ++at;
+            r = {UpdaterExit::Mismatch,
+                 QStringLiteral("byte %1 differs from the file").arg(qsizetype(block) * BlockSize + at)};
+        } else {
+            reportBlock(QStringLiteral("Reading back the ") + name, block, count);
+        }
+    }
+    if (r.exit != UpdaterExit::Success)
+        r.message = QStringLiteral("reading back the %1 failed: %2").arg(name, r.message);
+    else
+        m_progress(QStringLiteral("The %1 on the device is identical to the file.").arg(name));
+    return r;
+}
+
+UpdateSession::Result UpdateSession::run(const UpdaterJob &job) {
+    m_session = QRandomGenerator::global()->generate();
+    m_sequence = 0;
+    m_retries = 0;
+    const QString device = QStringLiteral("%1:%2").arg(job.address).arg(job.port);
+    m_progress(QStringLiteral("Calling the device at %1").arg(device));
+    Message hello;
+    hello.type = Type::Hello;
+    Message reply;
+    Result r = exchange(hello, &reply);
+    if (r.exit != UpdaterExit::Success) {
+        r.message = QStringLiteral("the device at %1 does not answer: %2").arg(device, r.message);
+        return r;
+    }
+    m_progress(QStringLiteral("The device answered: %1").arg(QString::fromUtf8(reply.payload)));
+    if (job.writeFirmware && (r = write(Target::Firmware, job.firmware)).exit != UpdaterExit::Success)
+        return r;
+    if (job.readFirmware && (r = verify(Target::Firmware, job.firmware)).exit != UpdaterExit::Success)
+        return r;
+    if (job.writeConfiguration &&
+        (r = write(Target::Configuration, job.configuration)).exit != UpdaterExit::Success)
+        return r;
+    if (job.readConfiguration &&
+        (r = verify(Target::Configuration, job.configuration)).exit != UpdaterExit::Success)
+        return r;
+    return {};
+}

@@ -1,0 +1,78 @@
+#include "update/protocol/UpdaterJob.h"
+
+#include "update/protocol/BankBinCheck.h"
+#include "update/protocol/UpdateProtocol.h"
+#include "update/UpdaterCall.h"
+
+#include <QFile>
+
+bool isDottedIPv4(const QString &text) {
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part)
+            if (c < u'0' || c > u'9')
+                return false;
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+QString UpdaterJob::usage() {
+    return QStringLiteral(
+        "usage: TCP_Talven_Update ADDRESS 2007 FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE BANK_BIN");
+}
+
+QString UpdaterJob::parse(const QStringList &arguments, UpdaterJob *job) {
+    if (arguments.size() != 8)
+        return QStringLiteral("expected 8 arguments, got %1").arg(arguments.size());
+    UpdaterJob j;
+    j.address = arguments[0];
+    if (!isDottedIPv4(j.address))
+        return QStringLiteral("\"%1\" is not a dotted IPv4 address").arg(j.address);
+    if (arguments[1] != UpdaterPort)
+        return QStringLiteral("the port must be %1, not \"%2\"").arg(UpdaterPort, arguments[1]);
+    const char *words[4] = {"FW", "FR", "PW", "PR"};
+    bool *flags[4] = {&j.writeFirmware, &j.readFirmware, &j.writeConfiguration, &j.readConfiguration};
+    for (int i = 0; i < 4; ++i) {
+        const QString &word = arguments[2 + i];
+        if (word == QLatin1String(words[i]))
+            *flags[i] = true;
+        else if (word != QLatin1String("NO"))
+            return QStringLiteral("argument %1 must be %2 or NO, not \"%3\"")
+                .arg(3 + i)
+                .arg(QLatin1String(words[i]), word);
+    }
+    j.port = UpdaterPort.toUShort();
+    j.firmwarePath = arguments[6];
+    j.bankBinPath = arguments[7];
+    *job = j;
+    return {};
+}
+
+QString UpdaterJob::readFiles() {
+    const auto read = [](const QString &path, QByteArray *bytes) -> QString {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        *bytes = file.readAll();
+        return {};
+    };
+    QString error = read(firmwarePath, &firmware);
+    if (error.isEmpty() && firmware.isEmpty())
+        error = QStringLiteral("the firmware file %1 is empty").arg(firmwarePath);
+    if (error.isEmpty() && quint64(firmware.size()) > UpdateProtocol::MaxFirmwareSize)
+        error = QStringLiteral("the firmware file %1 is larger than 4 MiB").arg(firmwarePath);
+    if (error.isEmpty())
+        error = read(bankBinPath, &configuration);
+    if (error.isEmpty()) {
+        const QString imageError = checkBankBin(configuration);
+        if (!imageError.isEmpty())
+            error = QStringLiteral("%1 is not a valid device image: %2").arg(bankBinPath, imageError);
+    }
+    return error;
+}
