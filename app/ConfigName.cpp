@@ -29,18 +29,18 @@ bool folderExistsIgnoringCase(const QString &dir, const QString &name) {
     return false;
 }
 
-int create(const QString &projectsDir, const QString &name) {
+std::optional<TextId> create(const QString &projectsDir, const QString &name) {
     if (name.isEmpty())
-        return EmptyEntry;
+        return EmptyName;
     if (!isSafe(name))
-        return InvalidEntry;
+        return InvalidName;
     if (folderExistsIgnoringCase(projectsDir, name))
-        return ExistsEntry;
+        return NameExists;
     const QString folder = AppPaths::join(projectsDir, name);
     if (!QDir().mkdir(folder))
-        return InvalidEntry;
+        return InvalidName;
     QDir().mkpath(AppPaths::join(folder, QStringLiteral("bin")));
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace ConfigName

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "common/TextId.h"
+
 #include <QString>
+
+#include <optional>
 
 // Rules for the name of a new configuration, which becomes one folder directly under PROJECTS.
 namespace ConfigName {
 
-// Language-table entries of the refusals.
-constexpr int InvalidEntry = 30; // the name cannot be used as one folder name, or creation failed
-constexpr int ExistsEntry = 31;  // a folder of that name (in any letter case) already exists
-constexpr int EmptyEntry = 32;   // nothing was typed
+// The texts of the refusals.
+constexpr TextId InvalidName = TextId::NewNameNotValid; // not usable as one folder name, or creation failed
+constexpr TextId NameExists = TextId::NewNameExists;    // a folder of that name (in any letter case) exists
+constexpr TextId EmptyName = TextId::NewNameEmpty;      // nothing was typed
 
 // A name that always stays one folder directly under PROJECTS and is usable on every file system
 // the configurations may be copied to: no "/" or "\", not "." or "..", no dot or blank at the end,
@@ -20,8 +24,8 @@ bool isSafe(const QString &name);
 bool folderExistsIgnoringCase(const QString &dir, const QString &name);
 
 // Creates PROJECTS/name and its bin sub-folder, checking in this order: empty name, unsafe name,
-// existing folder, folder creation. Returns 0 on success, else the entry of the refusal.
+// existing folder, folder creation. Returns nothing on success, else the refusal's text.
 // A bin folder that cannot be created is not a refusal: writing the device image reports it later.
-int create(const QString &projectsDir, const QString &name);
+[[nodiscard]] std::optional<TextId> create(const QString &projectsDir, const QString &name);
 
 } // namespace ConfigName

@@ -13,7 +13,8 @@ namespace {
 // Reads both files as their dialogs do and prints every reason a dialog would refuse to save or
 // would complain on opening. Returns true when there is none.
 bool checkConfiguration(const AppPaths &paths) {
-    const QStringList &texts = LanguageTable::defaults();
+    LanguageTable texts;
+    texts.Load_Default_Language();
     bool ok = true;
     const auto report = [&ok](const QString &file, const QString &line) {
         Cli::out() << file << ": " << line << '\n';
@@ -27,8 +28,8 @@ bool checkConfiguration(const AppPaths &paths) {
     if (!CommSettings::read(paths.ParGen_File, &settings, &error)) {
         report(parGen, error);
     } else {
-        for (const int index : commValidationFailures(settings))
-            report(parGen, texts.value(index));
+        for (const TextId failure : commValidationFailures(settings))
+            report(parGen, texts[failure]);
     }
 
     const AccessReadResult list = readAccessList(paths.Access_File);

@@ -23,7 +23,7 @@ int show(const QStringList &files, bool json) {
         return 0;
     }
     for (int i = 0; i < table.size(); ++i)
-        Cli::out() << i << "\t\"" << table.text(i) << "\"\n";
+        Cli::out() << i << "\t\"" << table.entries().at(i) << "\"\n";
     return 0;
 }
 

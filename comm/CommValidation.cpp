@@ -21,31 +21,31 @@ bool isPort(const QString &text) {
 
 } // namespace
 
-QList<int> commValidationFailures(const CommSettings &s) {
-    QList<int> failures;
-    const auto check = [&failures](bool ok, int index) {
+QList<TextId> commValidationFailures(const CommSettings &s) {
+    QList<TextId> failures;
+    const auto check = [&failures](bool ok, TextId text) {
         if (!ok)
-            failures.append(index);
+            failures.append(text);
     };
-    check(isOctet(s.Ethernet_IP1), 91);
-    check(isOctet(s.Ethernet_IP2), 92);
-    check(isOctet(s.Ethernet_IP3), 93);
-    check(isOctet(s.Ethernet_IP4), 94);
-    check(isOctet(s.Ethernet_SM1), 95);
-    check(isOctet(s.Ethernet_SM2), 96);
-    check(isOctet(s.Ethernet_SM3), 97);
-    check(isOctet(s.Ethernet_SM4), 98);
+    check(isOctet(s.Ethernet_IP1), TextId::CommErrorIp1);
+    check(isOctet(s.Ethernet_IP2), TextId::CommErrorIp2);
+    check(isOctet(s.Ethernet_IP3), TextId::CommErrorIp3);
+    check(isOctet(s.Ethernet_IP4), TextId::CommErrorIp4);
+    check(isOctet(s.Ethernet_SM1), TextId::CommErrorMask1);
+    check(isOctet(s.Ethernet_SM2), TextId::CommErrorMask2);
+    check(isOctet(s.Ethernet_SM3), TextId::CommErrorMask3);
+    check(isOctet(s.Ethernet_SM4), TextId::CommErrorMask4);
     // The gateway is checked only while it is in use.
     if (s.Ethernet_EN_GAT) {
-        check(isOctet(s.Ethernet_GAT1), 99);
-        check(isOctet(s.Ethernet_GAT2), 100);
-        check(isOctet(s.Ethernet_GAT3), 101);
-        check(isOctet(s.Ethernet_GAT4), 102);
+        check(isOctet(s.Ethernet_GAT1), TextId::CommErrorGateway1);
+        check(isOctet(s.Ethernet_GAT2), TextId::CommErrorGateway2);
+        check(isOctet(s.Ethernet_GAT3), TextId::CommErrorGateway3);
+        check(isOctet(s.Ethernet_GAT4), TextId::CommErrorGateway4);
     }
-    check(isPort(s.Ethernet_PORT), 103);
-    check(isOctet(s.Ethernet_IP_Comp1), 104);
-    check(isOctet(s.Ethernet_IP_Comp2), 105);
-    check(isOctet(s.Ethernet_IP_Comp3), 106);
-    check(isOctet(s.Ethernet_IP_Comp4), 107);
+    check(isPort(s.Ethernet_PORT), TextId::CommErrorPort);
+    check(isOctet(s.Ethernet_IP_Comp1), TextId::CommErrorCompanion1);
+    check(isOctet(s.Ethernet_IP_Comp2), TextId::CommErrorCompanion2);
+    check(isOctet(s.Ethernet_IP_Comp3), TextId::CommErrorCompanion3);
+    check(isOctet(s.Ethernet_IP_Comp4), TextId::CommErrorCompanion4);
     return failures;
 }

@@ -1,155 +1,181 @@
 #include "common/LanguageTable.h"
 
-// The built-in English texts. The index of each text is part of the .lng format: never reorder.
+namespace {
+
+struct DefaultText {
+    TextId id;
+    const char *text;
+};
+
+// The built-in English texts, in entry order.
+constexpr DefaultText DefaultTexts[] = {
+    {TextId::MainBegin, "Begin"},
+    {TextId::MainStep1, "Step 1"},
+    {TextId::MainStep2, "Step 2"},
+    {TextId::MainStep3, "Step 3"},
+    {TextId::MainStep4, "Step 4"},
+    {TextId::MainStep5, "Step 5"},
+    {TextId::MainStep6, "Step 6"},
+    {TextId::MainStep7, "Step 7"},
+    {TextId::MainStep8, "Step 8"},
+    {TextId::MainNoneOpened, "None Configuration Opened "},
+    {TextId::MainUseStep1, "Use Step1 to open or create new configuration"},
+    {TextId::MainOpenedConfiguration, "Opened Configuration of the Converter : "},
+    {TextId::MainInformation, "Information"},
+    {TextId::MainOptions, "Options"},
+    {TextId::MainCloseConfigurator, "Close Configurator"},
+    {TextId::MainNewConfiguration, "New Configuration"},
+    {TextId::MainOpenConfiguration, "Open Configuration"},
+    {TextId::MainUpdateDevice, "Update Device"},
+    {TextId::MainProjectNotValid, "Error! Project not Valid"},
+    {TextId::MainNewVersionAvailable, "New Version Available. Click Here for more Details"},
+    {TextId::MainSetCommunication, "Set Communication"},
+    {TextId::MainMeterAccess, "wM-Bus Access"},
+    {TextId::Unused22, " "},
+    {TextId::Unused23, " "},
+    {TextId::Unused24, " "},
+    {TextId::NewCaption, "Create New Configuration"},
+    {TextId::NewTitle, "Create New Configuration"},
+    {TextId::NewNameLabel, "Name of the new Configuration"},
+    {TextId::NewOk, "OK"},
+    {TextId::NewCancel, "Cancel"},
+    {TextId::NewNameNotValid, "Error! Name project is not valid"},
+    {TextId::NewNameExists, "Error! Name project is not valid because directory already exists"},
+    {TextId::NewNameEmpty, "Error! Name Project is not valid"},
+    {TextId::OpenCaption, "Open Configuration"},
+    {TextId::OpenTitle, "Open an Existing Configuration"},
+    {TextId::OpenListLabel, "List of Avaliable Configurations"},
+    {TextId::OpenOk, "OK"},
+    {TextId::OpenCancel, "Cancel"},
+    {TextId::OptionsCaption, "Software Options"},
+    {TextId::OptionsTitle, "Software Options"},
+    {TextId::OptionsLanguageTab, "Language"},
+    {TextId::OptionsConnectionTab, "Connection Options"},
+    {TextId::OptionsSelectedLanguage, "Selected Language : "},
+    {TextId::OptionsPage, "Page "},
+    {TextId::OptionsPageOf, " / "},
+    {TextId::OptionsPrevious, "Previous"},
+    {TextId::OptionsNext, "Next"},
+    {TextId::OptionsEnableInternet, "Enable Internet Connection"},
+    {TextId::OptionsCheckAtStart, "Check Software Update at Start of Program"},
+    {TextId::OptionsCheckForUpdate, "Check Available Update"},
+    {TextId::OptionsOk, "OK"},
+    {TextId::OptionsCancel, "Cancel"},
+    {TextId::OptionsNewVersionAvailable, "New Version Available. Click Here for more Details"},
+    {TextId::OptionsNoUpdateAvailable, "No Update Available"},
+    {TextId::OptionsChangeLanguageFrom, "Do you want to change the Language from "},
+    {TextId::OptionsChangeLanguageTo, " to "},
+    {TextId::OptionsChangeLanguageEnd, "?"},
+    {TextId::UpdateCaption, "Update Firmware from Etherner (UDP)"},
+    {TextId::UpdateAddressOf, "Insert the IP Address of "},
+    {TextId::UpdateCheckConnection, "Check the Connection the device"},
+    {TextId::UpdatePing, "Ping"},
+    {TextId::UpdateCancel, "Cancel"},
+    {TextId::UpdateNext, "Next"},
+    {TextId::UpdateOptions, "Update Device Options"},
+    {TextId::UpdateFirmware, "Firmware"},
+    {TextId::UpdateReadFirmware, "Read Firmware when finish"},
+    {TextId::UpdateConfiguration, "Configuration"},
+    {TextId::UpdateReadConfiguration, "Read Configuration when finish"},
+    {TextId::UpdateExecute, "Execute update firmware"},
+    {TextId::UpdateDeviceFound, "Device Found!"},
+    {TextId::UpdateDeviceNotFound, "Device Not Found!"},
+    {TextId::UpdateCheckAddress, "Error!!! Check the Ip Address"},
+    {TextId::UpdateDeviceNotInNetwork, "Device not found in network"},
+    {TextId::CommCaption, "Set Communication"},
+    {TextId::CommTitle, "Set Communication Setting"},
+    {TextId::CommOk, "OK"},
+    {TextId::CommCancel, "Cancel"},
+    {TextId::CommWMBusGroup, " wM-Bus "},
+    {TextId::CommMode, "Mode"},
+    {TextId::CommEnableFilter, "Enable Filtering"},
+    {TextId::CommRssi, "Received Signal Strength Indication"},
+    {TextId::CommLqi, "Link Quality Indication"},
+    {TextId::CommLength, "Length"},
+    {TextId::CommEthernetGroup, " Ethernet "},
+    {TextId::CommIpAddress, "IP ADDRESS"},
+    {TextId::CommSubnetMask, "SUBNET Mask"},
+    {TextId::CommGateway, "GATEWAY"},
+    {TextId::CommPort, "Port"},
+    {TextId::CommIpCompanion, "IP Companion"},
+    {TextId::CommCollapse, "Collapse"},
+    {TextId::CommExpand, "Expand"},
+    {TextId::CommErrorIp1, "Error Ethernet!! IP Address 1 must be between 0 and 255"},
+    {TextId::CommErrorIp2, "Error Ethernet!! IP Address 2 must be between 0 and 255"},
+    {TextId::CommErrorIp3, "Error Ethernet!! IP Address 3 must be between 0 and 255"},
+    {TextId::CommErrorIp4, "Error Ethernet!! IP Address 4 must be between 0 and 255"},
+    {TextId::CommErrorMask1, "Error Ethernet!! SUBNET Mask 1 must be between 0 and 255"},
+    {TextId::CommErrorMask2, "Error Ethernet!! SUBNET Mask 2 must be between 0 and 255"},
+    {TextId::CommErrorMask3, "Error Ethernet!! SUBNET Mask 3 must be between 0 and 255"},
+    {TextId::CommErrorMask4, "Error Ethernet!! SUBNET Mask 4 must be between 0 and 255"},
+    {TextId::CommErrorGateway1, "Error Ethernet!! GATEWAY IP 1 must be between 0 and 255"},
+    {TextId::CommErrorGateway2, "Error Ethernet!! GATEWAY IP 2 must be between 0 and 255"},
+    {TextId::CommErrorGateway3, "Error Ethernet!! GATEWAY IP 3 must be between 0 and 255"},
+    {TextId::CommErrorGateway4, "Error Ethernet!! GATEWAY IP 4 must be between 0 and 255"},
+    {TextId::CommErrorPort, "Error Ethernet!! Port must be different to 0 or 10000 and between 1 and 65535"},
+    {TextId::CommErrorCompanion1, "Error Ethernet!! IP Companion 1 must be between 0 and 255"},
+    {TextId::CommErrorCompanion2, "Error Ethernet!! IP Companion 2 must be between 0 and 255"},
+    {TextId::CommErrorCompanion3, "Error Ethernet!! IP Companion 3 must be between 0 and 255"},
+    {TextId::CommErrorCompanion4, "Error Ethernet!! IP Companion 4 must be between 0 and 255"},
+    {TextId::CommExitWithoutSaving, "Do you want to exit without saving changes?"},
+    {TextId::AccessCaption, "wM-Bus Access"},
+    {TextId::AccessTitle, "wM-Bus Access Definition"},
+    {TextId::AccessOk, "OK"},
+    {TextId::AccessCancel, "Cancel"},
+    {TextId::AccessDeleteRow, "Delete Row"},
+    {TextId::AccessInsertRow, "Insert Row"},
+    {TextId::AccessColumnNumber, "N"},
+    {TextId::AccessColumnManufacturerId, "Manufacturer ID"},
+    {TextId::AccessColumnAddress, "Address"},
+    {TextId::AccessColumnVersion, "Version"},
+    {TextId::AccessColumnDeviceType, "Device Type"},
+    {TextId::AccessColumnKey, "Key"},
+    {TextId::AccessColumnKeyEnable, "Key En"},
+    {TextId::AccessColumnMnemonic, "Mnemonic"},
+    {TextId::AccessErrorRow, "Error row "},
+    {TextId::AccessErrorManufacturerId, "!! Manufacturer Id must be between 0x0000 and 0xFFFF"},
+    {TextId::AccessErrorAddress, "!! Address must be between 0x00000000 and 0xFFFFFFFF"},
+    {TextId::AccessErrorVersion, "!! Version must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorDeviceType, "!! Device Type must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte1, "!! Key (Byte 1) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte2, "!! Key (Byte 2) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte3, "!! Key (Byte 3) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte4, "!! Key (Byte 4) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte5, "!! Key (Byte 5) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte6, "!! Key (Byte 6) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte7, "!! Key (Byte 7) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte8, "!! Key (Byte 8) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte9, "!! Key (Byte 9) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte10, "!! Key (Byte 10) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte11, "!! Key (Byte 11) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte12, "!! Key (Byte 12) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte13, "!! Key (Byte 13) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte14, "!! Key (Byte 14) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte15, "!! Key (Byte 15) must be between 0x00 and 0xFF"},
+    {TextId::AccessErrorKeyByte16, "!! Key (Byte 16) must be between 0x00 and 0xFF"},
+    {TextId::AccessDeleteRowQuestion, "Are you sure to delete the Row number "},
+    {TextId::AccessColumnEnable, "Enable"},
+    {TextId::CommRadioChannel, "Radio Channel"},
+};
+static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
+
+constexpr bool inEntryOrder() {
+    for (int i = 0; i < TextCount; ++i)
+        if (int(DefaultTexts[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(inEntryOrder(), "the defaults table lists the entries in their order");
+
+} // namespace
+
 const QStringList &LanguageTable::defaults() {
-    static const QStringList texts = {
-        QStringLiteral("Begin"), // 0
-        QStringLiteral("Step 1"), // 1
-        QStringLiteral("Step 2"), // 2
-        QStringLiteral("Step 3"), // 3
-        QStringLiteral("Step 4"), // 4
-        QStringLiteral("Step 5"), // 5
-        QStringLiteral("Step 6"), // 6
-        QStringLiteral("Step 7"), // 7
-        QStringLiteral("Step 8"), // 8
-        QStringLiteral("None Configuration Opened "), // 9
-        QStringLiteral("Use Step1 to open or create new configuration"), // 10
-        QStringLiteral("Opened Configuration of the Converter : "), // 11
-        QStringLiteral("Information"), // 12
-        QStringLiteral("Options"), // 13
-        QStringLiteral("Close Configurator"), // 14
-        QStringLiteral("New Configuration"), // 15
-        QStringLiteral("Open Configuration"), // 16
-        QStringLiteral("Update Device"), // 17
-        QStringLiteral("Error! Project not Valid"), // 18
-        QStringLiteral("New Version Available. Click Here for more Details"), // 19
-        QStringLiteral("Set Communication"), // 20
-        QStringLiteral("wM-Bus Access"), // 21
-        QStringLiteral(" "), // 22
-        QStringLiteral(" "), // 23
-        QStringLiteral(" "), // 24
-        QStringLiteral("Create New Configuration"), // 25
-        QStringLiteral("Create New Configuration"), // 26
-        QStringLiteral("Name of the new Configuration"), // 27
-        QStringLiteral("OK"), // 28
-        QStringLiteral("Cancel"), // 29
-        QStringLiteral("Error! Name project is not valid"), // 30
-        QStringLiteral("Error! Name project is not valid because directory already exists"), // 31
-        QStringLiteral("Error! Name Project is not valid"), // 32
-        QStringLiteral("Open Configuration"), // 33
-        QStringLiteral("Open an Existing Configuration"), // 34
-        QStringLiteral("List of Avaliable Configurations"), // 35
-        QStringLiteral("OK"), // 36
-        QStringLiteral("Cancel"), // 37
-        QStringLiteral("Software Options"), // 38
-        QStringLiteral("Software Options"), // 39
-        QStringLiteral("Language"), // 40
-        QStringLiteral("Connection Options"), // 41
-        QStringLiteral("Selected Language : "), // 42
-        QStringLiteral("Page "), // 43
-        QStringLiteral(" / "), // 44
-        QStringLiteral("Previous"), // 45
-        QStringLiteral("Next"), // 46
-        QStringLiteral("Enable Internet Connection"), // 47
-        QStringLiteral("Check Software Update at Start of Program"), // 48
-        QStringLiteral("Check Available Update"), // 49
-        QStringLiteral("OK"), // 50
-        QStringLiteral("Cancel"), // 51
-        QStringLiteral("New Version Available. Click Here for more Details"), // 52
-        QStringLiteral("No Update Available"), // 53
-        QStringLiteral("Do you want to change the Language from "), // 54
-        QStringLiteral(" to "), // 55
-        QStringLiteral("?"), // 56
-        QStringLiteral("Update Firmware from Etherner (UDP)"), // 57
-        QStringLiteral("Insert the IP Address of "), // 58
-        QStringLiteral("Check the Connection the device"), // 59
-        QStringLiteral("Ping"), // 60
-        QStringLiteral("Cancel"), // 61
-        QStringLiteral("Next"), // 62
-        QStringLiteral("Update Device Options"), // 63
-        QStringLiteral("Firmware"), // 64
-        QStringLiteral("Read Firmware when finish"), // 65
-        QStringLiteral("Configuration"), // 66
-        QStringLiteral("Read Configuration when finish"), // 67
-        QStringLiteral("Execute update firmware"), // 68
-        QStringLiteral("Device Found!"), // 69
-        QStringLiteral("Device Not Found!"), // 70
-        QStringLiteral("Error!!! Check the Ip Address"), // 71
-        QStringLiteral("Device not found in network"), // 72
-        QStringLiteral("Set Communication"), // 73
-        QStringLiteral("Set Communication Setting"), // 74
-        QStringLiteral("OK"), // 75
-        QStringLiteral("Cancel"), // 76
-        QStringLiteral(" wM-Bus "), // 77
-        QStringLiteral("Mode"), // 78
-        QStringLiteral("Enable Filtering"), // 79
-        QStringLiteral("Received Signal Strength Indication"), // 80
-        QStringLiteral("Link Quality Indication"), // 81
-        QStringLiteral("Length"), // 82
-        QStringLiteral(" Ethernet "), // 83
-        QStringLiteral("IP ADDRESS"), // 84
-        QStringLiteral("SUBNET Mask"), // 85
-        QStringLiteral("GATEWAY"), // 86
-        QStringLiteral("Port"), // 87
-        QStringLiteral("IP Companion"), // 88
-        QStringLiteral("Collapse"), // 89
-        QStringLiteral("Expand"), // 90
-        QStringLiteral("Error Ethernet!! IP Address 1 must be between 0 and 255"), // 91
-        QStringLiteral("Error Ethernet!! IP Address 2 must be between 0 and 255"), // 92
-        QStringLiteral("Error Ethernet!! IP Address 3 must be between 0 and 255"), // 93
-        QStringLiteral("Error Ethernet!! IP Address 4 must be between 0 and 255"), // 94
-        QStringLiteral("Error Ethernet!! SUBNET Mask 1 must be between 0 and 255"), // 95
-        QStringLiteral("Error Ethernet!! SUBNET Mask 2 must be between 0 and 255"), // 96
-        QStringLiteral("Error Ethernet!! SUBNET Mask 3 must be between 0 and 255"), // 97
-        QStringLiteral("Error Ethernet!! SUBNET Mask 4 must be between 0 and 255"), // 98
-        QStringLiteral("Error Ethernet!! GATEWAY IP 1 must be between 0 and 255"), // 99
-        QStringLiteral("Error Ethernet!! GATEWAY IP 2 must be between 0 and 255"), // 100
-        QStringLiteral("Error Ethernet!! GATEWAY IP 3 must be between 0 and 255"), // 101
-        QStringLiteral("Error Ethernet!! GATEWAY IP 4 must be between 0 and 255"), // 102
-        QStringLiteral("Error Ethernet!! Port must be different to 0 or 10000 and between 1 and 65535"), // 103
-        QStringLiteral("Error Ethernet!! IP Companion 1 must be between 0 and 255"), // 104
-        QStringLiteral("Error Ethernet!! IP Companion 2 must be between 0 and 255"), // 105
-        QStringLiteral("Error Ethernet!! IP Companion 3 must be between 0 and 255"), // 106
-        QStringLiteral("Error Ethernet!! IP Companion 4 must be between 0 and 255"), // 107
-        QStringLiteral("Do you want to exit without saving changes?"), // 108
-        QStringLiteral("wM-Bus Access"), // 109
-        QStringLiteral("wM-Bus Access Definition"), // 110
-        QStringLiteral("OK"), // 111
-        QStringLiteral("Cancel"), // 112
-        QStringLiteral("Delete Row"), // 113
-        QStringLiteral("Insert Row"), // 114
-        QStringLiteral("N"), // 115
-        QStringLiteral("Manufacturer ID"), // 116
-        QStringLiteral("Address"), // 117
-        QStringLiteral("Version"), // 118
-        QStringLiteral("Device Type"), // 119
-        QStringLiteral("Key"), // 120
-        QStringLiteral("Key En"), // 121
-        QStringLiteral("Mnemonic"), // 122
-        QStringLiteral("Error row "), // 123
-        QStringLiteral("!! Manufacturer Id must be between 0x0000 and 0xFFFF"), // 124
-        QStringLiteral("!! Address must be between 0x00000000 and 0xFFFFFFFF"), // 125
-        QStringLiteral("!! Version must be between 0x00 and 0xFF"), // 126
-        QStringLiteral("!! Device Type must be between 0x00 and 0xFF"), // 127
-        QStringLiteral("!! Key (Byte 1) must be between 0x00 and 0xFF"), // 128
-        QStringLiteral("!! Key (Byte 2) must be between 0x00 and 0xFF"), // 129
-        QStringLiteral("!! Key (Byte 3) must be between 0x00 and 0xFF"), // 130
-        QStringLiteral("!! Key (Byte 4) must be between 0x00 and 0xFF"), // 131
-        QStringLiteral("!! Key (Byte 5) must be between 0x00 and 0xFF"), // 132
-        QStringLiteral("!! Key (Byte 6) must be between 0x00 and 0xFF"), // 133
-        QStringLiteral("!! Key (Byte 7) must be between 0x00 and 0xFF"), // 134
-        QStringLiteral("!! Key (Byte 8) must be between 0x00 and 0xFF"), // 135
-        QStringLiteral("!! Key (Byte 9) must be between 0x00 and 0xFF"), // 136
-        QStringLiteral("!! Key (Byte 10) must be between 0x00 and 0xFF"), // 137
-        QStringLiteral("!! Key (Byte 11) must be between 0x00 and 0xFF"), // 138
-        QStringLiteral("!! Key (Byte 12) must be between 0x00 and 0xFF"), // 139
-        QStringLiteral("!! Key (Byte 13) must be between 0x00 and 0xFF"), // 140
-        QStringLiteral("!! Key (Byte 14) must be between 0x00 and 0xFF"), // 141
-        QStringLiteral("!! Key (Byte 15) must be between 0x00 and 0xFF"), // 142
-        QStringLiteral("!! Key (Byte 16) must be between 0x00 and 0xFF"), // 143
-        QStringLiteral("Are you sure to delete the Row number "), // 144
-        QStringLiteral("Enable"), // 145
-        QStringLiteral("Radio Channel"), // 146
-    };
+    static const QStringList texts = [] {
+        QStringList list;
+        list.reserve(TextCount);
+        for (const DefaultText &entry : DefaultTexts)
+            list.append(QString::fromUtf8(entry.text));
+        return list;
+    }();
     return texts;
 }

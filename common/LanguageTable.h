@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TextId.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,10 +26,10 @@ struct LanguageLine {
     bool noBlankBeforeEquals = false; // written as STR12=text
 };
 
-// Every text a window shows, by index; English built in, replaceable entry by entry by a .lng file.
+// Every text a window shows, by TextId; English built in, replaceable entry by entry by a .lng file.
 class LanguageTable {
 public:
-    static constexpr int DefaultCount = 147;
+    static constexpr int DefaultCount = TextCount;
     static const QStringList &defaults();
 
     // Clears the table and appends the built-in texts.
@@ -41,8 +43,8 @@ public:
     // settings.language to "English" when that file is missing (or the name is not a plain name).
     void Load_Language(ProgramSettings &settings, const AppPaths &paths);
 
-    QString text(int index) const { return m_entries.value(index); }
-    QString operator[](int index) const { return text(index); }
+    QString text(TextId id) const { return m_entries.value(int(id)); }
+    QString operator[](TextId id) const { return text(id); }
     int size() const { return int(m_entries.size()); }
     const QStringList &entries() const { return m_entries; }
 

@@ -88,15 +88,15 @@ int previousPage(int showPage) {
 }
 
 QString selectedText(const LanguageTable &lang, const QString &languageInUse) {
-    return lang[42] + languageInUse;
+    return lang[TextId::OptionsSelectedLanguage] + languageInUse;
 }
 
 QString pageText(const LanguageTable &lang, int numPage, int pages) {
-    return lang[43] + QString::number(numPage) + lang[44] + QString::number(pages);
+    return lang[TextId::OptionsPage] + QString::number(numPage) + lang[TextId::OptionsPageOf] + QString::number(pages);
 }
 
 QString changeQuestion(const LanguageTable &lang, const QString &languageInUse, const QString &newLanguage) {
-    return lang[54] + languageInUse + lang[55] + newLanguage + lang[56];
+    return lang[TextId::OptionsChangeLanguageFrom] + languageInUse + lang[TextId::OptionsChangeLanguageTo] + newLanguage + lang[TextId::OptionsChangeLanguageEnd];
 }
 
 } // namespace LanguageList

@@ -25,22 +25,22 @@ QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows) 
             break;
         if (row[Col_Enable].toUpper() != QLatin1String("Y"))
             continue;
-        const auto check = [&](bool ok, int index) {
+        const auto check = [&](bool ok, TextId text) {
             if (!ok)
-                failures.append({number, index});
+                failures.append({number, text});
         };
-        check(inRange(row[Col_ManufacturerID], 0xFFFF), 124);
-        check(inRange64(row[Col_Address], 0xFFFFFFFFLL), 125);
-        check(inRange(row[Col_Version], 0xFF), 126);
-        check(inRange(row[Col_DeviceType], 0xFF), 127);
+        check(inRange(row[Col_ManufacturerID], 0xFFFF), TextId::AccessErrorManufacturerId);
+        check(inRange64(row[Col_Address], 0xFFFFFFFFLL), TextId::AccessErrorAddress);
+        check(inRange(row[Col_Version], 0xFF), TextId::AccessErrorVersion);
+        check(inRange(row[Col_DeviceType], 0xFF), TextId::AccessErrorDeviceType);
         if (row[Col_KeyEnable].trimmed().toUpper() != QLatin1String("Y"))
             continue;
         for (int k = 0; k < AccessKeyBytes; ++k)
-            check(inRange(row[Col_Key1 + k], 0xFF), 128 + k);
+            check(inRange(row[Col_Key1 + k], 0xFF), textIdAfter(TextId::AccessErrorKeyByte1, k));
     }
     return failures;
 }
 
-QString accessFailureMessage(const QStringList &texts, const AccessFailure &failure) {
-    return texts.value(123) + QString::number(failure.row) + texts.value(failure.index);
+QString accessFailureMessage(const LanguageTable &texts, const AccessFailure &failure) {
+    return texts[TextId::AccessErrorRow] + QString::number(failure.row) + texts[failure.text];
 }

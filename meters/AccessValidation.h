@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/LanguageTable.h"
 #include "meters/AccessList.h"
 
 // One failed rule of the access list's check (Controllo_dati).
 struct AccessFailure {
     int row = 0;   // grid row, 1-based
-    int index = 0; // language table index of the rule's text, 124 to 143
+    TextId text = TextId::AccessErrorManufacturerId; // the rule's text
     bool operator==(const AccessFailure &) const = default;
 };
 
@@ -13,7 +14,7 @@ struct AccessFailure {
 // Manufacturer ID (at most 32), switched-on rows only, the key only when "Key En" is ticked.
 // Returns every failure in row order and, within a row, in the order of the rules; empty when the
 // list may be saved. The dialog shows only the first.
-QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows);
+[[nodiscard]] QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows);
 
-// "Error row " (entry 123), the row number and the rule's entry, with nothing between them.
-QString accessFailureMessage(const QStringList &texts, const AccessFailure &failure);
+// "Error row ", the row number and the rule's text, with nothing between them.
+QString accessFailureMessage(const LanguageTable &texts, const AccessFailure &failure);

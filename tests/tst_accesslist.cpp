@@ -45,6 +45,14 @@ QString attributes(int first = 0) {
 
 } // namespace
 
+namespace {
+LanguageTable defaultTexts() {
+    LanguageTable table;
+    table.Load_Default_Language();
+    return table;
+}
+} // namespace
+
 class TestAccessList : public QObject {
     Q_OBJECT
 private slots:
@@ -169,22 +177,22 @@ void TestAccessList::validation_data() {
     // clang-format off
     QTest::newRow("valid") << R{meter(), meter()} << F{};
     QTest::newRow("switched off, no number") << R{off} << F{};
-    QTest::newRow("Enable never touched") << R{meterWith(Col_Enable, QString()), meterWith(Col_Version, QStringLiteral("x"))} << F{{2, 126}};
+    QTest::newRow("Enable never touched") << R{meterWith(Col_Enable, QString()), meterWith(Col_Version, QStringLiteral("x"))} << F{{2, TextId::AccessErrorVersion}};
     QTest::newRow("Enable lower case") << R{meterWith(Col_Enable, QStringLiteral("y"))} << F{};
-    QTest::newRow("version 256 in row 3") << R{meter(), meter(), meterWith(Col_Version, QStringLiteral("256"))} << F{{3, 126}};
+    QTest::newRow("version 256 in row 3") << R{meter(), meter(), meterWith(Col_Version, QStringLiteral("256"))} << F{{3, TextId::AccessErrorVersion}};
     QTest::newRow("version 255, 0xFF") << R{meterWith(Col_Version, QStringLiteral("255")), meterWith(Col_Version, QStringLiteral("0xFF"))} << F{};
-    QTest::newRow("manufacturer 0x10000") << R{meterWith(Col_ManufacturerID, QStringLiteral("0x10000"))} << F{{1, 124}};
+    QTest::newRow("manufacturer 0x10000") << R{meterWith(Col_ManufacturerID, QStringLiteral("0x10000"))} << F{{1, TextId::AccessErrorManufacturerId}};
     QTest::newRow("address 0xFFFFFFFF") << R{meterWith(Col_Address, QStringLiteral("0xFFFFFFFF"))} << F{};
-    QTest::newRow("address 0x100000000") << R{meterWith(Col_Address, QStringLiteral("0x100000000"))} << F{{1, 125}};
-    QTest::newRow("address -1") << R{meterWith(Col_Address, QStringLiteral("-1"))} << F{{1, 125}};
-    QTest::newRow("device type empty") << R{meterWith(Col_DeviceType, QString())} << F{{1, 127}};
+    QTest::newRow("address 0x100000000") << R{meterWith(Col_Address, QStringLiteral("0x100000000"))} << F{{1, TextId::AccessErrorAddress}};
+    QTest::newRow("address -1") << R{meterWith(Col_Address, QStringLiteral("-1"))} << F{{1, TextId::AccessErrorAddress}};
+    QTest::newRow("device type empty") << R{meterWith(Col_DeviceType, QString())} << F{{1, TextId::AccessErrorDeviceType}};
     QTest::newRow("key off, empty key") << R{noKey} << F{};
-    QTest::newRow("key on, empty byte 5") << R{meterWith(Col_Key1 + 4, QString())} << F{{1, 132}};
-    QTest::newRow("key on with blanks") << R{meterWith(Col_KeyEnable, QStringLiteral(" y ")), meterWith(Col_Key1 + 15, QStringLiteral("$100"))} << F{{2, 143}};
+    QTest::newRow("key on, empty byte 5") << R{meterWith(Col_Key1 + 4, QString())} << F{{1, TextId::AccessErrorKeyByte5}};
+    QTest::newRow("key on with blanks") << R{meterWith(Col_KeyEnable, QStringLiteral(" y ")), meterWith(Col_Key1 + 15, QStringLiteral("$100"))} << F{{2, TextId::AccessErrorKeyByte16}};
     QTest::newRow("leading blank passes") << R{meterWith(Col_Version, QStringLiteral("  1"))} << F{};
-    QTest::newRow("trailing blank fails") << R{meterWith(Col_Version, QStringLiteral("1 "))} << F{{1, 126}};
+    QTest::newRow("trailing blank fails") << R{meterWith(Col_Version, QStringLiteral("1 "))} << F{{1, TextId::AccessErrorVersion}};
     QTest::newRow("blank manufacturer ends the list") << R{meter(), meter(QStringLiteral("  ")), meterWith(Col_Version, QStringLiteral("x"))} << F{};
-    QTest::newRow("every failure in order") << R{two, meterWith(Col_Address, QString())} << F{{1, 126}, {1, 127}, {1, 143}, {2, 125}};
+    QTest::newRow("every failure in order") << R{two, meterWith(Col_Address, QString())} << F{{1, TextId::AccessErrorVersion}, {1, TextId::AccessErrorDeviceType}, {1, TextId::AccessErrorKeyByte16}, {2, TextId::AccessErrorAddress}};
     // clang-format on
 }
 
@@ -195,7 +203,7 @@ void TestAccessList::validation() {
 }
 
 void TestAccessList::message() {
-    QCOMPARE(accessFailureMessage(LanguageTable::defaults(), AccessFailure{3, 126}),
+    QCOMPARE(accessFailureMessage(defaultTexts(), AccessFailure{3, TextId::AccessErrorVersion}),
              QStringLiteral("Error row 3!! Version must be between 0x00 and 0xFF"));
 }
 

@@ -150,35 +150,35 @@ void TestCommSettings::failedSave() {
 
 void TestCommSettings::validation_data() {
     QTest::addColumn<QString>("elements");
-    QTest::addColumn<QList<int>>("failures");
+    QTest::addColumn<QList<TextId>>("failures");
     const QString gatewayOn = QStringLiteral("<Ethernet_EN_GAT>1</Ethernet_EN_GAT>");
     // clang-format off
-    QTest::newRow("defaults") << QString() << QList<int>{};
-    QTest::newRow("empty octet") << "<Ethernet_IP1/>" << QList<int>{91};
-    QTest::newRow("letters") << "<Ethernet_IP2>abc</Ethernet_IP2>" << QList<int>{92};
-    QTest::newRow("256") << "<Ethernet_IP3>256</Ethernet_IP3>" << QList<int>{93};
-    QTest::newRow("0 and 255, hex and leading blank") << "<Ethernet_IP4>0</Ethernet_IP4><Ethernet_SM1>255</Ethernet_SM1><Ethernet_SM2>$FF</Ethernet_SM2><Ethernet_SM3> 7</Ethernet_SM3>" << QList<int>{};
-    QTest::newRow("trailing blank") << "<Ethernet_SM3>7 </Ethernet_SM3>" << QList<int>{97};
-    QTest::newRow("negative") << "<Ethernet_SM4>-1</Ethernet_SM4>" << QList<int>{98};
-    QTest::newRow("gateway off, letters") << "<Ethernet_GAT1>x</Ethernet_GAT1><Ethernet_GAT4>abc</Ethernet_GAT4>" << QList<int>{};
-    QTest::newRow("gateway on, letters") << gatewayOn + "<Ethernet_GAT1>x</Ethernet_GAT1><Ethernet_GAT4>abc</Ethernet_GAT4>" << QList<int>{99, 102};
-    QTest::newRow("gateway on, valid") << gatewayOn << QList<int>{};
-    QTest::newRow("port 0") << "<Ethernet_PORT>0</Ethernet_PORT>" << QList<int>{103};
-    QTest::newRow("port 10000") << "<Ethernet_PORT>10000</Ethernet_PORT>" << QList<int>{103};
-    QTest::newRow("port 65536") << "<Ethernet_PORT>65536</Ethernet_PORT>" << QList<int>{103};
-    QTest::newRow("port empty") << "<Ethernet_PORT/>" << QList<int>{103};
-    QTest::newRow("port 1") << "<Ethernet_PORT>1</Ethernet_PORT>" << QList<int>{};
-    QTest::newRow("port 9999") << "<Ethernet_PORT>9999</Ethernet_PORT>" << QList<int>{};
-    QTest::newRow("port 65535") << "<Ethernet_PORT>65535</Ethernet_PORT>" << QList<int>{};
-    QTest::newRow("port 0x2711") << "<Ethernet_PORT>0x2711</Ethernet_PORT>" << QList<int>{};
-    QTest::newRow("companion") << "<Ethernet_IP_Comp1>x100</Ethernet_IP_Comp1><Ethernet_IP_Comp4>300</Ethernet_IP_Comp4>" << QList<int>{104, 107};
-    QTest::newRow("order of several") << "<Ethernet_IP_Comp2>-</Ethernet_IP_Comp2><Ethernet_PORT>0</Ethernet_PORT><Ethernet_IP1>a</Ethernet_IP1>" << QList<int>{91, 103, 105};
+    QTest::newRow("defaults") << QString() << QList<TextId>{};
+    QTest::newRow("empty octet") << "<Ethernet_IP1/>" << QList<TextId>{TextId::CommErrorIp1};
+    QTest::newRow("letters") << "<Ethernet_IP2>abc</Ethernet_IP2>" << QList<TextId>{TextId::CommErrorIp2};
+    QTest::newRow("256") << "<Ethernet_IP3>256</Ethernet_IP3>" << QList<TextId>{TextId::CommErrorIp3};
+    QTest::newRow("0 and 255, hex and leading blank") << "<Ethernet_IP4>0</Ethernet_IP4><Ethernet_SM1>255</Ethernet_SM1><Ethernet_SM2>$FF</Ethernet_SM2><Ethernet_SM3> 7</Ethernet_SM3>" << QList<TextId>{};
+    QTest::newRow("trailing blank") << "<Ethernet_SM3>7 </Ethernet_SM3>" << QList<TextId>{TextId::CommErrorMask3};
+    QTest::newRow("negative") << "<Ethernet_SM4>-1</Ethernet_SM4>" << QList<TextId>{TextId::CommErrorMask4};
+    QTest::newRow("gateway off, letters") << "<Ethernet_GAT1>x</Ethernet_GAT1><Ethernet_GAT4>abc</Ethernet_GAT4>" << QList<TextId>{};
+    QTest::newRow("gateway on, letters") << gatewayOn + "<Ethernet_GAT1>x</Ethernet_GAT1><Ethernet_GAT4>abc</Ethernet_GAT4>" << QList<TextId>{TextId::CommErrorGateway1, TextId::CommErrorGateway4};
+    QTest::newRow("gateway on, valid") << gatewayOn << QList<TextId>{};
+    QTest::newRow("port 0") << "<Ethernet_PORT>0</Ethernet_PORT>" << QList<TextId>{TextId::CommErrorPort};
+    QTest::newRow("port 10000") << "<Ethernet_PORT>10000</Ethernet_PORT>" << QList<TextId>{TextId::CommErrorPort};
+    QTest::newRow("port 65536") << "<Ethernet_PORT>65536</Ethernet_PORT>" << QList<TextId>{TextId::CommErrorPort};
+    QTest::newRow("port empty") << "<Ethernet_PORT/>" << QList<TextId>{TextId::CommErrorPort};
+    QTest::newRow("port 1") << "<Ethernet_PORT>1</Ethernet_PORT>" << QList<TextId>{};
+    QTest::newRow("port 9999") << "<Ethernet_PORT>9999</Ethernet_PORT>" << QList<TextId>{};
+    QTest::newRow("port 65535") << "<Ethernet_PORT>65535</Ethernet_PORT>" << QList<TextId>{};
+    QTest::newRow("port 0x2711") << "<Ethernet_PORT>0x2711</Ethernet_PORT>" << QList<TextId>{};
+    QTest::newRow("companion") << "<Ethernet_IP_Comp1>x100</Ethernet_IP_Comp1><Ethernet_IP_Comp4>300</Ethernet_IP_Comp4>" << QList<TextId>{TextId::CommErrorCompanion1, TextId::CommErrorCompanion4};
+    QTest::newRow("order of several") << "<Ethernet_IP_Comp2>-</Ethernet_IP_Comp2><Ethernet_PORT>0</Ethernet_PORT><Ethernet_IP1>a</Ethernet_IP1>" << QList<TextId>{TextId::CommErrorIp1, TextId::CommErrorPort, TextId::CommErrorCompanion2};
     // clang-format on
 }
 
 void TestCommSettings::validation() {
     QFETCH(QString, elements);
-    QFETCH(QList<int>, failures);
+    QFETCH(QList<TextId>, failures);
     QCOMPARE(commValidationFailures(fromElements(elements)), failures);
 }
 

@@ -19,39 +19,39 @@ private slots:
 
 void TestConfigName::create_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("refusal");
-    QTest::newRow("plain") << "A1" << 0;
-    QTest::newRow("blanks inside") << "Plant 7 north" << 0;
-    QTest::newRow("leading blank") << " Plant" << 0;
-    QTest::newRow("non-ASCII") << QStringLiteral("Zähler-Süd") << 0;
-    QTest::newRow("empty") << "" << ConfigName::EmptyEntry;
-    QTest::newRow("asterisk") << "A*" << ConfigName::InvalidEntry;
-    QTest::newRow("slash") << "a/b" << ConfigName::InvalidEntry;
-    QTest::newRow("backslash") << "a\\b" << ConfigName::InvalidEntry;
-    QTest::newRow("dot") << "." << ConfigName::InvalidEntry;
-    QTest::newRow("dot dot") << ".." << ConfigName::InvalidEntry;
-    QTest::newRow("climbs out") << "../x" << ConfigName::InvalidEntry;
-    QTest::newRow("trailing dot") << "Plant." << ConfigName::InvalidEntry;
-    QTest::newRow("trailing blank") << "Plant " << ConfigName::InvalidEntry;
-    QTest::newRow("only blanks") << "   " << ConfigName::InvalidEntry;
-    QTest::newRow("control character") << "a\tb" << ConfigName::InvalidEntry;
-    QTest::newRow("colon") << "c:x" << ConfigName::InvalidEntry;
-    QTest::newRow("quote") << "a\"b" << ConfigName::InvalidEntry;
-    QTest::newRow("angle") << "a<b" << ConfigName::InvalidEntry;
-    QTest::newRow("bar") << "a|b" << ConfigName::InvalidEntry;
-    QTest::newRow("question mark") << "a?" << ConfigName::InvalidEntry;
+    QTest::addColumn<std::optional<TextId>>("refusal");
+    QTest::newRow("plain") << "A1" << std::optional<TextId>();
+    QTest::newRow("blanks inside") << "Plant 7 north" << std::optional<TextId>();
+    QTest::newRow("leading blank") << " Plant" << std::optional<TextId>();
+    QTest::newRow("non-ASCII") << QStringLiteral("Zähler-Süd") << std::optional<TextId>();
+    QTest::newRow("empty") << "" << std::optional(ConfigName::EmptyName);
+    QTest::newRow("asterisk") << "A*" << std::optional(ConfigName::InvalidName);
+    QTest::newRow("slash") << "a/b" << std::optional(ConfigName::InvalidName);
+    QTest::newRow("backslash") << "a\\b" << std::optional(ConfigName::InvalidName);
+    QTest::newRow("dot") << "." << std::optional(ConfigName::InvalidName);
+    QTest::newRow("dot dot") << ".." << std::optional(ConfigName::InvalidName);
+    QTest::newRow("climbs out") << "../x" << std::optional(ConfigName::InvalidName);
+    QTest::newRow("trailing dot") << "Plant." << std::optional(ConfigName::InvalidName);
+    QTest::newRow("trailing blank") << "Plant " << std::optional(ConfigName::InvalidName);
+    QTest::newRow("only blanks") << "   " << std::optional(ConfigName::InvalidName);
+    QTest::newRow("control character") << "a\tb" << std::optional(ConfigName::InvalidName);
+    QTest::newRow("colon") << "c:x" << std::optional(ConfigName::InvalidName);
+    QTest::newRow("quote") << "a\"b" << std::optional(ConfigName::InvalidName);
+    QTest::newRow("angle") << "a<b" << std::optional(ConfigName::InvalidName);
+    QTest::newRow("bar") << "a|b" << std::optional(ConfigName::InvalidName);
+    QTest::newRow("question mark") << "a?" << std::optional(ConfigName::InvalidName);
 }
 
 void TestConfigName::create() {
     QFETCH(QString, name);
-    QFETCH(int, refusal);
+    QFETCH(std::optional<TextId>, refusal);
     TestUtil::ProgramFolder folder;
     const QString projects = folder.file("PROJECTS");
     QVERIFY(QDir().mkpath(projects));
     QCOMPARE(ConfigName::create(projects, name), refusal);
     const QStringList created =
         QDir(projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    if (refusal == 0) {
+    if (!refusal) {
         QCOMPARE(created, QStringList{name});
         QVERIFY(QFileInfo(projects + "/" + name + "/bin").isDir());
     } else {
@@ -64,12 +64,12 @@ void TestConfigName::existingNameInAnyCase() {
     TestUtil::ProgramFolder folder;
     const QString projects = folder.file("PROJECTS");
     QVERIFY(QDir().mkpath(projects + "/Plant"));
-    QCOMPARE(ConfigName::create(projects, "Plant"), ConfigName::ExistsEntry);
-    QCOMPARE(ConfigName::create(projects, "PLANT"), ConfigName::ExistsEntry);
-    QCOMPARE(ConfigName::create(projects, "plant"), ConfigName::ExistsEntry);
+    QCOMPARE(ConfigName::create(projects, "Plant"), std::optional(ConfigName::NameExists));
+    QCOMPARE(ConfigName::create(projects, "PLANT"), std::optional(ConfigName::NameExists));
+    QCOMPARE(ConfigName::create(projects, "plant"), std::optional(ConfigName::NameExists));
     // A file of that name is no configuration, but the folder cannot be made.
     folder.write("PROJECTS/notes", "x");
-    QCOMPARE(ConfigName::create(projects, "notes"), ConfigName::InvalidEntry);
+    QCOMPARE(ConfigName::create(projects, "notes"), std::optional(ConfigName::InvalidName));
     QCOMPARE(QDir(projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{"notes", "Plant"}));
 }

@@ -27,15 +27,15 @@ void TestLanguageTable::defaults() {
     QCOMPARE(t.size(), 0);
     t.Load_Default_Language();
     QCOMPARE(t.size(), 147);
-    QCOMPARE(t.text(0), QStringLiteral("Begin"));
-    QCOMPARE(t.text(9), QStringLiteral("None Configuration Opened "));
-    QCOMPARE(t.text(44), QStringLiteral(" / "));
-    QCOMPARE(t.text(123), QStringLiteral("Error row "));
-    QCOMPARE(t.text(146), QStringLiteral("Radio Channel"));
+    QCOMPARE(t.entries().at(0), QStringLiteral("Begin"));
+    QCOMPARE(t.entries().at(9), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(t.entries().at(44), QStringLiteral(" / "));
+    QCOMPARE(t.entries().at(123), QStringLiteral("Error row "));
+    QCOMPARE(t.entries().at(146), QStringLiteral("Radio Channel"));
     // Entries that windows join with other text keep their blanks.
     const QList<int> blanked = {9, 11, 22, 23, 24, 42, 43, 44, 54, 55, 58, 77, 83, 123, 144};
     for (int i = 0; i < t.size(); ++i) {
-        const QString s = t.text(i);
+        const QString s = t.entries().at(i);
         const bool hasEdgeBlank = !s.isEmpty() && (s.front() == u' ' || s.back() == u' ');
         QVERIFY2(hasEdgeBlank == blanked.contains(i), qPrintable(QString::number(i)));
     }
@@ -84,7 +84,7 @@ void TestLanguageTable::lineRules() {
     QCOMPARE(t.size(), 147);
     for (int i = 0; i < 147; ++i) {
         const QString expected = i == index ? text : LanguageTable::defaults().at(i);
-        QCOMPARE(t.text(i), expected);
+        QCOMPARE(t.entries().at(i), expected);
     }
     const LanguageLine parsed = LanguageTable::parseLine(line);
     QCOMPARE(parsed.kind == LanguageLine::Entry, index >= 0);
@@ -94,9 +94,9 @@ void TestLanguageTable::laterLineWins() {
     LanguageTable t;
     t.Load_Default_Language();
     t.applyText("STR 20 = first\r\nSTR 5 = /#/ only a remark\nSTR 20 = second\rSTR 21 = third");
-    QCOMPARE(t.text(20), QStringLiteral("second"));
-    QCOMPARE(t.text(21), QStringLiteral("third"));
-    QCOMPARE(t.text(5), QStringLiteral("Step 5"));
+    QCOMPARE(t.entries().at(20), QStringLiteral("second"));
+    QCOMPARE(t.entries().at(21), QStringLiteral("third"));
+    QCOMPARE(t.entries().at(5), QStringLiteral("Step 5"));
 }
 
 // The same texts in every encoding a translator's editor may save.
@@ -136,11 +136,11 @@ void TestLanguageTable::encodings() {
     LanguageTable t;
     t.Load_Default_Language();
     QVERIFY(t.Read_Language_File(folder.file("Deutsch.lng")));
-    QCOMPARE(t.text(15), QStringLiteral("Neue Konfiguration"));
-    QCOMPARE(t.text(44), QStringLiteral(" / "));
-    QCOMPARE(t.text(17), QStringLiteral("Gerät aktualisieren"));
-    QCOMPARE(t.text(53), QStringLiteral("Café “€”"));
-    QCOMPARE(t.text(16), QStringLiteral("Open Configuration"));
+    QCOMPARE(t.entries().at(15), QStringLiteral("Neue Konfiguration"));
+    QCOMPARE(t.entries().at(44), QStringLiteral(" / "));
+    QCOMPARE(t.entries().at(17), QStringLiteral("Gerät aktualisieren"));
+    QCOMPARE(t.entries().at(53), QStringLiteral("Café “€”"));
+    QCOMPARE(t.entries().at(16), QStringLiteral("Open Configuration"));
 }
 
 void TestLanguageTable::loadLanguage_data() {
@@ -175,14 +175,14 @@ void TestLanguageTable::loadLanguage() {
     settings.language = QStringLiteral("Other");
     folder.write("LANGUAGE/Other.lng", "STR 16 = Aprire\nSTR 0 = Inizio\n");
     t.Load_Language(settings, paths);
-    QCOMPARE(t.text(0), QStringLiteral("Inizio"));
+    QCOMPARE(t.entries().at(0), QStringLiteral("Inizio"));
 
     settings.language = language;
     t.Load_Language(settings, paths);
     QTEST(settings.language, "expectedLanguage");
-    QTEST(t.text(15), "entry15");
-    QTEST(t.text(16), "entry16");
-    QCOMPARE(t.text(0), QStringLiteral("Begin"));
+    QTEST(t.entries().at(15), "entry15");
+    QTEST(t.entries().at(16), "entry16");
+    QCOMPARE(t.entries().at(0), QStringLiteral("Begin"));
     QCOMPARE(t.size(), 147);
 }
 

@@ -166,7 +166,7 @@ void TestProgramSettings::missingLanguageBecomesEnglish() {
     AppContext ctx;
     ctx.startUp(folder.path());
     QCOMPARE(ctx.settings.language, QStringLiteral("English"));
-    QCOMPARE(ctx.lang.text(17), QStringLiteral("Update Device"));
+    QCOMPARE(ctx.lang[TextId::MainUpdateDevice], QStringLiteral("Update Device"));
     QCOMPARE(ctx.lang.size(), 147);
 }
 

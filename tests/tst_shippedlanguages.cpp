@@ -49,7 +49,7 @@ void TestShippedLanguages::everyEntrySet() {
     QCOMPARE(table.size(), LanguageTable::DefaultCount);
     const QStringList &defaults = LanguageTable::defaults();
     for (int i = 0; i < defaults.size(); ++i) {
-        const QString &text = table.text(i);
+        const QString &text = table.entries().at(i);
         if (defaults.at(i).startsWith(u' '))
             QVERIFY2(text.startsWith(u' '), qPrintable(QStringLiteral("entry %1: \"%2\"").arg(i).arg(text)));
         if (defaults.at(i).endsWith(u' '))

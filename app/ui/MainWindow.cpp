@@ -32,7 +32,6 @@ constexpr int StepTop = 128;
 constexpr int StepDistance = 44;
 constexpr int CreateBinTop = 244;
 constexpr int ClientHeight = CreateBinTop + 152;
-constexpr int NoConfigurationEntry = 18;
 } // namespace
 
 MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QWidget(parent) {
@@ -169,17 +168,17 @@ void MainWindow::createDialogs() {
 
 void MainWindow::Set_Lang() {
     const LanguageTable &t = m_ctx.lang;
-    L_Begin->setText(t[0]);
+    L_Begin->setText(t[TextId::MainBegin]);
     for (int i = 0; i < 8; ++i)
-        L_Step[i]->setText(t[1 + i]);
-    Btn_Info->setToolTip(t[12]);
-    Btn_Opz->setToolTip(t[13]);
-    Btn_Close->setToolTip(t[14]);
-    Btn_New->setText(t[15]);
-    Btn_Open->setText(t[16]);
-    Btn_CreateBin->setText(t[17]);
-    Btn_Prm_Gen->setText(t[20]);
-    Btn_wMBus_Access->setText(t[21]);
+        L_Step[i]->setText(t[textIdAfter(TextId::MainStep1, i)]);
+    Btn_Info->setToolTip(t[TextId::MainInformation]);
+    Btn_Opz->setToolTip(t[TextId::MainOptions]);
+    Btn_Close->setToolTip(t[TextId::MainCloseConfigurator]);
+    Btn_New->setText(t[TextId::MainNewConfiguration]);
+    Btn_Open->setText(t[TextId::MainOpenConfiguration]);
+    Btn_CreateBin->setText(t[TextId::MainUpdateDevice]);
+    Btn_Prm_Gen->setText(t[TextId::MainSetCommunication]);
+    Btn_wMBus_Access->setText(t[TextId::MainMeterAccess]);
 }
 
 void MainWindow::Change_Language() {
@@ -195,10 +194,10 @@ void MainWindow::Change_Language() {
 void MainWindow::Show_Active_Configuration() {
     const LanguageTable &t = m_ctx.lang;
     if (m_ctx.paths.Project_Dir.isEmpty()) {
-        L_Name_Conf->setText(t[9]);
-        L_Name_Conf_L2->setText(t[10]);
+        L_Name_Conf->setText(t[TextId::MainNoneOpened]);
+        L_Name_Conf_L2->setText(t[TextId::MainUseStep1]);
     } else {
-        L_Name_Conf->setText(t[11]);
+        L_Name_Conf->setText(t[TextId::MainOpenedConfiguration]);
         L_Name_Conf_L2->setText(m_ctx.paths.projectName());
     }
 }
@@ -216,7 +215,7 @@ void MainWindow::Btn_Click(QAbstractButton *sender) {
         if (FSoftOptions->exec() == QDialog::Accepted)
             Options_Accepted();
     } else if (m_ctx.paths.Project_Dir.isEmpty()) {
-        Messages::error(this, m_ctx.lang[NoConfigurationEntry]);
+        Messages::error(this, m_ctx.lang[TextId::MainProjectNotValid]);
     } else if (sender == Btn_Prm_Gen) {
         FParGen->exec();
     } else if (sender == Btn_wMBus_Access) {
@@ -272,7 +271,7 @@ void MainWindow::Switch_Update_Timer() {
 void MainWindow::Show_Update_Notice(bool newer) {
     if (newer) {
         Link = ProductInfo::downloadPageUrl();
-        LL_Update->setText(m_ctx.lang[19]);
+        LL_Update->setText(m_ctx.lang[TextId::MainNewVersionAvailable]);
         LL_Update->adjustSize();
     }
     LL_Update->setVisible(newer);

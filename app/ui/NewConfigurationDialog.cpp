@@ -52,11 +52,11 @@ NewConfigurationDialog::NewConfigurationDialog(AppContext &ctx, QWidget *parent)
 
 void NewConfigurationDialog::Set_Lang() {
     const LanguageTable &t = m_ctx.lang;
-    setWindowTitle(t[25]);
-    P_Title->L_SW_Desc->setText(t[26]);
-    Label1->setText(t[27]);
-    Btn_OK->setText(t[28]);
-    Btn_Cancel->setText(t[29]);
+    setWindowTitle(t[TextId::NewCaption]);
+    P_Title->L_SW_Desc->setText(t[TextId::NewTitle]);
+    Label1->setText(t[TextId::NewNameLabel]);
+    Btn_OK->setText(t[TextId::NewOk]);
+    Btn_Cancel->setText(t[TextId::NewCancel]);
 }
 
 void NewConfigurationDialog::showEvent(QShowEvent *event) {
@@ -67,9 +67,8 @@ void NewConfigurationDialog::showEvent(QShowEvent *event) {
 
 void NewConfigurationDialog::Btn_OKClick() {
     const QString name = E_New_Proj->text();
-    const int refusal = ConfigName::create(m_ctx.paths.Projects_Dir, name);
-    if (refusal != 0) {
-        Messages::error(this, m_ctx.lang[refusal]);
+    if (const auto refusal = ConfigName::create(m_ctx.paths.Projects_Dir, name)) {
+        Messages::error(this, m_ctx.lang[*refusal]);
         return;
     }
     m_ctx.settings.projectname = name;

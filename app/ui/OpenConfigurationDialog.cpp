@@ -64,11 +64,11 @@ OpenConfigurationDialog::OpenConfigurationDialog(AppContext &ctx, QWidget *paren
 
 void OpenConfigurationDialog::Set_Lang() {
     const LanguageTable &t = m_ctx.lang;
-    setWindowTitle(t[33]);
-    P_Title->L_SW_Desc->setText(t[34]);
-    Label1->setText(t[35]);
-    Btn_OK->setText(t[36]);
-    Btn_Cancel->setText(t[37]);
+    setWindowTitle(t[TextId::OpenCaption]);
+    P_Title->L_SW_Desc->setText(t[TextId::OpenTitle]);
+    Label1->setText(t[TextId::OpenListLabel]);
+    Btn_OK->setText(t[TextId::OpenOk]);
+    Btn_Cancel->setText(t[TextId::OpenCancel]);
 }
 
 int OpenConfigurationDialog::Search_Open_Conf(const QString &snc) const {

@@ -30,7 +30,6 @@ constexpr int OctetWidth = 40;
 constexpr int OctetStep = 52;
 constexpr int EditHeight = 22;
 
-constexpr int CancelQuestionEntry = 108;
 
 } // namespace
 
@@ -177,27 +176,27 @@ void CommSettingsDialog::FormCreate() {
 
 void CommSettingsDialog::Set_Lang() {
     const LanguageTable &t = m_ctx.lang;
-    setWindowTitle(t[73]);
-    L_SW_Desc->setText(t[74]);
-    Btn_OK->setText(t[75]);
-    Btn_Cancel->setText(t[76]);
-    GB_wMBus->setTitle(t[77]);
-    L_wMBus_Mode->setText(t[78]);
-    CB_wMBus_En_Filter->setText(t[79]);
-    CB_wMBus_RSSI->setText(t[80]);
-    CB_wMBus_LQI->setText(t[81]);
-    CB_wMBus_Len->setText(t[82]);
-    GB_Ethernet->setTitle(t[83]);
-    L_Eth_IP->setText(t[84]);
-    L_Eth_SM->setText(t[85]);
-    CB_Eth_EN_GAT->setText(t[86]);
-    L_Eth_Port->setText(t[87]);
-    L_Eth_IP_Comp->setText(t[88]);
-    Btn_wMBus_Collapse->setToolTip(t[89]);
-    Btn_Ethernet_Collapse->setToolTip(t[89]);
-    Btn_wMBus_Expande->setToolTip(t[90]);
-    Btn_Ethernet_Expande->setToolTip(t[90]);
-    L_wMBus_Radio_Channel->setText(t[146]);
+    setWindowTitle(t[TextId::CommCaption]);
+    L_SW_Desc->setText(t[TextId::CommTitle]);
+    Btn_OK->setText(t[TextId::CommOk]);
+    Btn_Cancel->setText(t[TextId::CommCancel]);
+    GB_wMBus->setTitle(t[TextId::CommWMBusGroup]);
+    L_wMBus_Mode->setText(t[TextId::CommMode]);
+    CB_wMBus_En_Filter->setText(t[TextId::CommEnableFilter]);
+    CB_wMBus_RSSI->setText(t[TextId::CommRssi]);
+    CB_wMBus_LQI->setText(t[TextId::CommLqi]);
+    CB_wMBus_Len->setText(t[TextId::CommLength]);
+    GB_Ethernet->setTitle(t[TextId::CommEthernetGroup]);
+    L_Eth_IP->setText(t[TextId::CommIpAddress]);
+    L_Eth_SM->setText(t[TextId::CommSubnetMask]);
+    CB_Eth_EN_GAT->setText(t[TextId::CommGateway]);
+    L_Eth_Port->setText(t[TextId::CommPort]);
+    L_Eth_IP_Comp->setText(t[TextId::CommIpCompanion]);
+    Btn_wMBus_Collapse->setToolTip(t[TextId::CommCollapse]);
+    Btn_Ethernet_Collapse->setToolTip(t[TextId::CommCollapse]);
+    Btn_wMBus_Expande->setToolTip(t[TextId::CommExpand]);
+    Btn_Ethernet_Expande->setToolTip(t[TextId::CommExpand]);
+    L_wMBus_Radio_Channel->setText(t[TextId::CommRadioChannel]);
 }
 
 void CommSettingsDialog::Collapse_Expand_Creation() {
@@ -358,7 +357,7 @@ bool CommSettingsDialog::KeyPress(QLineEdit *edit, QKeyEvent *event) {
 }
 
 bool CommSettingsDialog::Controllo_Dati() {
-    const QList<int> failures = commValidationFailures(settingsFromControls());
+    const QList<TextId> failures = commValidationFailures(settingsFromControls());
     if (failures.isEmpty())
         return true;
     Messages::error(this, m_ctx.lang[failures.first()]);
@@ -377,7 +376,7 @@ void CommSettingsDialog::Btn_OKClick() {
 }
 
 void CommSettingsDialog::Btn_CancelClick() {
-    if (Is_Change && !Messages::question(this, m_ctx.lang[CancelQuestionEntry]))
+    if (Is_Change && !Messages::question(this, m_ctx.lang[TextId::CommExitWithoutSaving]))
         return;
     reject();
 }

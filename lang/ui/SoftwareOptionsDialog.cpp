@@ -167,19 +167,19 @@ void SoftwareOptionsDialog::layOutConnectionPage() {
 
 void SoftwareOptionsDialog::Set_Lang() {
     const LanguageTable &t = m_ctx.lang;
-    setWindowTitle(t[38]);
-    P_Title->L_SW_Desc->setText(t[39]);
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), t[40]);
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), t[41]);
-    L_Sel_Lang->setText(t[42]);
-    L_Page_Lang->setText(t[43] + QStringLiteral("1") + t[44] + QStringLiteral("1"));
-    Btn_Prev->setText(t[45]);
-    Btn_Next->setText(t[46]);
-    CB_En_Con->setText(t[47]);
-    CB_Update->setText(t[48]);
-    Btn_Check_Update->setText(t[49]);
-    Btn_OK->setText(t[50]);
-    Btn_Cancel->setText(t[51]);
+    setWindowTitle(t[TextId::OptionsCaption]);
+    P_Title->L_SW_Desc->setText(t[TextId::OptionsTitle]);
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), t[TextId::OptionsLanguageTab]);
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), t[TextId::OptionsConnectionTab]);
+    L_Sel_Lang->setText(t[TextId::OptionsSelectedLanguage]);
+    L_Page_Lang->setText(t[TextId::OptionsPage] + QStringLiteral("1") + t[TextId::OptionsPageOf] + QStringLiteral("1"));
+    Btn_Prev->setText(t[TextId::OptionsPrevious]);
+    Btn_Next->setText(t[TextId::OptionsNext]);
+    CB_En_Con->setText(t[TextId::OptionsEnableInternet]);
+    CB_Update->setText(t[TextId::OptionsCheckAtStart]);
+    Btn_Check_Update->setText(t[TextId::OptionsCheckForUpdate]);
+    Btn_OK->setText(t[TextId::OptionsOk]);
+    Btn_Cancel->setText(t[TextId::OptionsCancel]);
 }
 
 void SoftwareOptionsDialog::showEvent(QShowEvent *event) {
@@ -282,10 +282,10 @@ void SoftwareOptionsDialog::handCheckAnswered(bool newer) {
         LL_Check_Update->setTextFormat(Qt::RichText);
         LL_Check_Update->setText(
             QStringLiteral("<a href=\"%1\">%2</a>")
-                .arg(ProductInfo::downloadPageUrl().toHtmlEscaped(), t[52].toHtmlEscaped()));
+                .arg(ProductInfo::downloadPageUrl().toHtmlEscaped(), t[TextId::OptionsNewVersionAvailable].toHtmlEscaped()));
     } else {
         LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(t[53]);
+        LL_Check_Update->setText(t[TextId::OptionsNoUpdateAvailable]);
     }
     LL_Check_Update->show();
 }

@@ -23,7 +23,6 @@ const QColor LightCyan(224, 250, 254);
 
 constexpr int ButtonWidth = 110;
 constexpr int ButtonHeight = 28;
-constexpr int DeleteQuestionEntry = 144;
 
 // Width of each grid column; column 0 holds the row numbers.
 constexpr int ColumnWidths[MeterAccessDialog::GridColumns] = {
@@ -90,19 +89,19 @@ void MeterAccessDialog::FormCreate() {
 
 void MeterAccessDialog::Set_Lang() {
     const LanguageTable &t = m_ctx.lang;
-    setWindowTitle(t[109]);
-    P_Title->L_SW_Desc->setText(t[110]);
-    Btn_OK->setText(t[111]);
-    Btn_Cancel->setText(t[112]);
-    Btn_DelRow->setText(t[113]);
-    Btn_InsRow->setText(t[114]);
-    ASG->setCellText(0, 0, t[115]);
-    ASG->setCellText(0, EnableColumn, t[145]);
+    setWindowTitle(t[TextId::AccessCaption]);
+    P_Title->L_SW_Desc->setText(t[TextId::AccessTitle]);
+    Btn_OK->setText(t[TextId::AccessOk]);
+    Btn_Cancel->setText(t[TextId::AccessCancel]);
+    Btn_DelRow->setText(t[TextId::AccessDeleteRow]);
+    Btn_InsRow->setText(t[TextId::AccessInsertRow]);
+    ASG->setCellText(0, 0, t[TextId::AccessColumnNumber]);
+    ASG->setCellText(0, EnableColumn, t[TextId::AccessColumnEnable]);
     for (int c = EnableColumn + 1; c < FirstKeyColumn; ++c)
-        ASG->setCellText(0, c, t[116 + c - (EnableColumn + 1)]);
-    ASG->setCellText(0, FirstKeyColumn, t[120]);
-    ASG->setCellText(0, KeyEnableColumn, t[121]);
-    ASG->setCellText(0, GridColumns - 1, t[122]);
+        ASG->setCellText(0, c, t[textIdAfter(TextId::AccessColumnManufacturerId, c - (EnableColumn + 1))]);
+    ASG->setCellText(0, FirstKeyColumn, t[TextId::AccessColumnKey]);
+    ASG->setCellText(0, KeyEnableColumn, t[TextId::AccessColumnKeyEnable]);
+    ASG->setCellText(0, GridColumns - 1, t[TextId::AccessColumnMnemonic]);
     ASG->fitColumnsToTitles(QList<int>(std::begin(ColumnWidths), std::end(ColumnWidths)));
 }
 
@@ -137,7 +136,7 @@ bool MeterAccessDialog::Controllo_dati() {
     const QList<AccessFailure> failures = accessValidationFailures(gridRows());
     if (failures.isEmpty())
         return true;
-    Messages::error(this, accessFailureMessage(m_ctx.lang.entries(), failures.first()));
+    Messages::error(this, accessFailureMessage(m_ctx.lang, failures.first()));
     return false;
 }
 
@@ -159,7 +158,7 @@ int MeterAccessDialog::currentDataRow() const {
 
 void MeterAccessDialog::Btn_DelRowClick() {
     const int row = currentDataRow();
-    if (Messages::question(this, m_ctx.lang[DeleteQuestionEntry] + QString::number(row)))
+    if (Messages::question(this, m_ctx.lang[TextId::AccessDeleteRowQuestion] + QString::number(row)))
         Delete_Grid_Row(row, ASG);
 }
 

@@ -117,26 +117,26 @@ private slots:
     void validation_data() {
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<bool>("gateway");
-        QTest::addColumn<int>("entry"); // 0: saved
-        QTest::newRow("256 in IP 3") << QStringList{"E_Eth_IP3=256"} << false << 93;
-        QTest::newRow("empty IP 1") << QStringList{"E_Eth_IP1="} << false << 91;
-        QTest::newRow("letters in mask 4") << QStringList{"E_Eth_SM4=abc"} << false << 98;
-        QTest::newRow("0 and 255 pass") << QStringList{"E_Eth_IP1=0", "E_Eth_IP2=255"} << false << 0;
-        QTest::newRow("port 10000") << QStringList{"E_Eth_PORT=10000"} << false << 103;
-        QTest::newRow("port 0") << QStringList{"E_Eth_PORT=0"} << false << 103;
-        QTest::newRow("port 65536") << QStringList{"E_Eth_PORT=65536"} << false << 103;
+        QTest::addColumn<std::optional<TextId>>("failure"); // none: saved
+        QTest::newRow("256 in IP 3") << QStringList{"E_Eth_IP3=256"} << false << std::optional(TextId::CommErrorIp3);
+        QTest::newRow("empty IP 1") << QStringList{"E_Eth_IP1="} << false << std::optional(TextId::CommErrorIp1);
+        QTest::newRow("letters in mask 4") << QStringList{"E_Eth_SM4=abc"} << false << std::optional(TextId::CommErrorMask4);
+        QTest::newRow("0 and 255 pass") << QStringList{"E_Eth_IP1=0", "E_Eth_IP2=255"} << false << std::optional<TextId>();
+        QTest::newRow("port 10000") << QStringList{"E_Eth_PORT=10000"} << false << std::optional(TextId::CommErrorPort);
+        QTest::newRow("port 0") << QStringList{"E_Eth_PORT=0"} << false << std::optional(TextId::CommErrorPort);
+        QTest::newRow("port 65536") << QStringList{"E_Eth_PORT=65536"} << false << std::optional(TextId::CommErrorPort);
         QTest::newRow("port 9999, hex octet")
-            << QStringList{"E_Eth_PORT=9999", "E_Eth_IP4=0xFF"} << false << 0;
+            << QStringList{"E_Eth_PORT=9999", "E_Eth_IP4=0xFF"} << false << std::optional<TextId>();
         QTest::newRow("two bad fields: first reported")
-            << QStringList{"E_Eth_IP_Comp4=300", "E_Eth_SM2=x"} << false << 96;
-        QTest::newRow("gateway used: letters fail") << QStringList{"E_Eth_GAT2=abc"} << true << 100;
+            << QStringList{"E_Eth_IP_Comp4=300", "E_Eth_SM2=x"} << false << std::optional(TextId::CommErrorMask2);
+        QTest::newRow("gateway used: letters fail") << QStringList{"E_Eth_GAT2=abc"} << true << std::optional(TextId::CommErrorGateway2);
         QTest::newRow("gateway not used: letters pass")
-            << QStringList{"E_Eth_GAT1=abc", "E_Eth_GAT4="} << false << 0;
+            << QStringList{"E_Eth_GAT1=abc", "E_Eth_GAT4="} << false << std::optional<TextId>();
     }
     void validation() {
         QFETCH(QStringList, typed);
         QFETCH(bool, gateway);
-        QFETCH(int, entry);
+        QFETCH(std::optional<TextId>, failure);
         Fixture f;
         CommSettingsDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes;
@@ -145,7 +145,7 @@ private slots:
         dlg.CB_Eth_EN_GAT->setChecked(gateway);
         const CommSettings typedSettings = dlg.settingsFromControls();
         dlg.Btn_OK->click();
-        if (entry == 0) {
+        if (!failure) {
             QVERIFY(boxes.boxes.isEmpty());
             QVERIFY(!dlg.isVisible());
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -153,7 +153,7 @@ private slots:
         } else {
             QCOMPARE(boxes.boxes.size(), 1);
             QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
-            QCOMPARE(boxes.boxes[0].text, f.ctx.lang[entry]);
+            QCOMPARE(boxes.boxes[0].text, f.ctx.lang[*failure]);
             QVERIFY(dlg.isVisible());
             QCOMPARE(dlg.settingsFromControls(), typedSettings);
             QVERIFY(!QFile::exists(f.parGen()));

@@ -122,19 +122,19 @@ void TestGuiBootTCP::dotKey() {
 
 void TestGuiBootTCP::pingThenNext_data() {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("entry");
+    QTest::addColumn<TextId>("result");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QString>("box"); // the error box of the ping, then that of Next
-    QTest::newRow("found") << int(TellingEchoClient::Answers) << 69 << QColor(0, 128, 0) << QString();
-    QTest::newRow("not found") << int(TellingEchoClient::Silent) << 70 << QColor(255, 0, 0) << QString();
+    QTest::newRow("found") << int(TellingEchoClient::Answers) << TextId::UpdateDeviceFound << QColor(0, 128, 0) << QString();
+    QTest::newRow("not found") << int(TellingEchoClient::Silent) << TextId::UpdateDeviceNotFound << QColor(255, 0, 0) << QString();
     QTest::newRow("client fails")
-        << int(TellingEchoClient::Refuses) << 71 << QColor(255, 0, 0)
+        << int(TellingEchoClient::Refuses) << TextId::UpdateCheckAddress << QColor(255, 0, 0)
         << QStringLiteral("Error!!! Check the Ip Address\n\nNo ICMP socket may be opened (test).");
 }
 
 void TestGuiBootTCP::pingThenNext() {
     QFETCH(int, mode);
-    QFETCH(int, entry);
+    QFETCH(TextId, result);
     QFETCH(QColor, colour);
     QFETCH(QString, box);
     Fixture f;
@@ -148,14 +148,14 @@ void TestGuiBootTCP::pingThenNext() {
 
     f.dlg->E_IP4->setText(QStringLiteral("7"));
     f.ping();
-    QCOMPARE(f.dlg->LPing->text(), f.ctx.lang[entry]);
+    QCOMPARE(f.dlg->LPing->text(), f.ctx.lang[result]);
     QCOMPARE(f.dlg->LPing->palette().color(QPalette::WindowText), colour);
-    QCOMPARE(f.dlg->Esegui_Ping, entry == 69);
+    QCOMPARE(f.dlg->Esegui_Ping, result == TextId::UpdateDeviceFound);
     QCOMPARE(boxes.last(), box);
     boxes.clear();
 
     f.dlg->Btn_Next->click();
-    if (entry != 69) {
+    if (result != TextId::UpdateDeviceFound) {
         QCOMPARE(boxes.last(), QStringLiteral("Device not found in network"));
         QVERIFY(f.firstPage());
         QCOMPARE(f.ctx.settings.ipaddress, QStringLiteral("192.168.2.205"));

@@ -106,7 +106,7 @@ void TestGuiWholeRoad::wholeRoad() {
         QSignalSpy pinged(dlg, &UpdateDeviceDialog::pingFinished);
         dlg->Btn_Ping->click();
         QVERIFY(pinged.wait(15000));
-        if (dlg->LPing->text() == ctx.lang[71] &&
+        if (dlg->LPing->text() == ctx.lang[TextId::UpdateCheckAddress] &&
             dlg->LPing->toolTip().startsWith(QLatin1String("No ICMP socket"))) {
             skipped = dlg->LPing->toolTip();
             return;

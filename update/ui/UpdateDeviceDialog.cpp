@@ -95,18 +95,18 @@ void UpdateDeviceDialog::setEchoClient(EchoClient *client, PingLoop::Clock clock
 
 void UpdateDeviceDialog::Set_Lang() {
     const LanguageTable &t = m_ctx.lang;
-    setWindowTitle(t[57]);
-    P_Title->L_SW_Desc->setText(t[57]);
-    L_Ping->setText(t[59]);
-    Btn_Ping->setText(t[60]);
-    Btn_Cancel->setText(t[61]);
-    Btn_Next->setText(t[62]);
-    L_Options->setText(t[63]);
-    CB_Firmware->setText(t[64]);
-    CB_Read_Firm->setText(t[65]);
-    CB_Conf->setText(t[66]);
-    CB_Read_Conf->setText(t[67]);
-    Btn_Update->setText(t[68]);
+    setWindowTitle(t[TextId::UpdateCaption]);
+    P_Title->L_SW_Desc->setText(t[TextId::UpdateCaption]);
+    L_Ping->setText(t[TextId::UpdateCheckConnection]);
+    Btn_Ping->setText(t[TextId::UpdatePing]);
+    Btn_Cancel->setText(t[TextId::UpdateCancel]);
+    Btn_Next->setText(t[TextId::UpdateNext]);
+    L_Options->setText(t[TextId::UpdateOptions]);
+    CB_Firmware->setText(t[TextId::UpdateFirmware]);
+    CB_Read_Firm->setText(t[TextId::UpdateReadFirmware]);
+    CB_Conf->setText(t[TextId::UpdateConfiguration]);
+    CB_Read_Conf->setText(t[TextId::UpdateReadConfiguration]);
+    Btn_Update->setText(t[TextId::UpdateExecute]);
 }
 
 void UpdateDeviceDialog::showEvent(QShowEvent *event) {
@@ -146,7 +146,7 @@ void UpdateDeviceDialog::FormShow() {
         E_IP3->setText(octets[2]);
         E_IP4->setText(octets[3]);
     }
-    L_IP_Address->setText(m_ctx.lang[58] + QStringLiteral(" TalvenGate"));
+    L_IP_Address->setText(m_ctx.lang[TextId::UpdateAddressOf] + QStringLiteral(" TalvenGate"));
     Esegui_Ping = false;
 }
 
@@ -190,15 +190,15 @@ void UpdateDeviceDialog::PingReply(PingOutcome outcome, const QString &reason) {
     LPing->setToolTip(reason);
     switch (outcome) {
     case PingOutcome::Found:
-        showResult(m_ctx.lang[69], FoundColour);
+        showResult(m_ctx.lang[TextId::UpdateDeviceFound], FoundColour);
         break;
     case PingOutcome::NotFound:
-        showResult(m_ctx.lang[70], NotFoundColour);
+        showResult(m_ctx.lang[TextId::UpdateDeviceNotFound], NotFoundColour);
         break;
     case PingOutcome::Failed:
-        showResult(m_ctx.lang[71], NotFoundColour);
+        showResult(m_ctx.lang[TextId::UpdateCheckAddress], NotFoundColour);
         // Why no echo could be sent (an address that is none, a system that refuses ICMP sockets).
-        Messages::error(this, m_ctx.lang[71] + QStringLiteral("\n\n") + reason);
+        Messages::error(this, m_ctx.lang[TextId::UpdateCheckAddress] + QStringLiteral("\n\n") + reason);
         break;
     }
     emit pingFinished();
@@ -206,7 +206,7 @@ void UpdateDeviceDialog::PingReply(PingOutcome outcome, const QString &reason) {
 
 void UpdateDeviceDialog::LbButton2Click() {
     if (!Esegui_Ping) {
-        Messages::error(this, m_ctx.lang[72]);
+        Messages::error(this, m_ctx.lang[TextId::UpdateDeviceNotInNetwork]);
         return;
     }
     for (QWidget *w :
