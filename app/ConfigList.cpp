@@ -6,7 +6,7 @@
 
 namespace ConfigList {
 
-QStringList Load_Existing_Configuration(const QString &projectsDir) {
+QStringList existingConfigurations(const QString &projectsDir) {
     QStringList names = QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
@@ -19,7 +19,7 @@ static char16_t asciiUpper(char16_t c) {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
 }
 
-int Search_Open_Conf(const QStringList &names, const QString &snc) {
+int findConfiguration(const QStringList &names, const QString &snc) {
     for (int i = 0; i < names.size(); ++i) {
         const QString &name = names[i];
         if (name.size() != snc.size())

@@ -47,8 +47,8 @@ int main(int argc, char *argv[]) {
     const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
     const QString access = dir.filePath(QStringLiteral("wMBus_Access.xml"));
     CommSettings settings;
-    settings.wMBus_Mode = 1;
-    settings.Ethernet_EN_GAT = true;
+    settings.wmbusMode = 1;
+    settings.gatewayEnabled = true;
     if (!settings.save(parGen).isEmpty() || !saveAccessList(access, keyedMeters()).isEmpty()) {
         out << "cannot write the configuration\n";
         return 1;
@@ -60,7 +60,7 @@ int main(int argc, char *argv[]) {
     QElapsedTimer timer;
     for (int i = 0; i < 2000; ++i) {
         timer.start();
-        const bool ok = Create_Bin(parGen, access, &image, &error);
+        const bool ok = buildDeviceImage(parGen, access, &image, &error);
         inProcess.append(timer.nsecsElapsed());
         if (!ok) {
             out << "Create_Bin failed: " << error << '\n';

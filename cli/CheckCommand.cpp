@@ -14,25 +14,25 @@ namespace {
 // would complain on opening. Returns true when there is none.
 bool checkConfiguration(const AppPaths &paths) {
     LanguageTable texts;
-    texts.Load_Default_Language();
+    texts.loadDefaults();
     bool ok = true;
     const auto report = [&ok](const QString &file, const QString &line) {
         Cli::out() << file << ": " << line << '\n';
         ok = false;
     };
-    const QString parGen = QFileInfo(paths.ParGen_File).fileName();
-    const QString access = QFileInfo(paths.Access_File).fileName();
+    const QString parGen = QFileInfo(paths.parGenFile).fileName();
+    const QString access = QFileInfo(paths.accessFile).fileName();
 
     CommSettings settings;
     QString error;
-    if (!CommSettings::read(paths.ParGen_File, &settings, &error)) {
+    if (!CommSettings::read(paths.parGenFile, &settings, &error)) {
         report(parGen, error);
     } else {
         for (const TextId failure : commValidationFailures(settings))
             report(parGen, texts[failure]);
     }
 
-    const AccessReadResult list = readAccessList(paths.Access_File);
+    const AccessReadResult list = readAccessList(paths.accessFile);
     if (!list.error.isEmpty())
         report(access, list.error);
     for (const AccessFailure &failure : accessValidationFailures(list.rows))
@@ -59,8 +59,8 @@ int runCheck(const QStringList &args) {
     if (!QFileInfo(positional.first()).isDir())
         return fail(QStringLiteral("check: %1 is not a folder").arg(positional.first()), 1);
     AppPaths paths;
-    paths.Project_Dir = QDir::toNativeSeparators(QDir(positional.first()).absolutePath());
-    paths.Set_Files();
+    paths.projectDir = QDir::toNativeSeparators(QDir(positional.first()).absolutePath());
+    paths.setFiles();
     return checkConfiguration(paths) ? 0 : 1;
 }
 

@@ -145,14 +145,14 @@ int build(const QString &configDir, const QString &outputFile) {
     if (!QFileInfo(configDir).isDir())
         return Cli::fail(QStringLiteral("image build: %1 is not a folder").arg(configDir), 1);
     AppPaths paths;
-    paths.Project_Dir = QDir::toNativeSeparators(QDir(configDir).absolutePath());
-    paths.Set_Files();
+    paths.projectDir = QDir::toNativeSeparators(QDir(configDir).absolutePath());
+    paths.setFiles();
     QByteArray image;
     QString error;
-    if (!Create_Bin(paths, &image, &error))
+    if (!buildDeviceImage(paths, &image, &error))
         return Cli::fail(error, 1);
     const QString target = outputFile.isEmpty() ? paths.bankBinFile() : outputFile;
-    error = outputFile.isEmpty() ? Save_Bin(paths, image) : Save_Bin(outputFile, image, false);
+    error = outputFile.isEmpty() ? saveDeviceImage(paths, image) : saveDeviceImage(outputFile, image, false);
     if (!error.isEmpty())
         return Cli::fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(target), error),
                          1);

@@ -10,10 +10,10 @@ namespace {
 
 int show(const QStringList &files, bool json) {
     LanguageTable table;
-    table.Load_Default_Language();
+    table.loadDefaults();
     if (!files.isEmpty()) {
         QString error;
-        if (!table.Read_Language_File(files.first(), &error))
+        if (!table.readLanguageFile(files.first(), &error))
             return Cli::fail(QStringLiteral("cannot read %1: %2").arg(files.first(), error), 1);
     }
     if (json) {

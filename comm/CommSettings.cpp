@@ -21,30 +21,30 @@ struct Field {
 
 using S = CommSettings;
 const Field Fields[] = {
-    {"wMBus_Mode", &S::wMBus_Mode},
-    {"wMBus_Radio_Channel", &S::wMBus_Radio_Channel},
-    {"wMBus_En_Filter", nullptr, &S::wMBus_En_Filter},
-    {"wMBus_RSSI", nullptr, &S::wMBus_RSSI},
-    {"wMBus_LQI", nullptr, &S::wMBus_LQI},
-    {"wMBus_Len", nullptr, &S::wMBus_Len},
-    {"Ethernet_IP1", nullptr, nullptr, &S::Ethernet_IP1},
-    {"Ethernet_IP2", nullptr, nullptr, &S::Ethernet_IP2},
-    {"Ethernet_IP3", nullptr, nullptr, &S::Ethernet_IP3},
-    {"Ethernet_IP4", nullptr, nullptr, &S::Ethernet_IP4},
-    {"Ethernet_SM1", nullptr, nullptr, &S::Ethernet_SM1},
-    {"Ethernet_SM2", nullptr, nullptr, &S::Ethernet_SM2},
-    {"Ethernet_SM3", nullptr, nullptr, &S::Ethernet_SM3},
-    {"Ethernet_SM4", nullptr, nullptr, &S::Ethernet_SM4},
-    {"Ethernet_GAT1", nullptr, nullptr, &S::Ethernet_GAT1},
-    {"Ethernet_GAT2", nullptr, nullptr, &S::Ethernet_GAT2},
-    {"Ethernet_GAT3", nullptr, nullptr, &S::Ethernet_GAT3},
-    {"Ethernet_GAT4", nullptr, nullptr, &S::Ethernet_GAT4},
-    {"Ethernet_EN_GAT", nullptr, &S::Ethernet_EN_GAT},
-    {"Ethernet_PORT", nullptr, nullptr, &S::Ethernet_PORT},
-    {"Ethernet_IP_Comp1", nullptr, nullptr, &S::Ethernet_IP_Comp1},
-    {"Ethernet_IP_Comp2", nullptr, nullptr, &S::Ethernet_IP_Comp2},
-    {"Ethernet_IP_Comp3", nullptr, nullptr, &S::Ethernet_IP_Comp3},
-    {"Ethernet_IP_Comp4", nullptr, nullptr, &S::Ethernet_IP_Comp4},
+    {"wMBus_Mode", &S::wmbusMode},
+    {"wMBus_Radio_Channel", &S::radioChannel},
+    {"wMBus_En_Filter", nullptr, &S::filterEnabled},
+    {"wMBus_RSSI", nullptr, &S::rssiEnabled},
+    {"wMBus_LQI", nullptr, &S::lqiEnabled},
+    {"wMBus_Len", nullptr, &S::lengthEnabled},
+    {"Ethernet_IP1", nullptr, nullptr, &S::ip1},
+    {"Ethernet_IP2", nullptr, nullptr, &S::ip2},
+    {"Ethernet_IP3", nullptr, nullptr, &S::ip3},
+    {"Ethernet_IP4", nullptr, nullptr, &S::ip4},
+    {"Ethernet_SM1", nullptr, nullptr, &S::mask1},
+    {"Ethernet_SM2", nullptr, nullptr, &S::mask2},
+    {"Ethernet_SM3", nullptr, nullptr, &S::mask3},
+    {"Ethernet_SM4", nullptr, nullptr, &S::mask4},
+    {"Ethernet_GAT1", nullptr, nullptr, &S::gateway1},
+    {"Ethernet_GAT2", nullptr, nullptr, &S::gateway2},
+    {"Ethernet_GAT3", nullptr, nullptr, &S::gateway3},
+    {"Ethernet_GAT4", nullptr, nullptr, &S::gateway4},
+    {"Ethernet_EN_GAT", nullptr, &S::gatewayEnabled},
+    {"Ethernet_PORT", nullptr, nullptr, &S::port},
+    {"Ethernet_IP_Comp1", nullptr, nullptr, &S::companion1},
+    {"Ethernet_IP_Comp2", nullptr, nullptr, &S::companion2},
+    {"Ethernet_IP_Comp3", nullptr, nullptr, &S::companion3},
+    {"Ethernet_IP_Comp4", nullptr, nullptr, &S::companion4},
 };
 
 } // namespace
@@ -82,7 +82,7 @@ CommSettings CommSettings::fromDocument(const QDomDocument &doc) {
         if (!XmlFile::childText(root, QLatin1String(field.name), &text))
             continue;
         if (field.index)
-            settings.*field.index = Read_Integer_Text(text, 0);
+            settings.*field.index = readIntegerText(text, 0);
         else if (field.flag)
             settings.*field.flag = text == QLatin1String("1");
         else

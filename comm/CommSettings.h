@@ -9,30 +9,30 @@ class QDomDocument;
 // The device's communication settings as ParGen.xml carries them. Octets and the port keep the
 // text the user typed; the two list choices are zero-based indices, used without a range check.
 struct CommSettings {
-    int wMBus_Mode = 0;
-    int wMBus_Radio_Channel = 0;
-    bool wMBus_En_Filter = false;
-    bool wMBus_RSSI = false;
-    bool wMBus_LQI = false;
-    bool wMBus_Len = false;
-    QString Ethernet_IP1 = QStringLiteral("192");
-    QString Ethernet_IP2 = QStringLiteral("168");
-    QString Ethernet_IP3 = QStringLiteral("0");
-    QString Ethernet_IP4 = QStringLiteral("5");
-    QString Ethernet_SM1 = QStringLiteral("255");
-    QString Ethernet_SM2 = QStringLiteral("255");
-    QString Ethernet_SM3 = QStringLiteral("255");
-    QString Ethernet_SM4 = QStringLiteral("0");
-    QString Ethernet_GAT1 = QStringLiteral("192");
-    QString Ethernet_GAT2 = QStringLiteral("168");
-    QString Ethernet_GAT3 = QStringLiteral("0");
-    QString Ethernet_GAT4 = QStringLiteral("1");
-    bool Ethernet_EN_GAT = false;
-    QString Ethernet_PORT = QStringLiteral("10001");
-    QString Ethernet_IP_Comp1 = QStringLiteral("192");
-    QString Ethernet_IP_Comp2 = QStringLiteral("168");
-    QString Ethernet_IP_Comp3 = QStringLiteral("0");
-    QString Ethernet_IP_Comp4 = QStringLiteral("10");
+    int wmbusMode = 0;
+    int radioChannel = 0;
+    bool filterEnabled = false;
+    bool rssiEnabled = false;
+    bool lqiEnabled = false;
+    bool lengthEnabled = false;
+    QString ip1 = QStringLiteral("192");
+    QString ip2 = QStringLiteral("168");
+    QString ip3 = QStringLiteral("0");
+    QString ip4 = QStringLiteral("5");
+    QString mask1 = QStringLiteral("255");
+    QString mask2 = QStringLiteral("255");
+    QString mask3 = QStringLiteral("255");
+    QString mask4 = QStringLiteral("0");
+    QString gateway1 = QStringLiteral("192");
+    QString gateway2 = QStringLiteral("168");
+    QString gateway3 = QStringLiteral("0");
+    QString gateway4 = QStringLiteral("1");
+    bool gatewayEnabled = false;
+    QString port = QStringLiteral("10001");
+    QString companion1 = QStringLiteral("192");
+    QString companion2 = QStringLiteral("168");
+    QString companion3 = QStringLiteral("0");
+    QString companion4 = QStringLiteral("10");
 
     static CommSettings defaults() { return {}; }
 

@@ -6,7 +6,7 @@ namespace {
 
 // A text that is not an integer counts as -1, so it fails every range.
 int valueOf(const QString &text) {
-    return Read_Integer_Text(text, -1);
+    return readIntegerText(text, -1);
 }
 
 bool isOctet(const QString &text) {
@@ -27,25 +27,25 @@ QList<TextId> commValidationFailures(const CommSettings &s) {
         if (!ok)
             failures.append(text);
     };
-    check(isOctet(s.Ethernet_IP1), TextId::CommErrorIp1);
-    check(isOctet(s.Ethernet_IP2), TextId::CommErrorIp2);
-    check(isOctet(s.Ethernet_IP3), TextId::CommErrorIp3);
-    check(isOctet(s.Ethernet_IP4), TextId::CommErrorIp4);
-    check(isOctet(s.Ethernet_SM1), TextId::CommErrorMask1);
-    check(isOctet(s.Ethernet_SM2), TextId::CommErrorMask2);
-    check(isOctet(s.Ethernet_SM3), TextId::CommErrorMask3);
-    check(isOctet(s.Ethernet_SM4), TextId::CommErrorMask4);
+    check(isOctet(s.ip1), TextId::CommErrorIp1);
+    check(isOctet(s.ip2), TextId::CommErrorIp2);
+    check(isOctet(s.ip3), TextId::CommErrorIp3);
+    check(isOctet(s.ip4), TextId::CommErrorIp4);
+    check(isOctet(s.mask1), TextId::CommErrorMask1);
+    check(isOctet(s.mask2), TextId::CommErrorMask2);
+    check(isOctet(s.mask3), TextId::CommErrorMask3);
+    check(isOctet(s.mask4), TextId::CommErrorMask4);
     // The gateway is checked only while it is in use.
-    if (s.Ethernet_EN_GAT) {
-        check(isOctet(s.Ethernet_GAT1), TextId::CommErrorGateway1);
-        check(isOctet(s.Ethernet_GAT2), TextId::CommErrorGateway2);
-        check(isOctet(s.Ethernet_GAT3), TextId::CommErrorGateway3);
-        check(isOctet(s.Ethernet_GAT4), TextId::CommErrorGateway4);
+    if (s.gatewayEnabled) {
+        check(isOctet(s.gateway1), TextId::CommErrorGateway1);
+        check(isOctet(s.gateway2), TextId::CommErrorGateway2);
+        check(isOctet(s.gateway3), TextId::CommErrorGateway3);
+        check(isOctet(s.gateway4), TextId::CommErrorGateway4);
     }
-    check(isPort(s.Ethernet_PORT), TextId::CommErrorPort);
-    check(isOctet(s.Ethernet_IP_Comp1), TextId::CommErrorCompanion1);
-    check(isOctet(s.Ethernet_IP_Comp2), TextId::CommErrorCompanion2);
-    check(isOctet(s.Ethernet_IP_Comp3), TextId::CommErrorCompanion3);
-    check(isOctet(s.Ethernet_IP_Comp4), TextId::CommErrorCompanion4);
+    check(isPort(s.port), TextId::CommErrorPort);
+    check(isOctet(s.companion1), TextId::CommErrorCompanion1);
+    check(isOctet(s.companion2), TextId::CommErrorCompanion2);
+    check(isOctet(s.companion3), TextId::CommErrorCompanion3);
+    check(isOctet(s.companion4), TextId::CommErrorCompanion4);
     return failures;
 }

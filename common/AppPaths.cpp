@@ -11,48 +11,48 @@ AppPaths AppPaths::fromProgramDir(const QString &programDir) {
     QString dir = QDir::toNativeSeparators(QDir::cleanPath(QDir(programDir).absolutePath()));
     while (dir.size() > 1 && dir.endsWith(QDir::separator()))
         dir.chop(1);
-    p.Program_Dir = dir;
-    p.Master_Dir = join(dir, QStringLiteral("MASTER"));
-    p.Projects_Dir = join(dir, QStringLiteral("PROJECTS"));
-    p.Language_Dir = join(dir, QStringLiteral("LANGUAGE"));
-    p.Set_Files();
+    p.programDir = dir;
+    p.masterDir = join(dir, QStringLiteral("MASTER"));
+    p.projectsDir = join(dir, QStringLiteral("PROJECTS"));
+    p.languageDir = join(dir, QStringLiteral("LANGUAGE"));
+    p.setFiles();
     return p;
 }
 
 void AppPaths::createStandardFolders() const {
-    for (const QString &dir : {Master_Dir, Projects_Dir, Language_Dir}) {
+    for (const QString &dir : {masterDir, projectsDir, languageDir}) {
         if (!QDir(dir).exists())
             QDir().mkdir(dir);
     }
 }
 
 void AppPaths::setProject(const QString &name) {
-    Project_Dir = name.isEmpty() ? QString() : join(Projects_Dir, name);
-    Set_Files();
+    projectDir = name.isEmpty() ? QString() : join(projectsDir, name);
+    setFiles();
 }
 
 QString AppPaths::projectName() const {
-    const QString prefix = Projects_Dir + QDir::separator();
-    if (Project_Dir.startsWith(prefix))
-        return Project_Dir.mid(prefix.size());
+    const QString prefix = projectsDir + QDir::separator();
+    if (projectDir.startsWith(prefix))
+        return projectDir.mid(prefix.size());
     return {};
 }
 
-void AppPaths::Set_Files() {
-    ParGen_File = join(Project_Dir, QStringLiteral("ParGen.xml"));
-    Access_File = join(Project_Dir, QStringLiteral("wMBus_Access.xml"));
+void AppPaths::setFiles() {
+    parGenFile = join(projectDir, QStringLiteral("ParGen.xml"));
+    accessFile = join(projectDir, QStringLiteral("wMBus_Access.xml"));
 }
 
-QString AppPaths::oxlenFile() const { return join(Program_Dir, QStringLiteral("Oxlen.xml")); }
+QString AppPaths::oxlenFile() const { return join(programDir, QStringLiteral("Oxlen.xml")); }
 
 QString AppPaths::bankBinFile() const {
-    return join(join(Project_Dir, QStringLiteral("bin")), QStringLiteral("bank.bin"));
+    return join(join(projectDir, QStringLiteral("bin")), QStringLiteral("bank.bin"));
 }
 
-QString AppPaths::firmwareFile() const { return join(Master_Dir, QStringLiteral("simTalven.sim")); }
+QString AppPaths::firmwareFile() const { return join(masterDir, QStringLiteral("simTalven.sim")); }
 
 QString AppPaths::languageFile(const QString &language) const {
-    return join(Language_Dir, language + QStringLiteral(".lng"));
+    return join(languageDir, language + QStringLiteral(".lng"));
 }
 
 bool isPlainName(const QString &name) {

@@ -4,28 +4,28 @@
 
 // Where everything the program stores lives: beside the executable.
 struct AppPaths {
-    QString Program_Dir;  // without a trailing separator
-    QString Master_Dir;
-    QString Projects_Dir;
-    QString Language_Dir;
-    QString Project_Dir;  // empty while no configuration is current
-    QString ParGen_File;
-    QString Access_File;
+    QString programDir;  // without a trailing separator
+    QString masterDir;
+    QString projectsDir;
+    QString languageDir;
+    QString projectDir;  // empty while no configuration is current
+    QString parGenFile;
+    QString accessFile;
 
     static AppPaths fromProgramDir(const QString &programDir);
 
     // Creates MASTER, PROJECTS and LANGUAGE where missing (one level); failures are left to later steps.
     void createStandardFolders() const;
 
-    // Makes the configuration `name` current (an empty name: none is current), then Set_Files.
+    // Makes the configuration `name` current (an empty name: none is current), then setFiles.
     void setProject(const QString &name);
-    // The current configuration's name, taken from Project_Dir; empty when none is current.
+    // The current configuration's name, taken from projectDir; empty when none is current.
     QString projectName() const;
-    void Set_Files();
+    void setFiles();
 
     QString oxlenFile() const;
-    QString bankBinFile() const;       // Project_Dir/bin/bank.bin
-    QString firmwareFile() const;      // Master_Dir/simTalven.sim
+    QString bankBinFile() const;       // projectDir/bin/bank.bin
+    QString firmwareFile() const;      // masterDir/simTalven.sim
     QString languageFile(const QString &language) const;
 
     static QString join(const QString &dir, const QString &name);

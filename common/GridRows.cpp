@@ -19,7 +19,7 @@ void clearDataCells(QStringList &row) {
 
 } // namespace
 
-void Delete_Grid_Row(int row, GridTexts &grid) {
+void deleteGridRow(int row, GridTexts &grid) {
     if (!isDataRow(row, grid))
         return;
     const int last = int(grid.size()) - 1;
@@ -28,7 +28,7 @@ void Delete_Grid_Row(int row, GridTexts &grid) {
     clearDataCells(grid[last]);
 }
 
-void Insert_Grid_Row(int row, GridTexts &grid) {
+void insertGridRow(int row, GridTexts &grid) {
     if (!isDataRow(row, grid))
         return;
     const int last = int(grid.size()) - 1;

@@ -10,9 +10,9 @@ using GridTexts = QList<QStringList>;
 // Removes the contents of data row `row`: every row below it moves up by one (columns 1 to the
 // last) and the last row becomes empty. Column 0 keeps its row numbers. A row outside 1 to the
 // last row changes nothing.
-void Delete_Grid_Row(int row, GridTexts &grid);
+void deleteGridRow(int row, GridTexts &grid);
 
 // Opens an empty data row at `row`: it and the rows below it move down by one (columns 1 to the
 // last); what the last row held is lost. On the last row it only empties that row. A row outside
 // 1 to the last row changes nothing.
-void Insert_Grid_Row(int row, GridTexts &grid);
+void insertGridRow(int row, GridTexts &grid);

@@ -39,7 +39,7 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, bo
 
 } // namespace
 
-void LanguageTable::Load_Default_Language() {
+void LanguageTable::loadDefaults() {
     m_entries = defaults();
     m_size = int(m_entries.size());
 }
@@ -93,7 +93,7 @@ LanguageLine LanguageTable::parseLine(QStringView rawLine, int size) {
     // "="; STR12=text is read as entry 12 as well, the form a translator means.
     const QStringView indexText = line.mid(3, eq - 3);
     result.noBlankBeforeEquals = !indexText.isEmpty() && indexText.back().unicode() > 32;
-    const auto index = Read_Integer_Text(trimControl(indexText));
+    const auto index = readIntegerText(trimControl(indexText));
     if (!index) {
         result.kind = LanguageLine::BadIndex;
         return result;
@@ -162,7 +162,7 @@ void LanguageTable::applyText(const QString &text) {
     }
 }
 
-bool LanguageTable::Read_Language_File(const QString &path, QString *error) {
+bool LanguageTable::readLanguageFile(const QString &path, QString *error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -173,17 +173,17 @@ bool LanguageTable::Read_Language_File(const QString &path, QString *error) {
     return true;
 }
 
-void LanguageTable::Load_Language(ProgramSettings &settings, const AppPaths &paths) {
-    Load_Default_Language();
+void LanguageTable::loadLanguage(ProgramSettings &settings, const AppPaths &paths) {
+    loadDefaults();
     if (isPlainName(settings.language)) {
         const QString file = paths.languageFile(settings.language);
         if (QFileInfo(file).isFile()) {
-            Read_Language_File(file);
+            readLanguageFile(file);
             return;
         }
     }
     settings.language = QStringLiteral("English");
     const QString english = paths.languageFile(settings.language);
     if (QFileInfo(english).isFile())
-        Read_Language_File(english);
+        readLanguageFile(english);
 }

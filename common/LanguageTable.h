@@ -33,15 +33,15 @@ public:
     static const QStringList &defaults();
 
     // Clears the table and appends the built-in texts.
-    void Load_Default_Language();
+    void loadDefaults();
     // Overlays the entries the file sets. Returns false (table unchanged) when the file cannot be
     // read, with the reason in *error.
-    bool Read_Language_File(const QString &path, QString *error = nullptr);
+    bool readLanguageFile(const QString &path, QString *error = nullptr);
     // Overlays the entries that decoded file text sets.
     void applyText(const QString &text);
     // Defaults, then the language named in settings.language; falls back to English and sets
     // settings.language to "English" when that file is missing (or the name is not a plain name).
-    void Load_Language(ProgramSettings &settings, const AppPaths &paths);
+    void loadLanguage(ProgramSettings &settings, const AppPaths &paths);
 
     QString text(TextId id) const { return m_entries.value(int(id)); }
     QString operator[](TextId id) const { return text(id); }

@@ -23,12 +23,12 @@ ProgramSettings ProgramSettings::fromXml(const QByteArray &bytes) {
     if (!XmlFile::parse(bytes, doc, nullptr))
         return s;
     const QDomNode root = XmlFile::firstNode(doc);
-    s.projectname = valueOf(root, QStringLiteral("lastproj"), QStringLiteral("projectname"), QString());
-    s.ipaddress = valueOf(root, QStringLiteral("lastipadd"), QStringLiteral("ipaddress"), s.ipaddress);
+    s.projectName = valueOf(root, QStringLiteral("lastproj"), QStringLiteral("projectname"), QString());
+    s.deviceAddress = valueOf(root, QStringLiteral("lastipadd"), QStringLiteral("ipaddress"), s.deviceAddress);
     s.language = valueOf(root, QStringLiteral("lastlang"), QStringLiteral("language"), s.language);
-    s.enable_internet =
+    s.internetEnabled =
         valueOf(root, QStringLiteral("lastinternet"), QStringLiteral("enable_internet"), {}) == QLatin1String("1");
-    s.enable_update =
+    s.updateCheckEnabled =
         valueOf(root, QStringLiteral("lastinternet"), QStringLiteral("enable_update"), {}) == QLatin1String("1");
     return s;
 }
@@ -54,12 +54,12 @@ QByteArray ProgramSettings::toXml() const {
         }
     };
     const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-    addGroup(QStringLiteral("lastproj"), {{QStringLiteral("projectname"), projectname}});
-    addGroup(QStringLiteral("lastipadd"), {{QStringLiteral("ipaddress"), ipaddress}});
+    addGroup(QStringLiteral("lastproj"), {{QStringLiteral("projectname"), projectName}});
+    addGroup(QStringLiteral("lastipadd"), {{QStringLiteral("ipaddress"), deviceAddress}});
     addGroup(QStringLiteral("lastlang"), {{QStringLiteral("language"), language}});
-    addGroup(QStringLiteral("lastinternet"), {{QStringLiteral("enable_internet"), flag(enable_internet)},
-                                              {QStringLiteral("enable_update"), flag(enable_update)}});
+    addGroup(QStringLiteral("lastinternet"), {{QStringLiteral("enable_internet"), flag(internetEnabled)},
+                                              {QStringLiteral("enable_update"), flag(updateCheckEnabled)}});
     return XmlFile::toBytes(doc);
 }
 
-QString ProgramSettings::Save_Setting(const QString &path) const { return writeFileAtomically(path, toXml()); }
+QString ProgramSettings::save(const QString &path) const { return writeFileAtomically(path, toXml()); }

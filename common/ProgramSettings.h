@@ -4,14 +4,14 @@
 
 // The program's memory between runs, kept in Oxlen.xml beside the executable.
 struct ProgramSettings {
-    QString projectname;
-    QString ipaddress = QStringLiteral("192.168.2.205");
+    QString projectName;
+    QString deviceAddress = QStringLiteral("192.168.2.205");
     QString language = QStringLiteral("English");
-    bool enable_internet = false;
-    bool enable_update = false;
+    bool internetEnabled = false;
+    bool updateCheckEnabled = false;
 
     // The update timer runs only while both flags are set.
-    bool updateTimerWanted() const { return enable_internet && enable_update; }
+    bool updateTimerWanted() const { return internetEnabled && updateCheckEnabled; }
 
     // Reads the file; a missing or malformed file gives every default, a missing or unusable value
     // its own default.
@@ -19,6 +19,6 @@ struct ProgramSettings {
     static ProgramSettings fromXml(const QByteArray &bytes);
 
     QByteArray toXml() const;
-    // Save_Setting: writes the file atomically; returns the system's error text, empty on success.
-    QString Save_Setting(const QString &path) const;
+    // save: writes the file atomically; returns the system's error text, empty on success.
+    QString save(const QString &path) const;
 };

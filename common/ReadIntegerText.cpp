@@ -58,13 +58,13 @@ std::optional<qint64> readInteger(QStringView text, qint64 min, qint64 max) {
 
 } // namespace
 
-std::optional<qint32> Read_Integer_Text(QStringView text) {
+std::optional<qint32> readIntegerText(QStringView text) {
     const auto v = readInteger(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
     if (!v)
         return std::nullopt;
     return qint32(*v);
 }
 
-std::optional<qint64> Read_Integer_Text64(QStringView text) {
+std::optional<qint64> readIntegerText64(QStringView text) {
     return readInteger(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }

@@ -7,10 +7,10 @@
 // leading blanks (only " "), an optional "+" or "-", then decimal digits, or hexadecimal
 // digits after "$", "x", "X", "0x" or "0X"; nothing may follow the digits. A value outside
 // the signed range of the form is invalid.
-std::optional<qint32> Read_Integer_Text(QStringView text);
-std::optional<qint64> Read_Integer_Text64(QStringView text);
+std::optional<qint32> readIntegerText(QStringView text);
+std::optional<qint64> readIntegerText64(QStringView text);
 
-inline qint32 Read_Integer_Text(QStringView text, qint32 fallback) { return Read_Integer_Text(text).value_or(fallback); }
-inline qint64 Read_Integer_Text64(QStringView text, qint64 fallback) {
-    return Read_Integer_Text64(text).value_or(fallback);
+inline qint32 readIntegerText(QStringView text, qint32 fallback) { return readIntegerText(text).value_or(fallback); }
+inline qint64 readIntegerText64(QStringView text, qint64 fallback) {
+    return readIntegerText64(text).value_or(fallback);
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     writeFile(access, cut < 0 ? QByteArrayView() : input.sliced(cut + 4));
     QByteArray image;
     QString error;
-    if (!Create_Bin(parGen, access, &image, &error)) {
+    if (!buildDeviceImage(parGen, access, &image, &error)) {
         if (error.isEmpty())
             __builtin_trap();
         return 0;

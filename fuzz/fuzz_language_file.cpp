@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     LanguageTable table;
-    table.Load_Default_Language();
+    table.loadDefaults();
     table.applyText(LanguageTable::decode(bytes));
     if (table.size() != LanguageTable::DefaultCount)
         __builtin_trap();

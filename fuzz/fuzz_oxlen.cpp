@@ -7,9 +7,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const ProgramSettings s = ProgramSettings::fromXml(bytes);
     const ProgramSettings again = ProgramSettings::fromXml(s.toXml());
-    if (again.projectname != s.projectname || again.ipaddress != s.ipaddress ||
-        again.language != s.language || again.enable_internet != s.enable_internet ||
-        again.enable_update != s.enable_update)
+    if (again.projectName != s.projectName || again.deviceAddress != s.deviceAddress ||
+        again.language != s.language || again.internetEnabled != s.internetEnabled ||
+        again.updateCheckEnabled != s.updateCheckEnabled)
         __builtin_trap();
     return 0;
 }

@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     const CommSettings s = CommSettings::fromDocument(doc);
     const QStringList texts = {
-        s.Ethernet_IP1,      s.Ethernet_IP2,     s.Ethernet_IP3,  s.Ethernet_IP4,      s.Ethernet_SM1,
-        s.Ethernet_SM2,      s.Ethernet_SM3,     s.Ethernet_SM4,  s.Ethernet_GAT1,     s.Ethernet_GAT2,
-        s.Ethernet_GAT3,     s.Ethernet_GAT4,    s.Ethernet_PORT, s.Ethernet_IP_Comp1, s.Ethernet_IP_Comp2,
-        s.Ethernet_IP_Comp3, s.Ethernet_IP_Comp4};
+        s.ip1,      s.ip2,     s.ip3,  s.ip4,      s.mask1,
+        s.mask2,      s.mask3,     s.mask4,  s.gateway1,     s.gateway2,
+        s.gateway3,     s.gateway4,    s.port, s.companion1, s.companion2,
+        s.companion3, s.companion4};
     for (const QString &t : texts)
         if (!xmlCarries(t))
             return 0;

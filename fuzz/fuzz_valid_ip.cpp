@@ -6,12 +6,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     QStringList octets;
-    if (!Valid_IP(text, &octets))
+    if (!isValidIpAddress(text, &octets))
         return 0;
     if (octets.size() != 4)
         __builtin_trap();
     for (const QString &octet : octets) {
-        const qint32 v = Read_Integer_Text(octet, -1);
+        const qint32 v = readIntegerText(octet, -1);
         if (v < 0 || v > 255)
             __builtin_trap();
     }

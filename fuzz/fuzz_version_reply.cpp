@@ -5,14 +5,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const int version = VersionCheck::Conv_Version(reply);
+    const int version = VersionCheck::versionNumber(reply);
     // Four characters read as a signed decimal number.
     if (version < -999 || version > 9999)
         __builtin_trap();
     const bool newer = VersionCheck::isNewer(reply, ProductInfo::SW_Version);
     // Nothing at or below this program's own version is ever announced.
-    if (newer && VersionCheck::Conv_Version(trimControl(reply).toString()) <=
-                     VersionCheck::Conv_Version(ProductInfo::SW_Version))
+    if (newer && VersionCheck::versionNumber(trimControl(reply).toString()) <=
+                     VersionCheck::versionNumber(ProductInfo::SW_Version))
         __builtin_trap();
     return 0;
 }

@@ -8,11 +8,11 @@ struct AppPaths;
 // The rebuild of the device image from a configuration: reset, load both files, serialise.
 // On success *image holds the 3072 bytes of bank.bin. A loader error returns false with its message
 // in *error, and *image is not touched.
-bool Create_Bin(const AppPaths &paths, QByteArray *image, QString *error);
-bool Create_Bin(const QString &parGenFile, const QString &accessFile, QByteArray *image, QString *error);
+bool buildDeviceImage(const AppPaths &paths, QByteArray *image, QString *error);
+bool buildDeviceImage(const QString &parGenFile, const QString &accessFile, QByteArray *image, QString *error);
 
 // Writes the image as the configuration's bin/bank.bin: creates a missing bin folder, replaces the
 // file atomically (a failed write leaves the previous image whole) and, the meter keys being secrets,
 // readable by its owner only. Returns the system's error text, empty on success.
-QString Save_Bin(const AppPaths &paths, const QByteArray &image);
-QString Save_Bin(const QString &path, const QByteArray &image, bool createFolder);
+QString saveDeviceImage(const AppPaths &paths, const QByteArray &image);
+QString saveDeviceImage(const QString &path, const QByteArray &image, bool createFolder);

@@ -14,12 +14,12 @@ namespace {
 const ImageBuffer &referenceImage() {
     static const ImageBuffer buffer = [] {
         DeviceImage image;
-        Reset_Image(image);
-        Clear_Access(image);
-        Store_Fixed_Values(image);
+        resetImage(image);
+        clearAccessEntries(image);
+        storeFixedValues(image);
         ImageBuffer b;
-        Write_Access(image, b);
-        Write_Param(image, b);
+        writeAccessEntries(image, b);
+        writeParameters(image, b);
         return b;
     }();
     return buffer;

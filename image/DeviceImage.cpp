@@ -1,6 +1,6 @@
 #include "image/DeviceImage.h"
 
-void Reset_Image(DeviceImage &image) {
+void resetImage(DeviceImage &image) {
     const auto access = image.Access;
     image = DeviceImage{};
     image.Access = access;
@@ -18,11 +18,11 @@ void Reset_Image(DeviceImage &image) {
     image.Reserved_29 = 0x67C00;
 }
 
-void Clear_Access(DeviceImage &image) {
+void clearAccessEntries(DeviceImage &image) {
     image.Access.fill(MeterAccessEntry{});
 }
 
-void Store_Fixed_Values(DeviceImage &image) {
+void storeFixedValues(DeviceImage &image) {
     image.Reserved_18[32] = 19200;
     image.Reserved_19[2] = 0;
     image.Reserved_19[8] = 1;

@@ -54,11 +54,11 @@ struct DeviceImage {
     quint8 Reserved_23 = 0;
     quint8 wMBus_Options = 0;
     std::array<quint8, 11> Reserved_24{};
-    quint8 wMBus_Radio_Channel = 0;
+    quint8 radioChannel = 0;
     quint8 Reserved_25 = 0;
     std::array<quint8, 3> Reserved_26{};
     std::array<quint8, 3> Reserved_27{};
-    quint8 wMBus_En_Filter = 0;
+    quint8 filterEnabled = 0;
     std::array<quint8, 5> Reserved_28{};
     quint32 Reserved_29 = 0;
     // The file carries 132 zero bytes here that have no field.
@@ -68,8 +68,8 @@ struct DeviceImage {
 };
 
 // Stores the reset value into every parameter field; the meter entries are left alone.
-void Reset_Image(DeviceImage &image);
+void resetImage(DeviceImage &image);
 // Zeroes all 32 meter entries; the parameter fields (Access_Count included) are left alone.
-void Clear_Access(DeviceImage &image);
+void clearAccessEntries(DeviceImage &image);
 // The values every written image carries in its reserved fields whatever the configuration holds.
-void Store_Fixed_Values(DeviceImage &image);
+void storeFixedValues(DeviceImage &image);

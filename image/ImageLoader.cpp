@@ -15,7 +15,7 @@ qint32 numberOf(const QDomNode &root, const QString &name, qint32 fallback) {
     QString text;
     if (!XmlFile::childText(root, name, &text))
         return fallback;
-    return Read_Integer_Text(text, fallback);
+    return readIntegerText(text, fallback);
 }
 
 bool isOn(const QDomNode &root, const QString &name) {
@@ -62,8 +62,8 @@ public:
             return false;
         std::optional<qint64> n;
         if (wide)
-            n = Read_Integer_Text64(text);
-        else if (const auto narrow = Read_Integer_Text(text))
+            n = readIntegerText64(text);
+        else if (const auto narrow = readIntegerText(text))
             n = *narrow;
         if (!n) {
             m_error = QObject::tr("%1: row %2: the attribute \"%3\" is not a number: \"%4\"")
@@ -92,8 +92,8 @@ quint8 wMBusModeCode(qint64 modeIndex) {
     return modeIndex >= 0 && modeIndex < 5 ? Codes[modeIndex] : 1;
 }
 
-bool Load_ParGen(DeviceImage &image, const QString &path, QString *error) {
-    Store_Fixed_Values(image);
+bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
+    storeFixedValues(image);
     if (!QFileInfo::exists(path))
         return true;
     QDomDocument doc;
@@ -102,8 +102,8 @@ bool Load_ParGen(DeviceImage &image, const QString &path, QString *error) {
     const QDomNode root = XmlFile::firstNode(doc);
 
     image.wMBus_Mode_Code = wMBusModeCode(numberOf(root, QStringLiteral("wMBus_Mode"), 0));
-    image.wMBus_Radio_Channel = quint8(numberOf(root, QStringLiteral("wMBus_Radio_Channel"), 0));
-    image.wMBus_En_Filter = isOn(root, QStringLiteral("wMBus_En_Filter")) ? 1 : 0;
+    image.radioChannel = quint8(numberOf(root, QStringLiteral("wMBus_Radio_Channel"), 0));
+    image.filterEnabled = isOn(root, QStringLiteral("wMBus_En_Filter")) ? 1 : 0;
     image.wMBus_Options = 0x1E;
     if (isOn(root, QStringLiteral("wMBus_RSSI")))
         image.wMBus_Options |= 0x80;
@@ -125,7 +125,7 @@ bool Load_ParGen(DeviceImage &image, const QString &path, QString *error) {
     return true;
 }
 
-bool Load_wMBus_Access(DeviceImage &image, const QString &path, QString *error) {
+bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
     image.Access_Count = 0;
     if (!QFileInfo::exists(path))
         return true;

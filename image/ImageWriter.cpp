@@ -16,7 +16,7 @@ template <std::size_t N> void appendWords(ImageBuffer &buffer, const std::array<
 
 } // namespace
 
-void Write_Access(const DeviceImage &image, ImageBuffer &buffer) {
+void writeAccessEntries(const DeviceImage &image, ImageBuffer &buffer) {
     buffer.reset();
     for (const MeterAccessEntry &entry : image.Access) {
         buffer.append16(entry.ManufacturerID);
@@ -29,7 +29,7 @@ void Write_Access(const DeviceImage &image, ImageBuffer &buffer) {
     }
 }
 
-void Write_Param(const DeviceImage &image, ImageBuffer &buffer) {
+void writeParameters(const DeviceImage &image, ImageBuffer &buffer) {
     const quint32 start = buffer.position();
     buffer.append32(image.Reserved_01);
     buffer.append32(image.Reserved_02);
@@ -64,11 +64,11 @@ void Write_Param(const DeviceImage &image, ImageBuffer &buffer) {
     buffer.append8(image.Reserved_23);
     buffer.append8(image.wMBus_Options);
     appendBytes(buffer, image.Reserved_24);
-    buffer.append8(image.wMBus_Radio_Channel);
+    buffer.append8(image.radioChannel);
     buffer.append8(image.Reserved_25);
     appendBytes(buffer, image.Reserved_26);
     appendBytes(buffer, image.Reserved_27);
-    buffer.append8(image.wMBus_En_Filter);
+    buffer.append8(image.filterEnabled);
     appendBytes(buffer, image.Reserved_28);
     buffer.append32(image.Reserved_29);
     for (int i = 0; i < 33; ++i)

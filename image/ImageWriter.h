@@ -4,10 +4,10 @@
 #include "image/ImageBuffer.h"
 
 // Sets the write position to 0 and appends the 32 meter entries (1024 bytes).
-void Write_Access(const DeviceImage &image, ImageBuffer &buffer);
+void writeAccessEntries(const DeviceImage &image, ImageBuffer &buffer);
 // Appends the parameter block (2044 bytes) at the current position, then the 32-bit sum of its
-// bytes. Runs directly after Write_Access.
-void Write_Param(const DeviceImage &image, ImageBuffer &buffer);
+// bytes. Runs directly after writeAccessEntries.
+void writeParameters(const DeviceImage &image, ImageBuffer &buffer);
 
 // The checksum rule stated on a file: the sum of the parameter block's byte values.
 quint32 imageChecksum(const quint8 *parameterBlock);

@@ -23,7 +23,7 @@ bool isReadOnly(const QFileInfo &info) {
 
 } // namespace
 
-QStringList Create_Lang_List(const QString &languageDir) {
+QStringList languageFiles(const QString &languageDir) {
     QDir dir(languageDir);
     // Case-sensitive where file names are: the language is later loaded as <name>.lng.
 #ifdef Q_OS_WIN
@@ -63,7 +63,7 @@ QString flagFile(const QString &languageDir, const QString &language) {
     return {};
 }
 
-LanguagePage Update_Lang_Page(const QStringList &files, int numPage, const QString &languageDir) {
+LanguagePage languagePage(const QStringList &files, int numPage, const QString &languageDir) {
     LanguagePage page;
     const int n = int(files.size());
     page.number = numPage;

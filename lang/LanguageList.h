@@ -28,13 +28,13 @@ namespace LanguageList {
 
 constexpr int SlotsPerPage = 6;
 
-// Create_Lang_List: the names (extension included) of the .lng files directly in the folder,
+// languageFiles: the names (extension included) of the .lng files directly in the folder,
 // sorted without regard to case. A file nobody may write (read-only) is not offered.
-QStringList Create_Lang_List(const QString &languageDir);
+QStringList languageFiles(const QString &languageDir);
 
 int pageCount(int languages);
-// Update_Lang_Page for page `numPage` of `files`.
-LanguagePage Update_Lang_Page(const QStringList &files, int numPage, const QString &languageDir);
+// languagePage for page `numPage` of `files`.
+LanguagePage languagePage(const QStringList &files, int numPage, const QString &languageDir);
 // The page that Next or Previous leads to from `showPage`; the same page where there is none.
 int nextPage(int showPage, int pages);
 int previousPage(int showPage);

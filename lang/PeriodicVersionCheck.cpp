@@ -9,11 +9,11 @@ PeriodicVersionCheck::PeriodicVersionCheck(QTimer &timer, VersionClient &client,
     : QObject(parent), m_timer(timer), m_client(client) {
     m_timer.stop();
     m_timer.setInterval(VersionCheck::FirstIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &PeriodicVersionCheck::Timer_UpdateTimer);
+    connect(&m_timer, &QTimer::timeout, this, &PeriodicVersionCheck::checkNow);
     connect(&m_client, &VersionClient::checked, this, &PeriodicVersionCheck::checked);
 }
 
-void PeriodicVersionCheck::Switch_Timer(bool wanted) {
+void PeriodicVersionCheck::setTimerWanted(bool wanted) {
     m_wanted = wanted;
     if (!wanted)
         m_timer.stop();
@@ -22,12 +22,12 @@ void PeriodicVersionCheck::Switch_Timer(bool wanted) {
     // While a check runs, its end switches the timer on again if it is still wanted.
 }
 
-void PeriodicVersionCheck::Timer_UpdateTimer() {
+void PeriodicVersionCheck::checkNow() {
     m_timer.stop();
     if (m_checking)
         return;
     m_checking = true;
-    if (!m_client.Check_Version())
+    if (!m_client.checkVersion())
         checked(false);
 }
 

@@ -16,9 +16,9 @@ public:
 
     // On when both internet flags are set, off otherwise. Switching on a running timer leaves its
     // countdown as it is; the interval stays two hours once a check has run.
-    void Switch_Timer(bool wanted);
-    // Timer_UpdateTimer: the timer fired.
-    void Timer_UpdateTimer();
+    void setTimerWanted(bool wanted);
+    // checkNow: the timer fired.
+    void checkNow();
     bool isChecking() const { return m_checking; }
 
 signals:

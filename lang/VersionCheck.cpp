@@ -35,9 +35,9 @@ int readDecimal(const QString &s) {
 
 namespace VersionCheck {
 
-int Conv_Version(const QString &Ver_str) {
-    const qsizetype blank = Ver_str.indexOf(u' ');
-    const QString version = trimControl(QStringView(Ver_str).mid(blank < 0 ? 0 : blank + 1)).toString();
+int versionNumber(const QString &versionText) {
+    const qsizetype blank = versionText.indexOf(u' ');
+    const QString version = trimControl(QStringView(versionText).mid(blank < 0 ? 0 : blank + 1)).toString();
     if (version.size() < 5)
         return -1;
     // Character 2 is the point; it is skipped, not checked.
@@ -50,8 +50,8 @@ bool isNewer(const QString &reply, const QString &localVersion) {
     const QString upper = asciiUpper(trimmed);
     if (upper.isEmpty() || upper == QLatin1String("VER. 0.000"))
         return false;
-    const int local = Conv_Version(localVersion);
-    const int remote = Conv_Version(trimmed);
+    const int local = versionNumber(localVersion);
+    const int remote = versionNumber(trimmed);
     if (local == -1 || remote == -1)
         return false;
     return remote > local;

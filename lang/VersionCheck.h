@@ -13,7 +13,7 @@ constexpr int RepeatIntervalMs = 7200000;
 // The version number of a text such as "VER. 1.104" (1104): the text after the first blank,
 // trimmed; its first character and the three after the point, read as a decimal integer.
 // -1 when fewer than five characters remain or those four do not form an integer.
-int Conv_Version(const QString &Ver_str);
+int versionNumber(const QString &versionText);
 
 // The decision on the server's reply (empty when the request failed): true when it names a
 // version newer than `localVersion`.

@@ -28,7 +28,7 @@ VersionClient::~VersionClient() {
     }
 }
 
-bool VersionClient::Check_Version() {
+bool VersionClient::checkVersion() {
     if (m_reply)
         return false;
     QNetworkRequest request{QUrl(ProductInfo::versionQueryUrl(m_base))};

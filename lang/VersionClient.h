@@ -30,9 +30,9 @@ public:
     // The whole exchange must end within this time.
     void setTimeout(int ms) { m_timeoutMs = ms; }
 
-    // Check_Version, started: sends the query; `checked` follows. False (nothing sent) while an
+    // checkVersion, started: sends the query; `checked` follows. False (nothing sent) while an
     // earlier query is still running.
-    bool Check_Version();
+    bool checkVersion();
     bool isBusy() const { return !m_reply.isNull(); }
     // The body of the last answer, empty when the request failed.
     QString lastReply() const { return m_lastReply; }

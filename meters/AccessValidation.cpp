@@ -5,12 +5,12 @@
 namespace {
 
 bool inRange(const QString &text, qint64 max) {
-    const auto value = Read_Integer_Text(text);
+    const auto value = readIntegerText(text);
     return value && *value >= 0 && *value <= max;
 }
 
 bool inRange64(const QString &text, qint64 max) {
-    const auto value = Read_Integer_Text64(text);
+    const auto value = readIntegerText64(text);
     return value && *value >= 0 && *value <= max;
 }
 

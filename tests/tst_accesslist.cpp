@@ -48,7 +48,7 @@ QString attributes(int first = 0) {
 namespace {
 LanguageTable defaultTexts() {
     LanguageTable table;
-    table.Load_Default_Language();
+    table.loadDefaults();
     return table;
 }
 } // namespace

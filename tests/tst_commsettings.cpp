@@ -58,19 +58,19 @@ void TestCommSettings::roundTrip_data() {
     QTest::addColumn<CommSettings>("settings");
     QTest::newRow("defaults") << CommSettings::defaults();
     QTest::newRow("typed texts kept") << with([](CommSettings &s) {
-        s.wMBus_Mode = 4;
-        s.wMBus_Radio_Channel = 8;
-        s.wMBus_En_Filter = s.wMBus_RSSI = s.wMBus_LQI = s.wMBus_Len = s.Ethernet_EN_GAT = true;
-        s.Ethernet_IP1 = QStringLiteral(" 10");
-        s.Ethernet_IP2 = QStringLiteral("0x0A");
-        s.Ethernet_PORT = QStringLiteral("010");
-        s.Ethernet_SM4 = QString();
-        s.Ethernet_IP_Comp4 = QStringLiteral("a<b&c");
+        s.wmbusMode = 4;
+        s.radioChannel = 8;
+        s.filterEnabled = s.rssiEnabled = s.lqiEnabled = s.lengthEnabled = s.gatewayEnabled = true;
+        s.ip1 = QStringLiteral(" 10");
+        s.ip2 = QStringLiteral("0x0A");
+        s.port = QStringLiteral("010");
+        s.mask4 = QString();
+        s.companion4 = QStringLiteral("a<b&c");
     });
     QTest::newRow("unused gateway with letters, no mode selected") << with([](CommSettings &s) {
-        s.wMBus_Mode = -1;
-        s.Ethernet_GAT1 = QStringLiteral("abc");
-        s.Ethernet_GAT4 = QStringLiteral("$$");
+        s.wmbusMode = -1;
+        s.gateway1 = QStringLiteral("abc");
+        s.gateway4 = QStringLiteral("$$");
     });
 }
 
@@ -94,24 +94,24 @@ void TestCommSettings::reading_data() {
     QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><Par_Gen><wMBus_Mode>3</wMBus_Mode></Par_Gen>") << defaults;
     QTest::newRow("comment first") << QByteArray("<!-- x --><Par_Gen><wMBus_Mode>3</wMBus_Mode></Par_Gen>") << defaults;
     QTest::newRow("other root name") << QByteArray("<Foo><Ethernet_PORT>010</Ethernet_PORT><wMBus_Mode>3</wMBus_Mode></Foo>")
-        << with([](CommSettings &s) { s.Ethernet_PORT = QStringLiteral("010"); s.wMBus_Mode = 3; });
+        << with([](CommSettings &s) { s.port = QStringLiteral("010"); s.wmbusMode = 3; });
     QTest::newRow("no comment, extra elements") << QByteArray("<Par_Gen><Other>1</Other><wMBus_LQI>1</wMBus_LQI></Par_Gen>")
-        << with([](CommSettings &s) { s.wMBus_LQI = true; });
+        << with([](CommSettings &s) { s.lqiEnabled = true; });
     QTest::newRow("mode letters") << QByteArray("<Par_Gen><wMBus_Mode>S</wMBus_Mode></Par_Gen>") << defaults;
     QTest::newRow("mode out of list") << QByteArray("<Par_Gen><wMBus_Mode>7</wMBus_Mode><wMBus_Radio_Channel>$A</wMBus_Radio_Channel></Par_Gen>")
-        << with([](CommSettings &s) { s.wMBus_Mode = 7; s.wMBus_Radio_Channel = 10; });
+        << with([](CommSettings &s) { s.wmbusMode = 7; s.radioChannel = 10; });
     QTest::newRow("flag 0") << QByteArray("<Par_Gen><wMBus_En_Filter>0</wMBus_En_Filter></Par_Gen>") << defaults;
     QTest::newRow("flag yes") << QByteArray("<Par_Gen><wMBus_En_Filter>yes</wMBus_En_Filter></Par_Gen>") << defaults;
     QTest::newRow("flag empty") << QByteArray("<Par_Gen><wMBus_En_Filter/></Par_Gen>") << defaults;
     QTest::newRow("flag blank 1") << QByteArray("<Par_Gen><wMBus_En_Filter> 1</wMBus_En_Filter></Par_Gen>") << defaults;
     QTest::newRow("flag 1") << QByteArray("<Par_Gen><wMBus_En_Filter>1</wMBus_En_Filter></Par_Gen>")
-        << with([](CommSettings &s) { s.wMBus_En_Filter = true; });
+        << with([](CommSettings &s) { s.filterEnabled = true; });
     QTest::newRow("empty octet") << QByteArray("<Par_Gen><Ethernet_IP1></Ethernet_IP1></Par_Gen>")
-        << with([](CommSettings &s) { s.Ethernet_IP1.clear(); });
+        << with([](CommSettings &s) { s.ip1.clear(); });
     QTest::newRow("element with children") << QByteArray("<Par_Gen><Ethernet_IP1><a>7</a></Ethernet_IP1></Par_Gen>") << defaults;
     QTest::newRow("name case matters") << QByteArray("<Par_Gen><ethernet_ip1>7</ethernet_ip1></Par_Gen>") << defaults;
     QTest::newRow("first of two") << QByteArray("<Par_Gen><Ethernet_IP4>7</Ethernet_IP4><Ethernet_IP4>8</Ethernet_IP4></Par_Gen>")
-        << with([](CommSettings &s) { s.Ethernet_IP4 = QStringLiteral("7"); });
+        << with([](CommSettings &s) { s.ip4 = QStringLiteral("7"); });
     // clang-format on
 }
 
@@ -121,7 +121,7 @@ void TestCommSettings::reading() {
     TestUtil::ProgramFolder folder;
     folder.write(QStringLiteral("ParGen.xml"), file);
     CommSettings read;
-    read.Ethernet_IP1 = QStringLiteral("stale"); // nothing of the earlier value survives
+    read.ip1 = QStringLiteral("stale"); // nothing of the earlier value survives
     QString error;
     QVERIFY(CommSettings::read(folder.file(QStringLiteral("ParGen.xml")), &read, &error));
     QCOMPARE(read, expected);
@@ -130,16 +130,16 @@ void TestCommSettings::reading() {
 void TestCommSettings::missingAndBrokenFiles() {
     TestUtil::ProgramFolder folder;
     CommSettings read;
-    read.Ethernet_PORT = QStringLiteral("1");
+    read.port = QStringLiteral("1");
     QString error;
     QVERIFY(CommSettings::read(folder.file(QStringLiteral("ParGen.xml")), &read, &error));
     QCOMPARE(read, CommSettings::defaults());
 
     folder.write(QStringLiteral("ParGen.xml"), "<Par_Gen><wMBus_Mode>1</wMBus_Mode>");
-    read.Ethernet_PORT = QStringLiteral("1");
+    read.port = QStringLiteral("1");
     QVERIFY(!CommSettings::read(folder.file(QStringLiteral("ParGen.xml")), &read, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(read.Ethernet_PORT, QStringLiteral("1")); // the caller keeps its values
+    QCOMPARE(read.port, QStringLiteral("1")); // the caller keeps its values
 }
 
 void TestCommSettings::failedSave() {

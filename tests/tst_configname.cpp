@@ -80,9 +80,9 @@ void TestConfigName::listing() {
     for (const char *dir : {"beta", "Alpha", "gamma", "ALPHA2", ".hidden", "Beta2"})
         QVERIFY(QDir().mkpath(projects + "/" + dir));
     folder.write("PROJECTS/file.xml", "<x/>");
-    QCOMPARE(ConfigList::Load_Existing_Configuration(projects),
+    QCOMPARE(ConfigList::existingConfigurations(projects),
              (QStringList{"Alpha", "ALPHA2", "beta", "Beta2", "gamma"}));
-    QCOMPARE(ConfigList::Load_Existing_Configuration(folder.file("missing")), QStringList());
+    QCOMPARE(ConfigList::existingConfigurations(folder.file("missing")), QStringList());
 }
 
 void TestConfigName::search_data() {
@@ -101,7 +101,7 @@ void TestConfigName::search() {
     QFETCH(QString, snc);
     QFETCH(int, index);
     const QStringList names{QStringLiteral("ärger"), "A1", "B", "b"};
-    QCOMPARE(ConfigList::Search_Open_Conf(names, snc), index);
+    QCOMPARE(ConfigList::findConfiguration(names, snc), index);
 }
 
 QTEST_GUILESS_MAIN(TestConfigName)

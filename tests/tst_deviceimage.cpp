@@ -75,7 +75,7 @@ bool build(const TestUtil::ProgramFolder &folder, const QByteArray &parGen, cons
         folder.write(QStringLiteral("ParGen.xml"), parGen);
     if (!access.isEmpty())
         folder.write(QStringLiteral("wMBus_Access.xml"), access);
-    return Create_Bin(parGenPath, accessPath, image, error);
+    return buildDeviceImage(parGenPath, accessPath, image, error);
 }
 
 QByteArray meterRow(const QByteArray &enable, const QByteArray &id, const QByteArray &extra = {}) {
@@ -95,8 +95,8 @@ QByteArray keyAttributes(const QByteArray &keyEnable) {
 
 AppPaths configuration(const QString &dir) {
     AppPaths paths;
-    paths.Project_Dir = dir;
-    paths.Set_Files();
+    paths.projectDir = dir;
+    paths.setFiles();
     return paths;
 }
 
@@ -124,10 +124,10 @@ void TestDeviceImage::workedExamples() {
     TestUtil::ProgramFolder empty;
     QByteArray image;
     QString error;
-    QVERIFY(Create_Bin(configuration(empty.path()), &image, &error));
+    QVERIFY(buildDeviceImage(configuration(empty.path()), &image, &error));
     QCOMPARE(image.toHex(), emptyConfigurationImage().toHex());
 
-    QVERIFY(Create_Bin(configuration(QStringLiteral(TALVEN_TEST_DATA "/example2")), &image, &error));
+    QVERIFY(buildDeviceImage(configuration(QStringLiteral(TALVEN_TEST_DATA "/example2")), &image, &error));
     QCOMPARE(image.toHex(), example2Image().toHex());
 }
 
@@ -277,7 +277,7 @@ void TestDeviceImage::saveCreatesFolderOwnerOnly() {
     TestUtil::ProgramFolder folder;
     const AppPaths paths = configuration(folder.path());
     const QByteArray image = emptyConfigurationImage();
-    QCOMPARE(Save_Bin(paths, image), QString());
+    QCOMPARE(saveDeviceImage(paths, image), QString());
     QCOMPARE(TestUtil::readFile(paths.bankBinFile()), image);
 #ifdef Q_OS_UNIX
     QCOMPARE(QFile::permissions(paths.bankBinFile()) & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
@@ -289,7 +289,7 @@ void TestDeviceImage::failedSaveKeepsPreviousImage() {
     TestUtil::ProgramFolder folder;
     const AppPaths paths = configuration(folder.path());
     const QByteArray previous = emptyConfigurationImage();
-    QCOMPARE(Save_Bin(paths, previous), QString());
+    QCOMPARE(saveDeviceImage(paths, previous), QString());
     // A file size limit makes the write fail half-way, as a full disk would.
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -297,7 +297,7 @@ void TestDeviceImage::failedSaveKeepsPreviousImage() {
     rlimit small = old;
     small.rlim_cur = 1000;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = Save_Bin(paths, example2Image());
+    const QString error = saveDeviceImage(paths, example2Image());
     setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY(!error.isEmpty());
     QCOMPARE(TestUtil::readFile(paths.bankBinFile()), previous);

@@ -46,9 +46,9 @@ private slots:
         GridTexts grid = numberedGrid(7);
         const GridTexts before = grid;
         if (insert)
-            Insert_Grid_Row(row, grid);
+            insertGridRow(row, grid);
         else
-            Delete_Grid_Row(row, grid);
+            deleteGridRow(row, grid);
         QCOMPARE(origins(grid), expected);
         QCOMPARE(grid[0], before[0]); // titles stay
         for (int r = 1; r < 7; ++r) {

@@ -69,7 +69,7 @@ void TestLanguageList::paging() {
     QFETCH(int, afterNext);
     QFETCH(int, afterPrevious);
 
-    const LanguagePage result = LanguageList::Update_Lang_Page(lngFiles(files), page, QString());
+    const LanguagePage result = LanguageList::languagePage(lngFiles(files), page, QString());
     QCOMPARE(result.number, page);
     QCOMPARE(result.pages, pages);
     QCOMPARE(result.previousVisible, previous);
@@ -91,16 +91,16 @@ void TestLanguageList::listing() {
     QVERIFY(QFile::setPermissions(folder.file(QStringLiteral("Group.lng")),
                                   QFile::ReadOwner | QFile::ReadGroup | QFile::WriteGroup));
 
-    const QStringList files = LanguageList::Create_Lang_List(folder.path());
+    const QStringList files = LanguageList::languageFiles(folder.path());
     const QStringList expected{QStringLiteral("deutsch.lng"),     QStringLiteral("English.lng"),
                                QString::fromUtf8("français.lng"), QStringLiteral("Group.lng"),
                                QStringLiteral("Italiano.lng"),    QStringLiteral("Zulu.lng")};
     QCOMPARE(files, expected);
     // The slot shows the name as the file spells it.
-    QCOMPARE(LanguageList::Update_Lang_Page(files, 1, folder.path()).shown.first().name,
+    QCOMPARE(LanguageList::languagePage(files, 1, folder.path()).shown.first().name,
              QStringLiteral("deutsch"));
 
-    QCOMPARE(LanguageList::Create_Lang_List(folder.file(QStringLiteral("missing"))), QStringList());
+    QCOMPARE(LanguageList::languageFiles(folder.file(QStringLiteral("missing"))), QStringList());
 }
 
 void TestLanguageList::flagFallback() {
@@ -117,7 +117,7 @@ void TestLanguageList::flagFallback() {
 
 void TestLanguageList::texts() {
     LanguageTable lang;
-    lang.Load_Default_Language();
+    lang.loadDefaults();
     QCOMPARE(LanguageList::changeQuestion(lang, QStringLiteral("English"), QStringLiteral("English")),
              QStringLiteral("Do you want to change the Language from English to English?"));
     QCOMPARE(LanguageList::pageText(lang, 2, 3), QStringLiteral("Page 2 / 3"));

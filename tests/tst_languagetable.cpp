@@ -25,7 +25,7 @@ static const QChar P(0x00B6);
 void TestLanguageTable::defaults() {
     LanguageTable t;
     QCOMPARE(t.size(), 0);
-    t.Load_Default_Language();
+    t.loadDefaults();
     QCOMPARE(t.size(), 147);
     QCOMPARE(t.entries().at(0), QStringLiteral("Begin"));
     QCOMPARE(t.entries().at(9), QStringLiteral("None Configuration Opened "));
@@ -79,7 +79,7 @@ void TestLanguageTable::lineRules() {
     QFETCH(int, index);
     QFETCH(QString, text);
     LanguageTable t;
-    t.Load_Default_Language();
+    t.loadDefaults();
     t.applyText(line);
     QCOMPARE(t.size(), 147);
     for (int i = 0; i < 147; ++i) {
@@ -92,7 +92,7 @@ void TestLanguageTable::lineRules() {
 
 void TestLanguageTable::laterLineWins() {
     LanguageTable t;
-    t.Load_Default_Language();
+    t.loadDefaults();
     t.applyText("STR 20 = first\r\nSTR 5 = /#/ only a remark\nSTR 20 = second\rSTR 21 = third");
     QCOMPARE(t.entries().at(20), QStringLiteral("second"));
     QCOMPARE(t.entries().at(21), QStringLiteral("third"));
@@ -134,8 +134,8 @@ void TestLanguageTable::encodings() {
     TestUtil::ProgramFolder folder;
     folder.write("Deutsch.lng", bytes);
     LanguageTable t;
-    t.Load_Default_Language();
-    QVERIFY(t.Read_Language_File(folder.file("Deutsch.lng")));
+    t.loadDefaults();
+    QVERIFY(t.readLanguageFile(folder.file("Deutsch.lng")));
     QCOMPARE(t.entries().at(15), QStringLiteral("Neue Konfiguration"));
     QCOMPARE(t.entries().at(44), QStringLiteral(" / "));
     QCOMPARE(t.entries().at(17), QStringLiteral("Gerät aktualisieren"));
@@ -174,11 +174,11 @@ void TestLanguageTable::loadLanguage() {
     // A language that set more entries first: nothing of it may survive the next load.
     settings.language = QStringLiteral("Other");
     folder.write("LANGUAGE/Other.lng", "STR 16 = Aprire\nSTR 0 = Inizio\n");
-    t.Load_Language(settings, paths);
+    t.loadLanguage(settings, paths);
     QCOMPARE(t.entries().at(0), QStringLiteral("Inizio"));
 
     settings.language = language;
-    t.Load_Language(settings, paths);
+    t.loadLanguage(settings, paths);
     QTEST(settings.language, "expectedLanguage");
     QTEST(t.entries().at(15), "entry15");
     QTEST(t.entries().at(16), "entry16");
@@ -189,9 +189,9 @@ void TestLanguageTable::loadLanguage() {
 void TestLanguageTable::unreadableFileKeepsDefaults() {
     TestUtil::ProgramFolder folder;
     LanguageTable t;
-    t.Load_Default_Language();
+    t.loadDefaults();
     QString error;
-    QVERIFY(!t.Read_Language_File(folder.file("none.lng"), &error));
+    QVERIFY(!t.readLanguageFile(folder.file("none.lng"), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(t.entries(), LanguageTable::defaults());
 }

@@ -38,16 +38,16 @@ void TestProgramSettings::defaultsWrittenExactly() {
 
 void TestProgramSettings::roundTrip() {
     const ProgramSettings s = ProgramSettings::fromXml(Stored);
-    QCOMPARE(s.projectname, QStringLiteral("Plant 1"));
-    QCOMPARE(s.ipaddress, QStringLiteral("10.1.2.3"));
+    QCOMPARE(s.projectName, QStringLiteral("Plant 1"));
+    QCOMPARE(s.deviceAddress, QStringLiteral("10.1.2.3"));
     QCOMPARE(s.language, QStringLiteral("Deutsch"));
-    QVERIFY(s.enable_internet);
-    QVERIFY(!s.enable_update);
+    QVERIFY(s.internetEnabled);
+    QVERIFY(!s.updateCheckEnabled);
     QVERIFY(!s.updateTimerWanted());
     QCOMPARE(s.toXml(), Stored);
 
     TestUtil::ProgramFolder folder;
-    QVERIFY(s.Save_Setting(folder.file("Oxlen.xml")).isEmpty());
+    QVERIFY(s.save(folder.file("Oxlen.xml")).isEmpty());
     QCOMPARE(folder.read("Oxlen.xml"), Stored);
     QCOMPARE(ProgramSettings::read(folder.file("Oxlen.xml")).toXml(), Stored);
 }
@@ -92,23 +92,23 @@ void TestProgramSettings::reading_data() {
 void TestProgramSettings::reading() {
     QFETCH(QByteArray, xml);
     const ProgramSettings s = ProgramSettings::fromXml(xml);
-    QTEST(s.projectname, "project");
-    QTEST(s.ipaddress, "ip");
+    QTEST(s.projectName, "project");
+    QTEST(s.deviceAddress, "ip");
     QTEST(s.language, "language");
-    QTEST(s.enable_internet, "internet");
-    QTEST(s.enable_update, "update");
+    QTEST(s.internetEnabled, "internet");
+    QTEST(s.updateCheckEnabled, "update");
 }
 
 void TestProgramSettings::failedWriteKeepsOldFileAndReportsError() {
     TestUtil::ProgramFolder missing;
-    QVERIFY(!ProgramSettings().Save_Setting(missing.file("gone/Oxlen.xml")).isEmpty());
+    QVERIFY(!ProgramSettings().save(missing.file("gone/Oxlen.xml")).isEmpty());
 
     if (geteuid() == 0)
         QSKIP("running as root: folder permissions do not stop writes");
     TestUtil::ProgramFolder folder;
     folder.write("Oxlen.xml", Stored);
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const QString error = ProgramSettings().Save_Setting(folder.file("Oxlen.xml"));
+    const QString error = ProgramSettings().save(folder.file("Oxlen.xml"));
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!error.isEmpty());
     QCOMPARE(folder.read("Oxlen.xml"), Stored);
@@ -120,10 +120,10 @@ void TestProgramSettings::firstRunCreatesFolders() {
     QVERIFY(!ctx.startUp(folder.path()));
     for (const char *name : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY2(QFileInfo(folder.file(name)).isDir(), name);
-    QVERIFY(ctx.paths.Project_Dir.isEmpty());
-    QCOMPARE(ctx.paths.Program_Dir, QDir::toNativeSeparators(QFileInfo(folder.path()).absoluteFilePath()));
-    QCOMPARE(ctx.paths.Projects_Dir, ctx.paths.Program_Dir + QDir::separator() + "PROJECTS");
-    QVERIFY(ctx.settings.Save_Setting(ctx.paths.oxlenFile()).isEmpty());
+    QVERIFY(ctx.paths.projectDir.isEmpty());
+    QCOMPARE(ctx.paths.programDir, QDir::toNativeSeparators(QFileInfo(folder.path()).absoluteFilePath()));
+    QCOMPARE(ctx.paths.projectsDir, ctx.paths.programDir + QDir::separator() + "PROJECTS");
+    QVERIFY(ctx.settings.save(ctx.paths.oxlenFile()).isEmpty());
     QCOMPARE(folder.read("Oxlen.xml"), ProgramSettings().toXml());
 }
 
@@ -143,26 +143,26 @@ void TestProgramSettings::rememberedConfiguration() {
     TestUtil::ProgramFolder folder;
     QDir().mkpath(folder.file("PROJECTS/Plant1/bin"));
     ProgramSettings stored;
-    stored.projectname = remembered;
-    QVERIFY(stored.Save_Setting(folder.file("Oxlen.xml")).isEmpty());
+    stored.projectName = remembered;
+    QVERIFY(stored.save(folder.file("Oxlen.xml")).isEmpty());
 
     AppContext ctx;
     QCOMPARE(ctx.startUp(folder.path()), current);
-    QCOMPARE(ctx.paths.Project_Dir.isEmpty(), !current);
+    QCOMPARE(ctx.paths.projectDir.isEmpty(), !current);
     if (current) {
         QCOMPARE(ctx.paths.projectName(), remembered);
-        QCOMPARE(ctx.paths.ParGen_File,
+        QCOMPARE(ctx.paths.parGenFile,
                  QDir::toNativeSeparators(folder.file("PROJECTS/Plant1/ParGen.xml")).replace("//", "/"));
     }
     // The remembered name is written back unchanged either way.
-    QCOMPARE(ctx.settings.projectname, remembered);
+    QCOMPARE(ctx.settings.projectName, remembered);
 }
 
 void TestProgramSettings::missingLanguageBecomesEnglish() {
     TestUtil::ProgramFolder folder;
     ProgramSettings stored;
     stored.language = QStringLiteral("Klingon");
-    QVERIFY(stored.Save_Setting(folder.file("Oxlen.xml")).isEmpty());
+    QVERIFY(stored.save(folder.file("Oxlen.xml")).isEmpty());
     AppContext ctx;
     ctx.startUp(folder.path());
     QCOMPARE(ctx.settings.language, QStringLiteral("English"));

@@ -67,15 +67,15 @@ void TestReadIntegerText::bothForms() {
     QFETCH(bool, valid64);
     QFETCH(qint64, value64);
 
-    const auto v32 = Read_Integer_Text(text);
+    const auto v32 = readIntegerText(text);
     QCOMPARE(v32.has_value(), valid32);
     if (valid32)
         QCOMPARE(qint64(*v32), value32);
-    const auto v64 = Read_Integer_Text64(text);
+    const auto v64 = readIntegerText64(text);
     QCOMPARE(v64.has_value(), valid64);
     if (valid64)
         QCOMPARE(*v64, value64);
-    QCOMPARE(Read_Integer_Text(text, -1), valid32 ? qint32(value32) : -1);
+    QCOMPARE(readIntegerText(text, -1), valid32 ? qint32(value32) : -1);
 }
 
 QTEST_APPLESS_MAIN(TestReadIntegerText)

@@ -44,8 +44,8 @@ void TestShippedLanguages::everyEntrySet() {
 
     // The blanks that windows rely on when they join texts survive the translation.
     LanguageTable table;
-    table.Load_Default_Language();
-    QVERIFY(table.Read_Language_File(source));
+    table.loadDefaults();
+    QVERIFY(table.readLanguageFile(source));
     QCOMPARE(table.size(), LanguageTable::DefaultCount);
     const QStringList &defaults = LanguageTable::defaults();
     for (int i = 0; i < defaults.size(); ++i) {

@@ -37,7 +37,7 @@ void TestValidIP::validIP() {
     QFETCH(bool, valid);
     QFETCH(QStringList, octets);
     QStringList parts{"kept"};
-    QCOMPARE(Valid_IP(text, &parts), valid);
+    QCOMPARE(isValidIpAddress(text, &parts), valid);
     QCOMPARE(parts, valid ? octets : QStringList{"kept"});
 }
 

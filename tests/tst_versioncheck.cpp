@@ -43,7 +43,7 @@ void TestVersionCheck::convVersion_data() {
 void TestVersionCheck::convVersion() {
     QFETCH(QString, text);
     QFETCH(int, number);
-    QCOMPARE(VersionCheck::Conv_Version(text), number);
+    QCOMPARE(VersionCheck::versionNumber(text), number);
 }
 
 // Every reply case goes through the real client and a real server on 127.0.0.1.
@@ -82,7 +82,7 @@ void TestVersionCheck::replies() {
     VersionClient client;
     client.setBaseUrl(server.baseUrl());
     QSignalSpy spy(&client, &VersionClient::checked);
-    QVERIFY(client.Check_Version());
+    QVERIFY(client.checkVersion());
     QVERIFY(spy.wait(10000));
     QCOMPARE(spy.first().first().toBool(), newer);
     QCOMPARE(client.lastReply(), reply);
@@ -98,7 +98,7 @@ void TestVersionCheck::requestHeadersAndNoCookies() {
     client.setBaseUrl(server.baseUrl());
     QSignalSpy spy(&client, &VersionClient::checked);
     for (int i = 0; i < 2; ++i) {
-        QVERIFY(client.Check_Version());
+        QVERIFY(client.checkVersion());
         QVERIFY(spy.wait(10000));
     }
     QCOMPARE(server.requests.size(), 2);
@@ -111,8 +111,8 @@ void TestVersionCheck::requestHeadersAndNoCookies() {
         QVERIFY2(!lower.contains("\r\ncookie:"), request.constData());
     }
     // A second query is refused while one runs.
-    QVERIFY(client.Check_Version());
-    QVERIFY(!client.Check_Version());
+    QVERIFY(client.checkVersion());
+    QVERIFY(!client.checkVersion());
     QVERIFY(spy.wait(10000));
 }
 
@@ -126,7 +126,7 @@ void TestVersionCheck::connectionRefused() {
     VersionClient client;
     client.setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
     QSignalSpy spy(&client, &VersionClient::checked);
-    QVERIFY(client.Check_Version());
+    QVERIFY(client.checkVersion());
     QVERIFY(spy.wait(10000));
     QCOMPARE(spy.first().first().toBool(), false);
     QVERIFY(client.lastReply().isEmpty());
@@ -148,7 +148,7 @@ void TestVersionCheck::silentServerEndsByTimeout() {
     heartbeat.start(20);
     QElapsedTimer elapsed;
     elapsed.start();
-    QVERIFY(client.Check_Version());
+    QVERIFY(client.checkVersion());
     QVERIFY(spy.wait(10000));
     QVERIFY(elapsed.elapsed() >= 900);
     QCOMPARE(spy.first().first().toBool(), false);
@@ -164,7 +164,7 @@ void TestVersionCheck::endlessReplyIsCapped() {
     VersionClient client;
     client.setBaseUrl(server.baseUrl());
     QSignalSpy spy(&client, &VersionClient::checked);
-    QVERIFY(client.Check_Version());
+    QVERIFY(client.checkVersion());
     QVERIFY(spy.wait(10000));
     QCOMPARE(spy.first().first().toBool(), false);
     QVERIFY(client.lastReply().isEmpty());
@@ -184,7 +184,7 @@ void TestVersionCheck::periodicCheck() {
     QVERIFY(!timer.isActive());
 
     // The timer's own timeout runs the check; the interval is shortened here only to see it fire.
-    check.Switch_Timer(true);
+    check.setTimerWanted(true);
     QVERIFY(timer.isActive());
     timer.setInterval(10);
     QVERIFY(notice.wait(10000));
@@ -194,20 +194,20 @@ void TestVersionCheck::periodicCheck() {
 
     // A later check that finds nothing newer hides the notice; one that fails does too.
     server.answer(200, "VER. 1.104");
-    check.Timer_UpdateTimer();
+    check.checkNow();
     QVERIFY(check.isChecking());
     QVERIFY(!timer.isActive()); // off while the check runs
     QVERIFY(notice.wait(10000));
     QCOMPARE(notice.last().first().toBool(), false);
     server.answer(500, "VER. 1.105");
-    check.Timer_UpdateTimer();
+    check.checkNow();
     QVERIFY(notice.wait(10000));
     QCOMPARE(notice.last().first().toBool(), false);
 
     // Switched off while a check runs: the timer stays off afterwards.
     server.answer(200, "VER. 1.105");
-    check.Timer_UpdateTimer();
-    check.Switch_Timer(false);
+    check.checkNow();
+    check.setTimerWanted(false);
     QVERIFY(notice.wait(10000));
     QVERIFY(!timer.isActive());
 }
@@ -216,16 +216,16 @@ void TestVersionCheck::switchingKeepsCountdownAndInterval() {
     QTimer timer;
     VersionClient client;
     PeriodicVersionCheck check(timer, client);
-    check.Switch_Timer(true);
+    check.setTimerWanted(true);
     // A minute-long timer may be rounded to whole seconds: wait long enough to see it run down.
     QTest::qWait(1500);
     QVERIFY(timer.remainingTime() <= 59000);
-    check.Switch_Timer(true); // already running: the countdown goes on, it does not restart
+    check.setTimerWanted(true); // already running: the countdown goes on, it does not restart
     QVERIFY(timer.remainingTime() <= 59000);
-    check.Switch_Timer(false);
+    check.setTimerWanted(false);
     QVERIFY(!timer.isActive());
     timer.setInterval(7200000); // as after the first check
-    check.Switch_Timer(true);
+    check.setTimerWanted(true);
     QCOMPARE(timer.interval(), 7200000);
     QVERIFY(timer.isActive());
 }

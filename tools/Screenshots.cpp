@@ -18,13 +18,13 @@
 namespace {
 
 void prepareDemo(const AppPaths &paths) {
-    QDir().mkpath(paths.Project_Dir);
+    QDir().mkpath(paths.projectDir);
     CommSettings comm;
-    comm.wMBus_Mode = 1;
-    comm.wMBus_Radio_Channel = 0;
-    comm.wMBus_RSSI = true;
-    comm.Ethernet_EN_GAT = true;
-    comm.save(paths.ParGen_File);
+    comm.wmbusMode = 1;
+    comm.radioChannel = 0;
+    comm.rssiEnabled = true;
+    comm.gatewayEnabled = true;
+    comm.save(paths.parGenFile);
 
     auto row = [](const char *enable, const char *id, const char *address, const char *version,
                   const char *type, bool key, const char *mnemonic) {
@@ -41,7 +41,7 @@ void prepareDemo(const AppPaths &paths) {
         r[Col_Mnemonic] = QLatin1String(mnemonic);
         return r;
     };
-    saveAccessList(paths.Access_File,
+    saveAccessList(paths.accessFile,
                    {
                        row("Y", "0x2C2D", "0x12345678", "0x1B", "0x07", true, "Water, kitchen"),
                        row("Y", "0x2C2D", "0x12345679", "0x1B", "0x07", false, "Water, bath"),
@@ -77,9 +77,9 @@ int main(int argc, char **argv) {
 
     MainWindow main(programDir.path());
     AppContext &ctx = main.context();
-    QDir().mkpath(QDir(ctx.paths.Projects_Dir).filePath(QStringLiteral("Demo")));
+    QDir().mkpath(QDir(ctx.paths.projectsDir).filePath(QStringLiteral("Demo")));
     ctx.paths.setProject(QStringLiteral("Demo"));
-    ctx.settings.projectname = QStringLiteral("Demo");
+    ctx.settings.projectName = QStringLiteral("Demo");
     main.Show_Active_Configuration();
     prepareDemo(ctx.paths);
 

@@ -16,7 +16,7 @@ UpdaterCall buildUpdaterCall(const AppPaths &paths, const QString &address, cons
         return ticked ? QString::fromLatin1(yes) : QStringLiteral("NO");
     };
     UpdaterCall call;
-    call.program = updaterProgramPath(paths.Program_Dir);
+    call.program = updaterProgramPath(paths.programDir);
     call.arguments << address << UpdaterPort << word(options.firmware, "FW")
                    << word(options.readFirmware, "FR") << word(options.configuration, "PW")
                    << word(options.readConfiguration, "PR") << paths.firmwareFile() << paths.bankBinFile();

@@ -2,7 +2,7 @@
 
 #include "common/ReadIntegerText.h"
 
-bool Valid_IP(const QString &ip, QStringList *octets) {
+bool isValidIpAddress(const QString &ip, QStringList *octets) {
     QString rest = ip.trimmed();
     QStringList parts;
     for (int i = 0; i < 3; ++i) {
@@ -15,7 +15,7 @@ bool Valid_IP(const QString &ip, QStringList *octets) {
     parts << rest.trimmed();
 
     for (const QString &part : parts) {
-        const qint32 value = Read_Integer_Text(part, 1000);
+        const qint32 value = readIntegerText(part, 1000);
         if (value < 0 || value > 255)
             return false;
     }

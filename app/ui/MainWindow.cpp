@@ -35,7 +35,7 @@ constexpr int ClientHeight = CreateBinTop + 152;
 } // namespace
 
 MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QWidget(parent) {
-    // The language table is empty until Load_Language; nothing has been texted yet.
+    // The language table is empty until loadLanguage; nothing has been texted yet.
     layOut();
     // Folders, Oxlen.xml, the language and the remembered configuration.
     m_ctx.startUp(programDir);
@@ -50,7 +50,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QWidget(par
     L_SW_Desc->setText(ProductInfo::SW_Desc);
     Show_Active_Configuration();
     Set_Lang();
-    m_ctx.paths.Set_Files();
+    m_ctx.paths.setFiles();
     createDialogs();
 }
 
@@ -193,7 +193,7 @@ void MainWindow::Change_Language() {
 
 void MainWindow::Show_Active_Configuration() {
     const LanguageTable &t = m_ctx.lang;
-    if (m_ctx.paths.Project_Dir.isEmpty()) {
+    if (m_ctx.paths.projectDir.isEmpty()) {
         L_Name_Conf->setText(t[TextId::MainNoneOpened]);
         L_Name_Conf_L2->setText(t[TextId::MainUseStep1]);
     } else {
@@ -214,7 +214,7 @@ void MainWindow::Btn_Click(QAbstractButton *sender) {
     } else if (sender == Btn_Opz) {
         if (FSoftOptions->exec() == QDialog::Accepted)
             Options_Accepted();
-    } else if (m_ctx.paths.Project_Dir.isEmpty()) {
+    } else if (m_ctx.paths.projectDir.isEmpty()) {
         Messages::error(this, m_ctx.lang[TextId::MainProjectNotValid]);
     } else if (sender == Btn_Prm_Gen) {
         FParGen->exec();
@@ -234,7 +234,7 @@ void MainWindow::Open_Project() {
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
     // The chosen folder is not checked again: one removed since the list was built still becomes current.
-    m_ctx.settings.projectname = FOpenConf->Name_Conf;
+    m_ctx.settings.projectName = FOpenConf->Name_Conf;
     m_ctx.paths.setProject(FOpenConf->Name_Conf);
     Show_Active_Configuration();
 }
@@ -242,11 +242,11 @@ void MainWindow::Open_Project() {
 void MainWindow::Update_Device() {
     QByteArray image;
     QString error;
-    if (!Create_Bin(m_ctx.paths, &image, &error)) {
+    if (!buildDeviceImage(m_ctx.paths, &image, &error)) {
         Messages::error(this, error);
         return;
     }
-    error = Save_Bin(m_ctx.paths, image);
+    error = saveDeviceImage(m_ctx.paths, image);
     if (!error.isEmpty()) {
         Messages::error(this, error);
         return;
@@ -259,13 +259,13 @@ StartProgramResult MainWindow::Start_Program(const QString &program, const QStri
     return ::Start_Program(this, program, arguments, tipo, limit);
 }
 
-QString MainWindow::Save_Setting() {
-    return m_ctx.settings.Save_Setting(m_ctx.paths.oxlenFile());
+QString MainWindow::save() {
+    return m_ctx.settings.save(m_ctx.paths.oxlenFile());
 }
 
 void MainWindow::Switch_Update_Timer() {
     // A timer that already runs keeps its countdown.
-    m_periodicCheck->Switch_Timer(m_ctx.settings.updateTimerWanted());
+    m_periodicCheck->setTimerWanted(m_ctx.settings.updateTimerWanted());
 }
 
 void MainWindow::Show_Update_Notice(bool newer) {
@@ -278,7 +278,7 @@ void MainWindow::Show_Update_Notice(bool newer) {
 }
 
 void MainWindow::Options_Accepted() {
-    const QString error = Save_Setting();
+    const QString error = save();
     if (!error.isEmpty())
         Messages::error(this, error);
     Switch_Update_Timer();
@@ -313,7 +313,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     // The settings are saved however the window is closed; a failed write does not keep it open.
-    const QString error = Save_Setting();
+    const QString error = save();
     if (!error.isEmpty())
         Messages::error(this, QStringLiteral("The program settings could not be saved:\n%1").arg(error));
     event->accept();

@@ -47,7 +47,7 @@ public:
                                      std::chrono::milliseconds limit = StartProgramLimit);
 
     // Writes Oxlen.xml; returns the system's error text, empty on success.
-    QString Save_Setting();
+    QString save();
     // Runs Timer_Update only while the settings want the version check.
     void Switch_Update_Timer();
     // The last periodic check's answer: LL_Update links to the download page, or is hidden.

@@ -67,11 +67,11 @@ void NewConfigurationDialog::showEvent(QShowEvent *event) {
 
 void NewConfigurationDialog::Btn_OKClick() {
     const QString name = E_New_Proj->text();
-    if (const auto refusal = ConfigName::create(m_ctx.paths.Projects_Dir, name)) {
+    if (const auto refusal = ConfigName::create(m_ctx.paths.projectsDir, name)) {
         Messages::error(this, m_ctx.lang[*refusal]);
         return;
     }
-    m_ctx.settings.projectname = name;
+    m_ctx.settings.projectName = name;
     m_ctx.paths.setProject(name);
     accept();
 }

@@ -71,19 +71,19 @@ void OpenConfigurationDialog::Set_Lang() {
     Btn_Cancel->setText(t[TextId::OpenCancel]);
 }
 
-int OpenConfigurationDialog::Search_Open_Conf(const QString &snc) const {
-    return ConfigList::Search_Open_Conf(SL, snc);
+int OpenConfigurationDialog::findConfiguration(const QString &snc) const {
+    return ConfigList::findConfiguration(SL, snc);
 }
 
-void OpenConfigurationDialog::Load_Existing_Configuration() {
-    SL = ConfigList::Load_Existing_Configuration(m_ctx.paths.Projects_Dir);
+void OpenConfigurationDialog::existingConfigurations() {
+    SL = ConfigList::existingConfigurations(m_ctx.paths.projectsDir);
     const QString keep = Name_Conf;
     ListBox1->clear();
     ListBox1->addItems(SL);
     Name_Conf = keep;
     if (SL.isEmpty())
         return; // nothing to select; Name_Conf keeps its earlier value
-    int index = Search_Open_Conf(m_ctx.paths.projectName());
+    int index = findConfiguration(m_ctx.paths.projectName());
     if (index < 0)
         index = 0;
     ListBox1->setCurrentRow(index);
@@ -91,6 +91,6 @@ void OpenConfigurationDialog::Load_Existing_Configuration() {
 }
 
 void OpenConfigurationDialog::showEvent(QShowEvent *event) {
-    Load_Existing_Configuration();
+    existingConfigurations();
     QDialog::showEvent(event);
 }

@@ -17,8 +17,8 @@ public:
 
     void Set_Lang();
     // Rebuilds SL and the list, and preselects the current configuration (see showEvent).
-    void Load_Existing_Configuration();
-    int Search_Open_Conf(const QString &snc) const;
+    void existingConfigurations();
+    int findConfiguration(const QString &snc) const;
 
     TitlePanel *P_Title = nullptr;
     QLabel *Label1 = nullptr;

@@ -102,10 +102,10 @@ int measure() {
     AppContext ctx;
     ctx.startUp(dir.path());
     ctx.paths.setProject(QStringLiteral("Bench"));
-    QFile::copy(QStringLiteral(TALVEN_UPDATER), updaterProgramPath(ctx.paths.Program_Dir));
+    QFile::copy(QStringLiteral(TALVEN_UPDATER), updaterProgramPath(ctx.paths.programDir));
     QFile::copy(QStringLiteral(TALVEN_FIRMWARE), ctx.paths.firmwareFile());
     QByteArray image;
-    if (!Create_Bin(ctx.paths, &image, &error) || !Save_Bin(ctx.paths, image).isEmpty()) {
+    if (!buildDeviceImage(ctx.paths, &image, &error) || !saveDeviceImage(ctx.paths, image).isEmpty()) {
         out << "cannot build bank.bin: " << error << Qt::endl;
         return 1;
     }

@@ -19,8 +19,8 @@ int main(int argc, char **argv) {
     QTemporaryDir programDir;
     AppContext ctx;
     ctx.startUp(programDir.path());
-    ctx.settings.enable_internet = true;
-    ctx.settings.enable_update = true;
+    ctx.settings.internetEnabled = true;
+    ctx.settings.updateCheckEnabled = true;
 
     LocalHttpServer server;
     if (!server.start()) {

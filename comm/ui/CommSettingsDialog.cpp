@@ -262,30 +262,30 @@ void CommSettingsDialog::Btn_GB_Expande(QAbstractButton *sender) {
 
 CommSettings CommSettingsDialog::settingsFromControls() const {
     CommSettings s;
-    s.wMBus_Mode = CB_wMBus_Mode->currentIndex();
-    s.wMBus_Radio_Channel = CB_wMBus_Radio_Channel->currentIndex();
-    s.wMBus_En_Filter = CB_wMBus_En_Filter->isChecked();
-    s.wMBus_RSSI = CB_wMBus_RSSI->isChecked();
-    s.wMBus_LQI = CB_wMBus_LQI->isChecked();
-    s.wMBus_Len = CB_wMBus_Len->isChecked();
-    s.Ethernet_IP1 = E_Eth_IP1->text();
-    s.Ethernet_IP2 = E_Eth_IP2->text();
-    s.Ethernet_IP3 = E_Eth_IP3->text();
-    s.Ethernet_IP4 = E_Eth_IP4->text();
-    s.Ethernet_SM1 = E_Eth_SM1->text();
-    s.Ethernet_SM2 = E_Eth_SM2->text();
-    s.Ethernet_SM3 = E_Eth_SM3->text();
-    s.Ethernet_SM4 = E_Eth_SM4->text();
-    s.Ethernet_GAT1 = E_Eth_GAT1->text();
-    s.Ethernet_GAT2 = E_Eth_GAT2->text();
-    s.Ethernet_GAT3 = E_Eth_GAT3->text();
-    s.Ethernet_GAT4 = E_Eth_GAT4->text();
-    s.Ethernet_EN_GAT = CB_Eth_EN_GAT->isChecked();
-    s.Ethernet_PORT = E_Eth_PORT->text();
-    s.Ethernet_IP_Comp1 = E_Eth_IP_Comp1->text();
-    s.Ethernet_IP_Comp2 = E_Eth_IP_Comp2->text();
-    s.Ethernet_IP_Comp3 = E_Eth_IP_Comp3->text();
-    s.Ethernet_IP_Comp4 = E_Eth_IP_Comp4->text();
+    s.wmbusMode = CB_wMBus_Mode->currentIndex();
+    s.radioChannel = CB_wMBus_Radio_Channel->currentIndex();
+    s.filterEnabled = CB_wMBus_En_Filter->isChecked();
+    s.rssiEnabled = CB_wMBus_RSSI->isChecked();
+    s.lqiEnabled = CB_wMBus_LQI->isChecked();
+    s.lengthEnabled = CB_wMBus_Len->isChecked();
+    s.ip1 = E_Eth_IP1->text();
+    s.ip2 = E_Eth_IP2->text();
+    s.ip3 = E_Eth_IP3->text();
+    s.ip4 = E_Eth_IP4->text();
+    s.mask1 = E_Eth_SM1->text();
+    s.mask2 = E_Eth_SM2->text();
+    s.mask3 = E_Eth_SM3->text();
+    s.mask4 = E_Eth_SM4->text();
+    s.gateway1 = E_Eth_GAT1->text();
+    s.gateway2 = E_Eth_GAT2->text();
+    s.gateway3 = E_Eth_GAT3->text();
+    s.gateway4 = E_Eth_GAT4->text();
+    s.gatewayEnabled = CB_Eth_EN_GAT->isChecked();
+    s.port = E_Eth_PORT->text();
+    s.companion1 = E_Eth_IP_Comp1->text();
+    s.companion2 = E_Eth_IP_Comp2->text();
+    s.companion3 = E_Eth_IP_Comp3->text();
+    s.companion4 = E_Eth_IP_Comp4->text();
     return s;
 }
 
@@ -294,36 +294,36 @@ void CommSettingsDialog::showSettings(const CommSettings &s) {
     auto select = [](QComboBox *list, int index) {
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
     };
-    select(CB_wMBus_Mode, s.wMBus_Mode);
-    select(CB_wMBus_Radio_Channel, s.wMBus_Radio_Channel);
-    CB_wMBus_En_Filter->setChecked(s.wMBus_En_Filter);
-    CB_wMBus_RSSI->setChecked(s.wMBus_RSSI);
-    CB_wMBus_LQI->setChecked(s.wMBus_LQI);
-    CB_wMBus_Len->setChecked(s.wMBus_Len);
-    E_Eth_IP1->setText(s.Ethernet_IP1);
-    E_Eth_IP2->setText(s.Ethernet_IP2);
-    E_Eth_IP3->setText(s.Ethernet_IP3);
-    E_Eth_IP4->setText(s.Ethernet_IP4);
-    E_Eth_SM1->setText(s.Ethernet_SM1);
-    E_Eth_SM2->setText(s.Ethernet_SM2);
-    E_Eth_SM3->setText(s.Ethernet_SM3);
-    E_Eth_SM4->setText(s.Ethernet_SM4);
-    E_Eth_GAT1->setText(s.Ethernet_GAT1);
-    E_Eth_GAT2->setText(s.Ethernet_GAT2);
-    E_Eth_GAT3->setText(s.Ethernet_GAT3);
-    E_Eth_GAT4->setText(s.Ethernet_GAT4);
-    CB_Eth_EN_GAT->setChecked(s.Ethernet_EN_GAT);
-    E_Eth_PORT->setText(s.Ethernet_PORT);
-    E_Eth_IP_Comp1->setText(s.Ethernet_IP_Comp1);
-    E_Eth_IP_Comp2->setText(s.Ethernet_IP_Comp2);
-    E_Eth_IP_Comp3->setText(s.Ethernet_IP_Comp3);
-    E_Eth_IP_Comp4->setText(s.Ethernet_IP_Comp4);
+    select(CB_wMBus_Mode, s.wmbusMode);
+    select(CB_wMBus_Radio_Channel, s.radioChannel);
+    CB_wMBus_En_Filter->setChecked(s.filterEnabled);
+    CB_wMBus_RSSI->setChecked(s.rssiEnabled);
+    CB_wMBus_LQI->setChecked(s.lqiEnabled);
+    CB_wMBus_Len->setChecked(s.lengthEnabled);
+    E_Eth_IP1->setText(s.ip1);
+    E_Eth_IP2->setText(s.ip2);
+    E_Eth_IP3->setText(s.ip3);
+    E_Eth_IP4->setText(s.ip4);
+    E_Eth_SM1->setText(s.mask1);
+    E_Eth_SM2->setText(s.mask2);
+    E_Eth_SM3->setText(s.mask3);
+    E_Eth_SM4->setText(s.mask4);
+    E_Eth_GAT1->setText(s.gateway1);
+    E_Eth_GAT2->setText(s.gateway2);
+    E_Eth_GAT3->setText(s.gateway3);
+    E_Eth_GAT4->setText(s.gateway4);
+    CB_Eth_EN_GAT->setChecked(s.gatewayEnabled);
+    E_Eth_PORT->setText(s.port);
+    E_Eth_IP_Comp1->setText(s.companion1);
+    E_Eth_IP_Comp2->setText(s.companion2);
+    E_Eth_IP_Comp3->setText(s.companion3);
+    E_Eth_IP_Comp4->setText(s.companion4);
 }
 
 void CommSettingsDialog::FormShow() {
     CommSettings settings;
     QString error;
-    if (!CommSettings::read(m_ctx.paths.ParGen_File, &settings, &error)) {
+    if (!CommSettings::read(m_ctx.paths.parGenFile, &settings, &error)) {
         // The fields keep what they held; the change flag is left as it is.
         Messages::error(this, error);
         return;
@@ -367,7 +367,7 @@ bool CommSettingsDialog::Controllo_Dati() {
 void CommSettingsDialog::Btn_OKClick() {
     if (!Controllo_Dati())
         return;
-    const QString error = settingsFromControls().save(m_ctx.paths.ParGen_File);
+    const QString error = settingsFromControls().save(m_ctx.paths.parGenFile);
     if (!error.isEmpty()) {
         Messages::error(this, error);
         return;

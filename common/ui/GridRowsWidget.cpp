@@ -28,14 +28,14 @@ void setGridTexts(QTableWidget *grid, const GridTexts &texts) {
     }
 }
 
-void Delete_Grid_Row(int row, QTableWidget *grid) {
+void deleteGridRow(int row, QTableWidget *grid) {
     GridTexts texts = gridTexts(grid);
-    Delete_Grid_Row(row, texts);
+    deleteGridRow(row, texts);
     setGridTexts(grid, texts);
 }
 
-void Insert_Grid_Row(int row, QTableWidget *grid) {
+void insertGridRow(int row, QTableWidget *grid) {
     GridTexts texts = gridTexts(grid);
-    Insert_Grid_Row(row, texts);
+    insertGridRow(row, texts);
     setGridTexts(grid, texts);
 }

@@ -10,5 +10,5 @@ GridTexts gridTexts(const QTableWidget *grid);
 // Sets every cell's text; cells without an item get one.
 void setGridTexts(QTableWidget *grid, const GridTexts &texts);
 
-void Delete_Grid_Row(int row, QTableWidget *grid);
-void Insert_Grid_Row(int row, QTableWidget *grid);
+void deleteGridRow(int row, QTableWidget *grid);
+void insertGridRow(int row, QTableWidget *grid);

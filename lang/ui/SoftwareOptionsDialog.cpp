@@ -185,27 +185,27 @@ void SoftwareOptionsDialog::Set_Lang() {
 void SoftwareOptionsDialog::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
         Language_In_Use = m_ctx.settings.language;
-        Create_Lang_List();
+        languageFiles();
         Update_CheckBox();
         LL_Check_Update->hide();
         m_handCheckPending = false; // an answer to an earlier showing is not shown
         PC_Options->setCurrentWidget(TS_Language);
-        CB_En_Con->setChecked(m_ctx.settings.enable_internet);
-        CB_Update->setChecked(m_ctx.settings.enable_update);
+        CB_En_Con->setChecked(m_ctx.settings.internetEnabled);
+        CB_Update->setChecked(m_ctx.settings.updateCheckEnabled);
     }
     QDialog::showEvent(event);
 }
 
-void SoftwareOptionsDialog::Create_Lang_List() {
-    SL_Languages = LanguageList::Create_Lang_List(m_ctx.paths.Language_Dir);
+void SoftwareOptionsDialog::languageFiles() {
+    SL_Languages = LanguageList::languageFiles(m_ctx.paths.languageDir);
     Show_Page = 1;
-    Update_Lang_Page(1);
+    languagePage(1);
 }
 
-void SoftwareOptionsDialog::Update_Lang_Page(int Num_Page) {
+void SoftwareOptionsDialog::languagePage(int Num_Page) {
     const LanguageTable &t = m_ctx.lang;
     const LanguagePage page =
-        LanguageList::Update_Lang_Page(SL_Languages, Num_Page, m_ctx.paths.Language_Dir);
+        LanguageList::languagePage(SL_Languages, Num_Page, m_ctx.paths.languageDir);
     L_Sel_Lang->setText(LanguageList::selectedText(t, Language_In_Use));
     L_Page_Lang->setText(LanguageList::pageText(t, page.number, page.pages));
     Btn_Prev->setVisible(page.previousVisible);
@@ -231,7 +231,7 @@ void SoftwareOptionsDialog::Btn_NextClick(QAbstractButton *sender) {
         Show_Page = LanguageList::nextPage(Show_Page, pages);
     else
         Show_Page = LanguageList::previousPage(Show_Page);
-    Update_Lang_Page(Show_Page);
+    languagePage(Show_Page);
 }
 
 void SoftwareOptionsDialog::LangClick(int slot) {
@@ -245,7 +245,7 @@ void SoftwareOptionsDialog::LangClick(int slot) {
     // The setting names the new language only while it loads; OK makes the choice the setting.
     const QString remembered = m_ctx.settings.language;
     m_ctx.settings.language = newLanguage;
-    m_ctx.lang.Load_Language(m_ctx.settings, m_ctx.paths);
+    m_ctx.lang.loadLanguage(m_ctx.settings, m_ctx.paths);
     m_ctx.settings.language = remembered;
     emit languageChanged();
     L_Sel_Lang->setText(LanguageList::selectedText(m_ctx.lang, Language_In_Use));
@@ -260,16 +260,16 @@ void SoftwareOptionsDialog::Update_CheckBox() {
 
 void SoftwareOptionsDialog::Btn_OKClick() {
     m_ctx.settings.language = Language_In_Use;
-    m_ctx.settings.enable_internet = CB_En_Con->isChecked();
+    m_ctx.settings.internetEnabled = CB_En_Con->isChecked();
     // Stored as ticked even while the box is disabled.
-    m_ctx.settings.enable_update = CB_Update->isChecked();
+    m_ctx.settings.updateCheckEnabled = CB_Update->isChecked();
     // The main window saves the settings and switches its update timer.
     accept();
 }
 
 void SoftwareOptionsDialog::Btn_Check_UpdateClick() {
     // A click while the previous check still runs adds nothing.
-    if (m_client->Check_Version())
+    if (m_client->checkVersion())
         m_handCheckPending = true;
 }
 

@@ -23,8 +23,8 @@ public:
     SoftwareOptionsDialog(AppContext &ctx, QWidget *parent);
 
     void Set_Lang();
-    void Create_Lang_List();
-    void Update_Lang_Page(int Num_Page);
+    void languageFiles();
+    void languagePage(int Num_Page);
     // Both paging buttons.
     void Btn_NextClick(QAbstractButton *sender);
     // The picture or the name of slot `slot`, 1 to 6.

@@ -112,7 +112,7 @@ void MeterAccessDialog::FormShow() {
             ASG->setCellText(r, c, QString());
     }
     ASG->setCurrentCell(1, 1);
-    const AccessReadResult list = readAccessList(m_ctx.paths.Access_File);
+    const AccessReadResult list = readAccessList(m_ctx.paths.accessFile);
     // What was read before a failure is shown; the message comes after.
     for (qsizetype i = 0; i < list.rows.size() && i < AccessMaxRows; ++i)
         for (int c = 0; c < AccessColumnCount; ++c)
@@ -143,7 +143,7 @@ bool MeterAccessDialog::Controllo_dati() {
 void MeterAccessDialog::Btn_OKClick() {
     if (!Controllo_dati())
         return;
-    const QString error = saveAccessList(m_ctx.paths.Access_File, gridRows());
+    const QString error = saveAccessList(m_ctx.paths.accessFile, gridRows());
     if (!error.isEmpty()) {
         // Nothing was written; the edits stay in the grid.
         Messages::error(this, error);
@@ -159,11 +159,11 @@ int MeterAccessDialog::currentDataRow() const {
 void MeterAccessDialog::Btn_DelRowClick() {
     const int row = currentDataRow();
     if (Messages::question(this, m_ctx.lang[TextId::AccessDeleteRowQuestion] + QString::number(row)))
-        Delete_Grid_Row(row, ASG);
+        deleteGridRow(row, ASG);
 }
 
 void MeterAccessDialog::Btn_InsRowClick() {
-    Insert_Grid_Row(currentDataRow(), ASG);
+    insertGridRow(currentDataRow(), ASG);
 }
 
 void MeterAccessDialog::Copy_Cells() {

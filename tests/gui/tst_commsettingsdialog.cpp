@@ -17,7 +17,7 @@ namespace {
 
 // A program folder with the current configuration "Plant".
 struct Fixture : TestUtil::CurrentConfiguration {
-    QString parGen() const { return ctx.paths.ParGen_File; }
+    QString parGen() const { return ctx.paths.parGenFile; }
 };
 
 QLineEdit *edit(CommSettingsDialog &dlg, const QString &name) {
@@ -244,7 +244,7 @@ private slots:
         dlg.Btn_OK->click();
         QVERIFY(boxes.boxes.isEmpty());
         QVERIFY(TestUtil::readFile(f.parGen()).contains("<wMBus_Mode>-1</wMBus_Mode>"));
-        QCOMPARE(readBack(f.parGen()).wMBus_Radio_Channel, 8);
+        QCOMPARE(readBack(f.parGen()).radioChannel, 8);
     }
 
     void failedSaveKeepsTheDialogOpen() {
@@ -253,7 +253,7 @@ private slots:
         MessageRecorder boxes;
         dlg.show();
         dlg.E_Eth_IP4->setText(QStringLiteral("77"));
-        QVERIFY(QDir(f.ctx.paths.Project_Dir).removeRecursively()); // the configuration folder is gone
+        QVERIFY(QDir(f.ctx.paths.projectDir).removeRecursively()); // the configuration folder is gone
         dlg.Btn_OK->click();
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);

@@ -85,7 +85,7 @@ void TestGuiShell::startUpInEmptyFolder() {
     auto w = startIn(folder);
     for (const char *dir : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY(QFileInfo(folder.file(dir)).isDir());
-    QVERIFY(w->context().paths.Project_Dir.isEmpty());
+    QVERIFY(w->context().paths.projectDir.isEmpty());
     QCOMPARE(w->L_Name_Conf->text(), NoneOpened);
     QCOMPARE(w->L_Name_Conf_L2->text(), UseStep1);
     QCOMPARE(w->windowTitle(), ProductInfo::WebDomain + " - Configurator TalvenCfg - wM-Bus / Ethernet ");
@@ -136,21 +136,21 @@ void TestGuiShell::rememberedConfiguration() {
     QFETCH(bool, folderExists);
     TestUtil::ProgramFolder folder;
     ProgramSettings stored;
-    stored.projectname = QStringLiteral("Plant 1");
-    stored.enable_internet = stored.enable_update = true;
+    stored.projectName = QStringLiteral("Plant 1");
+    stored.internetEnabled = stored.updateCheckEnabled = true;
     folder.write("Oxlen.xml", stored.toXml());
     if (folderExists)
         QVERIFY(QDir().mkpath(folder.file("PROJECTS/Plant 1")));
     auto w = startIn(folder);
     QVERIFY(w->Timer_Update.isActive());
-    QCOMPARE(w->context().paths.Project_Dir.isEmpty(), !folderExists);
+    QCOMPARE(w->context().paths.projectDir.isEmpty(), !folderExists);
     QCOMPARE(w->L_Name_Conf->text(), folderExists ? Opened : NoneOpened);
     QCOMPARE(w->L_Name_Conf_L2->text(), folderExists ? QStringLiteral("Plant 1") : UseStep1);
     if (folderExists)
-        QCOMPARE(QFileInfo(w->context().paths.ParGen_File).absolutePath(), folder.file("PROJECTS/Plant 1"));
+        QCOMPARE(QFileInfo(w->context().paths.parGenFile).absolutePath(), folder.file("PROJECTS/Plant 1"));
     w->show();
     QVERIFY(w->close());
-    QCOMPARE(ProgramSettings::read(folder.file("Oxlen.xml")).projectname, QStringLiteral("Plant 1"));
+    QCOMPARE(ProgramSettings::read(folder.file("Oxlen.xml")).projectName, QStringLiteral("Plant 1"));
 }
 
 void TestGuiShell::refusedWithoutConfiguration_data() {
@@ -208,7 +208,7 @@ void TestGuiShell::newConfigurationRefused() {
     QCOMPARE(boxes.last(Kind::Error), error);
     QVERIFY(stayedOpen);
     QCOMPARE(textAfter, name);
-    QVERIFY(w->context().paths.Project_Dir.isEmpty());
+    QVERIFY(w->context().paths.projectDir.isEmpty());
     QCOMPARE(w->L_Name_Conf->text(), NoneOpened);
     QCOMPARE(QDir(folder.file("PROJECTS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"Plant"});
@@ -242,8 +242,8 @@ void TestGuiShell::newConfigurationCreated() {
     QVERIFY(QFileInfo(folder.file("PROJECTS/A1/bin")).isDir());
     QCOMPARE(w->L_Name_Conf->text(), Opened);
     QCOMPARE(w->L_Name_Conf_L2->text(), QStringLiteral("A1"));
-    QCOMPARE(w->context().settings.projectname, QStringLiteral("A1"));
-    QCOMPARE(QFileInfo(w->context().paths.Access_File).absolutePath(), folder.file("PROJECTS/A1"));
+    QCOMPARE(w->context().settings.projectName, QStringLiteral("A1"));
+    QCOMPARE(QFileInfo(w->context().paths.accessFile).absolutePath(), folder.file("PROJECTS/A1"));
     // Set Communication is allowed now.
     QString opened;
     closeNextModal(&opened);
@@ -292,7 +292,7 @@ void TestGuiShell::openListsAndPreselects() {
     QCOMPARE(nameConf, selected);
     QCOMPARE(w->context().paths.projectName(), opened);
     if (ok) {
-        QCOMPARE(w->context().settings.projectname, opened);
+        QCOMPARE(w->context().settings.projectName, opened);
         QCOMPARE(w->L_Name_Conf->text(), Opened);
         QCOMPARE(w->L_Name_Conf_L2->text(), opened);
     }
@@ -318,8 +318,8 @@ void TestGuiShell::openEmptyList() {
     });
     w->Btn_Open->click();
     QCOMPARE(rows, 0);
-    QVERIFY(w->context().paths.Project_Dir.isEmpty());
-    QVERIFY(w->context().settings.projectname.isEmpty());
+    QVERIFY(w->context().paths.projectDir.isEmpty());
+    QVERIFY(w->context().settings.projectName.isEmpty());
     QCOMPARE(w->L_Name_Conf->text(), NoneOpened);
     QCOMPARE(w->L_Name_Conf_L2->text(), UseStep1);
 
@@ -385,7 +385,7 @@ void TestGuiShell::changeLanguage() {
                                       "STR35 = Liste\n");
     auto w = startIn(folder);
     w->context().settings.language = "Test";
-    w->context().lang.Load_Language(w->context().settings, w->context().paths);
+    w->context().lang.loadLanguage(w->context().settings, w->context().paths);
     w->Change_Language();
     QCOMPARE(w->L_Begin->text(), QStringLiteral("Anfang"));
     QCOMPARE(w->Btn_New->text(), QStringLiteral("Neu"));

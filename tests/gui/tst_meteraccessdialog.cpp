@@ -20,7 +20,7 @@
 namespace {
 
 struct Fixture : TestUtil::CurrentConfiguration {
-    QString accessFile() const { return ctx.paths.Access_File; }
+    QString accessFile() const { return ctx.paths.accessFile; }
 };
 
 // A switched-on meter row as the grid holds it (columns 1 to 23).
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(comm.CB_wMBus_Mode->currentText(), QStringLiteral("C"));
         QCOMPARE(rowTexts(meters, 1), typed);
         const TestUtil::RunResult check =
-            TestUtil::runCli({QStringLiteral("check"), f.ctx.paths.Project_Dir});
+            TestUtil::runCli({QStringLiteral("check"), f.ctx.paths.projectDir});
         QVERIFY2(check.exitCode == 0, check.out + check.err);
     }
 

@@ -256,7 +256,7 @@ void TestGuiSoftOptions::okStoresChoices() {
     window.Btn_Click(window.Btn_Opz);
     ProgramSettings saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
     QCOMPARE(saved.language, QStringLiteral("Italiano"));
-    QVERIFY(saved.enable_internet && saved.enable_update);
+    QVERIFY(saved.internetEnabled && saved.updateCheckEnabled);
     QVERIFY(window.Timer_Update.isActive());
     QCOMPARE(window.Timer_Update.interval(), 60000);
 
@@ -267,8 +267,8 @@ void TestGuiSoftOptions::okStoresChoices() {
     });
     window.Btn_Click(window.Btn_Opz);
     saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
-    QVERIFY(!saved.enable_internet);
-    QVERIFY(saved.enable_update); // kept although its box was disabled
+    QVERIFY(!saved.internetEnabled);
+    QVERIFY(saved.updateCheckEnabled); // kept although its box was disabled
     QVERIFY(!window.Timer_Update.isActive());
 }
 
@@ -276,8 +276,8 @@ void TestGuiSoftOptions::checkBoxRules() {
     TestUtil::ProgramFolder folder;
     AppContext ctx;
     ctx.startUp(folder.path());
-    ctx.settings.enable_internet = true;
-    ctx.settings.enable_update = true;
+    ctx.settings.internetEnabled = true;
+    ctx.settings.updateCheckEnabled = true;
     SoftwareOptionsDialog dialog(ctx, nullptr);
     dialog.show();
     QVERIFY(dialog.CB_Update->isEnabled());
@@ -339,14 +339,14 @@ void TestGuiSoftOptions::periodicNotice() {
     MainWindow window(folder.path());
     window.show();
     window.HTTP1->setBaseUrl(server.baseUrl());
-    window.m_periodicCheck->Timer_UpdateTimer();
+    window.m_periodicCheck->checkNow();
     QTRY_VERIFY(window.LL_Update->isVisible());
     QCOMPARE(window.LL_Update->text(), QStringLiteral("New Version Available. Click Here for more Details"));
     QCOMPARE(window.Link, ProductInfo::downloadPageUrl());
     QCOMPARE(window.Timer_Update.interval(), 7200000);
     QVERIFY(!window.Timer_Update.isActive()); // the options do not want the check
     server.answer(200, "VER. 1.104");
-    window.m_periodicCheck->Timer_UpdateTimer();
+    window.m_periodicCheck->checkNow();
     QTRY_VERIFY(!window.LL_Update->isVisible());
 }
 

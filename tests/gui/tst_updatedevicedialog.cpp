@@ -91,7 +91,7 @@ void TestGuiBootTCP::opening() {
     QFETCH(QString, stored);
     QFETCH(QStringList, shown);
     Fixture f;
-    f.ctx.settings.ipaddress = stored;
+    f.ctx.settings.deviceAddress = stored;
     f.dlg->show();
     QCOMPARE(f.octets(), shown);
     QVERIFY(f.firstPage());
@@ -158,18 +158,18 @@ void TestGuiBootTCP::pingThenNext() {
     if (result != TextId::UpdateDeviceFound) {
         QCOMPARE(boxes.last(), QStringLiteral("Device not found in network"));
         QVERIFY(f.firstPage());
-        QCOMPARE(f.ctx.settings.ipaddress, QStringLiteral("192.168.2.205"));
+        QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("192.168.2.205"));
         return;
     }
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(f.dlg->Btn_Update->isVisible() && f.dlg->CB_Read_Conf->isVisible() &&
             !f.dlg->Btn_Cancel->isVisible());
     QCOMPARE(f.dlg->Btn_Update->pos(), QPoint(16, 6));
-    QCOMPARE(f.ctx.settings.ipaddress, QStringLiteral("192.168.2.7"));
+    QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("192.168.2.7"));
 
     // Reopening starts again on the first page, with the stored address and no result.
     f.dlg->close();
-    f.ctx.settings.ipaddress = QStringLiteral("10.0.0.9");
+    f.ctx.settings.deviceAddress = QStringLiteral("10.0.0.9");
     f.dlg->show();
     QVERIFY(f.firstPage());
     QCOMPARE(f.octets(), (QStringList{"10", "0", "0", "9"}));

@@ -71,7 +71,7 @@ void TestGuiWholeRoad::wholeRoad() {
     });
     main.Btn_Prm_Gen->click();
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
-    QVERIFY(QFile::exists(ctx.paths.ParGen_File));
+    QVERIFY(QFile::exists(ctx.paths.parGenFile));
 
     // Step 3: one meter.
     TestUtil::whenShown(main.FwMBus_Access, [&] {
@@ -83,7 +83,7 @@ void TestGuiWholeRoad::wholeRoad() {
     });
     main.Btn_wMBus_Access->click();
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
-    QVERIFY(QFile::exists(ctx.paths.Access_File));
+    QVERIFY(QFile::exists(ctx.paths.accessFile));
 
     // Step 4: Update Device, ping, Next, then the updater three times.
     const UpdaterRun runs[] = {
@@ -116,7 +116,7 @@ void TestGuiWholeRoad::wholeRoad() {
 
         dlg->Btn_Next->click();
         QVERIFY(dlg->Btn_Update->isVisible());
-        QCOMPARE(ctx.settings.ipaddress, address);
+        QCOMPARE(ctx.settings.deviceAddress, address);
         for (QCheckBox *box : {dlg->CB_Firmware, dlg->CB_Read_Firm, dlg->CB_Conf, dlg->CB_Read_Conf})
             QVERIFY(box->isChecked());
 

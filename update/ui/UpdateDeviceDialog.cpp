@@ -140,7 +140,7 @@ void UpdateDeviceDialog::FormShow() {
         w->hide();
 
     QStringList octets;
-    if (!m_ctx.settings.ipaddress.isEmpty() && Valid_IP(m_ctx.settings.ipaddress, &octets)) {
+    if (!m_ctx.settings.deviceAddress.isEmpty() && isValidIpAddress(m_ctx.settings.deviceAddress, &octets)) {
         E_IP1->setText(octets[0]);
         E_IP2->setText(octets[1]);
         E_IP3->setText(octets[2]);
@@ -222,7 +222,7 @@ void UpdateDeviceDialog::LbButton2Click() {
     for (QWidget *w : std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
                                                        CB_Read_Conf, Btn_Update})
         w->show();
-    m_ctx.settings.ipaddress = addressText();
+    m_ctx.settings.deviceAddress = addressText();
 }
 
 void UpdateDeviceDialog::LbButton4Click() {
