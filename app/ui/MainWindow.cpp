@@ -25,7 +25,7 @@
 
 // The dialogs of the later steps join here as their classes land: include the header, create the
 // dialog in createDialogs(), re-text it in Change_Language() and open it in Btn_Click().
-// (Each one has the constructor (AppContext &, QWidget *parent) and Set_Lang().)
+// (Each one has the constructor (AppContext &, QWidget *parent) and retranslate().)
 
 namespace {
 constexpr int StepTop = 128;
@@ -49,7 +49,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QWidget(par
     L_SW_Code->setText(ProductInfo::SW_Code);
     L_SW_Desc->setText(ProductInfo::SW_Desc);
     Show_Active_Configuration();
-    Set_Lang();
+    retranslate();
     m_ctx.paths.setFiles();
     createDialogs();
 }
@@ -166,7 +166,7 @@ void MainWindow::createDialogs() {
     FBootTCP = new UpdateDeviceDialog(m_ctx, this);
 }
 
-void MainWindow::Set_Lang() {
+void MainWindow::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     L_Begin->setText(t[TextId::MainBegin]);
     for (int i = 0; i < 8; ++i)
@@ -182,13 +182,13 @@ void MainWindow::Set_Lang() {
 }
 
 void MainWindow::Change_Language() {
-    Set_Lang();
-    FBootTCP->Set_Lang();
-    FNew_Project->Set_Lang();
-    FOpenConf->Set_Lang();
-    FSoftOptions->Set_Lang();
-    FParGen->Set_Lang();
-    FwMBus_Access->Set_Lang();
+    retranslate();
+    FBootTCP->retranslate();
+    FNew_Project->retranslate();
+    FOpenConf->retranslate();
+    FSoftOptions->retranslate();
+    FParGen->retranslate();
+    FwMBus_Access->retranslate();
 }
 
 void MainWindow::Show_Active_Configuration() {

@@ -36,7 +36,7 @@ public:
 
     // The one click handler of the eight buttons.
     void Btn_Click(QAbstractButton *sender);
-    void Set_Lang();
+    void retranslate();
     // Re-texts every window from the current language table; called after the table is reloaded.
     void Change_Language();
     void Update_Device();

@@ -47,10 +47,10 @@ NewConfigurationDialog::NewConfigurationDialog(AppContext &ctx, QWidget *parent)
     connect(Btn_OK, &QAbstractButton::clicked, this, &NewConfigurationDialog::Btn_OKClick);
     connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 
-    Set_Lang();
+    retranslate();
 }
 
-void NewConfigurationDialog::Set_Lang() {
+void NewConfigurationDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::NewCaption]);
     P_Title->L_SW_Desc->setText(t[TextId::NewTitle]);

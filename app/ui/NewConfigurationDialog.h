@@ -15,7 +15,7 @@ class NewConfigurationDialog : public QDialog {
 public:
     NewConfigurationDialog(AppContext &ctx, QWidget *parent);
 
-    void Set_Lang();
+    void retranslate();
     void Btn_OKClick();
 
     TitlePanel *P_Title = nullptr;

@@ -59,10 +59,10 @@ OpenConfigurationDialog::OpenConfigurationDialog(AppContext &ctx, QWidget *paren
     layout->addLayout(body, 1);
 
     resize(ClientWidth, ClientHeight);
-    Set_Lang();
+    retranslate();
 }
 
-void OpenConfigurationDialog::Set_Lang() {
+void OpenConfigurationDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::OpenCaption]);
     P_Title->L_SW_Desc->setText(t[TextId::OpenTitle]);

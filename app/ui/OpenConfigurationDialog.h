@@ -15,7 +15,7 @@ class OpenConfigurationDialog : public QDialog {
 public:
     OpenConfigurationDialog(AppContext &ctx, QWidget *parent);
 
-    void Set_Lang();
+    void retranslate();
     // Rebuilds SL and the list, and preselects the current configuration (see showEvent).
     void existingConfigurations();
     int findConfiguration(const QString &snc) const;

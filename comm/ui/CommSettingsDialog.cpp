@@ -171,10 +171,10 @@ void CommSettingsDialog::FormCreate() {
     GB_Ethernet->hide();
     Collapse_Expand_Creation();
     Move_GroupBoxs();
-    Set_Lang();
+    retranslate();
 }
 
-void CommSettingsDialog::Set_Lang() {
+void CommSettingsDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::CommCaption]);
     L_SW_Desc->setText(t[TextId::CommTitle]);

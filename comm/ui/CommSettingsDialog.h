@@ -32,7 +32,7 @@ public:
 
     CommSettingsDialog(AppContext &ctx, QWidget *parent);
 
-    void Set_Lang();
+    void retranslate();
     void Collapse_Expand_Creation();
     void Move_GroupBoxs();
     // Fills the fields from ParGen.xml; a file that cannot be read keeps the values shown.

@@ -12,7 +12,7 @@ public:
     explicit TitlePanel(QWidget *parent);
 
     QLabel *L_SW_Code = nullptr; // shows SW_Code
-    QLabel *L_SW_Desc = nullptr; // the dialog's own line, set by its Set_Lang
+    QLabel *L_SW_Desc = nullptr; // the dialog's own line, set by its retranslate
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -104,7 +104,7 @@ SoftwareOptionsDialog::SoftwareOptionsDialog(AppContext &ctx, QWidget *parent) :
     layout->addWidget(PC_Options, 1);
     layout->addWidget(P_Button);
 
-    Set_Lang();
+    retranslate();
 }
 
 void SoftwareOptionsDialog::layOutLanguagePage() {
@@ -165,7 +165,7 @@ void SoftwareOptionsDialog::layOutConnectionPage() {
     LL_Check_Update->hide();
 }
 
-void SoftwareOptionsDialog::Set_Lang() {
+void SoftwareOptionsDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::OptionsCaption]);
     P_Title->L_SW_Desc->setText(t[TextId::OptionsTitle]);

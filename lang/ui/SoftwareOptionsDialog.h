@@ -22,7 +22,7 @@ public:
 
     SoftwareOptionsDialog(AppContext &ctx, QWidget *parent);
 
-    void Set_Lang();
+    void retranslate();
     void languageFiles();
     void languagePage(int Num_Page);
     // Both paging buttons.

@@ -84,10 +84,10 @@ MeterAccessDialog::MeterAccessDialog(AppContext &ctx, QWidget *parent) : QDialog
 void MeterAccessDialog::FormCreate() {
     WindowStyle::fixClientSize(this, ClientWidth, ClientHeight);
     ASG->mergeHeaderCells(FirstKeyColumn, AccessKeyBytes);
-    Set_Lang();
+    retranslate();
 }
 
-void MeterAccessDialog::Set_Lang() {
+void MeterAccessDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::AccessCaption]);
     P_Title->L_SW_Desc->setText(t[TextId::AccessTitle]);

@@ -26,7 +26,7 @@ public:
 
     MeterAccessDialog(AppContext &ctx, QWidget *parent);
 
-    void Set_Lang();
+    void retranslate();
     // Empties and renumbers the grid, then loads the file.
     void FormShow();
     // Shows the first failing rule in an error box; true when the list may be saved.

@@ -196,7 +196,7 @@ void TestGuiBootTCP::retexting() {
     Fixture f;
     f.dlg->show();
     f.ctx.lang.applyText(QStringLiteral("STR57 = Aktualisieren\nSTR58 = Adresse von\nSTR60 = Pingen\n"));
-    f.dlg->Set_Lang();
+    f.dlg->retranslate();
     QCOMPARE(f.dlg->windowTitle(), QStringLiteral("Aktualisieren"));
     QCOMPARE(f.dlg->Btn_Ping->text(), QStringLiteral("Pingen"));
     // The address prompt follows at the next opening.

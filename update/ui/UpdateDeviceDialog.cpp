@@ -81,7 +81,7 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &ctx, QWidget *parent) : QDial
     P_Title->L_SW_Code->setText(ProductInfo::SW_Code);
     for (QCheckBox *box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         box->setChecked(true);
-    Set_Lang();
+    retranslate();
 }
 
 UpdateDeviceDialog::~UpdateDeviceDialog() = default;
@@ -93,7 +93,7 @@ void UpdateDeviceDialog::setEchoClient(EchoClient *client, PingLoop::Clock clock
     connect(m_ping, &PingLoop::finished, this, &UpdateDeviceDialog::PingReply);
 }
 
-void UpdateDeviceDialog::Set_Lang() {
+void UpdateDeviceDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::UpdateCaption]);
     P_Title->L_SW_Desc->setText(t[TextId::UpdateCaption]);

@@ -27,7 +27,7 @@ public:
     UpdateDeviceDialog(AppContext &ctx, QWidget *parent);
     ~UpdateDeviceDialog() override;
 
-    void Set_Lang();
+    void retranslate();
     // Every opening: first page, empty result, address from the settings when valid.
     void FormShow();
     // The Ping button: starts the connection test; the result arrives in PingReply.
