@@ -24,7 +24,7 @@ NewConfigurationDialog::NewConfigurationDialog(AppContext &ctx, QWidget *parent)
     WindowStyle::fixClientSize(this, ClientWidth, ClientHeight);
 
     P_Title = new TitlePanel(this);
-    P_Title->setGeometry(0, 0, ClientWidth, TitlePanel::PanelHeight);
+    P_Title->setGeometry(0, 0, ClientWidth, WindowStyle::Metrics::TitlePanelHeight);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -53,7 +53,7 @@ NewConfigurationDialog::NewConfigurationDialog(AppContext &ctx, QWidget *parent)
 void NewConfigurationDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::NewCaption]);
-    P_Title->L_SW_Desc->setText(t[TextId::NewTitle]);
+    P_Title->setDescription(t[TextId::NewTitle]);
     Label1->setText(t[TextId::NewNameLabel]);
     Btn_OK->setText(t[TextId::NewOk]);
     Btn_Cancel->setText(t[TextId::NewCancel]);

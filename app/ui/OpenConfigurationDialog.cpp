@@ -65,7 +65,7 @@ OpenConfigurationDialog::OpenConfigurationDialog(AppContext &ctx, QWidget *paren
 void OpenConfigurationDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::OpenCaption]);
-    P_Title->L_SW_Desc->setText(t[TextId::OpenTitle]);
+    P_Title->setDescription(t[TextId::OpenTitle]);
     Label1->setText(t[TextId::OpenListLabel]);
     Btn_OK->setText(t[TextId::OpenOk]);
     Btn_Cancel->setText(t[TextId::OpenCancel]);

@@ -1,26 +1,35 @@
 #include "common/ui/TitlePanel.h"
 
-#include "common/ui/WindowStyle.h"
 #include "common/ProductInfo.h"
+#include "common/ui/WindowStyle.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 TitlePanel::TitlePanel(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("P_Title"));
     WindowStyle::applyWindowLook(this);
-    setFixedHeight(PanelHeight);
-    L_SW_Code = WindowStyle::makeTitleCodeLabel(this);
-    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
-    L_SW_Code->setText(ProductInfo::SW_Code);
-    L_SW_Desc = WindowStyle::makeGreyLabel(this, true);
-    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    m_codeLabel = WindowStyle::makeTitleCodeLabel(this);
+    m_codeLabel->setObjectName(QStringLiteral("L_SW_Code"));
+    m_codeLabel->setText(ProductInfo::SW_Code);
+    m_descriptionLabel = WindowStyle::makeGreyLabel(this, true);
+    m_descriptionLabel->setObjectName(QStringLiteral("L_SW_Desc"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(WindowStyle::Metrics::TitleMargins);
+    layout->setSpacing(WindowStyle::Metrics::TitleSpacing);
+    layout->addWidget(m_codeLabel);
+    layout->addWidget(m_descriptionLabel);
+    setMinimumHeight(WindowStyle::Metrics::TitlePanelHeight);
 }
 
-void TitlePanel::resizeEvent(QResizeEvent *) {
-    const int w = width() - 2 * 16;
-    L_SW_Code->setGeometry(16, 6, w, 36);
-    L_SW_Desc->setGeometry(16, 44, w, 18);
+void TitlePanel::setDescription(const QString &text) {
+    m_descriptionLabel->setText(text);
+}
+
+QString TitlePanel::description() const {
+    return m_descriptionLabel->text();
 }
 
 void TitlePanel::paintEvent(QPaintEvent *) {

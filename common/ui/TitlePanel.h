@@ -1,20 +1,24 @@
 #pragma once
 
-#include <QLabel>
 #include <QWidget>
 
-// P_Title: the panel across the top of a dialog with the software code and a line under it.
+class QLabel;
+
+// The panel across the top of a dialog (object name "P_Title"): the software code in large grey
+// letters and the dialog's own line under it, with a thin line along the bottom edge.
 class TitlePanel : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int PanelHeight = 69;
-
     explicit TitlePanel(QWidget *parent);
 
-    QLabel *L_SW_Code = nullptr; // shows SW_Code
-    QLabel *L_SW_Desc = nullptr; // the dialog's own line, set by its retranslate
+    // The dialog's own line ("L_SW_Desc"); set again whenever the language changes.
+    void setDescription(const QString &text);
+    QString description() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_codeLabel = nullptr;
+    QLabel *m_descriptionLabel = nullptr;
 };

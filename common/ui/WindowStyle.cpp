@@ -53,4 +53,9 @@ void fixClientSize(QWidget *window, int width, int height) {
     window->setFixedSize(width, height);
 }
 
+void setDialogFlags(QWidget *dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+}
+
 } // namespace WindowStyle

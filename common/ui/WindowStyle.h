@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
+#include <QSize>
 #include <QString>
 
 class QLabel;
@@ -24,6 +26,22 @@ inline const QString FallbackFamily = QStringLiteral("DejaVu Sans");
 constexpr int FontPixels = 11;
 constexpr int TitlePixels = 32;
 
+// Sizes and spacings of the window look; the windows take their geometry from here.
+namespace Metrics {
+constexpr int TitlePanelHeight = 69;
+inline constexpr QMargins TitleMargins{16, 6, 16, 7};
+constexpr int TitleSpacing = 2;
+constexpr int ButtonPanelHeight = 40;
+inline constexpr QMargins ButtonRowMargins{8, 5, 8, 5};
+constexpr int ButtonSpacing = 8;
+inline constexpr QSize ButtonMinimumSize{96, 30};
+// Margins of a dialog's content, and the spacing between its rows.
+inline constexpr QMargins ContentMargins{16, 8, 16, 8};
+constexpr int RowSpacing = 6;
+inline constexpr QSize OctetFieldSize{40, 22};
+constexpr int OctetDotSpacing = 3;
+} // namespace Metrics
+
 // The family actually used: the preferred one when installed, else the fallback.
 QString fontFamily();
 // The window font at `pixels` pixel size.
@@ -38,5 +56,8 @@ QLabel *makeGreyLabel(QWidget *parent, bool bold);
 
 // Client size that is fixed: the window cannot be resized.
 void fixClientSize(QWidget *window, int width, int height);
+
+// A dialog with a title and a close button only: no resizing, no help or size buttons.
+void setDialogFlags(QWidget *dialog);
 
 } // namespace WindowStyle

@@ -168,7 +168,7 @@ void SoftwareOptionsDialog::layOutConnectionPage() {
 void SoftwareOptionsDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::OptionsCaption]);
-    P_Title->L_SW_Desc->setText(t[TextId::OptionsTitle]);
+    P_Title->setDescription(t[TextId::OptionsTitle]);
     PC_Options->setTabText(PC_Options->indexOf(TS_Language), t[TextId::OptionsLanguageTab]);
     PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), t[TextId::OptionsConnectionTab]);
     L_Sel_Lang->setText(t[TextId::OptionsSelectedLanguage]);

@@ -40,12 +40,12 @@ MeterAccessDialog::MeterAccessDialog(AppContext &ctx, QWidget *parent) : QDialog
     WindowStyle::applyWindowLook(this);
 
     P_Title = new TitlePanel(this);
-    P_Title->setGeometry(0, 0, ClientWidth, TitlePanel::PanelHeight);
+    P_Title->setGeometry(0, 0, ClientWidth, WindowStyle::Metrics::TitlePanelHeight);
 
     ASG = new ColumnGrid(GridRows, GridColumns, this);
     ASG->setObjectName(QStringLiteral("ASG"));
-    ASG->setGeometry(0, TitlePanel::PanelHeight, ClientWidth,
-                     ClientHeight - TitlePanel::PanelHeight - ButtonPanelHeight);
+    ASG->setGeometry(0, WindowStyle::Metrics::TitlePanelHeight, ClientWidth,
+                     ClientHeight - WindowStyle::Metrics::TitlePanelHeight - ButtonPanelHeight);
     ASG->setFixedColumnWidth(ColumnWidths[0]);
     ASG->setRowsHeight(RowHeight);
     // Two lines, so that titles such as "Manufacturer ID" wrap instead of being cut.
@@ -90,7 +90,7 @@ void MeterAccessDialog::FormCreate() {
 void MeterAccessDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::AccessCaption]);
-    P_Title->L_SW_Desc->setText(t[TextId::AccessTitle]);
+    P_Title->setDescription(t[TextId::AccessTitle]);
     Btn_OK->setText(t[TextId::AccessOk]);
     Btn_Cancel->setText(t[TextId::AccessCancel]);
     Btn_DelRow->setText(t[TextId::AccessDeleteRow]);

@@ -34,7 +34,7 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &ctx, QWidget *parent) : QDial
     WindowStyle::fixClientSize(this, ClientWidth, ClientHeight);
 
     P_Title = new TitlePanel(this);
-    P_Title->setGeometry(0, 0, ClientWidth, TitlePanel::PanelHeight);
+    P_Title->setGeometry(0, 0, ClientWidth, WindowStyle::Metrics::TitlePanelHeight);
 
     // First page.
     L_IP_Address = named(new QLabel(this), "L_IP_Address");
@@ -78,7 +78,6 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &ctx, QWidget *parent) : QDial
     connect(m_ping, &PingLoop::finished, this, &UpdateDeviceDialog::PingReply);
 
     // FormCreate.
-    P_Title->L_SW_Code->setText(ProductInfo::SW_Code);
     for (QCheckBox *box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         box->setChecked(true);
     retranslate();
@@ -96,7 +95,7 @@ void UpdateDeviceDialog::setEchoClient(EchoClient *client, PingLoop::Clock clock
 void UpdateDeviceDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::UpdateCaption]);
-    P_Title->L_SW_Desc->setText(t[TextId::UpdateCaption]);
+    P_Title->setDescription(t[TextId::UpdateCaption]);
     L_Ping->setText(t[TextId::UpdateCheckConnection]);
     Btn_Ping->setText(t[TextId::UpdatePing]);
     Btn_Cancel->setText(t[TextId::UpdateCancel]);

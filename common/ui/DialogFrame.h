@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class GlyphButton;
+class QBoxLayout;
+class QDialog;
+class QHBoxLayout;
+class QWidget;
+class TitlePanel;
+
+// The frame every dialog shares: the title panel at the top, the dialog's own content in the
+// middle and the button row ("P_Button") at the bottom, in one layout. The dialog cannot be
+// resized by the user; its size follows its contents, so captions in every language fit, and is
+// never smaller than the size it has in English.
+class DialogFrame {
+public:
+    // Sets the window flags and look of `dialog` and lays it out. `englishClientSize` is the client
+    // area the dialog has with the English texts; it is the dialog's least size.
+    DialogFrame(QDialog *dialog, const char *objectName, QSize englishClientSize);
+
+    TitlePanel *titlePanel() const { return m_titlePanel; }
+    // The parent of the dialog's own controls; give it a layout.
+    QWidget *content() const { return m_content; }
+    QWidget *buttonPanel() const { return m_buttonPanel; }
+
+    // A button at the end of the button row (the row is right-aligned unless leftAligned is set).
+    GlyphButton *addButton(const QString &glyph, const char *objectName);
+    void setButtonsLeftAligned(bool left);
+
+private:
+    QDialog *m_dialog;
+    TitlePanel *m_titlePanel = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_buttonPanel = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
+    bool m_buttonsLeftAligned = false;
+};
