@@ -1,0 +1,97 @@
+#include "tests/support/LayoutCheck.h"
+
+#include "common/ProgramSettings.h"
+#include "tests/support/TestUtil.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+
+namespace TestUtil {
+
+QStringList shippedLanguages() {
+    QStringList names;
+    const QStringList files = QDir(QStringLiteral(TALVEN_SOURCE_DIR "/lang/languages"))
+                                  .entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
+    for (const QString &file : files)
+        names.append(file.chopped(4));
+    names.removeAll(QStringLiteral("English"));
+    names.prepend(QStringLiteral("English"));
+    return names;
+}
+
+void useShippedLanguage(const QString &programDir, const QString &language) {
+    const QString file = language + QStringLiteral(".lng");
+    QDir(programDir).mkpath(QStringLiteral("LANGUAGE"));
+    writeFile(programDir + QStringLiteral("/LANGUAGE/") + file,
+              readFile(QStringLiteral(TALVEN_SOURCE_DIR "/lang/languages/") + file));
+    ProgramSettings settings = ProgramSettings::read(programDir + QStringLiteral("/Oxlen.xml"));
+    settings.language = language;
+    writeFile(programDir + QStringLiteral("/Oxlen.xml"), settings.toXml());
+}
+
+namespace {
+
+QString nameOf(const QWidget *w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The width the caption of `w` needs, or -1 when `w` shows no one-line caption.
+int neededWidth(const QWidget *w) {
+    if (const auto *label = qobject_cast<const QLabel *>(w)) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            return -1;
+        return label->sizeHint().width();
+    }
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text().isEmpty() ? -1 : button->sizeHint().width();
+    if (const auto *group = qobject_cast<const QGroupBox *>(w)) {
+        if (group->title().isEmpty())
+            return -1;
+        return group->fontMetrics().horizontalAdvance(group->title()) + 2 * group->fontMetrics().averageCharWidth();
+    }
+    return -1;
+}
+
+bool isLeafControl(const QWidget *w) {
+    return qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w);
+}
+
+void check(const QWidget *parent, QStringList *problems) {
+    QList<const QWidget *> shown;
+    for (const QObject *object : parent->children()) {
+        const auto *w = qobject_cast<const QWidget *>(object);
+        if (!w || w->isWindow() || !w->isVisibleTo(parent))
+            continue;
+        shown.append(w);
+        const int needed = neededWidth(w);
+        if (needed > w->width())
+            problems->append(QStringLiteral("%1: caption needs %2 px, has %3").arg(nameOf(w)).arg(needed).arg(w->width()));
+        if (!parent->rect().contains(w->geometry()))
+            problems->append(QStringLiteral("%1: outside %2").arg(nameOf(w), nameOf(parent)));
+        check(w, problems);
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            // Containers may share room with their own decorations; only controls the user reads
+            // or clicks must not cover each other.
+            if (!isLeafControl(shown[i]) || !isLeafControl(shown[j]))
+                continue;
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                problems->append(QStringLiteral("%1 overlaps %2").arg(nameOf(shown[i]), nameOf(shown[j])));
+        }
+    }
+}
+
+} // namespace
+
+QStringList layoutProblems(const QWidget *window) {
+    QStringList problems;
+    check(window, &problems);
+    return problems;
+}
+
+} // namespace TestUtil

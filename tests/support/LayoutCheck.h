@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace TestUtil {
+
+// The names of the shipped languages (lang/languages/*.lng without the ending), English first.
+QStringList shippedLanguages();
+
+// Copies the shipped language `language` into the LANGUAGE folder of `programDir` and makes it
+// the language of the program settings there, so that a window started in that folder shows it.
+void useShippedLanguage(const QString &programDir, const QString &language);
+
+// What a user would see as broken in `window` as it is laid out now: a visible caption (label,
+// button, check box, group box title) that does not fit its control, a visible control that
+// reaches outside its parent, and two visible sibling controls that overlap. One line for each
+// problem, naming the controls; empty when the window is sound.
+QStringList layoutProblems(const QWidget *window);
+
+} // namespace TestUtil
