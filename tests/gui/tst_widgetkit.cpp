@@ -1,0 +1,112 @@
+#include "common/ui/DialogFrame.h"
+#include "common/ui/GlyphButton.h"
+#include "common/ui/OctetAddressEdit.h"
+#include "common/ui/TitlePanel.h"
+#include "tests/support/LayoutCheck.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+// The pieces every window is built from: the dialog frame and the octet address field.
+class TestWidgetKit : public QObject {
+    Q_OBJECT
+private slots:
+    void dotKey_data();
+    void dotKey();
+    void octetsRoundTrip();
+    void frameKeepsEnglishSizeAndGrows();
+};
+
+namespace {
+
+// Two addresses, the first chained to the second, in a shown window.
+struct TwoAddresses {
+    QWidget window;
+    OctetAddressEdit *first;
+    OctetAddressEdit *second;
+    explicit TwoAddresses(OctetAddressEdit::DotInLastField lastDot, bool chained) {
+        auto *layout = new QVBoxLayout(&window);
+        first = new OctetAddressEdit(QStringLiteral("A"), &window, lastDot);
+        second = new OctetAddressEdit(QStringLiteral("B"), &window, lastDot);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        if (chained)
+            first->setNextAddress(second);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    QLineEdit *field(const char *name) { return window.findChild<QLineEdit *>(QLatin1String(name)); }
+};
+
+} // namespace
+
+void TestWidgetKit::dotKey_data() {
+    QTest::addColumn<int>("lastDot");
+    QTest::addColumn<bool>("chained");
+    QTest::addColumn<QString>("typedIn");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<QString>("textAfter");
+    using D = OctetAddressEdit::DotInLastField;
+    QTest::newRow("moves to the next field") << int(D::Dropped) << false << "A2" << "A3" << "12";
+    QTest::newRow("last field, dropped") << int(D::Dropped) << false << "A4" << "A4" << "12";
+    QTest::newRow("last field, typed") << int(D::Typed) << false << "A4" << "A4" << "12.";
+    QTest::newRow("last field, chained") << int(D::Dropped) << true << "A4" << "B1" << "12";
+    QTest::newRow("end of the chain") << int(D::Dropped) << true << "B4" << "B4" << "12";
+}
+
+// "." moves on instead of being typed; other keys reach the field as they are.
+void TestWidgetKit::dotKey() {
+    QFETCH(int, lastDot);
+    QFETCH(bool, chained);
+    QFETCH(QString, typedIn);
+    QFETCH(QString, focusAfter);
+    QFETCH(QString, textAfter);
+    TwoAddresses f(OctetAddressEdit::DotInLastField(lastDot), chained);
+    QLineEdit *edit = f.field(qPrintable(typedIn));
+    QVERIFY(edit);
+    edit->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::keyClicks(edit, QStringLiteral("12."));
+    QCOMPARE(edit->text(), textAfter);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+}
+
+void TestWidgetKit::octetsRoundTrip() {
+    QWidget window;
+    OctetAddressEdit address(QStringLiteral("E_IP"), &window, OctetAddressEdit::DotInLastField::Typed,
+                             {QStringLiteral("Label2"), QStringLiteral("Label3"), QStringLiteral("Label4")});
+    QSignalSpy edited(&address, &OctetAddressEdit::edited);
+    address.setOctets({QStringLiteral("10"), QStringLiteral(" 0"), QString(), QStringLiteral("x")});
+    QCOMPARE(address.text(), QStringLiteral("10. 0..x")); // unchanged: checked where it is used
+    QCOMPARE(address.octets().size(), 4);
+    QVERIFY(edited.count() >= 3);
+    QVERIFY(window.findChild<QLineEdit *>(QStringLiteral("E_IP4")));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label3"))->text(), QStringLiteral("."));
+}
+
+// The frame is never smaller than the English size and grows when a caption needs more room.
+void TestWidgetKit::frameKeepsEnglishSizeAndGrows() {
+    QDialog dialog;
+    DialogFrame frame(&dialog, "FTest", QSize(331, 162));
+    GlyphButton *ok = frame.addButton(QStringLiteral("ok"), "Btn_OK");
+    ok->setText(QStringLiteral("OK"));
+    frame.titlePanel()->setDescription(QStringLiteral("Create New Configuration"));
+    dialog.show();
+    QCOMPARE(dialog.objectName(), QStringLiteral("FTest"));
+    QCOMPARE(dialog.size(), QSize(331, 162));
+    QVERIFY(TestUtil::layoutProblems(&dialog).isEmpty());
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("TalvenCfg"));
+
+    ok->setText(QString(80, u'W'));
+    QCoreApplication::processEvents();
+    QVERIFY(dialog.width() > 331);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize()); // the user cannot resize it
+    QVERIFY2(TestUtil::layoutProblems(&dialog).isEmpty(), qPrintable(TestUtil::layoutProblems(&dialog).join('\n')));
+}
+
+QTEST_MAIN(TestWidgetKit)
+#include "tst_widgetkit.moc"
