@@ -1,6 +1,6 @@
 #include "tests/support/TestUtil.h"
 #include "common/ui/GlyphButton.h"
-#include "tests/support/MessageRecorder.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "common/ui/FoldButton.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/AppContext.h"

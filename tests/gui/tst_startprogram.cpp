@@ -1,5 +1,5 @@
 #include "tests/support/TestUtil.h"
-#include "tests/support/MessageRecorder.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "common/ui/StartProgram.h"
 
 #include <QElapsedTimer>

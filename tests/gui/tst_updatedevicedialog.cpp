@@ -1,7 +1,7 @@
 #include "tests/support/TestUtil.h"
 
 #include "common/ui/GlyphButton.h"
-#include "tests/support/MessageRecorder.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "common/AppContext.h"
 #include "update/EchoClient.h"
 #include "update/ui/UpdateDeviceDialog.h"

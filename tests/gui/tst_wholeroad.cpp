@@ -1,9 +1,9 @@
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TestUtil.h"
-#include "tests/support/WhenShown.h"
+#include "tests/support/gui/WhenShown.h"
 
 #include "common/ui/GlyphButton.h"
-#include "tests/support/MessageRecorder.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "comm/ui/CommSettingsDialog.h"

@@ -2,7 +2,7 @@
 #include "common/ui/GlyphButton.h"
 #include "common/ui/OctetAddressEdit.h"
 #include "common/ui/TitlePanel.h"
-#include "tests/support/LayoutCheck.h"
+#include "tests/support/gui/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "tests/support/LayoutCheck.h"
+#include "tests/support/gui/LayoutCheck.h"
 
 #include "common/ProgramSettings.h"
 #include "tests/support/TestUtil.h"

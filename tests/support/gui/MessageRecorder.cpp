@@ -1,4 +1,4 @@
-#include "tests/support/MessageRecorder.h"
+#include "tests/support/gui/MessageRecorder.h"
 
 MessageRecorder::MessageRecorder(bool answer) : answer(answer) {
     m_previous = Messages::setHandler([this](Messages::Kind kind, const QString &text) {
