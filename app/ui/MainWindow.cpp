@@ -254,9 +254,9 @@ void MainWindow::Update_Device() {
     FBootTCP->exec();
 }
 
-StartProgramResult MainWindow::Start_Program(const QString &program, const QStringList &arguments,
-                                                   int tipo, std::chrono::milliseconds limit) {
-    return ::Start_Program(this, program, arguments, tipo, limit);
+StartProgramResult MainWindow::startProgram(const QString &program, const QStringList &arguments,
+                                                   int outputMode, std::chrono::milliseconds limit) {
+    return ::startProgram(this, program, arguments, outputMode, limit);
 }
 
 QString MainWindow::save() {

@@ -43,7 +43,7 @@ public:
     void Create_New_Project();
     void Open_Project();
     // Starts a program and waits for it (see StartProgram.h); used by the Update Device dialog.
-    StartProgramResult Start_Program(const QString &program, const QStringList &arguments, int tipo,
+    StartProgramResult startProgram(const QString &program, const QStringList &arguments, int outputMode,
                                      std::chrono::milliseconds limit = StartProgramLimit);
 
     // Writes Oxlen.xml; returns the system's error text, empty on success.

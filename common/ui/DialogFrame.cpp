@@ -9,7 +9,8 @@
 #include <QSize>
 #include <QVBoxLayout>
 
-DialogFrame::DialogFrame(QDialog *dialog, const char *objectName, QSize englishClientSize) : m_dialog(dialog) {
+DialogFrame::DialogFrame(QDialog *dialog, const char *objectName, QSize englishClientSize)
+    : m_dialog(dialog) {
     dialog->setObjectName(QLatin1String(objectName));
     WindowStyle::setDialogFlags(dialog);
     WindowStyle::applyWindowLook(dialog);
@@ -33,9 +34,9 @@ DialogFrame::DialogFrame(QDialog *dialog, const char *objectName, QSize englishC
     // The least size is the English one; longer captions make the dialog grow, and the user
     // cannot resize it.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_content->setMinimumSize(englishClientSize.width(),
-                              englishClientSize.height() - WindowStyle::Metrics::TitlePanelHeight -
-                                  WindowStyle::Metrics::ButtonPanelHeight);
+    m_content->setMinimumSize(englishClientSize.width(), englishClientSize.height() -
+                                                             WindowStyle::Metrics::TitlePanelHeight -
+                                                             WindowStyle::Metrics::ButtonPanelHeight);
     m_buttonPanel->setMinimumHeight(WindowStyle::Metrics::ButtonPanelHeight);
 }
 

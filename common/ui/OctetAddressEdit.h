@@ -19,7 +19,8 @@ public:
 
     // The fields are named `fieldPrefix` + 1 to 4 (for example E_Eth_IP1 to E_Eth_IP4), the dots
     // `dotNames` when given.
-    OctetAddressEdit(const QString &fieldPrefix, QWidget *parent, DotInLastField lastDot = DotInLastField::Dropped,
+    OctetAddressEdit(const QString &fieldPrefix, QWidget *parent,
+                     DotInLastField lastDot = DotInLastField::Dropped,
                      const std::array<QString, 3> &dotNames = {});
 
     QStringList octets() const;

@@ -51,14 +51,14 @@ bool isWaitingForProgram() {
     return waiting;
 }
 
-StartProgramResult Start_Program(QWidget *owner, const QString &program, const QStringList &arguments,
-                                 int tipo, std::chrono::milliseconds limit) {
+StartProgramResult startProgram(QWidget *owner, const QString &program, const QStringList &arguments,
+                                int outputMode, std::chrono::milliseconds limit) {
     StartProgramResult result;
     auto *process = new QProcess;
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
-    if (tipo == 0) {
+    if (outputMode == 0) {
         process->setProcessChannelMode(QProcess::ForwardedChannels);
     } else {
         process->setStandardOutputFile(QProcess::nullDevice());

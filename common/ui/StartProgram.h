@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// What became of a program started by Start_Program.
+// What became of a program started by startProgram.
 struct StartProgramResult {
     bool started = false;  // false: the error box with the system's reason was shown
     bool finished = false; // it ended within the limit
@@ -17,15 +17,15 @@ struct StartProgramResult {
 
 constexpr std::chrono::milliseconds StartProgramLimit = std::chrono::seconds(150);
 
-// Start_Program: starts `program` with `arguments` (each one passed as it is, never through a
+// startProgram: starts `program` with `arguments` (each one passed as it is, never through a
 // shell) and waits until it ends or `limit` has passed; a program still running then is left
-// running. `tipo` 0 shows the program's output on the configurator's terminal, any other value
+// running. `outputMode` 0 shows the program's output on the configurator's terminal, any other value
 // starts it hidden (output discarded).
 // While waiting, the windows keep repainting but take no input and cannot be closed, and the
 // mouse shows the wait cursor. A program that cannot be started shows an error box with the
 // system's reason, with `owner` as its parent.
-StartProgramResult Start_Program(QWidget *owner, const QString &program, const QStringList &arguments,
-                                 int tipo, std::chrono::milliseconds limit = StartProgramLimit);
+StartProgramResult startProgram(QWidget *owner, const QString &program, const QStringList &arguments,
+                                int outputMode, std::chrono::milliseconds limit = StartProgramLimit);
 
-// True while Start_Program waits.
+// True while startProgram waits.
 bool isWaitingForProgram();

@@ -39,11 +39,11 @@ void TestStartProgram::exitsAtOnce_data() {
 
 void TestStartProgram::exitsAtOnce() {
     QFETCH(int, code);
-    QFETCH(int, tipo);
+    QFETCH(int, outputMode);
     MessageRecorder boxes;
     QElapsedTimer clock;
     clock.start();
-    const StartProgramResult r = Start_Program(nullptr, Child, {"exit", QString::number(code)}, tipo, 20s);
+    const StartProgramResult r = startProgram(nullptr, Child, {"exit", QString::number(code)}, outputMode, 20s);
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(r.started);
     QVERIFY(r.finished);
@@ -56,7 +56,7 @@ void TestStartProgram::keepsRunningPastTheLimit() {
     MessageRecorder boxes;
     QElapsedTimer clock;
     clock.start();
-    const StartProgramResult r = Start_Program(nullptr, Child, {"sleep", "60000"}, 1, 300ms);
+    const StartProgramResult r = startProgram(nullptr, Child, {"sleep", "60000"}, 1, 300ms);
     const qint64 waited = clock.elapsed();
     QVERIFY2(waited >= 290 && waited < 10000, qPrintable(QString::number(waited)));
     QVERIFY(r.started);
@@ -79,7 +79,7 @@ void TestStartProgram::cannotBeStarted() {
     } cases[] = {{folder.file("missing"), "No such file"}, {folder.file("not-a-program"), "ermission"}};
     for (const auto &c : cases) {
         MessageRecorder boxes;
-        const StartProgramResult r = Start_Program(nullptr, c.program, {}, 0, 5s);
+        const StartProgramResult r = startProgram(nullptr, c.program, {}, 0, 5s);
         QVERIFY(!r.started);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
@@ -94,7 +94,7 @@ void TestStartProgram::argumentsArriveIntact() {
     const QStringList arguments{"192.168.2.205",         "2007", "with blanks",
                                 "\"quoted path\"",       "it's", "semi;colon && $HOME `x`",
                                 QStringLiteral("Zähler")};
-    const StartProgramResult r = Start_Program(nullptr, Child, QStringList{"args", out} + arguments, 1, 20s);
+    const StartProgramResult r = startProgram(nullptr, Child, QStringList{"args", out} + arguments, 1, 20s);
     QVERIFY(r.finished);
     QCOMPARE(QString::fromUtf8(TestUtil::readFile(out)), arguments.join('\n') + '\n');
 }
@@ -131,7 +131,7 @@ void TestStartProgram::inputBlockedWhileWaiting() {
         button.setText("repainted");
     });
     QTimer::singleShot(300, [&] { paintsDuringWait = counter.paints - paintsBefore; });
-    const StartProgramResult r = Start_Program(&button, Child, {"sleep", "500"}, 1, 20s);
+    const StartProgramResult r = startProgram(&button, Child, {"sleep", "500"}, 1, 20s);
     QVERIFY(r.finished);
     QVERIFY(clickedDuringWait);
     QCOMPARE(clicks, 0);

@@ -51,11 +51,21 @@ void TestWidgetKit::dotKey_data() {
     QTest::addColumn<QString>("focusAfter");
     QTest::addColumn<QString>("textAfter");
     using D = OctetAddressEdit::DotInLastField;
-    QTest::newRow("moves to the next field") << int(D::Dropped) << false << "A2" << "A3" << "12";
-    QTest::newRow("last field, dropped") << int(D::Dropped) << false << "A4" << "A4" << "12";
-    QTest::newRow("last field, typed") << int(D::Typed) << false << "A4" << "A4" << "12.";
-    QTest::newRow("last field, chained") << int(D::Dropped) << true << "A4" << "B1" << "12";
-    QTest::newRow("end of the chain") << int(D::Dropped) << true << "B4" << "B4" << "12";
+    QTest::newRow("moves to the next field") << int(D::Dropped) << false << "A2"
+                                             << "A3"
+                                             << "12";
+    QTest::newRow("last field, dropped") << int(D::Dropped) << false << "A4"
+                                         << "A4"
+                                         << "12";
+    QTest::newRow("last field, typed") << int(D::Typed) << false << "A4"
+                                       << "A4"
+                                       << "12.";
+    QTest::newRow("last field, chained") << int(D::Dropped) << true << "A4"
+                                         << "B1"
+                                         << "12";
+    QTest::newRow("end of the chain") << int(D::Dropped) << true << "B4"
+                                      << "B4"
+                                      << "12";
 }
 
 // "." moves on instead of being typed; other keys reach the field as they are.
@@ -105,7 +115,8 @@ void TestWidgetKit::frameKeepsEnglishSizeAndGrows() {
     QCoreApplication::processEvents();
     QVERIFY(dialog.width() > 331);
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize()); // the user cannot resize it
-    QVERIFY2(TestUtil::layoutProblems(&dialog).isEmpty(), qPrintable(TestUtil::layoutProblems(&dialog).join('\n')));
+    QVERIFY2(TestUtil::layoutProblems(&dialog).isEmpty(),
+             qPrintable(TestUtil::layoutProblems(&dialog).join('\n')));
 }
 
 QTEST_MAIN(TestWidgetKit)

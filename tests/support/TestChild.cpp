@@ -1,4 +1,4 @@
-// A program for the tests of Start_Program:
+// A program for the tests of startProgram:
 //   talven_test_child args FILE ARG...   writes each ARG on its own line into FILE, exits 0
 //   talven_test_child exit CODE          exits with CODE at once
 //   talven_test_child sleep MS           runs for MS milliseconds, exits 0

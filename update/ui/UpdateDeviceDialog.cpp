@@ -229,7 +229,7 @@ void UpdateDeviceDialog::LbButton4Click() {
         buildUpdaterCall(m_ctx.paths, addressText(),
                          UpdateOptions{CB_Firmware->isChecked(), CB_Read_Firm->isChecked(),
                                        CB_Conf->isChecked(), CB_Read_Conf->isChecked()});
-    m_lastUpdate = Start_Program(this, call.program, call.arguments, 0);
+    m_lastUpdate = startProgram(this, call.program, call.arguments, 0);
     // A failed update must not pass for a finished one: the user hears of it here.
     if (m_lastUpdate.started && !m_lastUpdate.finished)
         Messages::error(

@@ -51,7 +51,8 @@ int neededWidth(const QWidget *w) {
     if (const auto *group = qobject_cast<const QGroupBox *>(w)) {
         if (group->title().isEmpty())
             return -1;
-        return group->fontMetrics().horizontalAdvance(group->title()) + 2 * group->fontMetrics().averageCharWidth();
+        return group->fontMetrics().horizontalAdvance(group->title()) +
+               2 * group->fontMetrics().averageCharWidth();
     }
     return -1;
 }
@@ -69,7 +70,8 @@ void check(const QWidget *parent, QStringList *problems) {
         shown.append(w);
         const int needed = neededWidth(w);
         if (needed > w->width())
-            problems->append(QStringLiteral("%1: caption needs %2 px, has %3").arg(nameOf(w)).arg(needed).arg(w->width()));
+            problems->append(
+                QStringLiteral("%1: caption needs %2 px, has %3").arg(nameOf(w)).arg(needed).arg(w->width()));
         if (!parent->rect().contains(w->geometry()))
             problems->append(QStringLiteral("%1: outside %2").arg(nameOf(w), nameOf(parent)));
         check(w, problems);
