@@ -118,7 +118,7 @@ QByteArray CommSettings::toXml() const {
         writer.writeTextElement(QLatin1String(field.name), text);
     }
     writer.writeEndElement();
-    writer.writeComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SW_Version);
+    writer.writeComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SoftwareVersion);
     return bytes;
 }
 

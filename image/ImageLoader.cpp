@@ -87,7 +87,7 @@ private:
 
 } // namespace
 
-quint8 wMBusModeCode(qint64 modeIndex) {
+quint8 radioModeCode(qint64 modeIndex) {
     static constexpr quint8 Codes[] = {1, 5, 15, 17, 11};
     return modeIndex >= 0 && modeIndex < 5 ? Codes[modeIndex] : 1;
 }
@@ -101,7 +101,7 @@ bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
         return false;
     const QDomNode root = XmlFile::firstNode(doc);
 
-    image.wMBus_Mode_Code = wMBusModeCode(numberOf(root, QStringLiteral("wMBus_Mode"), 0));
+    image.wMBus_Mode_Code = radioModeCode(numberOf(root, QStringLiteral("wMBus_Mode"), 0));
     image.radioChannel = quint8(numberOf(root, QStringLiteral("wMBus_Radio_Channel"), 0));
     image.filterEnabled = isOn(root, QStringLiteral("wMBus_En_Filter")) ? 1 : 0;
     image.wMBus_Options = 0x1E;
@@ -140,7 +140,7 @@ bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         ++row;
         const QDomElement element = node.toElement();
-        const QString enable = element.hasAttribute(names[Col_Enable]) ? element.attribute(names[Col_Enable])
+        const QString enable = element.hasAttribute(names[AccessEnable]) ? element.attribute(names[AccessEnable])
                                                                        : QStringLiteral("Y");
         if (enable.toUpper() != QLatin1String("Y"))
             continue;
@@ -154,15 +154,15 @@ bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
         MeterAccessEntry entry;
         RowReader reader(element, path, row);
         QString keyEnable;
-        bool ok = reader.number(names[Col_ManufacturerID], &entry.ManufacturerID) &&
-                  reader.number(names[Col_Address], &entry.Address, true) &&
-                  reader.number(names[Col_Version], &entry.Version) &&
-                  reader.number(names[Col_DeviceType], &entry.DeviceType) &&
-                  reader.text(names[Col_KeyEnable], &keyEnable);
+        bool ok = reader.number(names[AccessManufacturerId], &entry.ManufacturerID) &&
+                  reader.number(names[AccessAddress], &entry.Address, true) &&
+                  reader.number(names[AccessVersion], &entry.Version) &&
+                  reader.number(names[AccessDeviceType], &entry.DeviceType) &&
+                  reader.text(names[AccessKeyEnable], &keyEnable);
         if (ok && keyEnable.toUpper() == QLatin1String("Y")) {
             entry.KeyEnable = 1;
             for (int k = 0; ok && k < AccessKeyBytes; ++k)
-                ok = reader.number(names[Col_Key1 + k], &entry.Key[k]);
+                ok = reader.number(names[AccessKey1 + k], &entry.Key[k]);
         }
         if (!ok) {
             if (error)

@@ -16,4 +16,4 @@ bool loadCommSettings(DeviceImage &image, const QString &path, QString *error);
 bool loadAccessList(DeviceImage &image, const QString &path, QString *error);
 
 // The mode code the device expects for an index of the mode list; 1 (mode S) for any other number.
-quint8 wMBusModeCode(qint64 modeIndex);
+quint8 radioModeCode(qint64 modeIndex);

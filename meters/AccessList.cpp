@@ -22,7 +22,7 @@ const QStringList &accessAttributeNames() {
 }
 
 bool endsAccessList(const AccessRow &row) {
-    return row[Col_ManufacturerID].trimmed().isEmpty();
+    return row[AccessManufacturerId].trimmed().isEmpty();
 }
 
 AccessReadResult accessListFromDocument(const QDomDocument &doc) {
@@ -36,9 +36,9 @@ AccessReadResult accessListFromDocument(const QDomDocument &doc) {
         ++number;
         const QDomElement element = node.toElement(); // null for a node that is no element
         AccessRow row;
-        row[Col_Enable] = element.hasAttribute(names[Col_Enable]) ? element.attribute(names[Col_Enable])
+        row[AccessEnable] = element.hasAttribute(names[AccessEnable]) ? element.attribute(names[AccessEnable])
                                                                   : QStringLiteral("Y");
-        for (int column = Col_ManufacturerID; column < AccessColumnCount; ++column) {
+        for (int column = AccessManufacturerId; column < AccessColumnCount; ++column) {
             if (!element.hasAttribute(names[column])) {
                 result.rows.append(row);
                 result.error = QObject::tr("Row %1 of the access list has no attribute \"%2\"")
@@ -78,7 +78,7 @@ QByteArray accessListToXml(const QList<AccessRow> &gridRows) {
             writer.writeAttribute(names[column], row[column]);
     }
     writer.writeEndElement();
-    writer.writeComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SW_Version);
+    writer.writeComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SoftwareVersion);
     return bytes;
 }
 

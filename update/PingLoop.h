@@ -39,7 +39,7 @@ public:
     bool isRunning() const { return m_running; }
 
     // Latest echo: 0 none yet, 1 answered, 2 no reply.
-    int ping_() const { return m_ping; }
+    int lastEcho() const { return m_ping; }
     int answers() const { return m_answers; }
     int echoesSent() const { return m_echoes; }
 

@@ -3,10 +3,11 @@
 // the check lasts (until its time-out). Run on any platform plugin, e.g. QT_QPA_PLATFORM=offscreen.
 
 #include "common/AppContext.h"
-#include "lang/ui/SoftwareOptionsDialog.h"
 #include "lang/VersionClient.h"
+#include "lang/ui/SoftwareOptionsDialog.h"
 #include "tests/support/LocalHttpServer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -32,6 +33,13 @@ int main(int argc, char **argv) {
     SoftwareOptionsDialog dialog(ctx, nullptr);
     dialog.versionClient().setBaseUrl(server.baseUrl());
     dialog.show();
+    // Both internet options are ticked, so the check starts from its button, as the user starts it.
+    auto *checkButton = dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_Check_Update"));
+    const auto *answer = dialog.findChild<QLabel *>(QStringLiteral("LL_Check_Update"));
+    if (!checkButton || !answer || !checkButton->isEnabled()) {
+        std::fprintf(stderr, "the dialog offers no check by hand\n");
+        return 1;
+    }
 
     QElapsedTimer clock;
     qint64 last = 0;
@@ -51,11 +59,11 @@ int main(int argc, char **argv) {
                     static_cast<long long>(clock.elapsed()), VersionClient::DefaultTimeoutMs);
         std::printf("heartbeat 10 ms: %d ticks, longest gap %lld ms (target under 50 ms)\n", ticks,
                     static_cast<long long>(longest));
-        std::printf("answer shown: \"%s\"\n", qPrintable(dialog.LL_Check_Update->text()));
+        std::printf("answer shown: \"%s\"\n", qPrintable(answer->text()));
         app.quit();
     });
     clock.start();
     heartbeat.start(10);
-    dialog.Btn_Check_UpdateClick();
+    checkButton->click();
     return app.exec();
 }

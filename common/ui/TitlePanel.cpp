@@ -12,7 +12,7 @@ TitlePanel::TitlePanel(QWidget *parent) : QWidget(parent) {
     WindowStyle::applyWindowLook(this);
     m_codeLabel = WindowStyle::makeTitleCodeLabel(this);
     m_codeLabel->setObjectName(QStringLiteral("L_SW_Code"));
-    m_codeLabel->setText(ProductInfo::SW_Code);
+    m_codeLabel->setText(ProductInfo::SoftwareCode);
     m_descriptionLabel = WindowStyle::makeGreyLabel(this, true);
     m_descriptionLabel->setObjectName(QStringLiteral("L_SW_Desc"));
 

@@ -1,44 +1,47 @@
 #include "lang/ui/SoftwareOptionsDialog.h"
 
+#include "common/AppContext.h"
+#include "common/ProductInfo.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
 #include "common/ui/TitlePanel.h"
 #include "common/ui/WebPage.h"
 #include "common/ui/WindowStyle.h"
-#include "common/ProductInfo.h"
-#include "common/AppContext.h"
 #include "lang/LanguageList.h"
 #include "lang/VersionClient.h"
+#include "lang/ui/LanguageSlotWidget.h"
 
-#include <QBitmap>
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QImage>
+#include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QTabWidget>
 
 namespace {
 
+// The dialog's client area with the English texts.
 constexpr int ClientWidth = 509;
 constexpr int ClientHeight = 373;
-constexpr int ButtonPanelHeight = 40;
-constexpr int SlotTops[3] = {40, 94, 148};
-constexpr int PictureLefts[2] = {24, 254};
-constexpr int NameLefts[2] = {80, 310};
-constexpr int PagingTop = 196;
 
-// A flag as the dialog shows it: the colour of its bottom-left pixel is see-through.
-QPixmap transparentPicture(const QString &file) {
-    const QImage image(file);
-    if (image.isNull())
-        return {};
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
-    return pixmap;
-}
+// Language page: the slots stand in two columns of three, 230 pixels apart, 54 pixels from row
+// to row, indented under the selected-language line.
+constexpr QMargins LanguagePageMargins{16, 10, 16, 8};
+constexpr int SlotIndent = 8;
+constexpr int SlotColumnWidth = 230;
+constexpr int SlotRowSpacing = 6;
+constexpr int SlotsTopGap = 12;
+constexpr QSize PagingButtonSize{110, 28};
+
+// Connection page: the update options are indented under the internet box.
+constexpr QMargins ConnectionPageMargins{24, 20, 24, 8};
+constexpr int UpdateIndent = 24;
+constexpr int UpdateBoxGap = 8;
+constexpr int CheckButtonGap = 20;
+constexpr int AnswerGap = 12;
+constexpr QSize CheckButtonSize{204, 28};
 
 // The small arrow of the paging buttons.
 QIcon arrowIcon(bool forward) {
@@ -54,255 +57,252 @@ QIcon arrowIcon(bool forward) {
     return QIcon(pixmap);
 }
 
+// A hidden widget keeps its room, so the controls around it stay in place.
+void keepRoomWhenHidden(QWidget *widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+GlyphButton *pageButton(const char *objectName, QSize leastSize, QWidget *parent) {
+    auto *button = new GlyphButton(QString(), parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setMinimumWidth(leastSize.width());
+    button->setFixedHeight(leastSize.height());
+    return button;
+}
+
 } // namespace
 
-SoftwareOptionsDialog::SoftwareOptionsDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("FSoftOptions"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    WindowStyle::applyWindowLook(this);
-    WindowStyle::fixClientSize(this, ClientWidth, ClientHeight);
-
+SoftwareOptionsDialog::SoftwareOptionsDialog(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_ctx(context), m_frame(this, "FSoftOptions", QSize(ClientWidth, ClientHeight)) {
     m_client = new VersionClient(this);
-    connect(m_client, &VersionClient::checked, this, &SoftwareOptionsDialog::handCheckAnswered);
+    connect(m_client, &VersionClient::checked, this, &SoftwareOptionsDialog::showUpdateAnswer);
 
-    P_Title = new TitlePanel(this);
-    PC_Options = new QTabWidget(this);
-    PC_Options->setObjectName(QStringLiteral("PC_Options"));
-    TS_Language = new QWidget;
-    TS_Language->setObjectName(QStringLiteral("TS_Language"));
-    TS_Con_Options = new QWidget;
-    TS_Con_Options->setObjectName(QStringLiteral("TS_Con_Options"));
-    for (QWidget *page : {TS_Language, TS_Con_Options}) {
+    m_pages = new QTabWidget(m_frame.content());
+    m_pages->setObjectName(QStringLiteral("PC_Options"));
+    m_languagePage = new QWidget;
+    m_languagePage->setObjectName(QStringLiteral("TS_Language"));
+    m_connectionPage = new QWidget;
+    m_connectionPage->setObjectName(QStringLiteral("TS_Con_Options"));
+    for (QWidget *page : {m_languagePage, m_connectionPage}) {
         WindowStyle::applyWindowLook(page);
-        PC_Options->addTab(page, QString());
+        m_pages->addTab(page, QString());
     }
-    layOutLanguagePage();
-    layOutConnectionPage();
+    buildLanguagePage();
+    buildConnectionPage();
+    auto *content = new QVBoxLayout(m_frame.content());
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(m_pages);
 
-    P_Button = new QWidget(this);
-    P_Button->setObjectName(QStringLiteral("P_Button"));
-    P_Button->setFixedHeight(ButtonPanelHeight);
-    Btn_OK = new GlyphButton(QStringLiteral("ok"), P_Button);
-    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_OK->setFixedSize(96, 30);
-    Btn_Cancel = new GlyphButton(QStringLiteral("cancel"), P_Button);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setFixedSize(100, 30);
-    connect(Btn_OK, &QAbstractButton::clicked, this, &SoftwareOptionsDialog::Btn_OKClick);
-    connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout(P_Button);
-    buttons->setContentsMargins(8, 4, 8, 6);
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(P_Title);
-    layout->addWidget(PC_Options, 1);
-    layout->addWidget(P_Button);
+    m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
+    m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
+    connect(m_okButton, &QAbstractButton::clicked, this, &SoftwareOptionsDialog::accept);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
 
     retranslate();
 }
 
-void SoftwareOptionsDialog::layOutLanguagePage() {
-    L_Sel_Lang = new QLabel(TS_Language);
-    L_Sel_Lang->setObjectName(QStringLiteral("L_Sel_Lang"));
-    L_Sel_Lang->setFont(WindowStyle::windowFont(WindowStyle::FontPixels, true));
-    L_Sel_Lang->setGeometry(16, 10, 460, 18);
-    for (int i = 0; i < Slots; ++i) {
-        const int column = i / 3;
-        const int top = SlotTops[i % 3];
-        I_L[i] = new QLabel(TS_Language);
-        I_L[i]->setObjectName(QStringLiteral("I_L%1").arg(i + 1));
-        I_L[i]->setGeometry(PictureLefts[column], top, 48, 48);
-        I_L[i]->setAlignment(Qt::AlignCenter);
-        L_L[i] = new QLabel(TS_Language);
-        L_L[i]->setObjectName(QStringLiteral("L_L%1").arg(i + 1));
-        L_L[i]->setGeometry(NameLefts[column], top + 16, 150, 18);
-        for (QLabel *clickable : {I_L[i], L_L[i]}) {
-            clickable->setCursor(Qt::PointingHandCursor);
-            clickable->installEventFilter(this);
-        }
+void SoftwareOptionsDialog::buildLanguagePage() {
+    m_selectedLabel = new QLabel(m_languagePage);
+    m_selectedLabel->setObjectName(QStringLiteral("L_Sel_Lang"));
+    m_selectedLabel->setFont(WindowStyle::windowFont(WindowStyle::FontPixels, true));
+
+    auto *slotGrid = new QGridLayout;
+    slotGrid->setContentsMargins(SlotIndent, 0, 0, 0);
+    slotGrid->setHorizontalSpacing(0);
+    slotGrid->setVerticalSpacing(SlotRowSpacing);
+    for (int i = 0; i < SlotCount; ++i) {
+        m_slots[i] = new LanguageSlotWidget(i + 1, m_languagePage);
+        m_slots[i]->setMinimumWidth(SlotColumnWidth);
+        keepRoomWhenHidden(m_slots[i]);
+        connect(m_slots[i], &LanguageSlotWidget::clicked, this, [this, i] { chooseLanguage(i); });
+        // Slots 1 to 3 down the left column, 4 to 6 down the right one.
+        slotGrid->addWidget(m_slots[i], i % 3, i / 3);
     }
-    Btn_Prev = new GlyphButton(QString(), TS_Language);
-    Btn_Prev->setObjectName(QStringLiteral("Btn_Prev"));
-    Btn_Prev->setIcon(arrowIcon(false));
-    Btn_Prev->setGeometry(16, PagingTop, 110, 28);
-    Btn_Next = new GlyphButton(QString(), TS_Language);
-    Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
-    Btn_Next->setIcon(arrowIcon(true));
-    Btn_Next->setGeometry(ClientWidth - 16 - 110 - 8, PagingTop, 110, 28);
-    L_Page_Lang = new QLabel(TS_Language);
-    L_Page_Lang->setObjectName(QStringLiteral("L_Page_Lang"));
-    L_Page_Lang->setAlignment(Qt::AlignCenter);
-    L_Page_Lang->setGeometry(136, PagingTop + 5, ClientWidth - 2 * 136 - 8, 18);
-    for (GlyphButton *button : {Btn_Prev, Btn_Next})
-        connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_NextClick(button); });
+    slotGrid->setColumnStretch(2, 1);
+
+    m_previousButton = pageButton("Btn_Prev", PagingButtonSize, m_languagePage);
+    m_previousButton->setIcon(arrowIcon(false));
+    m_nextButton = pageButton("Btn_Next", PagingButtonSize, m_languagePage);
+    m_nextButton->setIcon(arrowIcon(true));
+    m_pageLabel = new QLabel(m_languagePage);
+    m_pageLabel->setObjectName(QStringLiteral("L_Page_Lang"));
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    connect(m_previousButton, &QAbstractButton::clicked, this, &SoftwareOptionsDialog::showPreviousPage);
+    connect(m_nextButton, &QAbstractButton::clicked, this, &SoftwareOptionsDialog::showNextPage);
+    auto *pagingRow = new QHBoxLayout;
+    for (QWidget *button : {static_cast<QWidget *>(m_previousButton), static_cast<QWidget *>(m_nextButton)})
+        keepRoomWhenHidden(button);
+    pagingRow->addWidget(m_previousButton);
+    pagingRow->addWidget(m_pageLabel, 1);
+    pagingRow->addWidget(m_nextButton);
+
+    auto *layout = new QVBoxLayout(m_languagePage);
+    layout->setContentsMargins(LanguagePageMargins);
+    layout->setSpacing(0);
+    layout->addWidget(m_selectedLabel);
+    layout->addSpacing(SlotsTopGap);
+    layout->addLayout(slotGrid);
+    layout->addSpacing(SlotRowSpacing);
+    layout->addLayout(pagingRow);
+    layout->addStretch(1);
 }
 
-void SoftwareOptionsDialog::layOutConnectionPage() {
-    CB_En_Con = new QCheckBox(TS_Con_Options);
-    CB_En_Con->setObjectName(QStringLiteral("CB_En_Con"));
-    CB_En_Con->setGeometry(24, 20, 440, 20);
-    CB_Update = new QCheckBox(TS_Con_Options);
-    CB_Update->setObjectName(QStringLiteral("CB_Update"));
-    CB_Update->setGeometry(48, 48, 416, 20);
-    for (QCheckBox *box : {CB_En_Con, CB_Update})
-        connect(box, &QCheckBox::toggled, this, &SoftwareOptionsDialog::Update_CheckBox);
-    Btn_Check_Update = new GlyphButton(QString(), TS_Con_Options);
-    Btn_Check_Update->setObjectName(QStringLiteral("Btn_Check_Update"));
-    Btn_Check_Update->setGeometry(48, 88, 204, 28);
-    connect(Btn_Check_Update, &QAbstractButton::clicked, this, &SoftwareOptionsDialog::Btn_Check_UpdateClick);
-    LL_Check_Update = new QLabel(TS_Con_Options);
-    LL_Check_Update->setObjectName(QStringLiteral("LL_Check_Update"));
-    LL_Check_Update->setGeometry(48, 128, 420, 18);
-    LL_Check_Update->setOpenExternalLinks(false);
-    LL_Check_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(LL_Check_Update, &QLabel::linkActivated, this, &SoftwareOptionsDialog::LL_Check_UpdateLinkClick);
-    LL_Check_Update->hide();
+void SoftwareOptionsDialog::buildConnectionPage() {
+    m_internetBox = new QCheckBox(m_connectionPage);
+    m_internetBox->setObjectName(QStringLiteral("CB_En_Con"));
+    m_updateBox = new QCheckBox(m_connectionPage);
+    m_updateBox->setObjectName(QStringLiteral("CB_Update"));
+    for (QCheckBox *box : {m_internetBox, m_updateBox})
+        connect(box, &QCheckBox::toggled, this, &SoftwareOptionsDialog::updateInternetOptions);
+    m_checkButton = new GlyphButton(QString(), m_connectionPage);
+    m_checkButton->setObjectName(QStringLiteral("Btn_Check_Update"));
+    m_checkButton->setMinimumWidth(CheckButtonSize.width());
+    m_checkButton->setFixedHeight(CheckButtonSize.height());
+    connect(m_checkButton, &QAbstractButton::clicked, this, &SoftwareOptionsDialog::startUpdateCheck);
+    m_checkAnswer = new QLabel(m_connectionPage);
+    m_checkAnswer->setObjectName(QStringLiteral("LL_Check_Update"));
+    m_checkAnswer->setOpenExternalLinks(false);
+    m_checkAnswer->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(m_checkAnswer, &QLabel::linkActivated, this, [](const QString &link) { WebPage::open(link); });
+    m_checkAnswer->hide();
+
+    auto *updateOptions = new QVBoxLayout;
+    updateOptions->setContentsMargins(UpdateIndent, 0, 0, 0);
+    updateOptions->setSpacing(0);
+    updateOptions->addWidget(m_updateBox);
+    updateOptions->addSpacing(CheckButtonGap);
+    updateOptions->addWidget(m_checkButton, 0, Qt::AlignLeft);
+    updateOptions->addSpacing(AnswerGap);
+    updateOptions->addWidget(m_checkAnswer);
+
+    auto *layout = new QVBoxLayout(m_connectionPage);
+    layout->setContentsMargins(ConnectionPageMargins);
+    layout->setSpacing(0);
+    layout->addWidget(m_internetBox);
+    layout->addSpacing(UpdateBoxGap);
+    layout->addLayout(updateOptions);
+    layout->addStretch(1);
 }
 
 void SoftwareOptionsDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::OptionsCaption]);
-    P_Title->setDescription(t[TextId::OptionsTitle]);
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), t[TextId::OptionsLanguageTab]);
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), t[TextId::OptionsConnectionTab]);
-    L_Sel_Lang->setText(t[TextId::OptionsSelectedLanguage]);
-    L_Page_Lang->setText(t[TextId::OptionsPage] + QStringLiteral("1") + t[TextId::OptionsPageOf] + QStringLiteral("1"));
-    Btn_Prev->setText(t[TextId::OptionsPrevious]);
-    Btn_Next->setText(t[TextId::OptionsNext]);
-    CB_En_Con->setText(t[TextId::OptionsEnableInternet]);
-    CB_Update->setText(t[TextId::OptionsCheckAtStart]);
-    Btn_Check_Update->setText(t[TextId::OptionsCheckForUpdate]);
-    Btn_OK->setText(t[TextId::OptionsOk]);
-    Btn_Cancel->setText(t[TextId::OptionsCancel]);
+    m_frame.titlePanel()->setDescription(t[TextId::OptionsTitle]);
+    m_pages->setTabText(m_pages->indexOf(m_languagePage), t[TextId::OptionsLanguageTab]);
+    m_pages->setTabText(m_pages->indexOf(m_connectionPage), t[TextId::OptionsConnectionTab]);
+    m_selectedLabel->setText(t[TextId::OptionsSelectedLanguage]);
+    // A placeholder until a page is shown.
+    m_pageLabel->setText(LanguageList::pageText(t, 1, 1));
+    m_previousButton->setText(t[TextId::OptionsPrevious]);
+    m_nextButton->setText(t[TextId::OptionsNext]);
+    m_internetBox->setText(t[TextId::OptionsEnableInternet]);
+    m_updateBox->setText(t[TextId::OptionsCheckAtStart]);
+    m_checkButton->setText(t[TextId::OptionsCheckForUpdate]);
+    m_okButton->setText(t[TextId::OptionsOk]);
+    m_cancelButton->setText(t[TextId::OptionsCancel]);
 }
 
 void SoftwareOptionsDialog::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
-        Language_In_Use = m_ctx.settings.language;
-        languageFiles();
-        Update_CheckBox();
-        LL_Check_Update->hide();
-        m_handCheckPending = false; // an answer to an earlier showing is not shown
-        PC_Options->setCurrentWidget(TS_Language);
-        CB_En_Con->setChecked(m_ctx.settings.internetEnabled);
-        CB_Update->setChecked(m_ctx.settings.updateCheckEnabled);
+        m_languageInUse = m_ctx.settings.language;
+        reloadLanguageList();
+        updateInternetOptions();
+        m_checkAnswer->hide();
+        m_updateCheckPending = false; // an answer to an earlier showing is not shown
+        m_pages->setCurrentWidget(m_languagePage);
+        m_internetBox->setChecked(m_ctx.settings.internetEnabled);
+        m_updateBox->setChecked(m_ctx.settings.updateCheckEnabled);
     }
     QDialog::showEvent(event);
 }
 
-void SoftwareOptionsDialog::languageFiles() {
-    SL_Languages = LanguageList::languageFiles(m_ctx.paths.languageDir);
-    Show_Page = 1;
-    languagePage(1);
+void SoftwareOptionsDialog::reloadLanguageList() {
+    m_languageFiles = LanguageList::languageFiles(m_ctx.paths.languageDir);
+    m_shownPage = 1;
+    showLanguagePage(1);
 }
 
-void SoftwareOptionsDialog::languagePage(int Num_Page) {
-    const LanguageTable &t = m_ctx.lang;
-    const LanguagePage page =
-        LanguageList::languagePage(SL_Languages, Num_Page, m_ctx.paths.languageDir);
-    L_Sel_Lang->setText(LanguageList::selectedText(t, Language_In_Use));
-    L_Page_Lang->setText(LanguageList::pageText(t, page.number, page.pages));
-    Btn_Prev->setVisible(page.previousVisible);
-    Btn_Next->setVisible(page.nextVisible);
-    for (int i = 0; i < Slots; ++i) {
-        if (i >= page.shown.size()) {
-            I_L[i]->hide();
-            L_L[i]->hide();
-            continue;
-        }
-        const LanguageSlot &slot = page.shown.at(i);
-        L_L[i]->setText(slot.name);
-        L_L[i]->show();
-        const QPixmap flag = slot.flagFile.isEmpty() ? QPixmap() : transparentPicture(slot.flagFile);
-        I_L[i]->setPixmap(flag);
-        I_L[i]->setVisible(!flag.isNull());
+void SoftwareOptionsDialog::showLanguagePage(int number) {
+    const LanguagePage page = LanguageList::languagePage(m_languageFiles, number, m_ctx.paths.languageDir);
+    showLanguageInUse();
+    m_previousButton->setVisible(page.previousVisible);
+    m_nextButton->setVisible(page.nextVisible);
+    for (int i = 0; i < SlotCount; ++i) {
+        if (i < page.shown.size())
+            m_slots[i]->showLanguage(page.shown.at(i).name, page.shown.at(i).flagFile);
+        m_slots[i]->setVisible(i < page.shown.size());
     }
 }
 
-void SoftwareOptionsDialog::Btn_NextClick(QAbstractButton *sender) {
-    const int pages = LanguageList::pageCount(int(SL_Languages.size()));
-    if (sender == Btn_Next)
-        Show_Page = LanguageList::nextPage(Show_Page, pages);
-    else
-        Show_Page = LanguageList::previousPage(Show_Page);
-    languagePage(Show_Page);
+void SoftwareOptionsDialog::showNextPage() {
+    m_shownPage = LanguageList::nextPage(m_shownPage, LanguageList::pageCount(int(m_languageFiles.size())));
+    showLanguagePage(m_shownPage);
 }
 
-void SoftwareOptionsDialog::LangClick(int slot) {
-    const int index = (Show_Page - 1) * Slots + slot - 1;
-    if (slot < 1 || slot > Slots || index >= SL_Languages.size())
+void SoftwareOptionsDialog::showPreviousPage() {
+    m_shownPage = LanguageList::previousPage(m_shownPage);
+    showLanguagePage(m_shownPage);
+}
+
+void SoftwareOptionsDialog::chooseLanguage(int slot) {
+    const int index = (m_shownPage - 1) * SlotCount + slot;
+    if (slot < 0 || slot >= SlotCount || index >= m_languageFiles.size())
         return;
-    const QString newLanguage = LanguageList::languageName(SL_Languages.at(index));
-    if (!Messages::question(this, LanguageList::changeQuestion(m_ctx.lang, Language_In_Use, newLanguage)))
+    const QString newLanguage = LanguageList::languageName(m_languageFiles.at(index));
+    if (!Messages::question(this, LanguageList::changeQuestion(m_ctx.lang, m_languageInUse, newLanguage)))
         return;
-    Language_In_Use = newLanguage;
+    m_languageInUse = newLanguage;
     // The setting names the new language only while it loads; OK makes the choice the setting.
     const QString remembered = m_ctx.settings.language;
     m_ctx.settings.language = newLanguage;
     m_ctx.lang.loadLanguage(m_ctx.settings, m_ctx.paths);
     m_ctx.settings.language = remembered;
     emit languageChanged();
-    L_Sel_Lang->setText(LanguageList::selectedText(m_ctx.lang, Language_In_Use));
-    L_Page_Lang->setText(
-        LanguageList::pageText(m_ctx.lang, Show_Page, LanguageList::pageCount(int(SL_Languages.size()))));
+    showLanguageInUse();
 }
 
-void SoftwareOptionsDialog::Update_CheckBox() {
-    CB_Update->setEnabled(CB_En_Con->isChecked());
-    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+// The selected language and the page shown, in the current language.
+void SoftwareOptionsDialog::showLanguageInUse() {
+    m_selectedLabel->setText(LanguageList::selectedText(m_ctx.lang, m_languageInUse));
+    m_pageLabel->setText(LanguageList::pageText(m_ctx.lang, m_shownPage,
+                                                LanguageList::pageCount(int(m_languageFiles.size()))));
 }
 
-void SoftwareOptionsDialog::Btn_OKClick() {
-    m_ctx.settings.language = Language_In_Use;
-    m_ctx.settings.internetEnabled = CB_En_Con->isChecked();
+void SoftwareOptionsDialog::updateInternetOptions() {
+    m_updateBox->setEnabled(m_internetBox->isChecked());
+    m_checkButton->setEnabled(m_updateBox->isEnabled() && m_updateBox->isChecked());
+}
+
+void SoftwareOptionsDialog::accept() {
+    m_ctx.settings.language = m_languageInUse;
+    m_ctx.settings.internetEnabled = m_internetBox->isChecked();
     // Stored as ticked even while the box is disabled.
-    m_ctx.settings.updateCheckEnabled = CB_Update->isChecked();
+    m_ctx.settings.updateCheckEnabled = m_updateBox->isChecked();
     // The main window saves the settings and switches its update timer.
-    accept();
+    QDialog::accept();
 }
 
-void SoftwareOptionsDialog::Btn_Check_UpdateClick() {
+void SoftwareOptionsDialog::startUpdateCheck() {
     // A click while the previous check still runs adds nothing.
     if (m_client->checkVersion())
-        m_handCheckPending = true;
+        m_updateCheckPending = true;
 }
 
-void SoftwareOptionsDialog::handCheckAnswered(bool newer) {
-    if (!m_handCheckPending)
+void SoftwareOptionsDialog::showUpdateAnswer(bool newer) {
+    if (!m_updateCheckPending)
         return;
-    m_handCheckPending = false;
+    m_updateCheckPending = false;
     const LanguageTable &t = m_ctx.lang;
     if (newer) {
-        LL_Check_Update->setTextFormat(Qt::RichText);
-        LL_Check_Update->setText(
-            QStringLiteral("<a href=\"%1\">%2</a>")
-                .arg(ProductInfo::downloadPageUrl().toHtmlEscaped(), t[TextId::OptionsNewVersionAvailable].toHtmlEscaped()));
+        m_checkAnswer->setTextFormat(Qt::RichText);
+        m_checkAnswer->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                                   .arg(ProductInfo::downloadPageUrl().toHtmlEscaped(),
+                                        t[TextId::OptionsNewVersionAvailable].toHtmlEscaped()));
     } else {
-        LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(t[TextId::OptionsNoUpdateAvailable]);
+        m_checkAnswer->setTextFormat(Qt::PlainText);
+        m_checkAnswer->setText(t[TextId::OptionsNoUpdateAvailable]);
     }
-    LL_Check_Update->show();
-}
-
-void SoftwareOptionsDialog::LL_Check_UpdateLinkClick(const QString &link) {
-    WebPage::open(link);
-}
-
-bool SoftwareOptionsDialog::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        for (int i = 0; i < Slots; ++i) {
-            if (watched == I_L[i] || watched == L_L[i]) {
-                LangClick(i + 1);
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    m_checkAnswer->show();
 }

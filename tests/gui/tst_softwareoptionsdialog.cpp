@@ -1,17 +1,18 @@
+#include "app/ui/MainWindow.h"
+#include "common/AppContext.h"
+#include "common/ProductInfo.h"
+#include "common/ProgramSettings.h"
+#include "lang/LanguageList.h"
+#include "lang/PeriodicVersionCheck.h"
+#include "lang/VersionClient.h"
+#include "lang/ui/SoftwareOptionsDialog.h"
+#include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/WhenShown.h"
-#include "common/ui/GlyphButton.h"
-#include "tests/support/gui/MessageRecorder.h"
-#include "common/ProgramSettings.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/OpenConfigurationDialog.h"
-#include "common/ProductInfo.h"
-#include "common/AppContext.h"
-#include "lang/PeriodicVersionCheck.h"
-#include "lang/ui/SoftwareOptionsDialog.h"
-#include "lang/VersionClient.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
-
-#include <functional>
 
 using Kind = Messages::Kind;
 
@@ -47,31 +46,91 @@ void fillLanguageFolder(const TestUtil::ProgramFolder &folder, bool shipped, con
         folder.write(QStringLiteral("LANGUAGE/") + name, "STR 38 = " + name.toUtf8() + "\n");
 }
 
-QStringList visibleNames(const SoftwareOptionsDialog &dialog) {
+// The control named `name` inside `window`; the test cannot go on without it.
+template <typename T = QWidget> T *control(const QObject *window, const QString &name) {
+    T *found = window->findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+QLabel *slotName(const QWidget &dialog, int slot) {
+    return control<QLabel>(&dialog, QStringLiteral("L_L%1").arg(slot));
+}
+
+QLabel *slotPicture(const QWidget &dialog, int slot) {
+    return control<QLabel>(&dialog, QStringLiteral("I_L%1").arg(slot));
+}
+
+QStringList visibleNames(const QWidget &dialog) {
     QStringList names;
-    for (QLabel *label : dialog.L_L) {
-        if (label->isVisible())
-            names.append(label->text());
+    for (int slot = 1; slot <= SoftwareOptionsDialog::SlotCount; ++slot) {
+        if (slotName(dialog, slot)->isVisible())
+            names.append(slotName(dialog, slot)->text());
     }
     return names;
 }
 
-int visiblePictures(const SoftwareOptionsDialog &dialog) {
+int visiblePictures(const QWidget &dialog) {
     int n = 0;
-    for (QLabel *picture : dialog.I_L)
-        n += picture->isVisible() && !picture->pixmap().isNull();
+    for (int slot = 1; slot <= SoftwareOptionsDialog::SlotCount; ++slot)
+        n += slotPicture(dialog, slot)->isVisible() && !slotPicture(dialog, slot)->pixmap().isNull();
     return n;
+}
+
+// The slot (1 to 6) that shows `language` on the page shown, 0 when none does.
+int slotOf(const QWidget &dialog, const QString &language) {
+    for (int slot = 1; slot <= SoftwareOptionsDialog::SlotCount; ++slot) {
+        if (slotName(dialog, slot)->isVisible() && slotName(dialog, slot)->text() == language)
+            return slot;
+    }
+    return 0;
+}
+
+// Clicks the name of `language` on the page shown, as the user picks a language.
+void clickLanguage(const QWidget &dialog, const QString &language) {
+    const int slot = slotOf(dialog, language);
+    if (slot == 0)
+        qFatal("%s is not on the page shown", qPrintable(language));
+    QTest::mouseClick(slotName(dialog, slot), Qt::LeftButton);
+}
+
+QString pageText(const QWidget &dialog) {
+    return control<QLabel>(&dialog, QStringLiteral("L_Page_Lang"))->text();
+}
+
+SoftwareOptionsDialog *optionsOf(const MainWindow &window) {
+    return control<SoftwareOptionsDialog>(&window, QStringLiteral("FSoftOptions"));
+}
+
+// The main window's Options button, as the user opens the dialog.
+void openOptions(const MainWindow &window) {
+    control<QAbstractButton>(&window, QStringLiteral("Btn_Opz"))->click();
+}
+
+void showConnectionPage(const QWidget &dialog) {
+    control<QTabWidget>(&dialog, QStringLiteral("PC_Options"))
+        ->setCurrentWidget(control(&dialog, QStringLiteral("TS_Con_Options")));
+}
+
+// Ticks both internet options and runs the check by hand.
+void checkByHand(const QWidget &dialog) {
+    control<QCheckBox>(&dialog, QStringLiteral("CB_En_Con"))->setChecked(true);
+    control<QCheckBox>(&dialog, QStringLiteral("CB_Update"))->setChecked(true);
+    control<QAbstractButton>(&dialog, QStringLiteral("Btn_Check_Update"))->click();
 }
 
 } // namespace
 
-class TestGuiSoftOptions : public QObject {
+class TestSoftwareOptionsDialog : public QObject {
     Q_OBJECT
 private slots:
     void shippedLanguagesWithFlags();
     void paging_data();
     void paging();
     void flagFallback();
+    void clickOnPictureOrName_data();
+    void clickOnPictureOrName();
     void questionForLanguageInUse();
     void yesThenCancelKeepsTextsNotSetting();
     void okStoresChoices();
@@ -79,33 +138,44 @@ private slots:
     void handCheck_data();
     void handCheck();
     void periodicNotice();
+    void fitsInEveryLanguage_data();
+    void fitsInEveryLanguage();
 };
 
-void TestGuiSoftOptions::shippedLanguagesWithFlags() {
+void TestSoftwareOptionsDialog::shippedLanguagesWithFlags() {
     TestUtil::ProgramFolder folder;
     fillLanguageFolder(folder, true);
     AppContext ctx;
     ctx.startUp(folder.path());
     SoftwareOptionsDialog dialog(ctx, nullptr);
+    QCOMPARE(dialog.objectName(), QStringLiteral("FSoftOptions"));
     dialog.show();
-    QCOMPARE(dialog.SL_Languages,
+    QCOMPARE(dialog.offeredLanguageFiles(),
              (QStringList{"Deutsch.lng", "English.lng", QString::fromUtf8("Français.lng"), "Italiano.lng"}));
     QCOMPARE(visibleNames(dialog),
              (QStringList{"Deutsch", "English", QString::fromUtf8("Français"), "Italiano"}));
     QCOMPARE(visiblePictures(dialog), 4);
     // The corner colour of a flag is see-through.
-    const QImage flag = dialog.I_L[0]->pixmap().toImage();
+    const QImage flag = slotPicture(dialog, 1)->pixmap().toImage();
     QCOMPARE(flag.pixelColor(0, 47).alpha(), 0);
     QCOMPARE(flag.pixelColor(24, 24).alpha(), 255);
-    QCOMPARE(dialog.L_Sel_Lang->text(), QStringLiteral("Selected Language : English"));
-    QCOMPARE(dialog.L_Page_Lang->text(), QStringLiteral("Page 1 / 1"));
-    QVERIFY(!dialog.Btn_Prev->isVisible());
-    QVERIFY(!dialog.Btn_Next->isVisible());
-    QCOMPARE(dialog.PC_Options->currentWidget(), dialog.TS_Language);
-    QVERIFY(dialog.LL_Check_Update->isHidden());
+    QCOMPARE(control<QLabel>(&dialog, "L_Sel_Lang")->text(), QStringLiteral("Selected Language : English"));
+    QCOMPARE(pageText(dialog), QStringLiteral("Page 1 / 1"));
+    QVERIFY(!control(&dialog, "Btn_Prev")->isVisible());
+    QVERIFY(!control(&dialog, "Btn_Next")->isVisible());
+    QCOMPARE(control<QTabWidget>(&dialog, "PC_Options")->currentWidget(), control(&dialog, "TS_Language"));
+    QVERIFY(control(&dialog, "LL_Check_Update")->isHidden());
+    // Slots 1 to 3 stand down the left column, 4 on top of the right one, picture left of name.
+    const auto at = [&](QWidget *w) { return w->mapTo(&dialog, QPoint(0, 0)); };
+    QCOMPARE(at(slotPicture(dialog, 1)).x(), at(slotPicture(dialog, 2)).x());
+    QVERIFY(at(slotPicture(dialog, 2)).y() > at(slotPicture(dialog, 1)).y());
+    QVERIFY(at(slotPicture(dialog, 3)).y() > at(slotPicture(dialog, 2)).y());
+    QCOMPARE(at(slotPicture(dialog, 4)).y(), at(slotPicture(dialog, 1)).y());
+    QVERIFY(at(slotPicture(dialog, 4)).x() >= at(slotName(dialog, 1)).x() + slotName(dialog, 1)->width());
+    QVERIFY(at(slotName(dialog, 1)).x() > at(slotPicture(dialog, 1)).x() + slotPicture(dialog, 1)->width());
 }
 
-void TestGuiSoftOptions::paging_data() {
+void TestSoftwareOptionsDialog::paging_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("firstPage");
     QTest::addColumn<bool>("nextShown");
@@ -122,7 +192,7 @@ void TestGuiSoftOptions::paging_data() {
     // clang-format on
 }
 
-void TestGuiSoftOptions::paging() {
+void TestSoftwareOptionsDialog::paging() {
     QFETCH(QStringList, files);
     QFETCH(QString, firstPage);
     QFETCH(bool, nextShown);
@@ -135,38 +205,49 @@ void TestGuiSoftOptions::paging() {
     ctx.startUp(folder.path());
     SoftwareOptionsDialog dialog(ctx, nullptr);
     dialog.show();
-    QCOMPARE(dialog.L_Page_Lang->text(), firstPage);
-    QVERIFY(!dialog.Btn_Prev->isVisible());
-    QCOMPARE(dialog.Btn_Next->isVisible(), nextShown);
+    auto *previous = control<QAbstractButton>(&dialog, "Btn_Prev");
+    auto *next = control<QAbstractButton>(&dialog, "Btn_Next");
+    QCOMPARE(pageText(dialog), firstPage);
+    QVERIFY(!previous->isVisible());
+    QCOMPARE(next->isVisible(), nextShown);
     QCOMPARE(visibleNames(dialog).size(), std::min<qsizetype>(files.size(), 6));
+    const QRect nextPlace = next->geometry();
 
-    dialog.Btn_NextClick(dialog.Btn_Next);
-    QCOMPARE(dialog.L_Page_Lang->text(), afterNext);
+    // Also where Next is hidden, its click leads nowhere past the last page.
+    next->click();
+    QCOMPARE(pageText(dialog), afterNext);
     QCOMPARE(visibleNames(dialog), namesAfterNext);
     if (afterNext == QLatin1String("Page 2 / 2")) {
-        QVERIFY(dialog.Btn_Prev->isVisible());
-        QVERIFY(!dialog.Btn_Next->isVisible());
-        dialog.Btn_NextClick(dialog.Btn_Prev);
-        QCOMPARE(dialog.L_Page_Lang->text(), firstPage);
+        QVERIFY(previous->isVisible());
+        QVERIFY(!next->isVisible());
+        // Hidden slots and buttons keep their room: nothing on the page moves.
+        QCOMPARE(next->geometry(), nextPlace);
+        previous->click();
+        QCOMPARE(pageText(dialog), firstPage);
+        QCOMPARE(visibleNames(dialog).size(), 6);
     }
     // Every showing starts again at page 1 with a fresh list.
+    next->click();
     dialog.hide();
     folder.write(QStringLiteral("LANGUAGE/Zz.lng"), "STR 0 = x\n");
     dialog.show();
-    QCOMPARE(dialog.Show_Page, 1);
-    QCOMPARE(dialog.SL_Languages.size(), files.size() + 1);
+    QCOMPARE(dialog.offeredLanguageFiles().size(), files.size() + 1);
+    QCOMPARE(pageText(dialog),
+             QStringLiteral("Page 1 / %1").arg(LanguageList::pageCount(int(files.size()) + 1)));
+    QCOMPARE(visibleNames(dialog).size(), std::min<qsizetype>(files.size() + 1, 6));
 }
 
-void TestGuiSoftOptions::flagFallback() {
+void TestSoftwareOptionsDialog::flagFallback() {
     TestUtil::ProgramFolder folder;
     fillLanguageFolder(folder, true, {QStringLiteral("Svenska.lng")});
     AppContext ctx;
     ctx.startUp(folder.path());
     SoftwareOptionsDialog dialog(ctx, nullptr);
     dialog.show();
-    const int svenska = int(dialog.SL_Languages.indexOf(QStringLiteral("Svenska.lng")));
+    const int svenska = slotOf(dialog, QStringLiteral("Svenska"));
+    QVERIFY(svenska > 0);
     // DefaultFlag.bmp stands in, its corner colour see-through.
-    const QImage shown = dialog.I_L[svenska]->pixmap().toImage();
+    const QImage shown = slotPicture(dialog, svenska)->pixmap().toImage();
     const QImage neutral(folder.file("LANGUAGE/DefaultFlag.bmp"));
     QCOMPARE(shown.size(), neutral.size());
     const QRgb key = neutral.pixel(0, neutral.height() - 1);
@@ -178,18 +259,48 @@ void TestGuiSoftOptions::flagFallback() {
                 QCOMPARE(shown.pixel(x, y), neutral.pixel(x, y));
         }
     }
-    QVERIFY(dialog.I_L[svenska]->isVisible());
+    QVERIFY(slotPicture(dialog, svenska)->isVisible());
+    const int nameLeft = slotName(dialog, svenska)->x();
 
-    // Without DefaultFlag.bmp the picture goes, the name stays.
+    // Without DefaultFlag.bmp the picture goes, the name stays where it was.
     QVERIFY(QFile::remove(folder.file("LANGUAGE/DefaultFlag.bmp")));
     dialog.hide();
     dialog.show();
-    QVERIFY(!dialog.I_L[svenska]->isVisible());
-    QVERIFY(dialog.L_L[svenska]->isVisible());
-    QCOMPARE(dialog.L_L[svenska]->text(), QStringLiteral("Svenska"));
+    QVERIFY(!slotPicture(dialog, svenska)->isVisible());
+    QVERIFY(slotName(dialog, svenska)->isVisible());
+    QCOMPARE(slotName(dialog, svenska)->text(), QStringLiteral("Svenska"));
+    QCOMPARE(slotName(dialog, svenska)->x(), nameLeft);
 }
 
-void TestGuiSoftOptions::questionForLanguageInUse() {
+void TestSoftwareOptionsDialog::clickOnPictureOrName_data() {
+    QTest::addColumn<QString>("part");
+    QTest::newRow("name") << QStringLiteral("L_L%1");
+    QTest::newRow("picture") << QStringLiteral("I_L%1");
+}
+
+// Both controls of a slot choose its language, also on a later page.
+void TestSoftwareOptionsDialog::clickOnPictureOrName() {
+    QFETCH(QString, part);
+    TestUtil::ProgramFolder folder;
+    fillLanguageFolder(folder, true, {"A.lng", "B.lng", "C.lng"});
+    AppContext ctx;
+    ctx.startUp(folder.path());
+    SoftwareOptionsDialog dialog(ctx, nullptr);
+    dialog.show();
+    control<QAbstractButton>(&dialog, "Btn_Next")->click();
+    QCOMPARE(visibleNames(dialog), QStringList{"Italiano"});
+
+    MessageRecorder no(false);
+    QTest::mouseClick(control(&dialog, part.arg(1)), Qt::LeftButton);
+    QCOMPARE(no.last(Kind::Question),
+             QStringLiteral("Do you want to change the Language from English to Italiano?"));
+    // Only the left button chooses.
+    no.clear();
+    QTest::mouseClick(control(&dialog, part.arg(1)), Qt::RightButton);
+    QVERIFY(no.boxes.isEmpty());
+}
+
+void TestSoftwareOptionsDialog::questionForLanguageInUse() {
     TestUtil::ProgramFolder folder;
     fillLanguageFolder(folder, true);
     AppContext ctx;
@@ -197,63 +308,63 @@ void TestGuiSoftOptions::questionForLanguageInUse() {
     SoftwareOptionsDialog dialog(ctx, nullptr);
     QSignalSpy changed(&dialog, &SoftwareOptionsDialog::languageChanged);
     dialog.show();
-    const int english = int(dialog.SL_Languages.indexOf(QStringLiteral("English.lng"))) + 1;
 
     MessageRecorder no(false);
-    dialog.LangClick(english);
+    clickLanguage(dialog, QStringLiteral("English"));
     QCOMPARE(no.last(Kind::Question),
              QStringLiteral("Do you want to change the Language from English to English?"));
     QCOMPARE(changed.size(), 0);
 
     no.answer = true;
-    dialog.LangClick(english);
+    clickLanguage(dialog, QStringLiteral("English"));
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(dialog.Language_In_Use, QStringLiteral("English"));
+    QCOMPARE(dialog.languageInUse(), QStringLiteral("English"));
     QCOMPARE(ctx.settings.language, QStringLiteral("English"));
 }
 
-void TestGuiSoftOptions::yesThenCancelKeepsTextsNotSetting() {
+void TestSoftwareOptionsDialog::yesThenCancelKeepsTextsNotSetting() {
     TestUtil::ProgramFolder folder;
     fillLanguageFolder(folder, true);
     const QByteArray stored = ProgramSettings().toXml();
     folder.write(QStringLiteral("Oxlen.xml"), stored);
     MainWindow window(folder.path());
-    SoftwareOptionsDialog *dialog = window.FSoftOptions;
-    QVERIFY(dialog);
+    SoftwareOptionsDialog *dialog = optionsOf(window);
 
     MessageRecorder yes(true);
     TestUtil::whenShown(dialog, [dialog] {
-        dialog->LangClick(int(dialog->SL_Languages.indexOf(QStringLiteral("Deutsch.lng"))) + 1);
-        dialog->Btn_Cancel->click();
+        clickLanguage(*dialog, QStringLiteral("Deutsch"));
+        control<QAbstractButton>(dialog, "Btn_Cancel")->click();
     });
-    window.Btn_Click(window.Btn_Opz);
+    openOptions(window);
     QCOMPARE(yes.last(Kind::Question),
              QStringLiteral("Do you want to change the Language from English to Deutsch?"));
     // Every window speaks German at once ...
-    QCOMPARE(window.Btn_Opz->toolTip(), QStringLiteral("Optionen"));
-    QCOMPARE(window.FOpenConf->windowTitle(), QString::fromUtf8("Konfiguration öffnen"));
+    QCOMPARE(control(&window, "Btn_Opz")->toolTip(), QStringLiteral("Optionen"));
+    QCOMPARE(control(&window, "FOpenConf")->windowTitle(), QString::fromUtf8("Konfiguration öffnen"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Software-Optionen"));
-    QCOMPARE(dialog->L_Sel_Lang->text(), QString::fromUtf8("Ausgewählte Sprache: Deutsch"));
-    QCOMPARE(dialog->L_Page_Lang->text(), QStringLiteral("Seite 1 / 1"));
+    QCOMPARE(control<QLabel>(dialog, "L_Sel_Lang")->text(),
+             QString::fromUtf8("Ausgewählte Sprache: Deutsch"));
+    QCOMPARE(pageText(*dialog), QStringLiteral("Seite 1 / 1"));
+    QCOMPARE(control<QAbstractButton>(dialog, "Btn_Cancel")->text(), QStringLiteral("Abbrechen"));
     // ... but the setting and Oxlen.xml still name English.
     QCOMPARE(window.context().settings.language, QStringLiteral("English"));
     QCOMPARE(folder.read(QStringLiteral("Oxlen.xml")), stored);
 }
 
-void TestGuiSoftOptions::okStoresChoices() {
+void TestSoftwareOptionsDialog::okStoresChoices() {
     TestUtil::ProgramFolder folder;
     fillLanguageFolder(folder, true);
     MainWindow window(folder.path());
-    SoftwareOptionsDialog *dialog = window.FSoftOptions;
+    SoftwareOptionsDialog *dialog = optionsOf(window);
     MessageRecorder yes(true);
 
     TestUtil::whenShown(dialog, [dialog] {
-        dialog->LangClick(int(dialog->SL_Languages.indexOf(QStringLiteral("Italiano.lng"))) + 1);
-        dialog->CB_En_Con->setChecked(true);
-        dialog->CB_Update->setChecked(true);
-        dialog->Btn_OK->click();
+        clickLanguage(*dialog, QStringLiteral("Italiano"));
+        control<QCheckBox>(dialog, "CB_En_Con")->setChecked(true);
+        control<QCheckBox>(dialog, "CB_Update")->setChecked(true);
+        control<QAbstractButton>(dialog, "Btn_OK")->click();
     });
-    window.Btn_Click(window.Btn_Opz);
+    openOptions(window);
     ProgramSettings saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
     QCOMPARE(saved.language, QStringLiteral("Italiano"));
     QVERIFY(saved.internetEnabled && saved.updateCheckEnabled);
@@ -261,18 +372,19 @@ void TestGuiSoftOptions::okStoresChoices() {
     QCOMPARE(window.Timer_Update.interval(), 60000);
 
     TestUtil::whenShown(dialog, [dialog] {
-        QCOMPARE(dialog->L_Sel_Lang->text(), QStringLiteral("Lingua selezionata: Italiano"));
-        dialog->CB_En_Con->setChecked(false);
-        dialog->Btn_OK->click();
+        QCOMPARE(control<QLabel>(dialog, "L_Sel_Lang")->text(),
+                 QStringLiteral("Lingua selezionata: Italiano"));
+        control<QCheckBox>(dialog, "CB_En_Con")->setChecked(false);
+        control<QAbstractButton>(dialog, "Btn_OK")->click();
     });
-    window.Btn_Click(window.Btn_Opz);
+    openOptions(window);
     saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
     QVERIFY(!saved.internetEnabled);
     QVERIFY(saved.updateCheckEnabled); // kept although its box was disabled
     QVERIFY(!window.Timer_Update.isActive());
 }
 
-void TestGuiSoftOptions::checkBoxRules() {
+void TestSoftwareOptionsDialog::checkBoxRules() {
     TestUtil::ProgramFolder folder;
     AppContext ctx;
     ctx.startUp(folder.path());
@@ -280,25 +392,33 @@ void TestGuiSoftOptions::checkBoxRules() {
     ctx.settings.updateCheckEnabled = true;
     SoftwareOptionsDialog dialog(ctx, nullptr);
     dialog.show();
-    QVERIFY(dialog.CB_Update->isEnabled());
-    QVERIFY(dialog.Btn_Check_Update->isEnabled());
-    dialog.CB_Update->setChecked(false);
-    QVERIFY(!dialog.Btn_Check_Update->isEnabled());
-    dialog.CB_Update->setChecked(true);
-    dialog.CB_En_Con->setChecked(false);
-    QVERIFY(!dialog.CB_Update->isEnabled());
-    QVERIFY(dialog.CB_Update->isChecked());
-    QVERIFY(!dialog.Btn_Check_Update->isEnabled());
+    auto *internet = control<QCheckBox>(&dialog, "CB_En_Con");
+    auto *update = control<QCheckBox>(&dialog, "CB_Update");
+    auto *check = control(&dialog, "Btn_Check_Update");
+    QVERIFY(internet->isChecked());
+    QVERIFY(update->isEnabled());
+    QVERIFY(check->isEnabled());
+    update->setChecked(false);
+    QVERIFY(!check->isEnabled());
+    update->setChecked(true);
+    internet->setChecked(false);
+    QVERIFY(!update->isEnabled());
+    QVERIFY(update->isChecked());
+    QVERIFY(!check->isEnabled());
+    // The update options stand indented under the internet box.
+    showConnectionPage(dialog);
+    QVERIFY(update->x() > internet->x());
+    QVERIFY(update->y() > internet->y());
 }
 
-void TestGuiSoftOptions::handCheck_data() {
+void TestSoftwareOptionsDialog::handCheck_data() {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("link");
     QTest::newRow("newer") << QByteArray("VER. 1.105") << true;
     QTest::newRow("same") << QByteArray("VER. 1.104") << false;
 }
 
-void TestGuiSoftOptions::handCheck() {
+void TestSoftwareOptionsDialog::handCheck() {
     QFETCH(QByteArray, reply);
     QFETCH(bool, link);
     LocalHttpServer server;
@@ -306,49 +426,111 @@ void TestGuiSoftOptions::handCheck() {
     server.answer(200, reply);
     TestUtil::ProgramFolder folder;
     MainWindow window(folder.path());
-    SoftwareOptionsDialog *dialog = window.FSoftOptions;
+    SoftwareOptionsDialog *dialog = optionsOf(window);
     dialog->versionClient().setBaseUrl(server.baseUrl());
     dialog->show();
-    dialog->PC_Options->setCurrentWidget(dialog->TS_Con_Options);
-    dialog->Btn_Check_UpdateClick();
-    QTRY_VERIFY(dialog->LL_Check_Update->isVisible());
-    const QString text = dialog->LL_Check_Update->text();
+    showConnectionPage(*dialog);
+    checkByHand(*dialog);
+    auto *answer = control<QLabel>(dialog, "LL_Check_Update");
+    QTRY_VERIFY(answer->isVisible());
+    QCOMPARE(server.requests.size(), 1);
+    const QString text = answer->text();
     if (link) {
         QCOMPARE(text, QStringLiteral("<a href=\"%1\">New Version Available. Click Here for more Details</a>")
                            .arg(ProductInfo::downloadPageUrl()));
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
-        emit dialog->LL_Check_Update->linkActivated(ProductInfo::downloadPageUrl());
+        emit answer->linkActivated(ProductInfo::downloadPageUrl());
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(ProductInfo::downloadPageUrl())}));
     } else {
         QCOMPARE(text, QStringLiteral("No Update Available"));
     }
     // The check by hand leaves the main window's notice alone.
-    QVERIFY(!window.LL_Update->isVisible());
+    QVERIFY(!control(&window, "LL_Update")->isVisible());
     dialog->hide();
     dialog->show();
-    QVERIFY(dialog->LL_Check_Update->isHidden());
+    QVERIFY(answer->isHidden());
 }
 
-void TestGuiSoftOptions::periodicNotice() {
+void TestSoftwareOptionsDialog::periodicNotice() {
     LocalHttpServer server;
     QVERIFY(server.start());
     server.answer(200, "VER. 1.105");
     TestUtil::ProgramFolder folder;
     MainWindow window(folder.path());
     window.show();
-    window.HTTP1->setBaseUrl(server.baseUrl());
-    window.m_periodicCheck->checkNow();
-    QTRY_VERIFY(window.LL_Update->isVisible());
-    QCOMPARE(window.LL_Update->text(), QStringLiteral("New Version Available. Click Here for more Details"));
-    QCOMPARE(window.Link, ProductInfo::downloadPageUrl());
+    auto *client = window.findChild<VersionClient *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *periodicCheck = window.findChild<PeriodicVersionCheck *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(client && periodicCheck);
+    client->setBaseUrl(server.baseUrl());
+    periodicCheck->checkNow();
+    auto *notice = control<QLabel>(&window, "LL_Update");
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("New Version Available. Click Here for more Details"));
+    // A click on the notice opens the download page.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
+    QTest::mouseClick(notice, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(ProductInfo::downloadPageUrl())}));
     QCOMPARE(window.Timer_Update.interval(), 7200000);
     QVERIFY(!window.Timer_Update.isActive()); // the options do not want the check
     server.answer(200, "VER. 1.104");
-    window.m_periodicCheck->checkNow();
-    QTRY_VERIFY(!window.LL_Update->isVisible());
+    periodicCheck->checkNow();
+    QTRY_VERIFY(!notice->isVisible());
 }
 
-QTEST_MAIN(TestGuiSoftOptions)
+void TestSoftwareOptionsDialog::fitsInEveryLanguage_data() {
+    QTest::addColumn<QString>("language");
+    for (const QString &language : TestUtil::shippedLanguages())
+        QTest::newRow(qPrintable(language)) << language;
+}
+
+// No caption is clipped and no control covers another, on either page, on both language pages,
+// and with the longest answer of the check by hand.
+void TestSoftwareOptionsDialog::fitsInEveryLanguage() {
+    QFETCH(QString, language);
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.answer(200, "VER. 1.105");
+    TestUtil::ProgramFolder folder;
+    // Seven languages: two pages, so both paging buttons show.
+    fillLanguageFolder(folder, true, {"Dansk.lng", "Nederlands.lng", "Svenska.lng"});
+    TestUtil::useShippedLanguage(folder.path(), language);
+    AppContext ctx;
+    ctx.startUp(folder.path());
+    SoftwareOptionsDialog dialog(ctx, nullptr);
+    dialog.versionClient().setBaseUrl(server.baseUrl());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(control<QLabel>(&dialog, "L_Sel_Lang")->text(), LanguageList::selectedText(ctx.lang, language));
+
+    // What the layout check finds in the state the dialog is in now.
+    const auto problems = [&dialog](const char *state) {
+        QCoreApplication::processEvents();
+        const QStringList found = TestUtil::layoutProblems(&dialog);
+        return found.isEmpty() ? QString() : QLatin1String(state) + QStringLiteral(": ") + found.join(u'\n');
+    };
+    QString found = problems("first language page");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+    QVERIFY(control(&dialog, "Btn_Next")->isVisible());
+    control<QAbstractButton>(&dialog, "Btn_Next")->click();
+    QVERIFY(control(&dialog, "Btn_Prev")->isVisible());
+    found = problems("second language page");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+    showConnectionPage(dialog);
+    found = problems("connection page");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+    checkByHand(dialog);
+    QTRY_VERIFY(control(&dialog, "LL_Check_Update")->isVisible());
+    QVERIFY(control<QLabel>(&dialog, "LL_Check_Update")->text().contains(QLatin1String("<a href")));
+    found = problems("connection page with the answer");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+    control<QCheckBox>(&dialog, "CB_En_Con")->setChecked(false);
+    found = problems("connection page, internet not allowed");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+QTEST_MAIN(TestSoftwareOptionsDialog)
 #include "tst_softwareoptionsdialog.moc"
