@@ -30,7 +30,7 @@ private slots:
 
 void TestStartProgram::exitsAtOnce_data() {
     QTest::addColumn<int>("code");
-    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("outputMode");
     QTest::newRow("code 0, shown") << 0 << 0;
     QTest::newRow("code 3, hidden") << 3 << 1;
     // The code that once meant "still running" ends the wait like any other.
