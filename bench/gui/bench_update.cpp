@@ -2,12 +2,13 @@
 // in its window during a 10 s ping of a host that never answers, and during an updater run that
 // loses 30% of its datagrams. Runs itself again inside a network namespace of its own (unshare),
 // where echo replies on loopback are switched off; nothing leaves the machine.
-#include "common/ui/StartProgram.h"
 #include "common/AppContext.h"
+#include "common/ui/StartProgram.h"
 #include "image/CreateBin.h"
-#include "update/ui/UpdateDeviceDialog.h"
 #include "update/UpdaterCall.h"
+#include "update/ui/UpdateDeviceDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -112,10 +113,10 @@ int measure() {
 
     UpdateDeviceDialog dialog(ctx, nullptr);
     dialog.show();
-    dialog.E_IP1->setText(QStringLiteral("127"));
-    dialog.E_IP2->setText(QStringLiteral("0"));
-    dialog.E_IP3->setText(QStringLiteral("0"));
-    dialog.E_IP4->setText(QStringLiteral("1"));
+    const QStringList octets{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"),
+                             QStringLiteral("1")};
+    for (int i = 0; i < 4; ++i)
+        dialog.findChild<QLineEdit *>(QStringLiteral("E_IP%1").arg(i + 1))->setText(octets[i]);
     Heartbeat heartbeat;
 
     // The ping of a host that never answers.
@@ -124,13 +125,14 @@ int measure() {
     QElapsedTimer clock;
     clock.start();
     heartbeat.start();
-    dialog.LbButton1Click();
+    dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_Ping"))->click();
     wait.exec();
     const qint64 pingMs = clock.elapsed();
     const qint64 pingGap = heartbeat.stop();
-    out << "silent-host ping: " << pingMs << " ms, result \"" << dialog.LPing->text() << "\", "
-        << heartbeat.ticks() << " ticks, longest gap " << pingGap
-        << " ms (target under 50 ms), 99% of gaps within " << heartbeat.percentile99() << " ms" << Qt::endl;
+    out << "silent-host ping: " << pingMs << " ms, result \""
+        << dialog.findChild<QLabel *>(QStringLiteral("LPing"))->text() << "\", " << heartbeat.ticks()
+        << " ticks, longest gap " << pingGap << " ms (target under 50 ms), 99% of gaps within "
+        << heartbeat.percentile99() << " ms" << Qt::endl;
 
     // An updater run against the simulator, losing 30% each way.
     QProcess simulator;
@@ -141,7 +143,8 @@ int measure() {
     simulator.waitForReadyRead(5000);
     clock.restart();
     heartbeat.start();
-    dialog.LbButton4Click();
+    // The update button as Next shows it; the silent host was not found, so it is pressed directly.
+    dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_Update"))->click();
     const qint64 updateMs = clock.elapsed();
     const qint64 updateGap = heartbeat.stop();
     out << "updater run: " << updateMs << " ms, exit code " << dialog.lastUpdate().exitCode << ", "

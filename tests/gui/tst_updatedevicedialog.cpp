@@ -1,8 +1,9 @@
+#include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/TestUtil.h"
 
+#include "common/AppContext.h"
 #include "common/ui/GlyphButton.h"
 #include "tests/support/gui/MessageRecorder.h"
-#include "common/AppContext.h"
 #include "update/EchoClient.h"
 #include "update/ui/UpdateDeviceDialog.h"
 
@@ -13,7 +14,7 @@
 #include <QtTest>
 
 // The Update Device dialog with an echo client that answers as told, on a clock of the test's own.
-class TestGuiBootTCP : public QObject {
+class TestUpdateDeviceDialog : public QObject {
     Q_OBJECT
 private slots:
     void opening_data();
@@ -23,9 +24,14 @@ private slots:
     void pingThenNext();
     void optionBoxesKept();
     void retexting();
+    void layoutFits_data();
+    void layoutFits();
 };
 
 namespace {
+
+// The English client area: the dialog is never smaller.
+constexpr QSize EnglishClientSize{350, 233};
 
 // Answers every echo at once, or none (reported after the receive time-out), or refuses to send.
 class TellingEchoClient : public EchoClient {
@@ -51,30 +57,64 @@ struct Fixture {
     AppContext ctx;
     TellingEchoClient client;
     std::unique_ptr<UpdateDeviceDialog> dlg;
-    Fixture() {
+    explicit Fixture(const QString &language = QString()) {
+        if (!language.isEmpty())
+            TestUtil::useShippedLanguage(folder.path(), language);
         ctx.startUp(folder.path());
         ctx.paths.setProject(QStringLiteral("P"));
         dlg = std::make_unique<UpdateDeviceDialog>(ctx, nullptr);
         dlg->setEchoClient(&client, [this] { return client.now; });
     }
+    template <typename T = QWidget> T *child(const char *name) const {
+        T *found = dlg->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit *edit(int i) const {
+        return child<QLineEdit>(QStringLiteral("E_IP%1").arg(i).toLatin1().constData());
+    }
+    QLabel *result() const { return child<QLabel>("LPing"); }
+    QList<QCheckBox *> optionBoxes() const {
+        return {child<QCheckBox>("CB_Firmware"), child<QCheckBox>("CB_Read_Firm"),
+                child<QCheckBox>("CB_Conf"), child<QCheckBox>("CB_Read_Conf")};
+    }
     QStringList octets() const {
-        return {dlg->E_IP1->text(), dlg->E_IP2->text(), dlg->E_IP3->text(), dlg->E_IP4->text()};
+        return {edit(1)->text(), edit(2)->text(), edit(3)->text(), edit(4)->text()};
     }
     bool firstPage() const {
-        return dlg->E_IP1->isVisible() && dlg->Btn_Ping->isVisible() && dlg->Btn_Next->isVisible() &&
-               dlg->Btn_Cancel->isVisible() && !dlg->CB_Firmware->isVisible() &&
-               !dlg->Btn_Update->isVisible();
+        for (const char *name : {"L_IP_Address", "E_IP1", "E_IP4", "Label2", "Label4", "L_Ping", "Btn_Ping",
+                                 "LPing", "Btn_Cancel", "Btn_Next"})
+            if (!child(name)->isVisible())
+                return false;
+        for (const char *name :
+             {"L_Options", "CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"})
+            if (child(name)->isVisible())
+                return false;
+        return true;
     }
+    bool secondPage() const {
+        for (const char *name : {"L_IP_Address", "E_IP1", "E_IP4", "Label3", "L_Ping", "Btn_Ping", "LPing",
+                                 "Btn_Cancel", "Btn_Next"})
+            if (child(name)->isVisible())
+                return false;
+        for (const char *name :
+             {"L_Options", "CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"})
+            if (!child(name)->isVisible())
+                return false;
+        return true;
+    }
+    void click(const char *name) const { child<QAbstractButton>(name)->click(); }
     void ping() {
         QSignalSpy done(dlg.get(), &UpdateDeviceDialog::pingFinished);
-        dlg->Btn_Ping->click();
+        click("Btn_Ping");
         QVERIFY(done.size() == 1 || done.wait(5000));
     }
 };
 
 } // namespace
 
-void TestGuiBootTCP::opening_data() {
+void TestUpdateDeviceDialog::opening_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QStringList>("shown");
     const QStringList kept{"0", "0", "0", "0"}; // the texts at creation
@@ -87,7 +127,7 @@ void TestGuiBootTCP::opening_data() {
     QTest::newRow("empty") << "" << kept;
 }
 
-void TestGuiBootTCP::opening() {
+void TestUpdateDeviceDialog::opening() {
     QFETCH(QString, stored);
     QFETCH(QStringList, shown);
     Fixture f;
@@ -95,44 +135,48 @@ void TestGuiBootTCP::opening() {
     f.dlg->show();
     QCOMPARE(f.octets(), shown);
     QVERIFY(f.firstPage());
-    QCOMPARE(f.dlg->L_IP_Address->text(), QStringLiteral("Insert the IP Address of  TalvenGate"));
-    QCOMPARE(f.dlg->LPing->text(), QString());
-    QVERIFY(!f.dlg->Esegui_Ping);
-    QCOMPARE(f.dlg->size(), QSize(UpdateDeviceDialog::ClientWidth, UpdateDeviceDialog::ClientHeight));
+    QCOMPARE(f.child<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of  TalvenGate"));
+    QCOMPARE(f.result()->text(), QString());
+    QVERIFY(!f.dlg->deviceFound());
+    QCOMPARE(f.dlg->objectName(), QStringLiteral("FBootTCP"));
+    // In English the dialog has its described client size.
+    QCOMPARE(f.dlg->size(), EnglishClientSize);
 }
 
-void TestGuiBootTCP::dotKey() {
+void TestUpdateDeviceDialog::dotKey() {
     Fixture f;
     f.dlg->show();
     QApplication::setActiveWindow(f.dlg.get());
     QVERIFY(QTest::qWaitForWindowActive(f.dlg.get()));
-    QLineEdit *edits[4] = {f.dlg->E_IP1, f.dlg->E_IP2, f.dlg->E_IP3, f.dlg->E_IP4};
-    for (int i = 0; i < 3; ++i) {
-        edits[i]->clear();
-        edits[i]->setFocus();
-        QTest::keyClicks(edits[i], QStringLiteral("1."));
-        QCOMPARE(edits[i]->text(), QStringLiteral("1"));
-        QCOMPARE(QApplication::focusWidget(), edits[i + 1]);
+    for (int i = 1; i <= 3; ++i) {
+        f.edit(i)->clear();
+        f.edit(i)->setFocus();
+        QTest::keyClicks(f.edit(i), QStringLiteral("1."));
+        QCOMPARE(f.edit(i)->text(), QStringLiteral("1"));
+        QCOMPARE(QApplication::focusWidget(), f.edit(i + 1));
     }
-    edits[3]->clear();
-    QTest::keyClicks(edits[3], QStringLiteral("4.5"));
-    QCOMPARE(edits[3]->text(), QStringLiteral("4.5")); // typed as it is
+    f.edit(4)->clear();
+    QTest::keyClicks(f.edit(4), QStringLiteral("4.5"));
+    QCOMPARE(f.edit(4)->text(), QStringLiteral("4.5")); // typed as it is
+    QCOMPARE(QApplication::focusWidget(), f.edit(4));
     QCOMPARE(f.dlg->addressText(), QStringLiteral("1.1.1.4.5"));
 }
 
-void TestGuiBootTCP::pingThenNext_data() {
+void TestUpdateDeviceDialog::pingThenNext_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<TextId>("result");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QString>("box"); // the error box of the ping, then that of Next
-    QTest::newRow("found") << int(TellingEchoClient::Answers) << TextId::UpdateDeviceFound << QColor(0, 128, 0) << QString();
-    QTest::newRow("not found") << int(TellingEchoClient::Silent) << TextId::UpdateDeviceNotFound << QColor(255, 0, 0) << QString();
+    QTest::newRow("found") << int(TellingEchoClient::Answers) << TextId::UpdateDeviceFound
+                           << QColor(0, 128, 0) << QString();
+    QTest::newRow("not found") << int(TellingEchoClient::Silent) << TextId::UpdateDeviceNotFound
+                               << QColor(255, 0, 0) << QString();
     QTest::newRow("client fails")
         << int(TellingEchoClient::Refuses) << TextId::UpdateCheckAddress << QColor(255, 0, 0)
         << QStringLiteral("Error!!! Check the Ip Address\n\nNo ICMP socket may be opened (test).");
 }
 
-void TestGuiBootTCP::pingThenNext() {
+void TestUpdateDeviceDialog::pingThenNext() {
     QFETCH(int, mode);
     QFETCH(TextId, result);
     QFETCH(QColor, colour);
@@ -141,20 +185,22 @@ void TestGuiBootTCP::pingThenNext() {
     f.client.mode = TellingEchoClient::Mode(mode);
     MessageRecorder boxes;
     f.dlg->show();
-    f.dlg->Btn_Next->click(); // before any ping
+    const QPoint cancelAt = f.child("Btn_Cancel")->pos();
+    f.click("Btn_Next"); // before any ping
     QCOMPARE(boxes.last(), QStringLiteral("Device not found in network"));
     QVERIFY(f.firstPage());
     boxes.clear();
 
-    f.dlg->E_IP4->setText(QStringLiteral("7"));
+    f.edit(4)->setText(QStringLiteral("7"));
     f.ping();
-    QCOMPARE(f.dlg->LPing->text(), f.ctx.lang[result]);
-    QCOMPARE(f.dlg->LPing->palette().color(QPalette::WindowText), colour);
-    QCOMPARE(f.dlg->Esegui_Ping, result == TextId::UpdateDeviceFound);
+    QVERIFY(!f.dlg->pingRunning());
+    QCOMPARE(f.result()->text(), f.ctx.lang[result]);
+    QCOMPARE(f.result()->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(f.dlg->deviceFound(), result == TextId::UpdateDeviceFound);
     QCOMPARE(boxes.last(), box);
     boxes.clear();
 
-    f.dlg->Btn_Next->click();
+    f.click("Btn_Next");
     if (result != TextId::UpdateDeviceFound) {
         QCOMPARE(boxes.last(), QStringLiteral("Device not found in network"));
         QVERIFY(f.firstPage());
@@ -162,9 +208,9 @@ void TestGuiBootTCP::pingThenNext() {
         return;
     }
     QVERIFY(boxes.boxes.isEmpty());
-    QVERIFY(f.dlg->Btn_Update->isVisible() && f.dlg->CB_Read_Conf->isVisible() &&
-            !f.dlg->Btn_Cancel->isVisible());
-    QCOMPARE(f.dlg->Btn_Update->pos(), QPoint(16, 6));
+    QVERIFY(f.secondPage());
+    // The update button takes the place where Cancel stood.
+    QCOMPARE(f.child("Btn_Update")->pos(), cancelAt);
     QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("192.168.2.7"));
 
     // Reopening starts again on the first page, with the stored address and no result.
@@ -173,38 +219,87 @@ void TestGuiBootTCP::pingThenNext() {
     f.dlg->show();
     QVERIFY(f.firstPage());
     QCOMPARE(f.octets(), (QStringList{"10", "0", "0", "9"}));
-    QCOMPARE(f.dlg->LPing->text(), QString());
-    QVERIFY(!f.dlg->Esegui_Ping);
+    QCOMPARE(f.result()->text(), QString());
+    QVERIFY(!f.dlg->deviceFound());
 }
 
-void TestGuiBootTCP::optionBoxesKept() {
+void TestUpdateDeviceDialog::optionBoxesKept() {
     Fixture f;
-    for (QCheckBox *box : {f.dlg->CB_Firmware, f.dlg->CB_Read_Firm, f.dlg->CB_Conf, f.dlg->CB_Read_Conf})
+    const QList<QCheckBox *> boxes = f.optionBoxes();
+    for (QCheckBox *box : boxes)
         QVERIFY(box->isChecked());
     f.dlg->show();
-    f.dlg->CB_Firmware->setChecked(false);
-    f.dlg->CB_Read_Conf->setChecked(false);
+    // As a user would: through the second page.
+    f.ping();
+    f.click("Btn_Next");
+    QVERIFY(f.secondPage());
+    boxes[0]->click();
+    boxes[3]->click();
     f.dlg->close();
     f.dlg->show();
-    QVERIFY(!f.dlg->CB_Firmware->isChecked());
-    QVERIFY(f.dlg->CB_Read_Firm->isChecked());
-    QVERIFY(f.dlg->CB_Conf->isChecked());
-    QVERIFY(!f.dlg->CB_Read_Conf->isChecked());
+    QVERIFY(f.firstPage());
+    QVERIFY(!boxes[0]->isChecked());
+    QVERIFY(boxes[1]->isChecked());
+    QVERIFY(boxes[2]->isChecked());
+    QVERIFY(!boxes[3]->isChecked());
 }
 
-void TestGuiBootTCP::retexting() {
+void TestUpdateDeviceDialog::retexting() {
     Fixture f;
     f.dlg->show();
     f.ctx.lang.applyText(QStringLiteral("STR57 = Aktualisieren\nSTR58 = Adresse von\nSTR60 = Pingen\n"));
     f.dlg->retranslate();
     QCOMPARE(f.dlg->windowTitle(), QStringLiteral("Aktualisieren"));
-    QCOMPARE(f.dlg->Btn_Ping->text(), QStringLiteral("Pingen"));
+    QCOMPARE(f.child<QLabel>("L_SW_Desc")->text(), QStringLiteral("Aktualisieren"));
+    QCOMPARE(f.child<QAbstractButton>("Btn_Ping")->text(), QStringLiteral("Pingen"));
     // The address prompt follows at the next opening.
-    QCOMPARE(f.dlg->L_IP_Address->text(), QStringLiteral("Insert the IP Address of  TalvenGate"));
+    QCOMPARE(f.child<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of  TalvenGate"));
     f.dlg->close();
     f.dlg->show();
-    QCOMPARE(f.dlg->L_IP_Address->text(), QStringLiteral("Adresse von TalvenGate"));
+    QCOMPARE(f.child<QLabel>("L_IP_Address")->text(), QStringLiteral("Adresse von TalvenGate"));
 }
 
-QTEST_MAIN(TestGuiBootTCP)
+void TestUpdateDeviceDialog::layoutFits_data() {
+    QTest::addColumn<QString>("language");
+    for (const QString &language : TestUtil::shippedLanguages())
+        QTest::newRow(qPrintable(language)) << language;
+}
+
+// In every shipped language and every state, each caption fits and no control covers another;
+// the window never gets smaller than in English and keeps its size from state to state.
+void TestUpdateDeviceDialog::layoutFits() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    QCOMPARE(f.ctx.settings.language, language);
+    MessageRecorder boxes;
+    f.dlg->show();
+    QVERIFY(f.firstPage());
+    const QSize size = f.dlg->size();
+    QVERIFY2(size.width() >= EnglishClientSize.width() && size.height() >= EnglishClientSize.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    auto check = [&](const char *state) {
+        QCoreApplication::processEvents();
+        const QStringList problems = TestUtil::layoutProblems(f.dlg.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(state, problems.join(u'\n'))));
+        QCOMPARE(f.dlg->size(), size);
+    };
+    check("first page");
+    if (QTest::currentTestFailed())
+        return;
+    // Each result in turn, the found device last so that Next goes on.
+    for (const auto mode :
+         {TellingEchoClient::Refuses, TellingEchoClient::Silent, TellingEchoClient::Answers}) {
+        f.client.mode = mode;
+        f.ping();
+        QVERIFY(!f.result()->text().isEmpty());
+        check(qPrintable(f.result()->text()));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    f.click("Btn_Next");
+    QVERIFY(f.secondPage());
+    check("second page");
+}
+
+QTEST_MAIN(TestUpdateDeviceDialog)
 #include "tst_updatedevicedialog.moc"

@@ -92,33 +92,36 @@ void TestGuiWholeRoad::wholeRoad() {
         {"silent device", {"--silent"}, 4},
     };
     QString skipped;
-    UpdateDeviceDialog *dlg = main.FBootTCP;
+    auto *dlg = main.findChild<UpdateDeviceDialog *>(QStringLiteral("FBootTCP"));
+    QVERIFY(dlg);
+    auto *pingResult = dlg->findChild<QLabel *>(QStringLiteral("LPing"));
+    auto *updateButton = dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Update"));
     TestUtil::whenShown(dlg, [&] {
         const QStringList octets = address.split(u'.');
-        QLineEdit *edits[4] = {dlg->E_IP1, dlg->E_IP2, dlg->E_IP3, dlg->E_IP4};
         for (int i = 0; i < 4; ++i) {
-            edits[i]->clear();
+            auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("E_IP%1").arg(i + 1));
+            edit->clear();
             // The dot of the first three edits is not typed; it moves on.
-            QTest::keyClicks(edits[i], octets[i] + (i < 3 ? QStringLiteral(".") : QString()));
+            QTest::keyClicks(edit, octets[i] + (i < 3 ? QStringLiteral(".") : QString()));
         }
         QCOMPARE(dlg->addressText(), address);
 
         QSignalSpy pinged(dlg, &UpdateDeviceDialog::pingFinished);
-        dlg->Btn_Ping->click();
+        dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Ping"))->click();
         QVERIFY(pinged.wait(15000));
-        if (dlg->LPing->text() == ctx.lang[TextId::UpdateCheckAddress] &&
-            dlg->LPing->toolTip().startsWith(QLatin1String("No ICMP socket"))) {
-            skipped = dlg->LPing->toolTip();
+        if (pingResult->text() == ctx.lang[TextId::UpdateCheckAddress] &&
+            pingResult->toolTip().startsWith(QLatin1String("No ICMP socket"))) {
+            skipped = pingResult->toolTip();
             return;
         }
-        QCOMPARE(dlg->LPing->text(), QStringLiteral("Device Found!"));
-        QCOMPARE(dlg->LPing->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+        QCOMPARE(pingResult->text(), QStringLiteral("Device Found!"));
+        QCOMPARE(pingResult->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 
-        dlg->Btn_Next->click();
-        QVERIFY(dlg->Btn_Update->isVisible());
+        dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
+        QVERIFY(updateButton->isVisible());
         QCOMPARE(ctx.settings.deviceAddress, address);
-        for (QCheckBox *box : {dlg->CB_Firmware, dlg->CB_Read_Firm, dlg->CB_Conf, dlg->CB_Read_Conf})
-            QVERIFY(box->isChecked());
+        for (const char *box : {"CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf"})
+            QVERIFY(dlg->findChild<QCheckBox *>(QLatin1String(box))->isChecked());
 
         for (int r = 0; r < int(std::size(runs)); ++r) {
             const UpdaterRun &run = runs[r];
@@ -128,12 +131,12 @@ void TestGuiWholeRoad::wholeRoad() {
             boxes.clear();
             QElapsedTimer clock;
             clock.start();
-            dlg->Btn_Update->click();
+            updateButton->click();
             const qint64 elapsed = clock.elapsed();
 
             QVERIFY2(dlg->lastUpdate().finished, run.name);
             QVERIFY2(dlg->lastUpdate().exitCode == run.exitCode, run.name);
-            QVERIFY2(dlg->Btn_Update->isVisible(), run.name); // still the second page
+            QVERIFY2(updateButton->isVisible(), run.name); // still the second page
             if (run.exitCode == 0) {
                 QVERIFY2(boxes.boxes.isEmpty(), run.name);
                 QCOMPARE(TestUtil::readFile(device + QStringLiteral("/bank.bin")),

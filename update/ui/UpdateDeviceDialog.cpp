@@ -1,201 +1,242 @@
 #include "update/ui/UpdateDeviceDialog.h"
 
+#include "common/AppContext.h"
+#include "common/ui/DialogFrame.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
+#include "common/ui/OctetAddressEdit.h"
 #include "common/ui/TitlePanel.h"
 #include "common/ui/WindowStyle.h"
-#include "common/ProductInfo.h"
-#include "common/AppContext.h"
 #include "update/IcmpEchoClient.h"
 #include "update/UpdaterCall.h"
 #include "update/ValidIP.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
-constexpr int ButtonPanelHeight = 40;
-constexpr int EditWidth = 41;
-constexpr int EditHeight = 21;
+// The client area with the English texts.
+constexpr QSize EnglishClientSize{350, 233};
+// Ping, Cancel and Next are this wide at least; the update button spans both of the latter.
+constexpr int ButtonWidth = 110;
+constexpr int UpdateButtonWidth = 228;
+constexpr int ButtonHeight = 28;
+// The address and the Ping button stand a little in from their prompts.
+constexpr int AddressIndent = 19;
+// The write boxes stand in from "Update Device Options", each read-back box further under its own;
+// the boxes follow each other closely.
+constexpr int OptionIndent = 20;
+constexpr int ReadBackIndent = 40;
+constexpr int OptionSpacing = 4;
+// Extra room between the address and the connection test.
+constexpr int SectionGap = 8;
+
+const QString DeviceName = QStringLiteral(" TalvenGate");
 
 template <typename W> W *named(W *widget, const char *name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
+
+QHBoxLayout *indented(int indent, QWidget *widget) {
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(indent, 0, 0, 0);
+    row->addWidget(widget);
+    row->addStretch(1);
+    return row;
+}
 } // namespace
 
-UpdateDeviceDialog::UpdateDeviceDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("FBootTCP"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    WindowStyle::applyWindowLook(this);
-    WindowStyle::fixClientSize(this, ClientWidth, ClientHeight);
+UpdateDeviceDialog::UpdateDeviceDialog(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_ctx(context) {
+    DialogFrame frame(this, "FBootTCP", EnglishClientSize);
+    m_titlePanel = frame.titlePanel();
 
-    P_Title = new TitlePanel(this);
-    P_Title->setGeometry(0, 0, ClientWidth, WindowStyle::Metrics::TitlePanelHeight);
+    auto *contentLayout = new QVBoxLayout(frame.content());
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(frame.content());
+    contentLayout->addWidget(m_pages);
+    auto *addressPage = named(new QWidget(m_pages), "addressPage");
+    auto *optionsPage = named(new QWidget(m_pages), "optionsPage");
+    buildAddressPage(addressPage);
+    buildOptionsPage(optionsPage);
+    m_pages->addWidget(addressPage);
+    m_pages->addWidget(optionsPage);
 
-    // First page.
-    L_IP_Address = named(new QLabel(this), "L_IP_Address");
-    QLineEdit **edits[4] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
-    const char *editNames[4] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
-    for (int i = 0; i < 4; ++i) {
-        *edits[i] = named(new QLineEdit(QStringLiteral("0"), this), editNames[i]);
-        (*edits[i])->installEventFilter(this);
-    }
-    QLabel **dots[3] = {&Label2, &Label3, &Label4};
-    const char *dotNames[3] = {"Label2", "Label3", "Label4"};
-    for (int i = 0; i < 3; ++i)
-        *dots[i] = named(new QLabel(QStringLiteral("."), this), dotNames[i]);
-    L_Ping = named(new QLabel(this), "L_Ping");
-    Btn_Ping = named(new GlyphButton(QStringLiteral("comm"), this), "Btn_Ping");
-    LPing = named(new QLabel(this), "LPing");
+    // The described row: Cancel and Next from the left; on the second page the update button
+    // takes their place.
+    m_cancelButton = frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
+    m_nextButton = frame.addButton(QStringLiteral("ok"), "Btn_Next");
+    m_updateButton = frame.addButton(QStringLiteral("update"), "Btn_Update");
+    // After the buttons: the frame moves its stretch to the row's end, and buttons added later
+    // would come after it.
+    frame.setButtonsLeftAligned(true);
+    m_cancelButton->setMinimumWidth(ButtonWidth);
+    m_nextButton->setMinimumWidth(ButtonWidth);
+    m_updateButton->setMinimumWidth(UpdateButtonWidth);
 
-    // Second page.
-    L_Options = named(new QLabel(this), "L_Options");
-    CB_Firmware = named(new QCheckBox(this), "CB_Firmware");
-    CB_Read_Firm = named(new QCheckBox(this), "CB_Read_Firm");
-    CB_Conf = named(new QCheckBox(this), "CB_Conf");
-    CB_Read_Conf = named(new QCheckBox(this), "CB_Read_Conf");
-
-    P_Button = named(new QWidget(this), "P_Button");
-    P_Button->setGeometry(0, ClientHeight - ButtonPanelHeight, ClientWidth, ButtonPanelHeight);
-    Btn_Cancel = named(new GlyphButton(QStringLiteral("cancel"), P_Button), "Btn_Cancel");
-    Btn_Cancel->setGeometry(16, 6, 110, 28);
-    Btn_Next = named(new GlyphButton(QStringLiteral("ok"), P_Button), "Btn_Next");
-    Btn_Next->setGeometry(134, 6, 110, 28);
-    Btn_Update = named(new GlyphButton(QStringLiteral("update"), P_Button), "Btn_Update");
-    Btn_Update->setGeometry(16, 6, 228, 28);
-
-    connect(Btn_Ping, &QAbstractButton::clicked, this, &UpdateDeviceDialog::LbButton1Click);
-    connect(Btn_Next, &QAbstractButton::clicked, this, &UpdateDeviceDialog::LbButton2Click);
-    connect(Btn_Update, &QAbstractButton::clicked, this, &UpdateDeviceDialog::LbButton4Click);
-    connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_pingButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::startPing);
+    connect(m_nextButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::goToOptions);
+    connect(m_updateButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::runUpdater);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
 
     m_systemClient = new IcmpEchoClient(this);
     m_ping = new PingLoop(m_systemClient, {}, this);
-    connect(m_ping, &PingLoop::finished, this, &UpdateDeviceDialog::PingReply);
+    connect(m_ping, &PingLoop::finished, this, &UpdateDeviceDialog::onPingFinished);
 
-    // FormCreate.
-    for (QCheckBox *box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
+    m_address->setOctets(
+        {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    for (QCheckBox *box : {m_firmwareBox, m_readFirmwareBox, m_configurationBox, m_readConfigurationBox})
         box->setChecked(true);
+    showAddressPage();
     retranslate();
 }
 
 UpdateDeviceDialog::~UpdateDeviceDialog() = default;
 
+void UpdateDeviceDialog::buildAddressPage(QWidget *page) {
+    m_addressLabel = named(new QLabel(page), "L_IP_Address");
+    m_address =
+        new OctetAddressEdit(QStringLiteral("E_IP"), page, OctetAddressEdit::DotInLastField::Typed,
+                             {QStringLiteral("Label2"), QStringLiteral("Label3"), QStringLiteral("Label4")});
+    m_pingLabel = named(new QLabel(page), "L_Ping");
+    m_pingButton = named(new GlyphButton(QStringLiteral("comm"), page), "Btn_Ping");
+    m_pingButton->setMinimumSize(ButtonWidth, ButtonHeight);
+    m_pingResult = named(new QLabel(page), "LPing");
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(WindowStyle::Metrics::ContentMargins);
+    layout->setSpacing(WindowStyle::Metrics::RowSpacing);
+    layout->addWidget(m_addressLabel);
+    layout->addLayout(indented(AddressIndent, m_address));
+    layout->addSpacing(SectionGap);
+    layout->addWidget(m_pingLabel);
+    auto *pingRow = indented(AddressIndent, m_pingButton);
+    pingRow->insertWidget(1, m_pingResult);
+    pingRow->setSpacing(WindowStyle::Metrics::ButtonSpacing);
+    layout->addLayout(pingRow);
+    layout->addStretch(1);
+}
+
+void UpdateDeviceDialog::buildOptionsPage(QWidget *page) {
+    m_optionsLabel = named(new QLabel(page), "L_Options");
+    m_firmwareBox = named(new QCheckBox(page), "CB_Firmware");
+    m_readFirmwareBox = named(new QCheckBox(page), "CB_Read_Firm");
+    m_configurationBox = named(new QCheckBox(page), "CB_Conf");
+    m_readConfigurationBox = named(new QCheckBox(page), "CB_Read_Conf");
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(WindowStyle::Metrics::ContentMargins);
+    layout->setSpacing(OptionSpacing);
+    layout->addWidget(m_optionsLabel);
+    layout->addSpacing(WindowStyle::Metrics::RowSpacing - OptionSpacing);
+    layout->addLayout(indented(OptionIndent, m_firmwareBox));
+    layout->addLayout(indented(ReadBackIndent, m_readFirmwareBox));
+    layout->addLayout(indented(OptionIndent, m_configurationBox));
+    layout->addLayout(indented(ReadBackIndent, m_readConfigurationBox));
+    layout->addStretch(1);
+}
+
 void UpdateDeviceDialog::setEchoClient(EchoClient *client, PingLoop::Clock clock) {
     m_ping->cancel();
     delete m_ping;
     m_ping = new PingLoop(client, std::move(clock), this);
-    connect(m_ping, &PingLoop::finished, this, &UpdateDeviceDialog::PingReply);
+    connect(m_ping, &PingLoop::finished, this, &UpdateDeviceDialog::onPingFinished);
+}
+
+bool UpdateDeviceDialog::pingRunning() const {
+    return m_ping->isRunning();
+}
+
+QString UpdateDeviceDialog::addressText() const {
+    return m_address->text();
 }
 
 void UpdateDeviceDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::UpdateCaption]);
-    P_Title->setDescription(t[TextId::UpdateCaption]);
-    L_Ping->setText(t[TextId::UpdateCheckConnection]);
-    Btn_Ping->setText(t[TextId::UpdatePing]);
-    Btn_Cancel->setText(t[TextId::UpdateCancel]);
-    Btn_Next->setText(t[TextId::UpdateNext]);
-    L_Options->setText(t[TextId::UpdateOptions]);
-    CB_Firmware->setText(t[TextId::UpdateFirmware]);
-    CB_Read_Firm->setText(t[TextId::UpdateReadFirmware]);
-    CB_Conf->setText(t[TextId::UpdateConfiguration]);
-    CB_Read_Conf->setText(t[TextId::UpdateReadConfiguration]);
-    Btn_Update->setText(t[TextId::UpdateExecute]);
+    m_titlePanel->setDescription(t[TextId::UpdateCaption]);
+    m_pingLabel->setText(t[TextId::UpdateCheckConnection]);
+    m_pingButton->setText(t[TextId::UpdatePing]);
+    m_cancelButton->setText(t[TextId::UpdateCancel]);
+    m_nextButton->setText(t[TextId::UpdateNext]);
+    m_optionsLabel->setText(t[TextId::UpdateOptions]);
+    m_firmwareBox->setText(t[TextId::UpdateFirmware]);
+    m_readFirmwareBox->setText(t[TextId::UpdateReadFirmware]);
+    m_configurationBox->setText(t[TextId::UpdateConfiguration]);
+    m_readConfigurationBox->setText(t[TextId::UpdateReadConfiguration]);
+    m_updateButton->setText(t[TextId::UpdateExecute]);
+    // Room for the longest result, so that the window keeps its size when a result comes in.
+    int resultWidth = 0;
+    for (TextId id : {TextId::UpdateDeviceFound, TextId::UpdateDeviceNotFound, TextId::UpdateCheckAddress})
+        resultWidth = std::max(resultWidth, m_pingResult->fontMetrics().horizontalAdvance(t[id]));
+    m_pingResult->setMinimumWidth(resultWidth);
 }
 
 void UpdateDeviceDialog::showEvent(QShowEvent *event) {
-    FormShow();
+    m_ping->cancel();
+    m_pingButton->setEnabled(true);
+    showAddressPage();
+    m_pingResult->clear();
+    m_pingResult->setToolTip(QString());
+
+    QStringList octets;
+    if (!m_ctx.settings.deviceAddress.isEmpty() && isValidIpAddress(m_ctx.settings.deviceAddress, &octets))
+        m_address->setOctets(octets);
+    // Set at each opening, so a language change reaches it at the next one.
+    m_addressLabel->setText(m_ctx.lang[TextId::UpdateAddressOf] + DeviceName);
+    m_deviceFound = false;
+    // The new texts take their room before the window appears.
+    layout()->activate();
     QDialog::showEvent(event);
 }
 
-void UpdateDeviceDialog::FormShow() {
-    m_ping->cancel();
-    Btn_Ping->setEnabled(true);
-
-    L_IP_Address->setGeometry(16, 75, ClientWidth - 32, 16);
-    E_IP1->setGeometry(35, 97, EditWidth, EditHeight);
-    E_IP2->setGeometry(91, 97, EditWidth, EditHeight);
-    E_IP3->setGeometry(147, 97, EditWidth, EditHeight);
-    E_IP4->setGeometry(203, 97, EditWidth, EditHeight);
-    Label2->setGeometry(83, 105, 6, 14);
-    Label3->setGeometry(139, 105, 6, 14);
-    Label4->setGeometry(195, 105, 6, 14);
-    L_Ping->setGeometry(16, 136, ClientWidth - 32, 16);
-    Btn_Ping->setGeometry(35, 155, 110, 28);
-    LPing->setGeometry(151, 163, ClientWidth - 151 - 8, 16);
-    LPing->clear();
-    LPing->setToolTip(QString());
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, Label2, Label3, Label4,
-                                          L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next})
-        w->show();
-    for (QWidget *w : std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
-                                                       CB_Read_Conf, Btn_Update})
-        w->hide();
-
-    QStringList octets;
-    if (!m_ctx.settings.deviceAddress.isEmpty() && isValidIpAddress(m_ctx.settings.deviceAddress, &octets)) {
-        E_IP1->setText(octets[0]);
-        E_IP2->setText(octets[1]);
-        E_IP3->setText(octets[2]);
-        E_IP4->setText(octets[3]);
-    }
-    L_IP_Address->setText(m_ctx.lang[TextId::UpdateAddressOf] + QStringLiteral(" TalvenGate"));
-    Esegui_Ping = false;
+void UpdateDeviceDialog::showAddressPage() {
+    m_pages->setCurrentIndex(0);
+    m_cancelButton->show();
+    m_nextButton->show();
+    m_updateButton->hide();
 }
 
-bool UpdateDeviceDialog::eventFilter(QObject *watched, QEvent *event) {
-    // "." in the first three octets moves on to the next one instead of being typed.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
-        QLineEdit *next = watched == E_IP1   ? E_IP2
-                          : watched == E_IP2 ? E_IP3
-                          : watched == E_IP3 ? E_IP4
-                                             : nullptr;
-        if (next) {
-            if (next->isVisible() && next->isEnabled() && next->focusPolicy() != Qt::NoFocus)
-                next->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+void UpdateDeviceDialog::showOptionsPage() {
+    m_pages->setCurrentIndex(1);
+    m_cancelButton->hide();
+    m_nextButton->hide();
+    m_updateButton->show();
 }
 
-QString UpdateDeviceDialog::addressText() const {
-    return E_IP1->text() + u'.' + E_IP2->text() + u'.' + E_IP3->text() + u'.' + E_IP4->text();
-}
-
-void UpdateDeviceDialog::LbButton1Click() {
-    Esegui_Ping = false;
+void UpdateDeviceDialog::startPing() {
+    m_deviceFound = false;
     // One test at a time; the window stays live while it runs.
-    Btn_Ping->setEnabled(false);
+    m_pingButton->setEnabled(false);
     m_ping->start(addressText());
 }
 
-void UpdateDeviceDialog::showResult(const QString &text, const QColor &colour) {
-    QPalette pal = LPing->palette();
+void UpdateDeviceDialog::showPingResult(const QString &text, const QColor &colour) {
+    QPalette pal = m_pingResult->palette();
     pal.setColor(QPalette::WindowText, colour);
-    LPing->setPalette(pal);
-    LPing->setText(text);
+    m_pingResult->setPalette(pal);
+    m_pingResult->setText(text);
 }
 
-void UpdateDeviceDialog::PingReply(PingOutcome outcome, const QString &reason) {
-    Btn_Ping->setEnabled(true);
-    Esegui_Ping = outcome == PingOutcome::Found;
-    LPing->setToolTip(reason);
+void UpdateDeviceDialog::onPingFinished(PingOutcome outcome, const QString &reason) {
+    m_pingButton->setEnabled(true);
+    m_deviceFound = outcome == PingOutcome::Found;
+    m_pingResult->setToolTip(reason);
     switch (outcome) {
     case PingOutcome::Found:
-        showResult(m_ctx.lang[TextId::UpdateDeviceFound], FoundColour);
+        showPingResult(m_ctx.lang[TextId::UpdateDeviceFound], FoundColour);
         break;
     case PingOutcome::NotFound:
-        showResult(m_ctx.lang[TextId::UpdateDeviceNotFound], NotFoundColour);
+        showPingResult(m_ctx.lang[TextId::UpdateDeviceNotFound], NotFoundColour);
         break;
     case PingOutcome::Failed:
-        showResult(m_ctx.lang[TextId::UpdateCheckAddress], NotFoundColour);
+        showPingResult(m_ctx.lang[TextId::UpdateCheckAddress], NotFoundColour);
         // Why no echo could be sent (an address that is none, a system that refuses ICMP sockets).
         Messages::error(this, m_ctx.lang[TextId::UpdateCheckAddress] + QStringLiteral("\n\n") + reason);
         break;
@@ -203,32 +244,20 @@ void UpdateDeviceDialog::PingReply(PingOutcome outcome, const QString &reason) {
     emit pingFinished();
 }
 
-void UpdateDeviceDialog::LbButton2Click() {
-    if (!Esegui_Ping) {
+void UpdateDeviceDialog::goToOptions() {
+    if (!m_deviceFound) {
         Messages::error(this, m_ctx.lang[TextId::UpdateDeviceNotInNetwork]);
         return;
     }
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, Label2, Label3, Label4,
-                                          L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next})
-        w->hide();
-    L_Options->setGeometry(16, 75, ClientWidth - 32, 16);
-    CB_Firmware->setGeometry(36, 96, ClientWidth - 36 - 8, 19);
-    CB_Read_Firm->setGeometry(56, 119, ClientWidth - 56 - 8, 19);
-    CB_Conf->setGeometry(36, 142, ClientWidth - 36 - 8, 19);
-    CB_Read_Conf->setGeometry(56, 165, ClientWidth - 56 - 8, 19);
-    Btn_Update->move(16, Btn_Update->y());
-    for (QWidget *w : std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
-                                                       CB_Read_Conf, Btn_Update})
-        w->show();
+    showOptionsPage();
     m_ctx.settings.deviceAddress = addressText();
 }
 
-void UpdateDeviceDialog::LbButton4Click() {
+void UpdateDeviceDialog::runUpdater() {
     const UpdaterCall call =
         buildUpdaterCall(m_ctx.paths, addressText(),
-                         UpdateOptions{CB_Firmware->isChecked(), CB_Read_Firm->isChecked(),
-                                       CB_Conf->isChecked(), CB_Read_Conf->isChecked()});
+                         UpdateOptions{m_firmwareBox->isChecked(), m_readFirmwareBox->isChecked(),
+                                       m_configurationBox->isChecked(), m_readConfigurationBox->isChecked()});
     m_lastUpdate = startProgram(this, call.program, call.arguments, 0);
     // A failed update must not pass for a finished one: the user hears of it here.
     if (m_lastUpdate.started && !m_lastUpdate.finished)
@@ -244,6 +273,6 @@ void UpdateDeviceDialog::LbButton4Click() {
 
 void UpdateDeviceDialog::done(int result) {
     m_ping->cancel();
-    Btn_Ping->setEnabled(true);
+    m_pingButton->setEnabled(true);
     QDialog::done(result);
 }

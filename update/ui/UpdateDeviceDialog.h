@@ -3,72 +3,43 @@
 #include "common/ui/StartProgram.h"
 #include "update/PingLoop.h"
 
+#include <QColor>
 #include <QDialog>
 
 class EchoClient;
 class GlyphButton;
+class OctetAddressEdit;
 class QCheckBox;
 class QLabel;
-class QLineEdit;
+class QStackedWidget;
 class TitlePanel;
 struct AppContext;
 
-// Update Device: first page, the device's address and the connection test; second page, what the
-// update shall do and the updater run. Created once; the option boxes keep their state between
-// openings, and each opening starts again on the first page.
+// Update Device (described as form TFBootTCP): first page, the device's address and the
+// connection test; second page, what the update shall do and the updater run. Created once; the
+// option boxes keep their state between openings, and each opening starts again on the first page.
 class UpdateDeviceDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int ClientWidth = 350;
-    static constexpr int ClientHeight = 233;
     static inline const QColor FoundColour{0, 128, 0};
     static inline const QColor NotFoundColour{255, 0, 0};
 
-    UpdateDeviceDialog(AppContext &ctx, QWidget *parent);
+    UpdateDeviceDialog(AppContext &context, QWidget *parent);
     ~UpdateDeviceDialog() override;
 
     void retranslate();
-    // Every opening: first page, empty result, address from the settings when valid.
-    void FormShow();
-    // The Ping button: starts the connection test; the result arrives in PingReply.
-    void LbButton1Click();
-    // The Next button.
-    void LbButton2Click();
-    // The update button: runs the updater and waits for it.
-    void LbButton4Click();
 
-    // Replaces the system's echo client and the clock of the test (tests); `client` is not owned.
+    // Test-facing: replaces the system's echo client and the clock of the connection test;
+    // `client` is not owned.
     void setEchoClient(EchoClient *client, PingLoop::Clock clock = {});
-    bool pingRunning() const { return m_ping->isRunning(); }
-    // What became of the last updater run.
-    const StartProgramResult &lastUpdate() const { return m_lastUpdate; }
-    // The four octet texts joined with ".", as typed.
-    QString addressText() const;
-
-    // The latest connection test found the device; Next requires it.
-    bool Esegui_Ping = false;
-
-    TitlePanel *P_Title = nullptr;
-    QWidget *P_Button = nullptr;
-    QLabel *L_IP_Address = nullptr;
-    QLineEdit *E_IP1 = nullptr;
-    QLineEdit *E_IP2 = nullptr;
-    QLineEdit *E_IP3 = nullptr;
-    QLineEdit *E_IP4 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *L_Ping = nullptr;
-    GlyphButton *Btn_Ping = nullptr;
-    QLabel *LPing = nullptr;
-    QLabel *L_Options = nullptr;
-    QCheckBox *CB_Firmware = nullptr;
-    QCheckBox *CB_Read_Firm = nullptr;
-    QCheckBox *CB_Conf = nullptr;
-    QCheckBox *CB_Read_Conf = nullptr;
-    GlyphButton *Btn_Cancel = nullptr;
-    GlyphButton *Btn_Next = nullptr;
-    GlyphButton *Btn_Update = nullptr;
+    // Test-facing: a connection test is under way.
+    [[nodiscard]] bool pingRunning() const;
+    // Test-facing: the latest connection test found the device (Next requires it).
+    [[nodiscard]] bool deviceFound() const { return m_deviceFound; }
+    // Test-facing: what became of the last updater run.
+    [[nodiscard]] const StartProgramResult &lastUpdate() const { return m_lastUpdate; }
+    // Test-facing: the four octet texts joined with ".", as typed.
+    [[nodiscard]] QString addressText() const;
 
 signals:
     void pingFinished();
@@ -79,14 +50,41 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void PingReply(PingOutcome outcome, const QString &reason);
-    void showResult(const QString &text, const QColor &colour);
+    void buildAddressPage(QWidget *page);
+    void buildOptionsPage(QWidget *page);
+    void showAddressPage();
+    void showOptionsPage();
+    void startPing();
+    void onPingFinished(PingOutcome outcome, const QString &reason);
+    void showPingResult(const QString &text, const QColor &colour);
+    void goToOptions();
+    void runUpdater();
 
     AppContext &m_ctx;
+    TitlePanel *m_titlePanel = nullptr;
+    QStackedWidget *m_pages = nullptr;
+
+    QLabel *m_addressLabel = nullptr;
+    OctetAddressEdit *m_address = nullptr;
+    QLabel *m_pingLabel = nullptr;
+    GlyphButton *m_pingButton = nullptr;
+    QLabel *m_pingResult = nullptr;
+
+    QLabel *m_optionsLabel = nullptr;
+    QCheckBox *m_firmwareBox = nullptr;
+    QCheckBox *m_readFirmwareBox = nullptr;
+    QCheckBox *m_configurationBox = nullptr;
+    QCheckBox *m_readConfigurationBox = nullptr;
+
+    GlyphButton *m_cancelButton = nullptr;
+    GlyphButton *m_nextButton = nullptr;
+    GlyphButton *m_updateButton = nullptr;
+
     EchoClient *m_systemClient = nullptr;
     PingLoop *m_ping = nullptr;
+    // The latest connection test found the device.
+    bool m_deviceFound = false;
     StartProgramResult m_lastUpdate;
 };
