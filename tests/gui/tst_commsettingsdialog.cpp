@@ -1,10 +1,10 @@
-#include "tests/support/TestUtil.h"
-#include "common/ui/GlyphButton.h"
-#include "tests/support/gui/MessageRecorder.h"
-#include "common/ui/FoldButton.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/AppContext.h"
+#include "tests/support/gui/LayoutCheck.h"
+#include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/TestUtil.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 // A program folder with the current configuration "Plant".
@@ -20,15 +22,31 @@ struct Fixture : TestUtil::CurrentConfiguration {
     QString parGen() const { return ctx.paths.parGenFile; }
 };
 
-QLineEdit *edit(CommSettingsDialog &dlg, const QString &name) {
-    auto *e = dlg.findChild<QLineEdit *>(name);
-    if (!e)
-        qFatal("no edit %s", qPrintable(name));
-    return e;
+template <typename T> T *child(const QWidget &window, const QString &name) {
+    auto *w = window.findChild<T *>(name);
+    if (!w)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return w;
+}
+
+QLineEdit *edit(const QWidget &dlg, const QString &name) {
+    return child<QLineEdit>(dlg, name);
+}
+
+QCheckBox *checkBox(const QWidget &dlg, const QString &name) {
+    return child<QCheckBox>(dlg, name);
+}
+
+QComboBox *combo(const QWidget &dlg, const QString &name) {
+    return child<QComboBox>(dlg, name);
+}
+
+void click(const QWidget &dlg, const QString &name) {
+    child<QAbstractButton>(dlg, name)->click();
 }
 
 // "E_Eth_IP3=256" pairs typed into the edits.
-void type(CommSettingsDialog &dlg, const QStringList &assignments) {
+void type(const QWidget &dlg, const QStringList &assignments) {
     for (const QString &assignment : assignments)
         edit(dlg, assignment.section(QLatin1Char('='), 0, 0))
             ->setText(assignment.section(QLatin1Char('='), 1));
@@ -42,94 +60,199 @@ CommSettings readBack(const QString &path) {
     return settings;
 }
 
+// The rectangle of `w` in the coordinates of its window.
+QRect inWindow(const QWidget *w) {
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+// The two groups, the buttons that fold them and controls that only an unfolded group shows.
+struct Group {
+    const char *box;
+    const char *collapse;
+    const char *expand;
+    QStringList inside;
+};
+const Group WMBus{"GB_wMBus",
+                  "Btn_wMBus_Collapse",
+                  "Btn_wMBus_Expande",
+                  {"L_wMBus_Mode", "CB_wMBus_Mode", "CB_wMBus_Radio_Channel", "CB_wMBus_Len"}};
+const Group Ethernet{"GB_Ethernet",
+                     "Btn_Ethernet_Collapse",
+                     "Btn_Ethernet_Expande",
+                     {"L_Eth_IP", "E_Eth_IP1", "E_Eth_PORT", "CB_Eth_EN_GAT", "E_Eth_IP_Comp4"}};
+
+// Folds or unfolds `group` with the one of its two buttons that is shown.
+void setFolded(const QWidget &dlg, const Group &group, bool folded) {
+    auto *button = child<QAbstractButton>(dlg, folded ? group.collapse : group.expand);
+    if (button->isVisible())
+        button->click();
+}
+
 } // namespace
 
-class TestGuiParGen : public QObject {
+class TestCommSettingsDialog : public QObject {
     Q_OBJECT
 private slots:
     void openingWithoutFileShowsDefaults() {
         Fixture f;
         CommSettingsDialog dlg(f.ctx, nullptr);
-        QCOMPARE(dlg.E_Eth_IP4->text(), QStringLiteral("10")); // the values before the first opening
-        QVERIFY(!dlg.Is_Change);
+        // Before the first opening: the file's defaults, but the device address reads .10.
+        CommSettings beforeOpening = CommSettings::defaults();
+        beforeOpening.ip4 = QStringLiteral("10");
+        QCOMPARE(dlg.settingsFromControls(), beforeOpening);
+        QCOMPARE(edit(dlg, "E_Eth_IP4")->text(), QStringLiteral("10"));
+        QVERIFY(!dlg.isChanged());
         MessageRecorder boxes;
         dlg.show();
         QCOMPARE(dlg.settingsFromControls(), CommSettings::defaults());
-        QCOMPARE(dlg.CB_wMBus_Mode->currentText(), QStringLiteral("S"));
-        QCOMPARE(dlg.CB_wMBus_Radio_Channel->count(), 9);
-        QCOMPARE(dlg.CB_wMBus_Radio_Channel->currentText(), QStringLiteral("1a @ 4800 bps"));
+        QCOMPARE(edit(dlg, "E_Eth_IP4")->text(), QStringLiteral("5"));
+        QCOMPARE(combo(dlg, "CB_wMBus_Mode")->currentText(), QStringLiteral("S"));
+        QCOMPARE(combo(dlg, "CB_wMBus_Radio_Channel")->count(), 9);
+        QCOMPARE(combo(dlg, "CB_wMBus_Radio_Channel")->currentText(), QStringLiteral("1a @ 4800 bps"));
+        QCOMPARE(dlg.objectName(), QStringLiteral("FParGen"));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Set Communication"));
-        QCOMPARE(dlg.L_wMBus_Radio_Channel->text(), QStringLiteral("Radio Channel"));
-        QVERIFY(!dlg.Is_Change);
+        QCOMPARE(child<QLabel>(dlg, "L_SW_Code")->text(), QStringLiteral("TalvenCfg"));
+        QCOMPARE(child<QLabel>(dlg, "L_SW_Desc")->text(), QStringLiteral("Set Communication Setting"));
+        QCOMPARE(child<QLabel>(dlg, "L_wMBus_Radio_Channel")->text(), QStringLiteral("Radio Channel"));
+        QCOMPARE(child<QAbstractButton>(dlg, "Btn_wMBus_Collapse")->toolTip(), QStringLiteral("Collapse"));
+        QCOMPARE(child<QAbstractButton>(dlg, "Btn_Ethernet_Expande")->toolTip(), QStringLiteral("Expand"));
+        QVERIFY(!dlg.isChanged());
         QVERIFY(boxes.boxes.isEmpty());
     }
 
-    void collapseGeometry_data() {
-        QTest::addColumn<bool>("collapseWMBus");
-        QTest::addColumn<bool>("collapseEthernet");
-        QTest::addColumn<int>("ethernetTop");
-        QTest::addColumn<int>("buttonsTop");
-        QTest::addColumn<int>("clientHeight");
-        QTest::newRow("both expanded") << false << false << 311 << 604 << 645;
-        QTest::newRow("wM-Bus collapsed") << true << false << 111 << 404 << 445;
-        QTest::newRow("Ethernet collapsed") << false << true << 311 << 350 << 391;
-        QTest::newRow("both collapsed") << true << true << 111 << 150 << 191;
+    void folding_data() {
+        QTest::addColumn<bool>("foldWMBus");
+        QTest::addColumn<bool>("foldEthernet");
+        QTest::newRow("both unfolded") << false << false;
+        QTest::newRow("wM-Bus folded") << true << false;
+        QTest::newRow("Ethernet folded") << false << true;
+        QTest::newRow("both folded") << true << true;
     }
-    void collapseGeometry() {
-        QFETCH(bool, collapseWMBus);
-        QFETCH(bool, collapseEthernet);
-        QFETCH(int, ethernetTop);
-        QFETCH(int, buttonsTop);
-        QFETCH(int, clientHeight);
+    void folding() {
+        QFETCH(bool, foldWMBus);
+        QFETCH(bool, foldEthernet);
         Fixture f;
         CommSettingsDialog dlg(f.ctx, nullptr);
         dlg.show();
-        if (collapseWMBus)
-            dlg.Btn_wMBus_Collapse->click();
-        if (collapseEthernet)
-            dlg.Btn_Ethernet_Collapse->click();
+        auto *wmbus = child<QGroupBox>(dlg, WMBus.box);
+        auto *ethernet = child<QGroupBox>(dlg, Ethernet.box);
+        auto *ok = child<QWidget>(dlg, "Btn_OK");
+        auto *cancel = child<QWidget>(dlg, "Btn_Cancel");
+        // The unfolded window: the groups one under the other, the buttons below them.
+        const QSize unfoldedSize = dlg.size();
+        const QRect wmbusUnfolded = inWindow(wmbus);
+        const int groupGap = inWindow(ethernet).top() - wmbusUnfolded.bottom();
+        const int buttonGap = inWindow(ok).top() - inWindow(ethernet).bottom();
+        const int unfoldedHeight[2] = {wmbus->height(), ethernet->height()};
+        QVERIFY(groupGap > 0);
+        QVERIFY(buttonGap > 0);
+
+        setFolded(dlg, WMBus, foldWMBus);
+        setFolded(dlg, Ethernet, foldEthernet);
         auto check = [&] {
-            QCOMPARE(dlg.GB_wMBus->y(), 70);
-            QCOMPARE(dlg.GB_Ethernet->y(), ethernetTop);
-            QCOMPARE(dlg.Btn_OK->y(), buttonsTop);
-            QCOMPARE(dlg.Btn_Cancel->y(), buttonsTop);
-            QCOMPARE(dlg.size(), QSize(312, clientHeight));
-            QCOMPARE(dlg.Btn_wMBus_Expande->isVisible(), collapseWMBus);
-            QCOMPARE(dlg.Btn_wMBus_Collapse->isVisible(), !collapseWMBus);
-            QCOMPARE(dlg.Btn_Ethernet_Expande->isVisible(), collapseEthernet);
-            QCOMPARE(dlg.CB_wMBus_Mode->isVisible(), !collapseWMBus);
-            QCOMPARE(dlg.L_Eth_IP->isVisible(), !collapseEthernet);
+            int shorter = 0;
+            for (const auto &[group, folded, box, unfolded] :
+                 {std::tuple(WMBus, foldWMBus, wmbus, unfoldedHeight[0]),
+                  std::tuple(Ethernet, foldEthernet, ethernet, unfoldedHeight[1])}) {
+                QCOMPARE(child<QWidget>(dlg, group.expand)->isVisible(), folded);
+                QCOMPARE(child<QWidget>(dlg, group.collapse)->isVisible(), !folded);
+                for (const QString &name : group.inside)
+                    QVERIFY2(child<QWidget>(dlg, name)->isVisible() == !folded, qPrintable(name));
+                // The visible fold button sits at the top right of its group, above the controls.
+                const QWidget *button = child<QWidget>(dlg, folded ? group.expand : group.collapse);
+                QVERIFY(button->geometry().right() < box->width());
+                QVERIFY(button->x() > box->width() * 3 / 4);
+                QVERIFY(button->geometry().bottom() < box->height());
+                if (folded) {
+                    QVERIFY(box->height() < unfolded / 4);
+                    shorter += unfolded - box->height();
+                } else {
+                    QCOMPARE(box->height(), unfolded);
+                }
+            }
+            // The wM-Bus group stays put; what lies below moves up by what a folded group gave up.
+            QCOMPARE(inWindow(wmbus).topLeft(), wmbusUnfolded.topLeft());
+            QCOMPARE(inWindow(ethernet).top(), inWindow(wmbus).bottom() + groupGap);
+            QCOMPARE(inWindow(ok).top(), inWindow(ethernet).bottom() + buttonGap);
+            QCOMPARE(inWindow(cancel).top(), inWindow(ok).top());
+            QCOMPARE(dlg.size(), QSize(unfoldedSize.width(), unfoldedSize.height() - shorter));
+            QVERIFY2(TestUtil::layoutProblems(&dlg).isEmpty(),
+                     qPrintable(TestUtil::layoutProblems(&dlg).join('\n')));
         };
         check();
         // The state lasts over closing and opening again.
         dlg.reject();
         dlg.show();
         check();
-        // Expanding restores the full window.
-        if (collapseWMBus)
-            dlg.Btn_wMBus_Expande->click();
-        if (collapseEthernet)
-            dlg.Btn_Ethernet_Expande->click();
-        QCOMPARE(dlg.size(), QSize(312, 645));
-        QVERIFY(dlg.CB_wMBus_Mode->isVisible());
+        // Unfolding restores the full window.
+        setFolded(dlg, WMBus, false);
+        setFolded(dlg, Ethernet, false);
+        QCOMPARE(dlg.size(), unfoldedSize);
+        QVERIFY(combo(dlg, "CB_wMBus_Mode")->isVisible());
+        QVERIFY(edit(dlg, "E_Eth_IP_Comp4")->isVisible());
+    }
+
+    // Every caption fits and no control covers another, in every shipped language and with the
+    // groups folded either way; the window never gets smaller than in English.
+    void layoutFitsEveryLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : TestUtil::shippedLanguages())
+            QTest::newRow(qPrintable(language)) << language;
+    }
+    void layoutFitsEveryLanguage() {
+        QFETCH(QString, language);
+        TestUtil::ProgramFolder folder;
+        TestUtil::useShippedLanguage(folder.path(), language);
+        AppContext ctx;
+        ctx.startUp(folder.path());
+        QCOMPARE(ctx.settings.language, language);
+        QDir().mkpath(folder.file(QStringLiteral("PROJECTS/Plant")));
+        ctx.paths.setProject(QStringLiteral("Plant"));
+        MessageRecorder boxes;
+        CommSettingsDialog dlg(ctx, nullptr);
+        dlg.show();
+        QCOMPARE(dlg.windowTitle(), ctx.lang[TextId::CommCaption]);
+        QCOMPARE(child<QCheckBox>(dlg, "CB_wMBus_RSSI")->text(), ctx.lang[TextId::CommRssi]);
+        const QSize unfolded = dlg.size();
+        QVERIFY(unfolded.width() >= 312);
+        for (int state = 0; state < 4; ++state) {
+            const bool foldWMBus = state & 1, foldEthernet = state & 2;
+            setFolded(dlg, WMBus, foldWMBus);
+            setFolded(dlg, Ethernet, foldEthernet);
+            const QStringList problems = TestUtil::layoutProblems(&dlg);
+            QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("wM-Bus %1, Ethernet %2:\n")
+                                                        .arg(foldWMBus ? "folded" : "unfolded",
+                                                             foldEthernet ? "folded" : "unfolded") +
+                                                    problems.join(QLatin1Char('\n'))));
+            QCOMPARE(dlg.width(), unfolded.width());
+        }
+        QVERIFY(boxes.boxes.isEmpty());
     }
 
     void validation_data() {
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<bool>("gateway");
         QTest::addColumn<std::optional<TextId>>("failure"); // none: saved
-        QTest::newRow("256 in IP 3") << QStringList{"E_Eth_IP3=256"} << false << std::optional(TextId::CommErrorIp3);
-        QTest::newRow("empty IP 1") << QStringList{"E_Eth_IP1="} << false << std::optional(TextId::CommErrorIp1);
-        QTest::newRow("letters in mask 4") << QStringList{"E_Eth_SM4=abc"} << false << std::optional(TextId::CommErrorMask4);
-        QTest::newRow("0 and 255 pass") << QStringList{"E_Eth_IP1=0", "E_Eth_IP2=255"} << false << std::optional<TextId>();
-        QTest::newRow("port 10000") << QStringList{"E_Eth_PORT=10000"} << false << std::optional(TextId::CommErrorPort);
-        QTest::newRow("port 0") << QStringList{"E_Eth_PORT=0"} << false << std::optional(TextId::CommErrorPort);
-        QTest::newRow("port 65536") << QStringList{"E_Eth_PORT=65536"} << false << std::optional(TextId::CommErrorPort);
+        QTest::newRow("256 in IP 3") << QStringList{"E_Eth_IP3=256"} << false
+                                     << std::optional(TextId::CommErrorIp3);
+        QTest::newRow("empty IP 1") << QStringList{"E_Eth_IP1="} << false
+                                    << std::optional(TextId::CommErrorIp1);
+        QTest::newRow("letters in mask 4")
+            << QStringList{"E_Eth_SM4=abc"} << false << std::optional(TextId::CommErrorMask4);
+        QTest::newRow("0 and 255 pass")
+            << QStringList{"E_Eth_IP1=0", "E_Eth_IP2=255"} << false << std::optional<TextId>();
+        QTest::newRow("port 10000") << QStringList{"E_Eth_PORT=10000"} << false
+                                    << std::optional(TextId::CommErrorPort);
+        QTest::newRow("port 0") << QStringList{"E_Eth_PORT=0"} << false
+                                << std::optional(TextId::CommErrorPort);
+        QTest::newRow("port 65536") << QStringList{"E_Eth_PORT=65536"} << false
+                                    << std::optional(TextId::CommErrorPort);
         QTest::newRow("port 9999, hex octet")
             << QStringList{"E_Eth_PORT=9999", "E_Eth_IP4=0xFF"} << false << std::optional<TextId>();
-        QTest::newRow("two bad fields: first reported")
-            << QStringList{"E_Eth_IP_Comp4=300", "E_Eth_SM2=x"} << false << std::optional(TextId::CommErrorMask2);
-        QTest::newRow("gateway used: letters fail") << QStringList{"E_Eth_GAT2=abc"} << true << std::optional(TextId::CommErrorGateway2);
+        QTest::newRow("two bad fields: first reported") << QStringList{"E_Eth_IP_Comp4=300", "E_Eth_SM2=x"}
+                                                        << false << std::optional(TextId::CommErrorMask2);
+        QTest::newRow("gateway used: letters fail")
+            << QStringList{"E_Eth_GAT2=abc"} << true << std::optional(TextId::CommErrorGateway2);
         QTest::newRow("gateway not used: letters pass")
             << QStringList{"E_Eth_GAT1=abc", "E_Eth_GAT4="} << false << std::optional<TextId>();
     }
@@ -142,9 +265,9 @@ private slots:
         MessageRecorder boxes;
         dlg.show();
         type(dlg, typed);
-        dlg.CB_Eth_EN_GAT->setChecked(gateway);
+        checkBox(dlg, "CB_Eth_EN_GAT")->setChecked(gateway);
         const CommSettings typedSettings = dlg.settingsFromControls();
-        dlg.Btn_OK->click();
+        click(dlg, "Btn_OK");
         if (!failure) {
             QVERIFY(boxes.boxes.isEmpty());
             QVERIFY(!dlg.isVisible());
@@ -161,15 +284,20 @@ private slots:
     }
 
     void cancel_data() {
+        QTest::addColumn<bool>("escape"); // the Escape key instead of the Cancel button
         QTest::addColumn<bool>("change");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("no change: closes without asking") << false << false << false << true;
-        QTest::newRow("change, No: stays open") << true << false << true << false;
-        QTest::newRow("change, Yes: closes") << true << true << true << true;
+        QTest::newRow("no change: closes without asking") << false << false << false << false << true;
+        QTest::newRow("change, No: stays open") << false << true << false << true << false;
+        QTest::newRow("change, Yes: closes") << false << true << true << true << true;
+        QTest::newRow("Escape, no change: closes without asking") << true << false << false << false << true;
+        QTest::newRow("Escape, change, No: stays open") << true << true << false << true << false;
+        QTest::newRow("Escape, change, Yes: closes") << true << true << true << true << true;
     }
     void cancel() {
+        QFETCH(bool, escape);
         QFETCH(bool, change);
         QFETCH(bool, answer);
         QFETCH(bool, asked);
@@ -179,8 +307,11 @@ private slots:
         MessageRecorder boxes(answer);
         dlg.show();
         if (change)
-            dlg.CB_wMBus_RSSI->click();
-        dlg.Btn_Cancel->click();
+            checkBox(dlg, "CB_wMBus_RSSI")->click();
+        if (escape)
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        else
+            click(dlg, "Btn_Cancel");
         QCOMPARE(boxes.boxes.size(), asked ? 1 : 0);
         if (asked) {
             QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Question);
@@ -189,7 +320,7 @@ private slots:
         QCOMPARE(dlg.isVisible(), !closed);
         if (closed)
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(dlg.CB_wMBus_RSSI->isChecked(), change); // No keeps the edit
+        QCOMPARE(checkBox(dlg, "CB_wMBus_RSSI")->isChecked(), change); // No keeps the edit
         QVERIFY(!QFile::exists(f.parGen()));
     }
 
@@ -198,7 +329,7 @@ private slots:
         CommSettingsDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes(false);
         dlg.show();
-        dlg.E_Eth_PORT->setText(QStringLiteral("2000"));
+        edit(dlg, "E_Eth_PORT")->setText(QStringLiteral("2000"));
         QVERIFY(dlg.close());
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -213,10 +344,10 @@ private slots:
         CommSettingsDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes;
         dlg.show();
-        QCOMPARE(dlg.E_Eth_IP1->text(), QStringLiteral("10"));
-        QCOMPARE(dlg.E_Eth_PORT->text(), QStringLiteral("010"));
-        dlg.E_Eth_IP2->setText(QStringLiteral("20"));
-        QVERIFY(dlg.Is_Change);
+        QCOMPARE(edit(dlg, "E_Eth_IP1")->text(), QStringLiteral("10"));
+        QCOMPARE(edit(dlg, "E_Eth_PORT")->text(), QStringLiteral("010"));
+        edit(dlg, "E_Eth_IP2")->setText(QStringLiteral("20"));
+        QVERIFY(dlg.isChanged());
         dlg.close();
 
         const QByteArray broken = "<Par_Gen><Ethernet_IP1>99</Ethernet_IP1";
@@ -225,9 +356,9 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
         QVERIFY(!boxes.boxes[0].text.isEmpty());
-        QCOMPARE(dlg.E_Eth_IP1->text(), QStringLiteral("10"));
-        QCOMPARE(dlg.E_Eth_IP2->text(), QStringLiteral("20"));
-        QVERIFY(dlg.Is_Change);
+        QCOMPARE(edit(dlg, "E_Eth_IP1")->text(), QStringLiteral("10"));
+        QCOMPARE(edit(dlg, "E_Eth_IP2")->text(), QStringLiteral("20"));
+        QVERIFY(dlg.isChanged());
         QCOMPARE(TestUtil::readFile(f.parGen()), broken);
     }
 
@@ -239,9 +370,9 @@ private slots:
         CommSettingsDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes;
         dlg.show();
-        QCOMPARE(dlg.CB_wMBus_Mode->currentIndex(), -1);
-        QCOMPARE(dlg.CB_wMBus_Radio_Channel->currentText(), QStringLiteral("2b @ 4800 bps"));
-        dlg.Btn_OK->click();
+        QCOMPARE(combo(dlg, "CB_wMBus_Mode")->currentIndex(), -1);
+        QCOMPARE(combo(dlg, "CB_wMBus_Radio_Channel")->currentText(), QStringLiteral("2b @ 4800 bps"));
+        click(dlg, "Btn_OK");
         QVERIFY(boxes.boxes.isEmpty());
         QVERIFY(TestUtil::readFile(f.parGen()).contains("<wMBus_Mode>-1</wMBus_Mode>"));
         QCOMPARE(readBack(f.parGen()).radioChannel, 8);
@@ -252,20 +383,23 @@ private slots:
         CommSettingsDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes;
         dlg.show();
-        dlg.E_Eth_IP4->setText(QStringLiteral("77"));
+        edit(dlg, "E_Eth_IP4")->setText(QStringLiteral("77"));
         QVERIFY(QDir(f.ctx.paths.projectDir).removeRecursively()); // the configuration folder is gone
-        dlg.Btn_OK->click();
+        click(dlg, "Btn_OK");
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
         QVERIFY(!boxes.boxes[0].text.isEmpty());
         QVERIFY(dlg.isVisible());
-        QCOMPARE(dlg.E_Eth_IP4->text(), QStringLiteral("77"));
+        QCOMPARE(edit(dlg, "E_Eth_IP4")->text(), QStringLiteral("77"));
     }
 
     void dotKey_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("text"); // of `from` after the key
+        QTest::newRow("IP 1 to 2") << "E_Eth_IP1"
+                                   << "E_Eth_IP2"
+                                   << "192";
         QTest::newRow("IP 4 to mask 1") << "E_Eth_IP4"
                                         << "E_Eth_SM1"
                                         << "5";
@@ -306,10 +440,12 @@ private slots:
         CommSettingsDialog dlg(f.ctx, nullptr);
         dlg.show();
         dlg.move(40, -60);
-        dlg.FormActivate();
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&dlg, &activate);
         QCOMPARE(dlg.frameGeometry().top(), 0);
+        QCOMPARE(dlg.x(), 40);
     }
 };
 
-QTEST_MAIN(TestGuiParGen)
+QTEST_MAIN(TestCommSettingsDialog)
 #include "tst_commsettingsdialog.moc"

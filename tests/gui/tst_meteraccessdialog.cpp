@@ -295,9 +295,9 @@ private slots:
         MessageRecorder boxes;
         CommSettingsDialog comm(f.ctx, nullptr);
         comm.show();
-        comm.E_Eth_IP4->setText(QStringLiteral("0x20"));
-        comm.CB_wMBus_Mode->setCurrentIndex(4);
-        comm.Btn_OK->click();
+        comm.findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->setText(QStringLiteral("0x20"));
+        comm.findChild<QComboBox *>(QStringLiteral("CB_wMBus_Mode"))->setCurrentIndex(4);
+        comm.findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
         MeterAccessDialog meters(f.ctx, nullptr);
         meters.show();
         putRow(meters, 1, meter(QStringLiteral("0x2C2D")));
@@ -311,8 +311,9 @@ private slots:
 
         comm.show();
         meters.show();
-        QCOMPARE(comm.E_Eth_IP4->text(), QStringLiteral("0x20"));
-        QCOMPARE(comm.CB_wMBus_Mode->currentText(), QStringLiteral("C"));
+        QCOMPARE(comm.findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->text(), QStringLiteral("0x20"));
+        QCOMPARE(comm.findChild<QComboBox *>(QStringLiteral("CB_wMBus_Mode"))->currentText(),
+                 QStringLiteral("C"));
         QCOMPARE(rowTexts(meters, 1), typed);
         const TestUtil::RunResult check =
             TestUtil::runCli({QStringLiteral("check"), f.ctx.paths.projectDir});

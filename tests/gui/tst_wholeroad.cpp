@@ -62,12 +62,14 @@ void TestGuiWholeRoad::wholeRoad() {
     QCOMPARE(ctx.paths.projectName(), QStringLiteral("Plant 1"));
 
     // Step 2: the device's Ethernet settings.
-    TestUtil::whenShown(main.FParGen, [&] {
-        main.FParGen->E_Eth_IP1->setText(QStringLiteral("10"));
-        main.FParGen->E_Eth_IP2->setText(QStringLiteral("1"));
-        main.FParGen->E_Eth_IP3->setText(QStringLiteral("2"));
-        main.FParGen->E_Eth_IP4->setText(QStringLiteral("3"));
-        main.FParGen->Btn_OK->click();
+    auto *comm = main.findChild<CommSettingsDialog *>(QStringLiteral("FParGen"));
+    QVERIFY(comm);
+    TestUtil::whenShown(comm, [&] {
+        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP1"))->setText(QStringLiteral("10"));
+        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP2"))->setText(QStringLiteral("1"));
+        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP3"))->setText(QStringLiteral("2"));
+        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->setText(QStringLiteral("3"));
+        comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
     });
     main.Btn_Prm_Gen->click();
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
