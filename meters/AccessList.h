@@ -8,21 +8,23 @@
 
 class QDomDocument;
 
-// One meter of the access list: the 23 cell texts of a grid row, in grid column order (grid
-// columns 1 to 23), kept exactly as typed.
+constexpr int AccessMaxRows = 32;  // meters in the list
+constexpr int AccessKeyBytes = 16; // bytes of a meter's key
+
+// One meter of the access list: its cell texts, kept exactly as typed, in the order of the file's
+// attributes and of the grid's columns. These positions and counts are the only ones: the grid and
+// the file derive theirs from them.
 enum AccessColumn {
-    Col_Enable = 0,
-    Col_ManufacturerID = 1,
-    Col_Address = 2,
-    Col_Version = 3,
-    Col_DeviceType = 4,
-    Col_Key1 = 5, // Key1 to Key16 are columns Col_Key1 to Col_Key1 + 15
-    Col_KeyEnable = 21,
-    Col_Mnemonic = 22,
+    Col_Enable,
+    Col_ManufacturerID,
+    Col_Address,
+    Col_Version,
+    Col_DeviceType,
+    Col_Key1, // Key1 to Key16 are Col_Key1 to Col_Key1 + AccessKeyBytes - 1
+    Col_KeyEnable = Col_Key1 + AccessKeyBytes,
+    Col_Mnemonic,
 };
-constexpr int AccessColumnCount = 23;
-constexpr int AccessMaxRows = 32;
-constexpr int AccessKeyBytes = 16;
+constexpr int AccessColumnCount = Col_Mnemonic + 1;
 using AccessRow = std::array<QString, AccessColumnCount>;
 
 // The attribute names of a "row" element, in column order.
