@@ -84,6 +84,7 @@ void ColumnGrid::setColumnColour(int column, const QColor &colour) {
 }
 
 void ColumnGrid::setFixedColumnWidth(int width) {
+    m_leastFixedColumnWidth = width;
     setColumnWidth(0, width);
     m_numberHeader->setFixedWidth(width);
 }
@@ -102,16 +103,22 @@ void ColumnGrid::setRowsHeight(int height) {
 void ColumnGrid::fitColumnsToTitles(const QList<int> &leastWidths) {
     const QFontMetrics metrics(m_titleHeader->font());
     const int last = columnCount() - 1;
-    int columnsWidth = fixedColumnWidth();
+    auto titleWidth = [&](int column, int least) {
+        const QStringList words = cellText(0, column).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &word : words)
+            least = std::max(least, metrics.horizontalAdvance(word) + TitleWordMargin);
+        return least;
+    };
+    const int fixedWidth = titleWidth(0, m_leastFixedColumnWidth);
+    setColumnWidth(0, fixedWidth);
+    m_numberHeader->setFixedWidth(fixedWidth);
+    int columnsWidth = fixedWidth;
     for (int c = 1; c <= last; ++c) {
         // The last column stretches from the width of its title: it never forces scrolling.
         int width = c == last || c >= leastWidths.size() ? 0 : leastWidths[c];
         const auto [first, runLast] = m_titleHeader->mergedRun(c);
-        if (first == runLast) {
-            const QStringList words = cellText(0, c).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            for (const QString &word : words)
-                width = std::max(width, metrics.horizontalAdvance(word) + TitleWordMargin);
-        }
+        if (first == runLast)
+            width = titleWidth(c, width);
         setColumnWidth(c, width);
         columnsWidth += width;
     }

@@ -29,7 +29,8 @@ public:
     int fixedColumnWidth() const;
     void setRowsHeight(int height);
     // Column widths (index 1 up): each at least the given width, and widened where the longest word
-    // of its title would not fit (merged titles excepted). The last column takes the space left
+    // of its title would not fit (merged titles excepted); column 0 likewise from the width set by
+    // setFixedColumnWidth. The last column takes the space left
     // (at least its title's width), and the grid is at least as wide as all columns, so it scrolls
     // sideways only when the user widens columns. The title row gets the height of the most
     // wrapped title, at least that of a row.
@@ -56,4 +57,5 @@ private:
     QAbstractButton *m_corner = nullptr;
     CheckBoxDelegate *m_checkDelegate = nullptr;
     QList<int> m_checkColumns;
+    int m_leastFixedColumnWidth = 0;
 };

@@ -203,6 +203,7 @@ private slots:
         ColumnGrid *asg = grid(dlg);
         QVERIFY(!asg->horizontalScrollBar()->isVisible());
         const QFontMetrics header(asg->horizontalHeader()->font());
+        QVERIFY(asg->fixedColumnWidth() >= header.horizontalAdvance(asg->cellText(0, 0)));
         for (int c = 1; c < asg->columnCount(); ++c) {
             const auto [first, last] = asg->mergedHeaderRun(c);
             if (first != last)
