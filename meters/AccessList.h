@@ -8,21 +8,23 @@
 
 class QDomDocument;
 
-// One meter of the access list: the 23 cell texts of a grid row, in grid column order (grid
-// columns 1 to 23), kept exactly as typed.
+constexpr int AccessMaxRows = 32;  // meters in the list
+constexpr int AccessKeyBytes = 16; // bytes of a meter's key
+
+// One meter of the access list: its cell texts, kept exactly as typed, in the order of the file's
+// attributes and of the grid's columns. These positions and counts are the only ones: the grid and
+// the file derive theirs from them.
 enum AccessColumn {
-    AccessEnable = 0,
-    AccessManufacturerId = 1,
-    AccessAddress = 2,
-    AccessVersion = 3,
-    AccessDeviceType = 4,
-    AccessKey1 = 5, // Key1 to Key16 are columns AccessKey1 to AccessKey1 + 15
-    AccessKeyEnable = 21,
-    AccessMnemonic = 22,
+    AccessEnable,
+    AccessManufacturerId,
+    AccessAddress,
+    AccessVersion,
+    AccessDeviceType,
+    AccessKey1, // Key1 to Key16 are AccessKey1 to AccessKey1 + AccessKeyBytes - 1
+    AccessKeyEnable = AccessKey1 + AccessKeyBytes,
+    AccessMnemonic,
 };
-constexpr int AccessColumnCount = 23;
-constexpr int AccessMaxRows = 32;
-constexpr int AccessKeyBytes = 16;
+constexpr int AccessColumnCount = AccessMnemonic + 1;
 using AccessRow = std::array<QString, AccessColumnCount>;
 
 // The attribute names of a "row" element, in column order.

@@ -7,15 +7,22 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 
+namespace {
+// Room beside the longest word of a title, and above and below its lines.
+constexpr int TitleWordMargin = 8;
+constexpr int TitleLinesMargin = 6;
+} // namespace
+
 ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(rows, columns, parent) {
-    m_top = new GridHeader(Qt::Horizontal, this);
-    m_left = new GridHeader(Qt::Vertical, this);
-    setHorizontalHeader(m_top);
-    setVerticalHeader(m_left);
-    m_top->setSectionResizeMode(QHeaderView::Interactive);
-    m_left->setSectionResizeMode(QHeaderView::Fixed);
+    m_titleHeader = new GridHeader(Qt::Horizontal, this);
+    m_numberHeader = new GridHeader(Qt::Vertical, this);
+    setHorizontalHeader(m_titleHeader);
+    setVerticalHeader(m_numberHeader);
+    m_titleHeader->setSectionResizeMode(QHeaderView::Interactive);
+    m_numberHeader->setSectionResizeMode(QHeaderView::Fixed);
     m_checkDelegate = new CheckBoxDelegate(this);
     setItemDelegate(new TextCellDelegate(this));
 
@@ -32,9 +39,9 @@ ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(ro
     setColumnHidden(0, true);
     connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &topLeft) {
         if (topLeft.row() == 0)
-            m_top->viewport()->update();
+            m_titleHeader->viewport()->update();
         if (topLeft.column() == 0) {
-            m_left->viewport()->update();
+            m_numberHeader->viewport()->update();
             if (m_corner)
                 m_corner->update();
         }
@@ -56,11 +63,11 @@ ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(ro
 
 void ColumnGrid::mergeHeaderCells(int first, int count) {
     setSpan(0, first, 1, count);
-    m_top->mergeSections(first, count);
+    m_titleHeader->mergeSections(first, count);
 }
 
 std::pair<int, int> ColumnGrid::mergedHeaderRun(int column) const {
-    return m_top->mergedRun(column);
+    return m_titleHeader->mergedRun(column);
 }
 
 void ColumnGrid::setCheckBoxColumn(int column) {
@@ -77,40 +84,65 @@ void ColumnGrid::setColumnColour(int column, const QColor &colour) {
 }
 
 void ColumnGrid::setFixedColumnWidth(int width) {
+    m_leastFixedColumnWidth = width;
     setColumnWidth(0, width);
-    m_left->setFixedWidth(width);
+    m_numberHeader->setFixedWidth(width);
 }
 
 int ColumnGrid::fixedColumnWidth() const {
-    return m_left->width();
+    return m_numberHeader->width();
 }
 
 void ColumnGrid::setRowsHeight(int height) {
-    m_left->setMinimumSectionSize(height);
-    m_left->setDefaultSectionSize(height);
+    m_numberHeader->setMinimumSectionSize(height);
+    m_numberHeader->setDefaultSectionSize(height);
     for (int r = 0; r < rowCount(); ++r)
         setRowHeight(r, height);
 }
 
-void ColumnGrid::setHeaderRowHeight(int height) {
-    m_top->setFixedHeight(height);
-}
-
-void ColumnGrid::fitColumnsToTitles(const QList<int> &widths) {
-    const QFontMetrics metrics(m_top->font());
+void ColumnGrid::fitColumnsToTitles(const QList<int> &leastWidths) {
+    const QFontMetrics metrics(m_titleHeader->font());
     const int last = columnCount() - 1;
-    for (int c = 1; c <= last && c < widths.size(); ++c) {
+    auto titleWidth = [&](int column, int least) {
+        const QStringList words = cellText(0, column).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &word : words)
+            least = std::max(least, metrics.horizontalAdvance(word) + TitleWordMargin);
+        return least;
+    };
+    const int fixedWidth = titleWidth(0, m_leastFixedColumnWidth);
+    setColumnWidth(0, fixedWidth);
+    m_numberHeader->setFixedWidth(fixedWidth);
+    int columnsWidth = fixedWidth;
+    for (int c = 1; c <= last; ++c) {
         // The last column stretches from the width of its title: it never forces scrolling.
-        int width = c == last ? 0 : widths[c];
-        const auto [first, last] = m_top->mergedRun(c);
-        if (first == last) {
-            const QStringList words = cellText(0, c).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            for (const QString &word : words)
-                width = std::max(width, metrics.horizontalAdvance(word) + 8);
-        }
+        int width = c == last || c >= leastWidths.size() ? 0 : leastWidths[c];
+        const auto [first, runLast] = m_titleHeader->mergedRun(c);
+        if (first == runLast)
+            width = titleWidth(c, width);
         setColumnWidth(c, width);
+        columnsWidth += width;
     }
-    m_top->setStretchLastSection(true);
+    m_titleHeader->setStretchLastSection(true);
+
+    // Titles wrap at their blanks; the title row is as high as the most wrapped one.
+    int titleHeight = m_numberHeader->defaultSectionSize();
+    for (int c = 1; c <= last; ++c) {
+        const auto [first, runLast] = m_titleHeader->mergedRun(c);
+        if (c != first)
+            continue;
+        int width = 0;
+        for (int i = first; i <= runLast; ++i)
+            width += columnWidth(i);
+        const QRect text = metrics.boundingRect(QRect(0, 0, width - GridHeader::TextMargin * 2, 10000),
+                                                Qt::AlignCenter | Qt::TextWordWrap, cellText(0, c));
+        titleHeight = std::max(titleHeight, text.height() + TitleLinesMargin);
+    }
+    m_titleHeader->setFixedHeight(titleHeight);
+
+    // Wide enough for every column and the vertical scroll bar: the grid scrolls sideways only when
+    // the user widens a column.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    setMinimumWidth(columnsWidth + scrollBar + 2 * frameWidth());
 }
 
 QString ColumnGrid::cellText(int row, int column) const {
@@ -175,13 +207,13 @@ bool ColumnGrid::eventFilter(QObject *watched, QEvent *event) {
         // The corner is the title cell of column 0.
         QPainter painter(m_corner);
         QStyleOptionHeader option;
-        option.initFrom(m_top);
+        option.initFrom(m_titleHeader);
         option.state |= QStyle::State_Enabled;
         option.rect = m_corner->rect();
         option.position = QStyleOptionHeader::OnlyOneSection;
-        style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, m_top);
-        painter.setPen(m_top->palette().color(QPalette::ButtonText));
-        painter.setFont(m_top->font());
+        style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, m_titleHeader);
+        painter.setPen(m_titleHeader->palette().color(QPalette::ButtonText));
+        painter.setFont(m_titleHeader->font());
         painter.drawText(option.rect, Qt::AlignCenter, cellText(0, 0));
         return true;
     }

@@ -28,11 +28,13 @@ public:
     void setFixedColumnWidth(int width);
     int fixedColumnWidth() const;
     void setRowsHeight(int height);
-    void setHeaderRowHeight(int height);
     // Column widths (index 1 up): each at least the given width, and widened where the longest word
-    // of its title would not fit (merged titles excepted). The last column takes the space left
-    // (at least its title's width), so the grid scrolls sideways only when the user widens columns.
-    void fitColumnsToTitles(const QList<int> &widths);
+    // of its title would not fit (merged titles excepted); column 0 likewise from the width set by
+    // setFixedColumnWidth. The last column takes the space left
+    // (at least its title's width), and the grid is at least as wide as all columns, so it scrolls
+    // sideways only when the user widens columns. The title row gets the height of the most
+    // wrapped title, at least that of a row.
+    void fitColumnsToTitles(const QList<int> &leastWidths);
 
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);
@@ -50,9 +52,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    GridHeader *m_top = nullptr;
-    GridHeader *m_left = nullptr;
+    GridHeader *m_titleHeader = nullptr;
+    GridHeader *m_numberHeader = nullptr;
     QAbstractButton *m_corner = nullptr;
     CheckBoxDelegate *m_checkDelegate = nullptr;
     QList<int> m_checkColumns;
+    int m_leastFixedColumnWidth = 0;
 };

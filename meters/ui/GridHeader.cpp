@@ -49,6 +49,7 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     option.position = QStyleOptionHeader::Middle;
     style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
     painter->setPen(palette().color(QPalette::ButtonText));
-    painter->drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, sectionText(first));
+    painter->drawText(cell.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                      sectionText(first));
     painter->restore();
 }

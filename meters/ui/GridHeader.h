@@ -11,6 +11,9 @@ class GridHeader : public QHeaderView {
 public:
     GridHeader(Qt::Orientation orientation, QWidget *parent);
 
+    // Room between a title and the sides of its cell.
+    static constexpr int TextMargin = 2;
+
     void mergeSections(int first, int count);
     // The first and last section of the merged run that holds `logicalIndex` (itself when unmerged).
     std::pair<int, int> mergedRun(int logicalIndex) const;

@@ -1,138 +1,159 @@
 #include "meters/ui/MeterAccessDialog.h"
 
+#include "common/AppContext.h"
 #include "common/ui/GlyphButton.h"
+#include "common/ui/GridRowsWidget.h"
 #include "common/ui/Messages.h"
 #include "common/ui/TitlePanel.h"
-#include "common/ui/WindowStyle.h"
-#include "common/ui/GridRowsWidget.h"
-#include "common/AppContext.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AccessValidation.h"
+#include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/RowGlyphs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QScreen>
+#include <QVBoxLayout>
+
+#include <array>
 
 namespace {
+
+// The client area with the English texts; longer texts make the dialog grow.
+constexpr QSize EnglishClientSize(1100, 337);
+// Least width of a button of the button row.
+constexpr int ButtonWidth = 110;
+constexpr int RowHeight = 22;
 
 const QColor LightGreen(202, 255, 202);
 const QColor LightCyan(224, 250, 254);
 
-constexpr int ButtonWidth = 110;
-constexpr int ButtonHeight = 28;
+// Least widths of the grid's columns; a column whose title's longest word needs more is widened.
+// The Mnemonic column takes the width that is left, at least its title's.
+constexpr int NumberColumnWidth = 35;
+constexpr int EnableWidth = 50;
+constexpr int ManufacturerIdWidth = 60;
+constexpr int AddressWidth = 80;
+constexpr int VersionWidth = 60;
+constexpr int DeviceTypeWidth = 80;
+constexpr int KeyByteWidth = 35;
+constexpr int KeyEnableWidth = 50;
 
-// Width of each grid column; column 0 holds the row numbers.
-constexpr int ColumnWidths[MeterAccessDialog::GridColumns] = {
-    35, 50,  60, 80, 60, 80,                                         // N, Enable, ID, Address, Version, Type
-    35, 35,  35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, // Key1 to Key16
-    50, 100,                                                         // Key En, Mnemonic
-};
+// The least width of each grid column, by grid column.
+QList<int> leastColumnWidths() {
+    std::array<int, AccessColumnCount> cells{};
+    cells[AccessEnable] = EnableWidth;
+    cells[AccessManufacturerId] = ManufacturerIdWidth;
+    cells[AccessAddress] = AddressWidth;
+    cells[AccessVersion] = VersionWidth;
+    cells[AccessDeviceType] = DeviceTypeWidth;
+    for (int k = 0; k < AccessKeyBytes; ++k)
+        cells[AccessKey1 + k] = KeyByteWidth;
+    cells[AccessKeyEnable] = KeyEnableWidth;
+    QList<int> widths(AccessGrid::ColumnCount, NumberColumnWidth);
+    for (int c = 0; c < AccessColumnCount; ++c)
+        widths[AccessGrid::column(c)] = cells[c];
+    return widths;
+}
+
+// Pasting works in grid coordinates of its own; they must be the grid's.
+static_assert(AccessClipboard::LastRow == AccessGrid::LastRow);
+static_assert(AccessClipboard::LastColumn == AccessGrid::ColumnCount - 1);
+static_assert(AccessClipboard::FirstKeyColumn == AccessGrid::FirstKeyColumn);
+static_assert(AccessClipboard::LastKeyColumn == AccessGrid::LastKeyColumn);
 
 } // namespace
 
-MeterAccessDialog::MeterAccessDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("FwMBus_Access"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    WindowStyle::applyWindowLook(this);
+MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_ctx(context), m_frame(this, "FwMBus_Access", EnglishClientSize) {
+    m_grid = new ColumnGrid(AccessGrid::RowCount, AccessGrid::ColumnCount, m_frame.content());
+    m_grid->setObjectName(QStringLiteral("ASG"));
+    auto *content = new QVBoxLayout(m_frame.content());
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(m_grid);
 
-    P_Title = new TitlePanel(this);
-    P_Title->setGeometry(0, 0, ClientWidth, WindowStyle::Metrics::TitlePanelHeight);
+    m_grid->setFixedColumnWidth(NumberColumnWidth);
+    m_grid->setRowsHeight(RowHeight);
+    m_grid->mergeHeaderCells(AccessGrid::FirstKeyColumn, AccessKeyBytes);
+    const int enableColumn = AccessGrid::column(AccessEnable);
+    const int keyEnableColumn = AccessGrid::column(AccessKeyEnable);
+    m_grid->setCheckBoxColumn(enableColumn);
+    m_grid->setCheckBoxColumn(keyEnableColumn);
+    m_grid->setColumnColour(enableColumn, LightGreen);
+    for (int c = AccessGrid::column(AccessManufacturerId); c <= keyEnableColumn; ++c)
+        m_grid->setColumnColour(c, LightCyan);
+    connect(m_grid, &ColumnGrid::copyRequested, this, &MeterAccessDialog::copyCells);
+    connect(m_grid, &ColumnGrid::pasteRequested, this, &MeterAccessDialog::pasteCells);
 
-    ASG = new ColumnGrid(GridRows, GridColumns, this);
-    ASG->setObjectName(QStringLiteral("ASG"));
-    ASG->setGeometry(0, WindowStyle::Metrics::TitlePanelHeight, ClientWidth,
-                     ClientHeight - WindowStyle::Metrics::TitlePanelHeight - ButtonPanelHeight);
-    ASG->setFixedColumnWidth(ColumnWidths[0]);
-    ASG->setRowsHeight(RowHeight);
-    // Two lines, so that titles such as "Manufacturer ID" wrap instead of being cut.
-    ASG->setHeaderRowHeight(
-        std::max(RowHeight, 2 * QFontMetrics(ASG->horizontalHeader()->font()).lineSpacing() + 6));
-    ASG->setCheckBoxColumn(EnableColumn);
-    ASG->setCheckBoxColumn(KeyEnableColumn);
-    ASG->setColumnColour(EnableColumn, LightGreen);
-    for (int c = EnableColumn + 1; c <= KeyEnableColumn; ++c)
-        ASG->setColumnColour(c, LightCyan);
-    connect(ASG, &ColumnGrid::copyRequested, this, &MeterAccessDialog::Copy_Cells);
-    connect(ASG, &ColumnGrid::pasteRequested, this, &MeterAccessDialog::Paste_Cells);
+    m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
+    m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
+    m_deleteRowButton = m_frame.addButton(QString(), "Btn_DelRow");
+    m_insertRowButton = m_frame.addButton(QString(), "Btn_InsRow");
+    m_deleteRowButton->setIcon(RowGlyphs::deleteRow());
+    m_insertRowButton->setIcon(RowGlyphs::insertRow());
+    for (GlyphButton *button : {m_okButton, m_cancelButton, m_deleteRowButton, m_insertRowButton})
+        button->setMinimumWidth(ButtonWidth);
+    // After the buttons: the frame moves its stretch behind the buttons it holds at that time.
+    m_frame.setButtonsLeftAligned(true);
+    connect(m_okButton, &QAbstractButton::clicked, this, &MeterAccessDialog::saveAndClose);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_deleteRowButton, &QAbstractButton::clicked, this, &MeterAccessDialog::deleteCurrentRow);
+    connect(m_insertRowButton, &QAbstractButton::clicked, this, &MeterAccessDialog::insertRowAtCurrent);
 
-    P_Button = new QWidget(this);
-    P_Button->setObjectName(QStringLiteral("P_Button"));
-    P_Button->setGeometry(0, ClientHeight - ButtonPanelHeight, ClientWidth, ButtonPanelHeight);
-    auto button = [this](GlyphButton *&b, const char *name, const char *glyph, int left) {
-        b = new GlyphButton(QLatin1String(glyph), P_Button);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(left, (ButtonPanelHeight - ButtonHeight) / 2, ButtonWidth, ButtonHeight);
-    };
-    button(Btn_OK, "Btn_OK", "ok", 16);
-    button(Btn_Cancel, "Btn_Cancel", "cancel", 134);
-    button(Btn_DelRow, "Btn_DelRow", "", 252);
-    button(Btn_InsRow, "Btn_InsRow", "", 370);
-    Btn_DelRow->setIcon(RowGlyphs::deleteRow());
-    Btn_InsRow->setIcon(RowGlyphs::insertRow());
-    connect(Btn_OK, &QAbstractButton::clicked, this, &MeterAccessDialog::Btn_OKClick);
-    connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(Btn_DelRow, &QAbstractButton::clicked, this, &MeterAccessDialog::Btn_DelRowClick);
-    connect(Btn_InsRow, &QAbstractButton::clicked, this, &MeterAccessDialog::Btn_InsRowClick);
-
-    FormCreate();
-}
-
-void MeterAccessDialog::FormCreate() {
-    WindowStyle::fixClientSize(this, ClientWidth, ClientHeight);
-    ASG->mergeHeaderCells(FirstKeyColumn, AccessKeyBytes);
     retranslate();
 }
 
 void MeterAccessDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::AccessCaption]);
-    P_Title->setDescription(t[TextId::AccessTitle]);
-    Btn_OK->setText(t[TextId::AccessOk]);
-    Btn_Cancel->setText(t[TextId::AccessCancel]);
-    Btn_DelRow->setText(t[TextId::AccessDeleteRow]);
-    Btn_InsRow->setText(t[TextId::AccessInsertRow]);
-    ASG->setCellText(0, 0, t[TextId::AccessColumnNumber]);
-    ASG->setCellText(0, EnableColumn, t[TextId::AccessColumnEnable]);
-    for (int c = EnableColumn + 1; c < FirstKeyColumn; ++c)
-        ASG->setCellText(0, c, t[textIdAfter(TextId::AccessColumnManufacturerId, c - (EnableColumn + 1))]);
-    ASG->setCellText(0, FirstKeyColumn, t[TextId::AccessColumnKey]);
-    ASG->setCellText(0, KeyEnableColumn, t[TextId::AccessColumnKeyEnable]);
-    ASG->setCellText(0, GridColumns - 1, t[TextId::AccessColumnMnemonic]);
-    ASG->fitColumnsToTitles(QList<int>(std::begin(ColumnWidths), std::end(ColumnWidths)));
+    m_frame.titlePanel()->setDescription(t[TextId::AccessTitle]);
+    m_okButton->setText(t[TextId::AccessOk]);
+    m_cancelButton->setText(t[TextId::AccessCancel]);
+    m_deleteRowButton->setText(t[TextId::AccessDeleteRow]);
+    m_insertRowButton->setText(t[TextId::AccessInsertRow]);
+
+    auto setTitle = [this](int column, const QString &text) { m_grid->setCellText(0, column, text); };
+    setTitle(0, t[TextId::AccessColumnNumber]);
+    setTitle(AccessGrid::column(AccessEnable), t[TextId::AccessColumnEnable]);
+    for (int c = AccessManufacturerId; c <= AccessDeviceType; ++c)
+        setTitle(AccessGrid::column(c),
+                 t[textIdAfter(TextId::AccessColumnManufacturerId, c - AccessManufacturerId)]);
+    setTitle(AccessGrid::FirstKeyColumn, t[TextId::AccessColumnKey]);
+    setTitle(AccessGrid::column(AccessKeyEnable), t[TextId::AccessColumnKeyEnable]);
+    setTitle(AccessGrid::column(AccessMnemonic), t[TextId::AccessColumnMnemonic]);
+    m_grid->fitColumnsToTitles(leastColumnWidths());
 }
 
-void MeterAccessDialog::FormShow() {
-    for (int r = 1; r < GridRows; ++r) {
-        ASG->setCellText(r, 0, QString::number(r));
-        for (int c = 1; c < GridColumns; ++c)
-            ASG->setCellText(r, c, QString());
+void MeterAccessDialog::reloadList() {
+    for (int i = 0; i < AccessMaxRows; ++i) {
+        const int r = AccessGrid::row(i);
+        m_grid->setCellText(r, 0, QString::number(i + 1));
+        for (int c = 0; c < AccessColumnCount; ++c)
+            m_grid->setCellText(r, AccessGrid::column(c), QString());
     }
-    ASG->setCurrentCell(1, 1);
+    m_grid->setCurrentCell(AccessGrid::FirstRow, AccessGrid::column(0));
     const AccessReadResult list = readAccessList(m_ctx.paths.accessFile);
     // What was read before a failure is shown; the message comes after.
     for (qsizetype i = 0; i < list.rows.size() && i < AccessMaxRows; ++i)
         for (int c = 0; c < AccessColumnCount; ++c)
-            ASG->setCellText(int(i) + 1, c + 1, list.rows[i][c]);
+            m_grid->setCellText(AccessGrid::row(int(i)), AccessGrid::column(c), list.rows[i][c]);
     if (!list.error.isEmpty())
         Messages::error(this, list.error);
 }
 
 QList<AccessRow> MeterAccessDialog::gridRows() const {
     QList<AccessRow> rows;
-    for (int r = 1; r < GridRows; ++r) {
+    for (int i = 0; i < AccessMaxRows; ++i) {
         AccessRow row;
         for (int c = 0; c < AccessColumnCount; ++c)
-            row[c] = ASG->cellText(r, c + 1);
+            row[c] = m_grid->cellText(AccessGrid::row(i), AccessGrid::column(c));
         rows << row;
     }
     return rows;
 }
 
-bool MeterAccessDialog::Controllo_dati() {
+bool MeterAccessDialog::validateInput() {
     const QList<AccessFailure> failures = accessValidationFailures(gridRows());
     if (failures.isEmpty())
         return true;
@@ -140,8 +161,8 @@ bool MeterAccessDialog::Controllo_dati() {
     return false;
 }
 
-void MeterAccessDialog::Btn_OKClick() {
-    if (!Controllo_dati())
+void MeterAccessDialog::saveAndClose() {
+    if (!validateInput())
         return;
     const QString error = saveAccessList(m_ctx.paths.accessFile, gridRows());
     if (!error.isEmpty()) {
@@ -153,34 +174,36 @@ void MeterAccessDialog::Btn_OKClick() {
 }
 
 int MeterAccessDialog::currentDataRow() const {
-    return ASG->currentRow() >= 1 ? ASG->currentRow() : 1;
+    const int row = m_grid->currentRow();
+    return row >= AccessGrid::FirstRow ? row : AccessGrid::FirstRow;
 }
 
-void MeterAccessDialog::Btn_DelRowClick() {
+void MeterAccessDialog::deleteCurrentRow() {
     const int row = currentDataRow();
-    if (Messages::question(this, m_ctx.lang[TextId::AccessDeleteRowQuestion] + QString::number(row)))
-        deleteGridRow(row, ASG);
+    const QString number = QString::number(row - AccessGrid::FirstRow + 1);
+    if (Messages::question(this, m_ctx.lang[TextId::AccessDeleteRowQuestion] + number))
+        deleteGridRow(row, m_grid);
 }
 
-void MeterAccessDialog::Btn_InsRowClick() {
-    insertGridRow(currentDataRow(), ASG);
+void MeterAccessDialog::insertRowAtCurrent() {
+    insertGridRow(currentDataRow(), m_grid);
 }
 
-void MeterAccessDialog::Copy_Cells() {
-    const QList<QStringList> block = ASG->selectedBlock();
+void MeterAccessDialog::copyCells() {
+    const QList<QStringList> block = m_grid->selectedBlock();
     if (!block.isEmpty())
         QGuiApplication::clipboard()->setText(AccessClipboard::tableText(block));
 }
 
-void MeterAccessDialog::Paste_Cells() {
+void MeterAccessDialog::pasteCells() {
     const auto cells = AccessClipboard::pastePlacement(QGuiApplication::clipboard()->text(),
-                                                       ASG->currentRow(), ASG->currentColumn());
+                                                       m_grid->currentRow(), m_grid->currentColumn());
     for (const AccessClipboard::CellText &cell : cells)
-        ASG->setCellText(cell.row, cell.column, cell.text);
+        m_grid->setCellText(cell.row, cell.column, cell.text);
 }
 
 void MeterAccessDialog::showEvent(QShowEvent *event) {
-    FormShow();
+    reloadList();
     if (const QScreen *s = screen()) {
         const QRect area = s->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));

@@ -1,62 +1,50 @@
 #pragma once
 
-#include "meters/AccessList.h"
+#include "common/ui/DialogFrame.h"
+#include "meters/ui/AccessGrid.h" // the list and where the grid shows it
 
 #include <QDialog>
 
 class ColumnGrid;
 class GlyphButton;
-class TitlePanel;
 struct AppContext;
 
-// wM-Bus Access: the grid of up to 32 meters the device accepts (wMBus_Access.xml). Every opening
-// loads the file again, so Cancel and the close box discard all edits.
+// wM-Bus Access (described as form TFwMBus_Access): the grid of up to 32 meters the device accepts
+// (wMBus_Access.xml). Every opening loads the file again, so Cancel and the close box discard all
+// edits; OK saves only a list that passes validation.
 class MeterAccessDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int ClientWidth = 1100;
-    static constexpr int ClientHeight = 337;
-    static constexpr int ButtonPanelHeight = 40;
-    static constexpr int GridRows = 1 + AccessMaxRows;        // the title row and 32 meters
-    static constexpr int GridColumns = 1 + AccessColumnCount; // the row number and 23 values
-    static constexpr int RowHeight = 22;
-    static constexpr int FirstKeyColumn = 1 + AccessKey1;
-    static constexpr int EnableColumn = 1 + AccessEnable;
-    static constexpr int KeyEnableColumn = 1 + AccessKeyEnable;
-
-    MeterAccessDialog(AppContext &ctx, QWidget *parent);
+    MeterAccessDialog(AppContext &context, QWidget *parent);
 
     void retranslate();
-    // Empties and renumbers the grid, then loads the file.
-    void FormShow();
-    // Shows the first failing rule in an error box; true when the list may be saved.
-    bool Controllo_dati();
-    void Btn_OKClick();
-    void Btn_DelRowClick();
-    void Btn_InsRowClick();
-    // Ctrl+C: the selected cells as tab-separated lines. Ctrl+V: tab-separated lines from the current
-    // cell right and down, or a whole key text into Key1 to Key16.
-    void Copy_Cells();
-    void Paste_Cells();
-
-    // The 32 data rows, 23 cell texts each.
-    QList<AccessRow> gridRows() const;
-    // The row Delete Row and Insert Row work on: the current row, row 1 when there is none.
-    int currentDataRow() const;
-
-    TitlePanel *P_Title = nullptr;
-    ColumnGrid *ASG = nullptr;
-    QWidget *P_Button = nullptr;
-    GlyphButton *Btn_OK = nullptr;
-    GlyphButton *Btn_Cancel = nullptr;
-    GlyphButton *Btn_DelRow = nullptr;
-    GlyphButton *Btn_InsRow = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
+    // Empties and renumbers the grid, then loads the file.
+    void reloadList();
+    // Shows the first failing rule in an error box; true when the list may be saved.
+    [[nodiscard]] bool validateInput();
+    void saveAndClose();
+    void deleteCurrentRow();
+    void insertRowAtCurrent();
+    // Ctrl+C: the selected cells as tab-separated lines. Ctrl+V: tab-separated lines from the current
+    // cell right and down, or a whole key text into Key1 to Key16.
+    void copyCells();
+    void pasteCells();
+
+    // The 32 data rows, 23 cell texts each.
+    [[nodiscard]] QList<AccessRow> gridRows() const;
+    // The row Delete Row and Insert Row work on: the current row, the first when there is none.
+    [[nodiscard]] int currentDataRow() const;
 
     AppContext &m_ctx;
+    DialogFrame m_frame;
+    ColumnGrid *m_grid = nullptr;
+    GlyphButton *m_okButton = nullptr;
+    GlyphButton *m_cancelButton = nullptr;
+    GlyphButton *m_deleteRowButton = nullptr;
+    GlyphButton *m_insertRowButton = nullptr;
 };

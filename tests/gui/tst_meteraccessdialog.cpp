@@ -1,18 +1,21 @@
-#include "tests/support/TestUtil.h"
-#include "common/ui/GlyphButton.h"
-#include "tests/support/gui/MessageRecorder.h"
 #include "app/ui/MainWindow.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/AppContext.h"
+#include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
+#include "tests/support/gui/LayoutCheck.h"
+#include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/TestUtil.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDomDocument>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
@@ -32,25 +35,40 @@ QStringList meter(const QString &id, const QString &version = QStringLiteral("1"
     return cells;
 }
 
+template <typename T> T *child(const QWidget &window, const char *name) {
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+ColumnGrid *grid(const MeterAccessDialog &dlg) {
+    return child<ColumnGrid>(dlg, "ASG");
+}
+
+void click(const QWidget &window, const char *button) {
+    child<QAbstractButton>(window, button)->click();
+}
+
 void putRow(MeterAccessDialog &dlg, int row, const QStringList &cells) {
     for (int c = 0; c < cells.size(); ++c)
-        dlg.ASG->setCellText(row, c + 1, cells[c]);
+        grid(dlg)->setCellText(row, AccessGrid::column(c), cells[c]);
 }
 
 QStringList rowTexts(const MeterAccessDialog &dlg, int row) {
     QStringList cells;
-    for (int c = 1; c < MeterAccessDialog::GridColumns; ++c)
-        cells << dlg.ASG->cellText(row, c);
+    for (int c = 0; c < AccessColumnCount; ++c)
+        cells << grid(dlg)->cellText(row, AccessGrid::column(c));
     return cells;
 }
 
 QStringList emptyRow() {
-    return QStringList(23, QString());
+    return QStringList(AccessColumnCount, QString());
 }
 
 } // namespace
 
-class TestGuiWMBusAccess : public QObject {
+class TestMeterAccessDialog : public QObject {
     Q_OBJECT
 private slots:
     void emptyOpenThenOkWritesAnEmptyList() {
@@ -58,14 +76,12 @@ private slots:
         MeterAccessDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes;
         dlg.show();
-        QCOMPARE(dlg.size(), QSize(1100, 337));
-        QCOMPARE(dlg.ASG->rowCount(), 33);
-        QCOMPARE(dlg.ASG->columnCount(), 24);
+        QCOMPARE(dlg.size(), QSize(1100, 337)); // the English client size
         for (int r = 1; r <= 32; ++r) {
-            QCOMPARE(dlg.ASG->cellText(r, 0), QString::number(r));
+            QCOMPARE(grid(dlg)->cellText(r, 0), QString::number(r));
             QCOMPARE(rowTexts(dlg, r), emptyRow());
         }
-        dlg.Btn_OK->click();
+        click(dlg, "Btn_OK");
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QDomDocument doc;
@@ -81,30 +97,130 @@ private slots:
         Fixture f;
         MeterAccessDialog dlg(f.ctx, nullptr);
         dlg.show();
+        ColumnGrid *asg = grid(dlg);
+        QCOMPARE(asg->rowCount(), 33);
+        QCOMPARE(asg->columnCount(), 24);
         const QList<int> widths = {50, 60, 80, 60, 80, 35, 35, 35, 35, 35, 35,
                                    35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 50};
-        const QFontMetrics header(dlg.ASG->horizontalHeader()->font());
+        const QFontMetrics header(asg->horizontalHeader()->font());
         for (int c = 1; c < 23; ++c) {
             if (c == 2) // widened as far as its title's longest word needs
-                QVERIFY(dlg.ASG->columnWidth(c) >= std::max(60, header.horizontalAdvance("Manufacturer")));
+                QVERIFY(asg->columnWidth(c) >= std::max(60, header.horizontalAdvance("Manufacturer")));
             else
-                QCOMPARE(dlg.ASG->columnWidth(c), widths[c - 1]);
+                QCOMPARE(asg->columnWidth(c), widths[c - 1]);
         }
         // The Mnemonic column takes the rest: the grid needs no horizontal scrolling.
-        QVERIFY(!dlg.ASG->horizontalScrollBar()->isVisible());
-        QCOMPARE(dlg.ASG->fixedColumnWidth(), 35);
-        QCOMPARE(dlg.ASG->rowHeight(5), 22);
-        QCOMPARE(dlg.ASG->columnSpan(0, 6), 16);
-        QCOMPARE(dlg.ASG->mergedHeaderRun(13), std::make_pair(6, 21));
-        QCOMPARE(dlg.ASG->cellText(0, 6), QStringLiteral("Key"));
-        QCOMPARE(dlg.ASG->cellText(0, 1), QStringLiteral("Enable"));
-        QCOMPARE(dlg.ASG->cellText(0, 2), QStringLiteral("Manufacturer ID"));
-        QCOMPARE(dlg.ASG->cellText(0, 23), QStringLiteral("Mnemonic"));
-        QCOMPARE(dlg.ASG->horizontalHeader()->sectionResizeMode(3), QHeaderView::Interactive);
-        QCOMPARE(dlg.ASG->item(4, 1)->background().color(), QColor(202, 255, 202));
-        QCOMPARE(dlg.ASG->item(4, 22)->background().color(), QColor(224, 250, 254));
-        QVERIFY(dlg.ASG->item(4, 2)->flags() & Qt::ItemIsEditable);
-        QVERIFY(!(dlg.ASG->item(4, 1)->flags() & Qt::ItemIsEditable)); // ticked, not typed
+        QVERIFY(!asg->horizontalScrollBar()->isVisible());
+        QCOMPARE(asg->fixedColumnWidth(), 35);
+        QCOMPARE(asg->rowHeight(5), 22);
+        // "Manufacturer ID" wraps: the title row holds two lines.
+        QVERIFY(asg->horizontalHeader()->height() >= 2 * header.lineSpacing());
+        QCOMPARE(asg->columnSpan(0, 6), 16);
+        QCOMPARE(asg->mergedHeaderRun(13), std::make_pair(6, 21));
+        QCOMPARE(asg->cellText(0, 0), QStringLiteral("N"));
+        QCOMPARE(asg->cellText(0, 6), QStringLiteral("Key"));
+        QCOMPARE(asg->cellText(0, 1), QStringLiteral("Enable"));
+        QCOMPARE(asg->cellText(0, 2), QStringLiteral("Manufacturer ID"));
+        QCOMPARE(asg->cellText(0, 5), QStringLiteral("Device Type"));
+        QCOMPARE(asg->cellText(0, 22), QStringLiteral("Key En"));
+        QCOMPARE(asg->cellText(0, 23), QStringLiteral("Mnemonic"));
+        QCOMPARE(asg->horizontalHeader()->sectionResizeMode(3), QHeaderView::Interactive);
+        QCOMPARE(asg->item(4, 1)->background().color(), QColor(202, 255, 202));
+        QCOMPARE(asg->item(4, 22)->background().color(), QColor(224, 250, 254));
+        QVERIFY(asg->item(4, 2)->flags() & Qt::ItemIsEditable);
+        QVERIFY(!(asg->item(4, 1)->flags() & Qt::ItemIsEditable)); // ticked, not typed
+        QVERIFY(!(asg->item(4, 22)->flags() & Qt::ItemIsEditable));
+    }
+
+    // The title panel on top, the grid, then the buttons in one row at the left: OK, Cancel,
+    // Delete Row, Insert Row, each at least 110 pixels wide and showing its whole caption.
+    void frameAndButtonRow() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QCOMPARE(dlg.objectName(), QStringLiteral("FwMBus_Access"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("wM-Bus Access"));
+        QCOMPARE(child<QLabel>(dlg, "L_SW_Desc")->text(), QStringLiteral("wM-Bus Access Definition"));
+        auto *title = child<QWidget>(dlg, "P_Title");
+        auto *buttons = child<QWidget>(dlg, "P_Button");
+        QCOMPARE(title->mapTo(&dlg, QPoint(0, 0)).y(), 0);
+        QCOMPARE(grid(dlg)->mapTo(&dlg, QPoint(0, 0)).y(), title->height());
+        QCOMPARE(buttons->mapTo(&dlg, QPoint(0, 0)).y() + buttons->height(), dlg.height());
+        QCOMPARE(grid(dlg)->width(), dlg.width());
+
+        const char *names[] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow"};
+        const QStringList captions = {"OK", "Cancel", "Delete Row", "Insert Row"};
+        int left = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto *button = child<QAbstractButton>(dlg, names[i]);
+            QCOMPARE(button->parentWidget(), buttons);
+            QCOMPARE(button->text(), captions[i]);
+            QVERIFY(!button->icon().isNull());
+            QVERIFY2(button->x() > left, names[i]);
+            QVERIFY(button->width() >= 110);
+            left = button->geometry().right();
+        }
+        QVERIFY2(left < dlg.width() / 2, "the buttons stand at the left");
+    }
+
+    // In every shipped language no caption is clipped, no control covers another, each column is
+    // as wide as its title's longest word, and the grid needs no sideways scrolling.
+    void layoutFitsEveryLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : TestUtil::shippedLanguages())
+            QTest::newRow(qPrintable(language)) << language;
+    }
+    void layoutFitsEveryLanguage() {
+        QFETCH(QString, language);
+        TestUtil::ProgramFolder folder;
+        TestUtil::useShippedLanguage(folder.path(), language);
+        AppContext ctx;
+        ctx.startUp(folder.path());
+        QDir().mkpath(folder.file(QStringLiteral("PROJECTS/Plant")));
+        ctx.paths.setProject(QStringLiteral("Plant"));
+        QCOMPARE(ctx.settings.language, language);
+        // A full list, so that the grid shows every kind of cell.
+        QList<AccessRow> rows;
+        for (int i = 0; i < AccessMaxRows; ++i) {
+            AccessRow row;
+            const QStringList cells = meter(QString::number(i + 1));
+            for (int c = 0; c < AccessColumnCount; ++c)
+                row[c] = cells[c];
+            rows << row;
+        }
+        QCOMPARE(saveAccessList(ctx.paths.accessFile, rows), QString());
+
+        MeterAccessDialog dlg(ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(rowTexts(dlg, AccessGrid::LastRow), meter(QString::number(AccessMaxRows)));
+        const QStringList problems = TestUtil::layoutProblems(&dlg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY(dlg.width() >= 1100 && dlg.height() >= 337);
+
+        ColumnGrid *asg = grid(dlg);
+        QVERIFY(!asg->horizontalScrollBar()->isVisible());
+        const QFontMetrics header(asg->horizontalHeader()->font());
+        QVERIFY(asg->fixedColumnWidth() >= header.horizontalAdvance(asg->cellText(0, 0)));
+        for (int c = 1; c < asg->columnCount(); ++c) {
+            const auto [first, last] = asg->mergedHeaderRun(c);
+            if (first != last)
+                continue;
+            const QString title = asg->cellText(0, c);
+            QVERIFY(!title.isEmpty());
+            for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                QVERIFY2(asg->columnWidth(c) >= header.horizontalAdvance(word), qPrintable(title));
+            const QRect wrapped = header.boundingRect(QRect(0, 0, asg->columnWidth(c) - 4, 1000),
+                                                      Qt::AlignCenter | Qt::TextWordWrap, title);
+            QVERIFY2(asg->horizontalHeader()->height() >= wrapped.height(), qPrintable(title));
+        }
+        // Delete Row's question in this language, with the row number.
+        grid(dlg)->setCurrentCell(7, 3);
+        click(dlg, "Btn_DelRow");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, ctx.lang[TextId::AccessDeleteRowQuestion] + QStringLiteral("7"));
     }
 
     void checkBoxCells() {
@@ -112,13 +228,14 @@ private slots:
         MeterAccessDialog dlg(f.ctx, nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        const QRect cell = dlg.ASG->visualRect(dlg.ASG->model()->index(2, MeterAccessDialog::EnableColumn));
-        QCOMPARE(dlg.ASG->cellText(2, 1), QString()); // empty until touched
-        QTest::mouseClick(dlg.ASG->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(dlg.ASG->cellText(2, 1), QStringLiteral("Y"));
-        QTest::mouseClick(dlg.ASG->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(dlg.ASG->cellText(2, 1), QStringLiteral("N"));
-        QCOMPARE(dlg.ASG->cellText(3, 1), QString());
+        const QRect cell =
+            grid(dlg)->visualRect(grid(dlg)->model()->index(2, AccessGrid::column(AccessEnable)));
+        QCOMPARE(grid(dlg)->cellText(2, 1), QString()); // empty until touched
+        QTest::mouseClick(grid(dlg)->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(grid(dlg)->cellText(2, 1), QStringLiteral("Y"));
+        QTest::mouseClick(grid(dlg)->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(grid(dlg)->cellText(2, 1), QStringLiteral("N"));
+        QCOMPARE(grid(dlg)->cellText(3, 1), QString());
     }
 
     void validation_data() {
@@ -145,8 +262,8 @@ private slots:
         dlg.show();
         for (int r = 1; r <= 4; ++r)
             putRow(dlg, r, meter(QString::number(r)));
-        dlg.ASG->setCellText(3, column, text);
-        dlg.Btn_OK->click();
+        grid(dlg)->setCellText(3, column, text);
+        click(dlg, "Btn_OK");
         if (message.isEmpty()) {
             QVERIFY(boxes.boxes.isEmpty());
             QVERIFY(QFile::exists(f.accessFile()));
@@ -168,7 +285,7 @@ private slots:
         putRow(dlg, 2, meter(QStringLiteral(" 5"), QStringLiteral("0x01")));
         putRow(dlg, 3, meter(QStringLiteral("   ")));
         putRow(dlg, 4, meter(QStringLiteral("7"), QStringLiteral("not a number")));
-        dlg.Btn_OK->click();
+        click(dlg, "Btn_OK");
         QVERIFY(boxes.boxes.isEmpty());
         // Reopening shows exactly the two rows before the blank one, texts as typed.
         dlg.show();
@@ -184,7 +301,7 @@ private slots:
         MessageRecorder boxes;
         dlg.show();
         putRow(dlg, 1, meter(QStringLiteral("1")));
-        dlg.Btn_Cancel->click();
+        click(dlg, "Btn_Cancel");
         QVERIFY(!dlg.isVisible());
         QVERIFY(boxes.boxes.isEmpty());
         QVERIFY(!QFile::exists(f.accessFile()));
@@ -218,12 +335,12 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
         for (int r = 1; r <= 32; ++r) {
-            QCOMPARE(dlg.ASG->cellText(r, 0), QString::number(r));
-            QCOMPARE(dlg.ASG->cellText(r, 1).isEmpty(), r > rowsShown); // Enable defaults to "Y"
+            QCOMPARE(grid(dlg)->cellText(r, 0), QString::number(r));
+            QCOMPARE(grid(dlg)->cellText(r, 1).isEmpty(), r > rowsShown); // Enable defaults to "Y"
         }
         if (rowsShown > 0) {
-            QCOMPARE(dlg.ASG->cellText(rowsShown, 3), lastCell);
-            QCOMPARE(dlg.ASG->cellText(rowsShown, 4), QString()); // the missing attribute and after
+            QCOMPARE(grid(dlg)->cellText(rowsShown, 3), lastCell);
+            QCOMPARE(grid(dlg)->cellText(rowsShown, 4), QString()); // the missing attribute and after
         }
     }
 
@@ -245,7 +362,7 @@ private slots:
         dlg.show();
         for (int r = 1; r <= 32; ++r)
             putRow(dlg, r, meter(QString::number(r)));
-        dlg.ASG->setCurrentCell(5, 3);
+        grid(dlg)->setCurrentCell(5, 3);
         dlg.findChild<QAbstractButton *>(button)->click();
         if (button == QLatin1String("Btn_DelRow")) {
             QCOMPARE(boxes.boxes.size(), 1);
@@ -256,7 +373,7 @@ private slots:
         }
         const QList<int> rows = {4, 5, 6, 31, 32};
         for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(dlg.ASG->cellText(rows[i], 0), QString::number(rows[i]));
+            QCOMPARE(grid(dlg)->cellText(rows[i], 0), QString::number(rows[i]));
             QCOMPARE(rowTexts(dlg, rows[i]), expected[i] ? meter(QString::number(expected[i])) : emptyRow());
         }
     }
@@ -268,25 +385,25 @@ private slots:
         QClipboard *clipboard = QGuiApplication::clipboard();
 
         clipboard->setText(QStringLiteral("Y\t0x2C2D\t12345678\r\nN\t 7\t\r\n"));
-        dlg.ASG->setCurrentCell(31, 1);
-        QTest::keyClick(dlg.ASG, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(dlg.ASG->cellText(31, 1), QStringLiteral("Y"));
-        QCOMPARE(dlg.ASG->cellText(31, 3), QStringLiteral("12345678"));
-        QCOMPARE(dlg.ASG->cellText(32, 2), QStringLiteral(" 7"));
-        QCOMPARE(dlg.ASG->cellText(32, 3), QString());
+        grid(dlg)->setCurrentCell(31, 1);
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(dlg)->cellText(31, 1), QStringLiteral("Y"));
+        QCOMPARE(grid(dlg)->cellText(31, 3), QStringLiteral("12345678"));
+        QCOMPARE(grid(dlg)->cellText(32, 2), QStringLiteral(" 7"));
+        QCOMPARE(grid(dlg)->cellText(32, 3), QString());
 
         clipboard->setText(QStringLiteral("00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff"));
-        dlg.ASG->setCurrentCell(2, 9);
-        QTest::keyClick(dlg.ASG, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(dlg.ASG->cellText(2, 6), QStringLiteral("0x00"));
-        QCOMPARE(dlg.ASG->cellText(2, 16), QStringLiteral("0xAA"));
-        QCOMPARE(dlg.ASG->cellText(2, 21), QStringLiteral("0xFF"));
-        QCOMPARE(dlg.ASG->cellText(2, 22), QString());
+        grid(dlg)->setCurrentCell(2, 9);
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(dlg)->cellText(2, 6), QStringLiteral("0x00"));
+        QCOMPARE(grid(dlg)->cellText(2, 16), QStringLiteral("0xAA"));
+        QCOMPARE(grid(dlg)->cellText(2, 21), QStringLiteral("0xFF"));
+        QCOMPARE(grid(dlg)->cellText(2, 22), QString());
 
         // Copying the pasted block gives it back as tab-separated lines.
-        dlg.ASG->clearSelection();
-        dlg.ASG->setRangeSelected(QTableWidgetSelectionRange(31, 1, 32, 3), true);
-        QTest::keyClick(dlg.ASG, Qt::Key_C, Qt::ControlModifier);
+        grid(dlg)->clearSelection();
+        grid(dlg)->setRangeSelected(QTableWidgetSelectionRange(31, 1, 32, 3), true);
+        QTest::keyClick(grid(dlg), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QStringLiteral("Y\t0x2C2D\t12345678\nN\t 7\t"));
     }
 
@@ -295,42 +412,43 @@ private slots:
         MessageRecorder boxes;
         CommSettingsDialog comm(f.ctx, nullptr);
         comm.show();
-        comm.findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->setText(QStringLiteral("0x20"));
-        comm.findChild<QComboBox *>(QStringLiteral("CB_wMBus_Mode"))->setCurrentIndex(4);
-        comm.findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+        child<QLineEdit>(comm, "E_Eth_IP4")->setText(QStringLiteral("0x20"));
+        child<QComboBox>(comm, "CB_wMBus_Mode")->setCurrentIndex(4);
+        click(comm, "Btn_OK");
         MeterAccessDialog meters(f.ctx, nullptr);
         meters.show();
         putRow(meters, 1, meter(QStringLiteral("0x2C2D")));
-        meters.ASG->setCurrentCell(1, 6);
+        grid(meters)->setCurrentCell(1, AccessGrid::FirstKeyColumn);
         QGuiApplication::clipboard()->setText(QStringLiteral("00112233445566778899AABBCCDDEEFF"));
-        meters.Paste_Cells();
-        meters.ASG->setCellText(1, MeterAccessDialog::KeyEnableColumn, QStringLiteral("Y"));
+        QTest::keyClick(grid(meters), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(meters)->cellText(1, AccessGrid::LastKeyColumn), QStringLiteral("0xFF"));
+        grid(meters)->setCellText(1, AccessGrid::column(AccessKeyEnable), QStringLiteral("Y"));
         const QStringList typed = rowTexts(meters, 1);
-        meters.Btn_OK->click();
+        click(meters, "Btn_OK");
         QVERIFY(boxes.boxes.isEmpty());
 
         comm.show();
         meters.show();
-        QCOMPARE(comm.findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->text(), QStringLiteral("0x20"));
-        QCOMPARE(comm.findChild<QComboBox *>(QStringLiteral("CB_wMBus_Mode"))->currentText(),
-                 QStringLiteral("C"));
+        QCOMPARE(child<QLineEdit>(comm, "E_Eth_IP4")->text(), QStringLiteral("0x20"));
+        QCOMPARE(child<QComboBox>(comm, "CB_wMBus_Mode")->currentText(), QStringLiteral("C"));
         QCOMPARE(rowTexts(meters, 1), typed);
-        const TestUtil::RunResult check =
-            TestUtil::runCli({QStringLiteral("check"), f.ctx.paths.projectDir});
+        const TestUtil::RunResult check = TestUtil::runCli({QStringLiteral("check"), f.ctx.paths.projectDir});
         QVERIFY2(check.exitCode == 0, check.out + check.err);
     }
 
     void mainWindowHoldsAndRetextsBothDialogs() {
         TestUtil::ProgramFolder folder;
         MainWindow main(folder.path());
-        QVERIFY(main.FParGen);
-        QVERIFY(main.FwMBus_Access);
-        main.context().lang.applyText(QStringLiteral("STR109 = Zugang\nSTR73 = Kommunikation\n"));
+        auto *access = child<QDialog>(main, "FwMBus_Access");
+        auto *comm = child<QDialog>(main, "FParGen");
+        main.context().lang.applyText(
+            QStringLiteral("STR109 = Zugang\nSTR73 = Kommunikation\nSTR113 = Zeile weg\n"));
         main.Change_Language();
-        QCOMPARE(main.FwMBus_Access->windowTitle(), QStringLiteral("Zugang"));
-        QCOMPARE(main.FParGen->windowTitle(), QStringLiteral("Kommunikation"));
+        QCOMPARE(access->windowTitle(), QStringLiteral("Zugang"));
+        QCOMPARE(comm->windowTitle(), QStringLiteral("Kommunikation"));
+        QCOMPARE(child<QAbstractButton>(*access, "Btn_DelRow")->text(), QStringLiteral("Zeile weg"));
     }
 };
 
-QTEST_MAIN(TestGuiWMBusAccess)
+QTEST_MAIN(TestMeterAccessDialog)
 #include "tst_meteraccessdialog.moc"

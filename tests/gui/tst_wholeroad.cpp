@@ -78,10 +78,11 @@ void TestGuiWholeRoad::wholeRoad() {
     // Step 3: one meter.
     TestUtil::whenShown(main.FwMBus_Access, [&] {
         const QStringList cells{"Y", "0x2C2D", "0x12345678", "1", "7"};
+        auto *grid = main.FwMBus_Access->findChild<ColumnGrid *>(QStringLiteral("ASG"));
         for (int c = 0; c < cells.size(); ++c)
-            main.FwMBus_Access->ASG->setCellText(1, c + 1, cells[c]);
-        main.FwMBus_Access->ASG->setCellText(1, 1 + AccessKeyEnable, QStringLiteral("N"));
-        main.FwMBus_Access->Btn_OK->click();
+            grid->setCellText(1, AccessGrid::column(c), cells[c]);
+        grid->setCellText(1, AccessGrid::column(AccessKeyEnable), QStringLiteral("N"));
+        main.FwMBus_Access->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
     });
     main.Btn_wMBus_Access->click();
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
