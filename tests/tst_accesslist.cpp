@@ -174,21 +174,29 @@ void TestAccessList::validation_data() {
     AccessRow two = meterWith(Col_Version, QStringLiteral("256"));
     two[Col_DeviceType] = QString();
     two[Col_Key1 + 15] = QStringLiteral("x");
+    const auto meterWithTwo = [](int column, const QString &text, int other, const QString &otherText) {
+        AccessRow row = meterWith(column, text);
+        row[other] = otherText;
+        return row;
+    };
     // clang-format off
     QTest::newRow("valid") << R{meter(), meter()} << F{};
     QTest::newRow("switched off, no number") << R{off} << F{};
     QTest::newRow("Enable never touched") << R{meterWith(Col_Enable, QString()), meterWith(Col_Version, QStringLiteral("x"))} << F{{2, TextId::AccessErrorVersion}};
     QTest::newRow("Enable lower case") << R{meterWith(Col_Enable, QStringLiteral("y"))} << F{};
+    QTest::newRow("Enable lower case switches on") << R{meterWithTwo(Col_Enable, QStringLiteral("y"), Col_Version, QStringLiteral("x"))} << F{{1, TextId::AccessErrorVersion}};
     QTest::newRow("version 256 in row 3") << R{meter(), meter(), meterWith(Col_Version, QStringLiteral("256"))} << F{{3, TextId::AccessErrorVersion}};
     QTest::newRow("version 255, 0xFF") << R{meterWith(Col_Version, QStringLiteral("255")), meterWith(Col_Version, QStringLiteral("0xFF"))} << F{};
     QTest::newRow("manufacturer 0x10000") << R{meterWith(Col_ManufacturerID, QStringLiteral("0x10000"))} << F{{1, TextId::AccessErrorManufacturerId}};
     QTest::newRow("address 0xFFFFFFFF") << R{meterWith(Col_Address, QStringLiteral("0xFFFFFFFF"))} << F{};
     QTest::newRow("address 0x100000000") << R{meterWith(Col_Address, QStringLiteral("0x100000000"))} << F{{1, TextId::AccessErrorAddress}};
     QTest::newRow("address -1") << R{meterWith(Col_Address, QStringLiteral("-1"))} << F{{1, TextId::AccessErrorAddress}};
+    QTest::newRow("version -1") << R{meterWith(Col_Version, QStringLiteral("-1"))} << F{{1, TextId::AccessErrorVersion}};
     QTest::newRow("device type empty") << R{meterWith(Col_DeviceType, QString())} << F{{1, TextId::AccessErrorDeviceType}};
     QTest::newRow("key off, empty key") << R{noKey} << F{};
     QTest::newRow("key on, empty byte 5") << R{meterWith(Col_Key1 + 4, QString())} << F{{1, TextId::AccessErrorKeyByte5}};
     QTest::newRow("key on with blanks") << R{meterWith(Col_KeyEnable, QStringLiteral(" y ")), meterWith(Col_Key1 + 15, QStringLiteral("$100"))} << F{{2, TextId::AccessErrorKeyByte16}};
+    QTest::newRow("key on with blanks, bad byte 16") << R{meterWithTwo(Col_KeyEnable, QStringLiteral(" y "), Col_Key1 + 15, QStringLiteral("$100"))} << F{{1, TextId::AccessErrorKeyByte16}};
     QTest::newRow("leading blank passes") << R{meterWith(Col_Version, QStringLiteral("  1"))} << F{};
     QTest::newRow("trailing blank fails") << R{meterWith(Col_Version, QStringLiteral("1 "))} << F{{1, TextId::AccessErrorVersion}};
     QTest::newRow("blank manufacturer ends the list") << R{meter(), meter(QStringLiteral("  ")), meterWith(Col_Version, QStringLiteral("x"))} << F{};
