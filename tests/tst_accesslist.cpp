@@ -174,21 +174,29 @@ void TestAccessList::validation_data() {
     AccessRow two = meterWith(AccessVersion, QStringLiteral("256"));
     two[AccessDeviceType] = QString();
     two[AccessKey1 + 15] = QStringLiteral("x");
+    const auto meterWithTwo = [](int column, const QString &text, int other, const QString &otherText) {
+        AccessRow row = meterWith(column, text);
+        row[other] = otherText;
+        return row;
+    };
     // clang-format off
     QTest::newRow("valid") << R{meter(), meter()} << F{};
     QTest::newRow("switched off, no number") << R{off} << F{};
     QTest::newRow("Enable never touched") << R{meterWith(AccessEnable, QString()), meterWith(AccessVersion, QStringLiteral("x"))} << F{{2, TextId::AccessErrorVersion}};
     QTest::newRow("Enable lower case") << R{meterWith(AccessEnable, QStringLiteral("y"))} << F{};
+    QTest::newRow("Enable lower case switches on") << R{meterWithTwo(AccessEnable, QStringLiteral("y"), AccessVersion, QStringLiteral("x"))} << F{{1, TextId::AccessErrorVersion}};
     QTest::newRow("version 256 in row 3") << R{meter(), meter(), meterWith(AccessVersion, QStringLiteral("256"))} << F{{3, TextId::AccessErrorVersion}};
     QTest::newRow("version 255, 0xFF") << R{meterWith(AccessVersion, QStringLiteral("255")), meterWith(AccessVersion, QStringLiteral("0xFF"))} << F{};
     QTest::newRow("manufacturer 0x10000") << R{meterWith(AccessManufacturerId, QStringLiteral("0x10000"))} << F{{1, TextId::AccessErrorManufacturerId}};
     QTest::newRow("address 0xFFFFFFFF") << R{meterWith(AccessAddress, QStringLiteral("0xFFFFFFFF"))} << F{};
     QTest::newRow("address 0x100000000") << R{meterWith(AccessAddress, QStringLiteral("0x100000000"))} << F{{1, TextId::AccessErrorAddress}};
     QTest::newRow("address -1") << R{meterWith(AccessAddress, QStringLiteral("-1"))} << F{{1, TextId::AccessErrorAddress}};
+    QTest::newRow("version -1") << R{meterWith(AccessVersion, QStringLiteral("-1"))} << F{{1, TextId::AccessErrorVersion}};
     QTest::newRow("device type empty") << R{meterWith(AccessDeviceType, QString())} << F{{1, TextId::AccessErrorDeviceType}};
     QTest::newRow("key off, empty key") << R{noKey} << F{};
     QTest::newRow("key on, empty byte 5") << R{meterWith(AccessKey1 + 4, QString())} << F{{1, TextId::AccessErrorKeyByte5}};
     QTest::newRow("key on with blanks") << R{meterWith(AccessKeyEnable, QStringLiteral(" y ")), meterWith(AccessKey1 + 15, QStringLiteral("$100"))} << F{{2, TextId::AccessErrorKeyByte16}};
+    QTest::newRow("key on with blanks, bad byte 16") << R{meterWithTwo(AccessKeyEnable, QStringLiteral(" y "), AccessKey1 + 15, QStringLiteral("$100"))} << F{{1, TextId::AccessErrorKeyByte16}};
     QTest::newRow("leading blank passes") << R{meterWith(AccessVersion, QStringLiteral("  1"))} << F{};
     QTest::newRow("trailing blank fails") << R{meterWith(AccessVersion, QStringLiteral("1 "))} << F{{1, TextId::AccessErrorVersion}};
     QTest::newRow("blank manufacturer ends the list") << R{meter(), meter(QStringLiteral("  ")), meterWith(AccessVersion, QStringLiteral("x"))} << F{};

@@ -112,6 +112,23 @@ void TestCommSettings::reading_data() {
     QTest::newRow("name case matters") << QByteArray("<Par_Gen><ethernet_ip1>7</ethernet_ip1></Par_Gen>") << defaults;
     QTest::newRow("first of two") << QByteArray("<Par_Gen><Ethernet_IP4>7</Ethernet_IP4><Ethernet_IP4>8</Ethernet_IP4></Par_Gen>")
         << with([](CommSettings &s) { s.ip4 = QStringLiteral("7"); });
+    // Every element holds its own value, so each name must reach its own member.
+    QTest::newRow("every element by name") << QByteArray("<Par_Gen><wMBus_Mode>2</wMBus_Mode><wMBus_Radio_Channel>5</wMBus_Radio_Channel>"
+        "<wMBus_En_Filter>1</wMBus_En_Filter><wMBus_RSSI>0</wMBus_RSSI><wMBus_LQI>1</wMBus_LQI><wMBus_Len>0</wMBus_Len>"
+        "<Ethernet_IP1>11</Ethernet_IP1><Ethernet_IP2>12</Ethernet_IP2><Ethernet_IP3>13</Ethernet_IP3><Ethernet_IP4>14</Ethernet_IP4>"
+        "<Ethernet_SM1>21</Ethernet_SM1><Ethernet_SM2>22</Ethernet_SM2><Ethernet_SM3>23</Ethernet_SM3><Ethernet_SM4>24</Ethernet_SM4>"
+        "<Ethernet_GAT1>31</Ethernet_GAT1><Ethernet_GAT2>32</Ethernet_GAT2><Ethernet_GAT3>33</Ethernet_GAT3><Ethernet_GAT4>34</Ethernet_GAT4>"
+        "<Ethernet_EN_GAT>1</Ethernet_EN_GAT><Ethernet_PORT>4000</Ethernet_PORT>"
+        "<Ethernet_IP_Comp1>41</Ethernet_IP_Comp1><Ethernet_IP_Comp2>42</Ethernet_IP_Comp2><Ethernet_IP_Comp3>43</Ethernet_IP_Comp3><Ethernet_IP_Comp4>44</Ethernet_IP_Comp4></Par_Gen>")
+        << with([](CommSettings &s) {
+               s.wmbusMode = 2; s.radioChannel = 5;
+               s.filterEnabled = true; s.rssiEnabled = false; s.lqiEnabled = true; s.lengthEnabled = false;
+               s.ip1 = "11"; s.ip2 = "12"; s.ip3 = "13"; s.ip4 = "14";
+               s.mask1 = "21"; s.mask2 = "22"; s.mask3 = "23"; s.mask4 = "24";
+               s.gateway1 = "31"; s.gateway2 = "32"; s.gateway3 = "33"; s.gateway4 = "34";
+               s.gatewayEnabled = true; s.port = "4000";
+               s.companion1 = "41"; s.companion2 = "42"; s.companion3 = "43"; s.companion4 = "44";
+           });
     // clang-format on
 }
 

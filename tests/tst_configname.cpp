@@ -13,6 +13,7 @@ private slots:
     void create();
     void existingNameInAnyCase();
     void listing();
+    void namesEqualButForCase();
     void search_data();
     void search();
 };
@@ -83,6 +84,19 @@ void TestConfigName::listing() {
     QCOMPARE(ConfigList::existingConfigurations(projects),
              (QStringList{"Alpha", "ALPHA2", "beta", "Beta2", "gamma"}));
     QCOMPARE(ConfigList::existingConfigurations(folder.file("missing")), QStringList());
+}
+
+void TestConfigName::namesEqualButForCase() {
+    TestUtil::ProgramFolder folder;
+    const QString projects = folder.file("PROJECTS");
+    for (const char *dir : {"plant", "Plant"})
+        QVERIFY(QDir().mkpath(projects + "/" + dir));
+    if (QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() != 2)
+        QSKIP("this file system does not tell names apart by case");
+    // Upper case first whatever order the file system returns, and the preselection takes it.
+    const QStringList names = ConfigList::existingConfigurations(projects);
+    QCOMPARE(names, (QStringList{"Plant", "plant"}));
+    QCOMPARE(ConfigList::findConfiguration(names, "plant"), 0);
 }
 
 void TestConfigName::search_data() {

@@ -3,6 +3,7 @@
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/ImageLayout.h"
+#include "image/ImageWriter.h"
 
 #include <QFile>
 #include <QtTest>
@@ -115,6 +116,8 @@ private slots:
     void loaderErrors_data();
     void loaderErrors();
     void checksumCoversParametersOnly();
+    void checksumOfParameterBlock_data();
+    void checksumOfParameterBlock();
     void saveCreatesFolderOwnerOnly();
     void failedSaveKeepsPreviousImage();
     void decoder();
@@ -271,6 +274,24 @@ void TestDeviceImage::checksumCoversParametersOnly() {
     QVERIFY(one.left(1024) != changedKey.left(1024));
     QCOMPARE(one.mid(1024), changedKey.mid(1024));
     QVERIFY(one.mid(3068) != two.mid(3068));
+}
+
+void TestDeviceImage::checksumOfParameterBlock_data() {
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<quint32>("sum");
+    QTest::newRow("first byte 1") << 0 << 1u;
+    QTest::newRow("last byte 1") << ImageLayout::ParamSize - 1 << 1u;
+}
+
+// The writer leaves the block's last byte 0, so only a block made here shows that it is summed.
+void TestDeviceImage::checksumOfParameterBlock() {
+    QFETCH(int, offset);
+    QFETCH(quint32, sum);
+    // One byte past the block is set too: it must not count.
+    std::array<quint8, ImageLayout::ParamSize + 1> block{};
+    block[offset] = 1;
+    block[ImageLayout::ParamSize] = 0xFF;
+    QCOMPARE(imageChecksum(block.data()), sum);
 }
 
 void TestDeviceImage::saveCreatesFolderOwnerOnly() {

@@ -15,6 +15,7 @@ private slots:
     void laterLineWins();
     void encodings_data();
     void encodings();
+    void windows1252Ends();
     void loadLanguage_data();
     void loadLanguage();
     void unreadableFileKeepsDefaults();
@@ -141,6 +142,11 @@ void TestLanguageTable::encodings() {
     QCOMPARE(t.entries().at(17), QStringLiteral("Gerät aktualisieren"));
     QCOMPARE(t.entries().at(53), QStringLiteral("Café “€”"));
     QCOMPARE(t.entries().at(16), QStringLiteral("Open Configuration"));
+}
+
+// Both ends of the range where Windows-1252 differs from Latin-1.
+void TestLanguageTable::windows1252Ends() {
+    QCOMPARE(LanguageTable::decode(QByteArray::fromHex("809F")), QStringLiteral("\u20AC\u0178"));
 }
 
 void TestLanguageTable::loadLanguage_data() {

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(UpdateOptions)
+
 class TestValidIP : public QObject {
     Q_OBJECT
 private slots:
@@ -42,20 +44,25 @@ void TestValidIP::validIP() {
 }
 
 void TestValidIP::updaterCall_data() {
-    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<UpdateOptions>("options");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("all ticked") << true << QStringList{"FW", "FR", "PW", "PR"};
-    QTest::newRow("none ticked") << false << QStringList{"NO", "NO", "NO", "NO"};
+    // clang-format off
+    QTest::newRow("all ticked")  << UpdateOptions{true, true, true, true}     << QStringList{"FW", "FR", "PW", "PR"};
+    QTest::newRow("none ticked") << UpdateOptions{false, false, false, false} << QStringList{"NO", "NO", "NO", "NO"};
+    QTest::newRow("FW alone")    << UpdateOptions{true, false, false, false}  << QStringList{"FW", "NO", "NO", "NO"};
+    QTest::newRow("FR alone")    << UpdateOptions{false, true, false, false}  << QStringList{"NO", "FR", "NO", "NO"};
+    QTest::newRow("PW alone")    << UpdateOptions{false, false, true, false}  << QStringList{"NO", "NO", "PW", "NO"};
+    QTest::newRow("PR alone")    << UpdateOptions{false, false, false, true}  << QStringList{"NO", "NO", "NO", "PR"};
+    // clang-format on
 }
 
 void TestValidIP::updaterCall() {
-    QFETCH(bool, ticked);
+    QFETCH(UpdateOptions, options);
     QFETCH(QStringList, words);
     // Blanks and quotes in the folders must reach the updater untouched, as single arguments.
     AppPaths paths = AppPaths::fromProgramDir(QStringLiteral("/opt/Talven Cfg \"x\""));
     paths.setProject(QStringLiteral("Plant 1"));
-    const UpdaterCall call =
-        buildUpdaterCall(paths, QStringLiteral("10.0.0.5"), UpdateOptions{ticked, ticked, ticked, ticked});
+    const UpdaterCall call = buildUpdaterCall(paths, QStringLiteral("10.0.0.5"), options);
     const auto native = [](const char *path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); };
 #ifdef Q_OS_WIN
     QCOMPARE(call.program, native("/opt/Talven Cfg \"x\"/TCP_Talven_Update.exe"));

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs the tests that behave differently for root a second time as an unprivileged user:
+# test_unprivileged.sh BUILD_DIR
+#
+# Folder permissions do not stop root, so the tests of failed writes skip when run as root (they
+# check geteuid()); CI runs as root. Those test programs are copied, with a home and a temporary
+# folder, to a place the user nobody (65534) can read, and run there as that user. Fails when one
+# of them fails or still skips something.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+uid=65534
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "Not running as root: the permission tests ran unprivileged in the normal pass."
+    exit 0
+fi
+if ! command -v setpriv >/dev/null; then
+    echo "setpriv (util-linux) is missing: cannot run the permission tests unprivileged" >&2
+    exit 1
+fi
+
+mapfile -t names < <(grep -rl --include='tst_*.cpp' 'geteuid' "$root/tests" | xargs -n1 basename | sed 's/\.cpp$//' | sort -u)
+if [[ ${#names[@]} -eq 0 ]]; then
+    echo "No test checks for root: nothing to run unprivileged."
+    exit 0
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+mkdir "$work/bin" "$work/home" "$work/tmp" "$work/runtime"
+for name in "${names[@]}"; do
+    program=$(find "$build/tests" -type f -name "$name" -perm -u+x -print -quit)
+    if [[ -z "$program" ]]; then
+        echo "$name is not built in $build" >&2
+        exit 1
+    fi
+    install -m 755 "$program" "$work/bin/$name"
+done
+chown "$uid:$uid" "$work/home" "$work/tmp" "$work/runtime"
+chmod 700 "$work/runtime"
+
+echo "== permission tests as uid $uid (${names[*]}) =="
+failed=0
+passed_cases=0
+for name in "${names[@]}"; do
+    log="$work/$name.log"
+    status=0
+    (cd "$work/home" &&
+        env -i PATH=/usr/bin:/bin HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" \
+            LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' \
+            setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$work/bin/$name") >"$log" 2>&1 || status=$?
+    totals=$(grep -m1 '^Totals:' "$log" || true)
+    skipped=$(sed -n 's/^Totals: .* \([0-9]*\) skipped.*/\1/p' <<<"$totals")
+    if [[ $status -ne 0 || -z "$totals" || "${skipped:-1}" -ne 0 ]]; then
+        cat "$log"
+        echo "$name as uid $uid: FAILED (exit $status${skipped:+, $skipped skipped})"
+        failed=$((failed + 1))
+    else
+        echo "$name as uid $uid: ${totals#Totals: }"
+        passed_cases=$((passed_cases + $(sed -n 's/^Totals: \([0-9]*\) passed.*/\1/p' <<<"$totals")))
+    fi
+done
+echo "Unprivileged run: $((${#names[@]} - failed)) of ${#names[@]} test programs passed as uid $uid," \
+    "$passed_cases test cases passed"
+[[ $failed -eq 0 ]]

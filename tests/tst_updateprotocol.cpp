@@ -1,0 +1,141 @@
+#include "update/protocol/UpdateProtocol.h"
+
+#include <QtTest>
+
+using namespace UpdateProtocol;
+
+Q_DECLARE_METATYPE(UpdateProtocol::Message)
+
+// Known answers for the update exchange, taken from docs/update-protocol.md and the common CRC-32,
+// not from the updater or the simulator: both use this code, so they would agree on a fault.
+class TestUpdateProtocol : public QObject {
+    Q_OBJECT
+private slots:
+    void crc32KnownAnswers_data();
+    void crc32KnownAnswers();
+    void blockCount_data();
+    void blockCount();
+    void knownDatagrams_data();
+    void knownDatagrams();
+    void damagedDatagramsIgnored_data();
+    void damagedDatagramsIgnored();
+};
+
+namespace {
+
+Message message(Type type, bool reply, Target target, Status status, quint32 session, quint32 sequence,
+                quint32 value, quint32 extra, const QByteArray &payload) {
+    Message m;
+    m.type = type;
+    m.reply = reply;
+    m.target = target;
+    m.status = status;
+    m.session = session;
+    m.sequence = sequence;
+    m.value = value;
+    m.extra = extra;
+    m.payload = payload;
+    return m;
+}
+
+// `datagram` with its last four bytes replaced by the CRC-32 of the others, so that only the
+// damage under test is left.
+QByteArray sealed(QByteArray datagram) {
+    const quint32 crc = crc32(datagram.left(datagram.size() - TrailerSize));
+    for (int i = 0; i < TrailerSize; ++i)
+        datagram[datagram.size() - TrailerSize + i] = char((crc >> (8 * i)) & 0xFF);
+    return datagram;
+}
+
+// A Hello request of session 0x11223344, sequence 1, laid out field by field.
+const QByteArray Hello = QByteArray::fromHex("54475550010100004433221101000000000000000000000000009ED91788");
+
+} // namespace
+
+void TestUpdateProtocol::crc32KnownAnswers_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("crc");
+    QTest::newRow("check value") << QByteArray("123456789") << 0xCBF43926u;
+    QTest::newRow("empty") << QByteArray() << 0u;
+}
+
+void TestUpdateProtocol::crc32KnownAnswers() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, crc);
+    QCOMPARE(crc32(bytes), crc);
+}
+
+void TestUpdateProtocol::blockCount_data() {
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("1 byte") << qsizetype(1) << 1;
+    QTest::newRow("one whole block") << qsizetype(512) << 1;
+    QTest::newRow("one byte more") << qsizetype(513) << 2;
+    QTest::newRow("bank.bin") << qsizetype(3072) << 6;
+}
+
+void TestUpdateProtocol::blockCount() {
+    QFETCH(qsizetype, size);
+    QFETCH(int, blocks);
+    QCOMPARE(UpdateProtocol::blockCount(size), blocks);
+}
+
+void TestUpdateProtocol::knownDatagrams_data() {
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QByteArray>("datagram");
+    // clang-format off
+    QTest::newRow("Hello request") << message(Type::Hello, false, Target::None, Status::Ok, 0x11223344, 1, 0, 0, {}) << Hello;
+    QTest::newRow("Data request with payload")
+        << message(Type::Data, false, Target::Firmware, Status::Ok, 0x04030201, 5, 2, 0, "AB")
+        << QByteArray::fromHex("544755500103010001020304050000000200000000000000020041422162A4E5");
+    QTest::newRow("Info reply")
+        << message(Type::Info, true, Target::Configuration, Status::Ok, 0xA1B2C3D4, 7, 3072, 0x89ABCDEF, {})
+        << QByteArray::fromHex("5447555001850200D4C3B2A107000000000C0000EFCDAB8900009C887698");
+    QTest::newRow("End refused")
+        << message(Type::End, true, Target::Configuration, Status::ImageRefused, 1, 9, 0, 0, {})
+        << QByteArray::fromHex("5447555001840207010000000900000000000000000000000000D4DB37DD");
+    // clang-format on
+}
+
+void TestUpdateProtocol::knownDatagrams() {
+    QFETCH(Message, message);
+    QFETCH(QByteArray, datagram);
+    QCOMPARE(message.encode().toHex(), datagram.toHex());
+    const std::optional<Message> decoded = Message::decode(datagram);
+    QVERIFY(decoded);
+    QCOMPARE(decoded->type, message.type);
+    QCOMPARE(decoded->reply, message.reply);
+    QCOMPARE(decoded->target, message.target);
+    QCOMPARE(decoded->status, message.status);
+    QCOMPARE(decoded->session, message.session);
+    QCOMPARE(decoded->sequence, message.sequence);
+    QCOMPARE(decoded->value, message.value);
+    QCOMPARE(decoded->extra, message.extra);
+    QCOMPARE(decoded->payload, message.payload);
+}
+
+void TestUpdateProtocol::damagedDatagramsIgnored_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QByteArray crc = Hello;
+    crc[crc.size() - 1] = char(crc[crc.size() - 1] ^ 1);
+    QByteArray magic = Hello;
+    magic[0] = 'X';
+    QByteArray version = Hello;
+    version[4] = 2;
+    QByteArray oversized = Hello.left(HeaderSize) + QByteArray(BlockSize + 1, 'x');
+    oversized[24] = char((BlockSize + 1) & 0xFF);
+    oversized[25] = char((BlockSize + 1) >> 8);
+    QTest::newRow("wrong CRC-32") << crc;
+    QTest::newRow("other magic") << sealed(magic);
+    QTest::newRow("other version") << sealed(version);
+    QTest::newRow("byte after the CRC-32") << Hello + 'x';
+    QTest::newRow("payload over 512 bytes") << sealed(oversized + "CRC!");
+}
+
+void TestUpdateProtocol::damagedDatagramsIgnored() {
+    QFETCH(QByteArray, datagram);
+    QVERIFY(!Message::decode(datagram));
+}
+
+QTEST_GUILESS_MAIN(TestUpdateProtocol)
+#include "tst_updateprotocol.moc"
