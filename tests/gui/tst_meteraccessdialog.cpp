@@ -322,12 +322,14 @@ private slots:
     void mainWindowHoldsAndRetextsBothDialogs() {
         TestUtil::ProgramFolder folder;
         MainWindow main(folder.path());
-        QVERIFY(main.FParGen);
-        QVERIFY(main.FwMBus_Access);
+        auto *comm = main.findChild<CommSettingsDialog *>(QStringLiteral("FParGen"));
+        auto *meters = main.findChild<MeterAccessDialog *>(QStringLiteral("FwMBus_Access"));
+        QVERIFY(comm);
+        QVERIFY(meters);
         main.context().lang.applyText(QStringLiteral("STR109 = Zugang\nSTR73 = Kommunikation\n"));
-        main.Change_Language();
-        QCOMPARE(main.FwMBus_Access->windowTitle(), QStringLiteral("Zugang"));
-        QCOMPARE(main.FParGen->windowTitle(), QStringLiteral("Kommunikation"));
+        main.retranslateAll();
+        QCOMPARE(meters->windowTitle(), QStringLiteral("Zugang"));
+        QCOMPARE(comm->windowTitle(), QStringLiteral("Kommunikation"));
     }
 };
 

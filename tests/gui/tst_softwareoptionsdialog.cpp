@@ -218,7 +218,7 @@ void TestGuiSoftOptions::yesThenCancelKeepsTextsNotSetting() {
     const QByteArray stored = ProgramSettings().toXml();
     folder.write(QStringLiteral("Oxlen.xml"), stored);
     MainWindow window(folder.path());
-    SoftwareOptionsDialog *dialog = window.FSoftOptions;
+    SoftwareOptionsDialog *dialog = window.findChild<SoftwareOptionsDialog *>(QStringLiteral("FSoftOptions"));
     QVERIFY(dialog);
 
     MessageRecorder yes(true);
@@ -226,12 +226,14 @@ void TestGuiSoftOptions::yesThenCancelKeepsTextsNotSetting() {
         dialog->LangClick(int(dialog->SL_Languages.indexOf(QStringLiteral("Deutsch.lng"))) + 1);
         dialog->Btn_Cancel->click();
     });
-    window.Btn_Click(window.Btn_Opz);
+    window.findChild<QAbstractButton *>(QStringLiteral("Btn_Opz"))->click();
     QCOMPARE(yes.last(Kind::Question),
              QStringLiteral("Do you want to change the Language from English to Deutsch?"));
     // Every window speaks German at once ...
-    QCOMPARE(window.Btn_Opz->toolTip(), QStringLiteral("Optionen"));
-    QCOMPARE(window.FOpenConf->windowTitle(), QString::fromUtf8("Konfiguration öffnen"));
+    QCOMPARE(window.findChild<QAbstractButton *>(QStringLiteral("Btn_Opz"))->toolTip(),
+             QStringLiteral("Optionen"));
+    QCOMPARE(window.findChild<QDialog *>(QStringLiteral("FOpenConf"))->windowTitle(),
+             QString::fromUtf8("Konfiguration öffnen"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Software-Optionen"));
     QCOMPARE(dialog->L_Sel_Lang->text(), QString::fromUtf8("Ausgewählte Sprache: Deutsch"));
     QCOMPARE(dialog->L_Page_Lang->text(), QStringLiteral("Seite 1 / 1"));
@@ -244,7 +246,7 @@ void TestGuiSoftOptions::okStoresChoices() {
     TestUtil::ProgramFolder folder;
     fillLanguageFolder(folder, true);
     MainWindow window(folder.path());
-    SoftwareOptionsDialog *dialog = window.FSoftOptions;
+    SoftwareOptionsDialog *dialog = window.findChild<SoftwareOptionsDialog *>(QStringLiteral("FSoftOptions"));
     MessageRecorder yes(true);
 
     TestUtil::whenShown(dialog, [dialog] {
@@ -253,23 +255,23 @@ void TestGuiSoftOptions::okStoresChoices() {
         dialog->CB_Update->setChecked(true);
         dialog->Btn_OK->click();
     });
-    window.Btn_Click(window.Btn_Opz);
+    window.findChild<QAbstractButton *>(QStringLiteral("Btn_Opz"))->click();
     ProgramSettings saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
     QCOMPARE(saved.language, QStringLiteral("Italiano"));
     QVERIFY(saved.internetEnabled && saved.updateCheckEnabled);
-    QVERIFY(window.Timer_Update.isActive());
-    QCOMPARE(window.Timer_Update.interval(), 60000);
+    QVERIFY(window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->isActive());
+    QCOMPARE(window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->interval(), 60000);
 
     TestUtil::whenShown(dialog, [dialog] {
         QCOMPARE(dialog->L_Sel_Lang->text(), QStringLiteral("Lingua selezionata: Italiano"));
         dialog->CB_En_Con->setChecked(false);
         dialog->Btn_OK->click();
     });
-    window.Btn_Click(window.Btn_Opz);
+    window.findChild<QAbstractButton *>(QStringLiteral("Btn_Opz"))->click();
     saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
     QVERIFY(!saved.internetEnabled);
     QVERIFY(saved.updateCheckEnabled); // kept although its box was disabled
-    QVERIFY(!window.Timer_Update.isActive());
+    QVERIFY(!window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->isActive());
 }
 
 void TestGuiSoftOptions::checkBoxRules() {
@@ -306,7 +308,7 @@ void TestGuiSoftOptions::handCheck() {
     server.answer(200, reply);
     TestUtil::ProgramFolder folder;
     MainWindow window(folder.path());
-    SoftwareOptionsDialog *dialog = window.FSoftOptions;
+    SoftwareOptionsDialog *dialog = window.findChild<SoftwareOptionsDialog *>(QStringLiteral("FSoftOptions"));
     dialog->versionClient().setBaseUrl(server.baseUrl());
     dialog->show();
     dialog->PC_Options->setCurrentWidget(dialog->TS_Con_Options);
@@ -325,7 +327,7 @@ void TestGuiSoftOptions::handCheck() {
         QCOMPARE(text, QStringLiteral("No Update Available"));
     }
     // The check by hand leaves the main window's notice alone.
-    QVERIFY(!window.LL_Update->isVisible());
+    QVERIFY(!window.findChild<QLabel *>(QStringLiteral("LL_Update"))->isVisible());
     dialog->hide();
     dialog->show();
     QVERIFY(dialog->LL_Check_Update->isHidden());
@@ -338,16 +340,18 @@ void TestGuiSoftOptions::periodicNotice() {
     TestUtil::ProgramFolder folder;
     MainWindow window(folder.path());
     window.show();
-    window.HTTP1->setBaseUrl(server.baseUrl());
-    window.m_periodicCheck->checkNow();
-    QTRY_VERIFY(window.LL_Update->isVisible());
-    QCOMPARE(window.LL_Update->text(), QStringLiteral("New Version Available. Click Here for more Details"));
-    QCOMPARE(window.Link, ProductInfo::downloadPageUrl());
-    QCOMPARE(window.Timer_Update.interval(), 7200000);
-    QVERIFY(!window.Timer_Update.isActive()); // the options do not want the check
+    auto *notice = window.findChild<QLabel *>(QStringLiteral("LL_Update"));
+    auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer_Update"));
+    window.versionClient().setBaseUrl(server.baseUrl());
+    window.periodicCheck().checkNow();
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("New Version Available. Click Here for more Details"));
+    QCOMPARE(window.updateLink(), ProductInfo::downloadPageUrl());
+    QCOMPARE(timer->interval(), 7200000);
+    QVERIFY(!timer->isActive()); // the options do not want the check
     server.answer(200, "VER. 1.104");
-    window.m_periodicCheck->checkNow();
-    QTRY_VERIFY(!window.LL_Update->isVisible());
+    window.periodicCheck().checkNow();
+    QTRY_VERIFY(!notice->isVisible());
 }
 
 QTEST_MAIN(TestGuiSoftOptions)

@@ -2,15 +2,15 @@
 #include "tests/support/TestUtil.h"
 #include "tests/support/WhenShown.h"
 
-#include "common/ui/GlyphButton.h"
-#include "tests/support/MessageRecorder.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "comm/ui/CommSettingsDialog.h"
+#include "common/ui/GlyphButton.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
-#include "update/ui/UpdateDeviceDialog.h"
+#include "tests/support/MessageRecorder.h"
 #include "update/UpdaterCall.h"
+#include "update/ui/UpdateDeviceDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -53,35 +53,44 @@ void TestGuiWholeRoad::wholeRoad() {
     MessageRecorder boxes;
     AppContext &ctx = main.context();
 
+    // The main window's buttons and dialogs, by their object names.
+    auto click = [&main](const char *button) {
+        main.findChild<QAbstractButton *>(QLatin1String(button), Qt::FindDirectChildrenOnly)->click();
+    };
+
     // Step 1: a new configuration.
-    TestUtil::whenShown(main.FNew_Project, [&] {
-        main.FNew_Project->E_New_Proj->setText(QStringLiteral("Plant 1"));
-        main.FNew_Project->Btn_OK->click();
+    auto *newConfiguration = main.findChild<NewConfigurationDialog *>(QStringLiteral("FNew_Project"));
+    TestUtil::whenShown(newConfiguration, [&] {
+        newConfiguration->findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))
+            ->setText(QStringLiteral("Plant 1"));
+        newConfiguration->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
     });
-    main.Btn_New->click();
+    click("Btn_New");
     QCOMPARE(ctx.paths.projectName(), QStringLiteral("Plant 1"));
 
     // Step 2: the device's Ethernet settings.
-    TestUtil::whenShown(main.FParGen, [&] {
-        main.FParGen->E_Eth_IP1->setText(QStringLiteral("10"));
-        main.FParGen->E_Eth_IP2->setText(QStringLiteral("1"));
-        main.FParGen->E_Eth_IP3->setText(QStringLiteral("2"));
-        main.FParGen->E_Eth_IP4->setText(QStringLiteral("3"));
-        main.FParGen->Btn_OK->click();
+    auto *commSettings = main.findChild<CommSettingsDialog *>(QStringLiteral("FParGen"));
+    TestUtil::whenShown(commSettings, [&] {
+        commSettings->E_Eth_IP1->setText(QStringLiteral("10"));
+        commSettings->E_Eth_IP2->setText(QStringLiteral("1"));
+        commSettings->E_Eth_IP3->setText(QStringLiteral("2"));
+        commSettings->E_Eth_IP4->setText(QStringLiteral("3"));
+        commSettings->Btn_OK->click();
     });
-    main.Btn_Prm_Gen->click();
+    click("Btn_Prm_Gen");
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
     QVERIFY(QFile::exists(ctx.paths.parGenFile));
 
     // Step 3: one meter.
-    TestUtil::whenShown(main.FwMBus_Access, [&] {
+    auto *meterAccess = main.findChild<MeterAccessDialog *>(QStringLiteral("FwMBus_Access"));
+    TestUtil::whenShown(meterAccess, [&] {
         const QStringList cells{"Y", "0x2C2D", "0x12345678", "1", "7"};
         for (int c = 0; c < cells.size(); ++c)
-            main.FwMBus_Access->ASG->setCellText(1, c + 1, cells[c]);
-        main.FwMBus_Access->ASG->setCellText(1, 1 + Col_KeyEnable, QStringLiteral("N"));
-        main.FwMBus_Access->Btn_OK->click();
+            meterAccess->ASG->setCellText(1, c + 1, cells[c]);
+        meterAccess->ASG->setCellText(1, 1 + Col_KeyEnable, QStringLiteral("N"));
+        meterAccess->Btn_OK->click();
     });
-    main.Btn_wMBus_Access->click();
+    click("Btn_wMBus_Access");
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
     QVERIFY(QFile::exists(ctx.paths.accessFile));
 
@@ -92,7 +101,7 @@ void TestGuiWholeRoad::wholeRoad() {
         {"silent device", {"--silent"}, 4},
     };
     QString skipped;
-    UpdateDeviceDialog *dlg = main.FBootTCP;
+    auto *dlg = main.findChild<UpdateDeviceDialog *>(QStringLiteral("FBootTCP"));
     TestUtil::whenShown(dlg, [&] {
         const QStringList octets = address.split(u'.');
         QLineEdit *edits[4] = {dlg->E_IP1, dlg->E_IP2, dlg->E_IP3, dlg->E_IP4};
@@ -146,7 +155,7 @@ void TestGuiWholeRoad::wholeRoad() {
         }
         dlg->close();
     });
-    main.Btn_CreateBin->click();
+    click("Btn_CreateBin");
     if (!skipped.isEmpty())
         QSKIP(qPrintable(QStringLiteral("this system lets the test open no ICMP socket: ") + skipped));
     QCOMPARE(TestUtil::readFile(ctx.paths.bankBinFile()).size(), 3072);
