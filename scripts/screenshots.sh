@@ -2,10 +2,31 @@
 # Takes pictures of the configurator's windows under a virtual display (Xvfb) into
 # docs/screenshots/: screenshots.sh [BUILD_DIR]
 # Each picture starts the program in a fresh copy of the program folder and shows one window.
+#
+# screenshots.sh BUILD_DIR LANGUAGE...: instead, pictures of the main window (with and without
+# the update notice), Set Communication, wM-Bus Access and Update Device in each given language
+# ("all": every shipped one), drawn without a display into docs/screenshots/languages/ as
+# WINDOW_LANGUAGE.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 out="$root/docs/screenshots"
+
+if (($# > 1)); then
+    languages=("${@:2}")
+    if [[ ${languages[0]} == all ]]; then
+        languages=()
+        for file in "$root"/lang/languages/*.lng; do
+            name=$(basename "$file")
+            languages+=("${name%.lng}")
+        done
+    fi
+    cmake --build "$build" --target talven_screenshots >/dev/null
+    for language in "${languages[@]}"; do
+        QT_QPA_PLATFORM=offscreen "$build/tools/talven_screenshots" --language "$language" "$out/languages"
+    done
+    exit 0
+fi
 
 # The picture tools are needed here only, not for building.
 "$root/scripts/setup.sh" imagemagick x11-utils xdotool

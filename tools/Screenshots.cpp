@@ -1,15 +1,20 @@
-// Draws the program's windows into PNG files for the README: a configuration "Demo" with sample
-// values is prepared in a temporary program folder, the main window is built on it, and each
-// dialog is shown and grabbed.
-// Usage: talven_screenshots OUTPUT_FOLDER [NAME...]   (scripts/screenshots.sh runs it)
+// Draws the program's windows into PNG files for the README and for checking the translations:
+// a configuration "Demo" with sample values is prepared in a temporary program folder, the main
+// window is built on it, and each window is shown and grabbed.
+// Usage: talven_screenshots [--language LANGUAGE] OUTPUT_FOLDER [NAME...]
+//   NAME: main_window, update_notice, set_communication, wmbus_access, update_device (default: all).
+//   Without --language the windows speak English and the pictures are NAME.png; with it, the
+//   language file of that name from the built program folder is used and they are
+//   NAME_LANGUAGE.png. (scripts/screenshots.sh runs it.)
 #include "app/ui/MainWindow.h"
 #include "comm/CommSettings.h"
-#include "comm/ui/CommSettingsDialog.h"
+#include "common/ProgramSettings.h"
 #include "meters/AccessList.h"
-#include "meters/ui/MeterAccessDialog.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -49,24 +54,51 @@ void prepareDemo(const AppPaths &paths) {
                    });
 }
 
-bool save(QWidget *window, const QString &folder, const QString &name) {
+bool save(QWidget *window, const QString &path) {
     window->show();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     const bool ok = window->grab().save(path, "PNG");
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     window->hide();
     return ok;
 }
 
+// Copies the shipped language files (and flag pictures) into `programDir` and makes `language`
+// the one the program starts with; false when there is no such language.
+bool useLanguage(const QString &programDir, const QString &language) {
+    const QDir shipped(QStringLiteral(TALVEN_PROGRAM_DIR "/LANGUAGE"));
+    if (!shipped.exists(language + QStringLiteral(".lng"))) {
+        std::fprintf(stderr, "talven_screenshots: no language file %s.lng in %s\n", qPrintable(language),
+                     qPrintable(shipped.path()));
+        return false;
+    }
+    const QDir target(programDir + QStringLiteral("/LANGUAGE"));
+    QDir().mkpath(target.path());
+    for (const QString &file : shipped.entryList(QDir::Files))
+        QFile::copy(shipped.filePath(file), target.filePath(file));
+    ProgramSettings settings;
+    settings.language = language;
+    const QString error = settings.save(programDir + QStringLiteral("/Oxlen.xml"));
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "talven_screenshots: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: talven_screenshots OUTPUT_FOLDER [NAME...]\n");
+    QStringList args = app.arguments().mid(1);
+    QString language;
+    if (args.size() >= 2 && args[0] == QLatin1String("--language")) {
+        language = args[1];
+        args = args.mid(2);
+    }
+    if (args.isEmpty() || args[0].startsWith(QLatin1Char('-'))) {
+        std::fprintf(stderr, "usage: talven_screenshots [--language LANGUAGE] OUTPUT_FOLDER [NAME...]\n");
         return 2;
     }
     const QString out = args[0];
@@ -74,23 +106,49 @@ int main(int argc, char **argv) {
     QTemporaryDir programDir;
     if (!programDir.isValid())
         return 1;
+    if (!language.isEmpty() && !useLanguage(programDir.path(), language))
+        return 2;
 
     MainWindow main(programDir.path());
     AppContext &ctx = main.context();
     QDir().mkpath(QDir(ctx.paths.projectsDir).filePath(QStringLiteral("Demo")));
     ctx.paths.setProject(QStringLiteral("Demo"));
     ctx.settings.projectName = QStringLiteral("Demo");
-    main.Show_Active_Configuration();
+    main.showActiveConfiguration();
     prepareDemo(ctx.paths);
 
+    // The dialogs are the main window's own, found by their object names.
+    auto dialog = [&main](const char *name) -> QWidget * {
+        return main.findChild<QDialog *>(QLatin1String(name));
+    };
     const QList<std::pair<QString, std::function<QWidget *()>>> shots = {
-        {QStringLiteral("set_communication"), [&] { return main.FParGen; }},
-        {QStringLiteral("wmbus_access"), [&] { return main.FwMBus_Access; }},
+        {QStringLiteral("main_window"),
+         [&] {
+             main.showUpdateNotice(false);
+             return &main;
+         }},
+        {QStringLiteral("update_notice"),
+         [&] {
+             main.showUpdateNotice(true);
+             return &main;
+         }},
+        {QStringLiteral("set_communication"), [&] { return dialog("FParGen"); }},
+        {QStringLiteral("wmbus_access"), [&] { return dialog("FwMBus_Access"); }},
+        {QStringLiteral("update_device"), [&] { return dialog("FBootTCP"); }},
     };
     const QStringList wanted = args.mid(1);
     bool ok = true;
-    for (const auto &[name, window] : shots)
-        if (wanted.isEmpty() || wanted.contains(name))
-            ok = save(window(), out, name) && ok;
+    for (const auto &[name, window] : shots) {
+        if (!wanted.isEmpty() && !wanted.contains(name))
+            continue;
+        const QString file = language.isEmpty() ? name : name + QLatin1Char('_') + language;
+        QWidget *shown = window();
+        if (!shown) {
+            std::fprintf(stderr, "talven_screenshots: no window for %s\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = save(shown, QDir(out).filePath(file + QStringLiteral(".png"))) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -2,27 +2,16 @@
 
 #include <QDialog>
 
-class QLabel;
 class GlyphButton;
+class QLabel;
 struct AppContext;
 
-// The About window: fixed English texts; the values are put in each time it is shown.
+// About (described as form TFAbout): fixed English texts; the values are put in each time it is
+// shown. Clicking the logo or the web address opens the maker's home page.
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    AboutDialog(AppContext &ctx, QWidget *parent);
-
-    QLabel *Image_Logo = nullptr;
-    QLabel *L_Software = nullptr;
-    QLabel *L_Desc = nullptr;
-    QLabel *L_Code_Caption = nullptr;
-    QLabel *L_Code = nullptr;
-    QLabel *L_Version_Caption = nullptr;
-    QLabel *L_Version = nullptr;
-    QLabel *L_Doc_Caption = nullptr;
-    QLabel *L_Doc = nullptr;
-    QLabel *L_Web = nullptr;
-    GlyphButton *Btn_OK = nullptr;
+    AboutDialog(AppContext &context, QWidget *parent);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -30,4 +19,11 @@ protected:
 
 private:
     AppContext &m_ctx;
+    QLabel *m_logo = nullptr;
+    QLabel *m_descriptionLabel = nullptr;
+    QLabel *m_codeLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_documentLabel = nullptr;
+    QLabel *m_webLabel = nullptr;
+    GlyphButton *m_okButton = nullptr;
 };

@@ -1,245 +1,350 @@
 #include "app/ui/MainWindow.h"
 
-#include "common/ui/GlyphButton.h"
-#include "common/ui/Messages.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "app/ui/OpenConfigurationDialog.h"
-#include "common/ui/WebPage.h"
-#include "common/ui/WindowStyle.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/ProductInfo.h"
+#include "common/ui/GlyphButton.h"
+#include "common/ui/Messages.h"
+#include "common/ui/WebPage.h"
+#include "common/ui/WindowStyle.h"
 #include "image/CreateBin.h"
 #include "lang/PeriodicVersionCheck.h"
-#include "lang/ui/SoftwareOptionsDialog.h"
 #include "lang/VersionClient.h"
+#include "lang/ui/SoftwareOptionsDialog.h"
 #include "meters/ui/MeterAccessDialog.h"
 #include "update/ui/UpdateDeviceDialog.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
 
-// The dialogs of the later steps join here as their classes land: include the header, create the
-// dialog in createDialogs(), re-text it in Change_Language() and open it in Btn_Click().
-// (Each one has the constructor (AppContext &, QWidget *parent) and retranslate().)
+#include <algorithm>
 
 namespace {
-constexpr int StepTop = 128;
-constexpr int StepDistance = 44;
-constexpr int CreateBinTop = 244;
-constexpr int ClientHeight = CreateBinTop + 152;
+// The client area with the English texts; longer texts make the window larger, never smaller.
+constexpr int ClientWidth = 694;
+constexpr int ClientHeight = 396;
+constexpr int TopMargin = 8;
+// The line under the steps runs 10 px from either side; everything else is indented further.
+constexpr int SeparatorInset = 10;
+constexpr int TextIndent = 6;         // titles and step labels start at 16
+constexpr int RightIndent = 2;        // the Close icon ends at 682
+constexpr int TitleColumnWidth = 184; // with the header spacing, the update notice starts at 208
+constexpr int HeaderSpacing = 8;
+constexpr QSize IconButtonSize{50, 50};
+constexpr int IconButtonSpacing = 8;
+constexpr int NoticeTopOffset = 11;       // the notice's top at 19
+constexpr int HeaderToConfiguration = 11; // the configuration frame's top at 70
+constexpr int StepLabelWidth = 56;        // with the column spacing, the step buttons start at 80
+constexpr QSize StepButtonSize{170, 36};
+constexpr int StepColumnSpacing = 8; // Open at 258
+constexpr int StepRowSpacing = 8;    // step rows 44 apart
+// The two Active Configuration labels inside their frame (348 x 36, spanning both step columns).
+constexpr QMargins ConfigurationMargins{6, 4, 4, 4}; // inside the 1-px outline
+constexpr int ConfigurationFrameHeight = 36;
+constexpr int SeparatorGap = 15; // from the bottom of Update Device to the line
+constexpr int StepCount = 8;
+constexpr int ShownSteps = 4; // steps 5 to 8 are not used by this device
+
+void setTextColour(QWidget *w, const QColor &colour) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    w->setPalette(pal);
+}
 } // namespace
 
 MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QWidget(parent) {
     // The language table is empty until loadLanguage; nothing has been texted yet.
-    layOut();
+    buildControls();
+    buildLayout();
     // Folders, Oxlen.xml, the language and the remembered configuration.
     m_ctx.startUp(programDir);
-    // Timer_Update (60 s, then 2 hours) drives the periodic check, which shows or hides LL_Update.
-    HTTP1 = new VersionClient(this);
-    m_periodicCheck = new PeriodicVersionCheck(Timer_Update, *HTTP1, this);
-    connect(m_periodicCheck, &PeriodicVersionCheck::noticeChanged, this,
-            &MainWindow::Show_Update_Notice);
-    Switch_Update_Timer();
+    // The update timer (60 s, then 2 hours) drives the periodic check, which shows or hides the notice.
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setObjectName(QStringLiteral("Timer_Update"));
+    m_versionClient = new VersionClient(this);
+    m_versionClient->setObjectName(QStringLiteral("HTTP1"));
+    m_periodicCheck = new PeriodicVersionCheck(*m_updateTimer, *m_versionClient, this);
+    connect(m_periodicCheck, &PeriodicVersionCheck::noticeChanged, this, &MainWindow::showUpdateNotice);
+    switchUpdateTimer();
     setWindowTitle(ProductInfo::mainCaption());
-    L_SW_Code->setText(ProductInfo::SoftwareCode);
-    L_SW_Desc->setText(ProductInfo::SoftwareDescription);
-    Show_Active_Configuration();
+    m_codeLabel->setText(ProductInfo::SoftwareCode);
+    m_descriptionLabel->setText(ProductInfo::SoftwareDescription);
+    showActiveConfiguration();
     retranslate();
     m_ctx.paths.setFiles();
     createDialogs();
+
+    // Centred on the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::layOut() {
+void MainWindow::buildControls() {
     setObjectName(QStringLiteral("FDivoroFirmWare"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     WindowStyle::applyWindowLook(this);
-    WindowStyle::fixClientSize(this, ClientWidth, ClientHeight);
 
     auto named = [](QWidget *w, const char *name) { w->setObjectName(QLatin1String(name)); };
 
-    L_SW_Code = WindowStyle::makeTitleCodeLabel(this);
-    named(L_SW_Code, "L_SW_Code");
-    L_SW_Code->setGeometry(16, 8, 300, 36);
-    L_SW_Desc = WindowStyle::makeGreyLabel(this, true);
-    named(L_SW_Desc, "L_SW_Desc");
-    L_SW_Desc->setGeometry(16, 42, 300, 16);
-    L_Begin = WindowStyle::makeGreyLabel(this, true);
-    named(L_Begin, "L_Begin");
-    L_Begin->setGeometry(16, 84, 62, 16);
+    m_codeLabel = WindowStyle::makeTitleCodeLabel(this);
+    named(m_codeLabel, "L_SW_Code");
+    m_codeLabel->setMinimumWidth(TitleColumnWidth);
+    m_descriptionLabel = WindowStyle::makeGreyLabel(this, true);
+    named(m_descriptionLabel, "L_SW_Desc");
+    m_beginLabel = WindowStyle::makeGreyLabel(this, true);
+    named(m_beginLabel, "L_Begin");
 
-    Shape2 = new QFrame(this);
-    named(Shape2, "Shape2");
-    Shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette silver = Shape2->palette();
-    silver.setColor(QPalette::WindowText, WindowStyle::FrameSilver);
-    Shape2->setPalette(silver);
-    Shape2->setGeometry(80, 70, 348, 36);
-    L_Name_Conf = WindowStyle::makeGreyLabel(this, false);
-    named(L_Name_Conf, "L_Name_Conf");
-    L_Name_Conf->setGeometry(87, 75, 336, 13);
-    L_Name_Conf_L2 = WindowStyle::makeGreyLabel(this, false);
-    named(L_Name_Conf_L2, "L_Name_Conf_L2");
-    L_Name_Conf_L2->setGeometry(87, 88, 336, 14);
+    m_configurationFrame = new QFrame(this);
+    named(m_configurationFrame, "Shape2");
+    m_configurationFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setTextColour(m_configurationFrame, WindowStyle::FrameSilver);
+    m_configurationLabel = WindowStyle::makeGreyLabel(m_configurationFrame, false);
+    named(m_configurationLabel, "L_Name_Conf");
+    m_configurationNameLabel = WindowStyle::makeGreyLabel(m_configurationFrame, false);
+    named(m_configurationNameLabel, "L_Name_Conf_L2");
 
-    for (int i = 0; i < 8; ++i) {
-        L_Step[i] = WindowStyle::makeGreyLabel(this, true);
-        L_Step[i]->setObjectName(QStringLiteral("L_Step_%1").arg(i + 1));
-        L_Step[i]->setGeometry(16, StepTop + i * StepDistance, 62, 16);
-        L_Step[i]->setVisible(i < 4); // steps 5 to 8 are not used by this device
+    for (int i = 0; i < StepCount; ++i) {
+        m_stepLabels[i] = WindowStyle::makeGreyLabel(this, true);
+        m_stepLabels[i]->setObjectName(QStringLiteral("L_Step_%1").arg(i + 1));
+        // Steps 5 to 8 are re-texted but never shown, so they take no place in the layout.
+        m_stepLabels[i]->setVisible(i < ShownSteps);
     }
 
-    auto stepButton = [this](GlyphButton *&button, const char *name, const char *glyph, int left, int top) {
-        button = new GlyphButton(QLatin1String(glyph), this);
-        button->setObjectName(QLatin1String(name));
-        button->setGeometry(left, top, 170, 36);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_Click(button); });
+    auto button = [this](GlyphButton *&b, const char *name, const char *glyph) {
+        b = new GlyphButton(QLatin1String(glyph), this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QAbstractButton::clicked, this, [this, b] { onButtonClicked(b); });
     };
-    stepButton(Btn_New, "Btn_New", "new", 80, 112);
-    stepButton(Btn_Open, "Btn_Open", "open", 258, 112);
-    stepButton(Btn_Prm_Gen, "Btn_Prm_Gen", "comm", 80, 156);
-    stepButton(Btn_wMBus_Access, "Btn_wMBus_Access", "meters", 80, 200);
-    stepButton(Btn_CreateBin, "Btn_CreateBin", "update", 80, CreateBinTop);
-    auto iconButton = [this](GlyphButton *&button, const char *name, const char *glyph, int left) {
-        button = new GlyphButton(QLatin1String(glyph), this);
-        button->setObjectName(QLatin1String(name));
-        button->setGeometry(left, 8, 50, 50);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { Btn_Click(button); });
-    };
-    iconButton(Btn_Info, "Btn_Info", "info", 516);
-    iconButton(Btn_Opz, "Btn_Opz", "options", 574);
-    iconButton(Btn_Close, "Btn_Close", "close", 632);
+    button(m_newButton, "Btn_New", "new");
+    button(m_openButton, "Btn_Open", "open");
+    button(m_commSettingsButton, "Btn_Prm_Gen", "comm");
+    button(m_meterAccessButton, "Btn_wMBus_Access", "meters");
+    button(m_updateDeviceButton, "Btn_CreateBin", "update");
+    for (GlyphButton *b :
+         {m_newButton, m_openButton, m_commSettingsButton, m_meterAccessButton, m_updateDeviceButton}) {
+        // At least the English size; a longer caption widens its column.
+        b->setMinimumSize(StepButtonSize);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    button(m_infoButton, "Btn_Info", "info");
+    button(m_optionsButton, "Btn_Opz", "options");
+    button(m_closeButton, "Btn_Close", "close");
+    for (GlyphButton *b : {m_infoButton, m_optionsButton, m_closeButton})
+        b->setFixedSize(IconButtonSize);
 
-    LL_Update = new QLabel(this);
-    named(LL_Update, "LL_Update");
-    LL_Update->move(208, 19);
-    QPalette link = LL_Update->palette();
-    link.setColor(QPalette::WindowText, WindowStyle::LinkBlue);
-    LL_Update->setPalette(link);
-    QFont linkFont = LL_Update->font();
+    m_updateNotice = new QLabel(this);
+    named(m_updateNotice, "LL_Update");
+    setTextColour(m_updateNotice, WindowStyle::LinkBlue);
+    QFont linkFont = m_updateNotice->font();
     linkFont.setUnderline(true);
-    LL_Update->setFont(linkFont);
-    LL_Update->setCursor(Qt::PointingHandCursor);
-    LL_Update->installEventFilter(this);
-    LL_Update->hide();
+    m_updateNotice->setFont(linkFont);
+    m_updateNotice->setWordWrap(true);
+    m_updateNotice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_updateNotice->setCursor(Qt::PointingHandCursor);
+    m_updateNotice->installEventFilter(this);
+    m_updateNotice->hide();
 
-    L_Norvane = WindowStyle::makeGreyLabel(this, true);
-    named(L_Norvane, "L_Norvane");
-    L_Norvane->setText(ProductInfo::WebDomain);
-    L_Norvane->setCursor(Qt::PointingHandCursor);
-    L_Norvane->installEventFilter(this);
-    // At the right end of the Step 4 row; moved left only as far as a long address needs.
-    const int addressWidth = L_Norvane->sizeHint().width();
-    L_Norvane->setGeometry(std::min(565, ClientWidth - 8 - addressWidth), StepTop + 3 * StepDistance,
-                           addressWidth, 16);
+    m_makerLabel = WindowStyle::makeGreyLabel(this, true);
+    named(m_makerLabel, "L_Norvane");
+    m_makerLabel->setText(ProductInfo::WebDomain);
+    m_makerLabel->setCursor(Qt::PointingHandCursor);
+    m_makerLabel->installEventFilter(this);
 
-    Shape1 = new QFrame(this);
-    named(Shape1, "Shape1");
-    Shape1->setFrameStyle(QFrame::HLine | QFrame::Plain);
-    QPalette grey = Shape1->palette();
-    grey.setColor(QPalette::WindowText, WindowStyle::FrameSilver);
-    Shape1->setPalette(grey);
-    Shape1->setGeometry(10, CreateBinTop + 51, 674, 1);
+    m_separator = new QFrame(this);
+    named(m_separator, "Shape1");
+    m_separator->setFrameStyle(QFrame::HLine | QFrame::Plain);
+    setTextColour(m_separator, WindowStyle::FrameSilver);
+    m_separator->setFixedHeight(1);
+}
 
-    // Centred on the screen.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+void MainWindow::buildLayout() {
+    // Top row: the titles, the update notice, the three icon buttons.
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(m_codeLabel);
+    titles->addWidget(m_descriptionLabel);
+    titles->addStretch(1);
+    auto *notice = new QVBoxLayout;
+    notice->addSpacing(NoticeTopOffset);
+    notice->addWidget(m_updateNotice);
+    notice->addStretch(1);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(TextIndent, 0, RightIndent, 0);
+    header->setSpacing(HeaderSpacing);
+    header->addLayout(titles);
+    header->addLayout(notice);
+    header->addStretch(1);
+    header->addWidget(m_infoButton, 0, Qt::AlignTop);
+    header->addSpacing(IconButtonSpacing - HeaderSpacing);
+    header->addWidget(m_optionsButton, 0, Qt::AlignTop);
+    header->addSpacing(IconButtonSpacing - HeaderSpacing);
+    header->addWidget(m_closeButton, 0, Qt::AlignTop);
+
+    // The Active Configuration frame holds its two lines.
+    auto *configuration = new QVBoxLayout(m_configurationFrame);
+    configuration->setContentsMargins(ConfigurationMargins);
+    configuration->setSpacing(0);
+    configuration->addWidget(m_configurationLabel);
+    configuration->addWidget(m_configurationNameLabel);
+    m_configurationFrame->setMinimumHeight(ConfigurationFrameHeight);
+
+    // The steps: labels in the first column, level with the middle of their buttons; the frame
+    // spans both button columns; the maker's address at the right end of the Step 4 row.
+    auto *steps = new QGridLayout;
+    steps->setContentsMargins(TextIndent, 0, RightIndent, 0);
+    steps->setHorizontalSpacing(StepColumnSpacing);
+    steps->setVerticalSpacing(StepRowSpacing);
+    steps->setColumnMinimumWidth(0, StepLabelWidth);
+    steps->setColumnStretch(3, 1);
+    steps->addWidget(m_beginLabel, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    steps->addWidget(m_configurationFrame, 0, 1, 1, 2);
+    const struct {
+        int row;
+        GlyphButton *first;
+        GlyphButton *second;
+    } rows[] = {{1, m_newButton, m_openButton},
+                {2, m_commSettingsButton, nullptr},
+                {3, m_meterAccessButton, nullptr},
+                {4, m_updateDeviceButton, nullptr}};
+    for (const auto &r : rows) {
+        steps->addWidget(m_stepLabels[r.row - 1], r.row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        steps->addWidget(r.first, r.row, 1);
+        if (r.second)
+            steps->addWidget(r.second, r.row, 2);
     }
+    steps->addWidget(m_makerLabel, 4, 2, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(SeparatorInset, TopMargin, SeparatorInset, 0);
+    root->setSpacing(0);
+    root->addLayout(header);
+    root->addSpacing(HeaderToConfiguration);
+    root->addLayout(steps);
+    root->addSpacing(SeparatorGap);
+    root->addWidget(m_separator);
+    root->addStretch(1);
+}
+
+void MainWindow::fitToContents() {
+    // Fixed for the user; the texts decide the size, the English look is the least. A control
+    // shown or hidden since the last layout pass leaves stale size hints in the inner layouts,
+    // so they are all recomputed first.
+    layout()->invalidate();
+    layout()->activate();
+    setFixedSize(layout()->sizeHint().expandedTo(QSize(ClientWidth, ClientHeight)));
+}
+
+int MainWindow::noticeRoom() const {
+    // The English client width less the titles, the icon buttons and the spacings around the
+    // notice: the notice never makes the window wider and never reaches the icon buttons.
+    const int titles =
+        std::max({TitleColumnWidth, m_codeLabel->sizeHint().width(), m_descriptionLabel->sizeHint().width()});
+    const int icons = 3 * IconButtonSize.width() + 2 * IconButtonSpacing;
+    return ClientWidth - 2 * SeparatorInset - TextIndent - RightIndent - titles - 2 * HeaderSpacing - icons;
 }
 
 void MainWindow::createDialogs() {
-    FAbout = new AboutDialog(m_ctx, this);
-    FNew_Project = new NewConfigurationDialog(m_ctx, this);
-    FOpenConf = new OpenConfigurationDialog(m_ctx, this);
-    FSoftOptions = new SoftwareOptionsDialog(m_ctx, this);
-    connect(FSoftOptions, &SoftwareOptionsDialog::languageChanged, this, &MainWindow::Change_Language);
-    FParGen = new CommSettingsDialog(m_ctx, this);
-    FwMBus_Access = new MeterAccessDialog(m_ctx, this);
-    FBootTCP = new UpdateDeviceDialog(m_ctx, this);
+    m_aboutDialog = new AboutDialog(m_ctx, this);
+    m_newConfigurationDialog = new NewConfigurationDialog(m_ctx, this);
+    m_openConfigurationDialog = new OpenConfigurationDialog(m_ctx, this);
+    m_softwareOptionsDialog = new SoftwareOptionsDialog(m_ctx, this);
+    connect(m_softwareOptionsDialog, &SoftwareOptionsDialog::languageChanged, this,
+            &MainWindow::retranslateAll);
+    m_commSettingsDialog = new CommSettingsDialog(m_ctx, this);
+    m_meterAccessDialog = new MeterAccessDialog(m_ctx, this);
+    m_updateDeviceDialog = new UpdateDeviceDialog(m_ctx, this);
 }
 
 void MainWindow::retranslate() {
     const LanguageTable &t = m_ctx.lang;
-    L_Begin->setText(t[TextId::MainBegin]);
-    for (int i = 0; i < 8; ++i)
-        L_Step[i]->setText(t[textIdAfter(TextId::MainStep1, i)]);
-    Btn_Info->setToolTip(t[TextId::MainInformation]);
-    Btn_Opz->setToolTip(t[TextId::MainOptions]);
-    Btn_Close->setToolTip(t[TextId::MainCloseConfigurator]);
-    Btn_New->setText(t[TextId::MainNewConfiguration]);
-    Btn_Open->setText(t[TextId::MainOpenConfiguration]);
-    Btn_CreateBin->setText(t[TextId::MainUpdateDevice]);
-    Btn_Prm_Gen->setText(t[TextId::MainSetCommunication]);
-    Btn_wMBus_Access->setText(t[TextId::MainMeterAccess]);
+    m_beginLabel->setText(t[TextId::MainBegin]);
+    for (int i = 0; i < StepCount; ++i)
+        m_stepLabels[i]->setText(t[textIdAfter(TextId::MainStep1, i)]);
+    m_infoButton->setToolTip(t[TextId::MainInformation]);
+    m_optionsButton->setToolTip(t[TextId::MainOptions]);
+    m_closeButton->setToolTip(t[TextId::MainCloseConfigurator]);
+    m_newButton->setText(t[TextId::MainNewConfiguration]);
+    m_openButton->setText(t[TextId::MainOpenConfiguration]);
+    m_updateDeviceButton->setText(t[TextId::MainUpdateDevice]);
+    m_commSettingsButton->setText(t[TextId::MainSetCommunication]);
+    m_meterAccessButton->setText(t[TextId::MainMeterAccess]);
+    fitToContents();
 }
 
-void MainWindow::Change_Language() {
+void MainWindow::retranslateAll() {
     retranslate();
-    FBootTCP->retranslate();
-    FNew_Project->retranslate();
-    FOpenConf->retranslate();
-    FSoftOptions->retranslate();
-    FParGen->retranslate();
-    FwMBus_Access->retranslate();
+    m_updateDeviceDialog->retranslate();
+    m_newConfigurationDialog->retranslate();
+    m_openConfigurationDialog->retranslate();
+    m_softwareOptionsDialog->retranslate();
+    m_commSettingsDialog->retranslate();
+    m_meterAccessDialog->retranslate();
 }
 
-void MainWindow::Show_Active_Configuration() {
+void MainWindow::showActiveConfiguration() {
     const LanguageTable &t = m_ctx.lang;
     if (m_ctx.paths.projectDir.isEmpty()) {
-        L_Name_Conf->setText(t[TextId::MainNoneOpened]);
-        L_Name_Conf_L2->setText(t[TextId::MainUseStep1]);
+        m_configurationLabel->setText(t[TextId::MainNoneOpened]);
+        m_configurationNameLabel->setText(t[TextId::MainUseStep1]);
     } else {
-        L_Name_Conf->setText(t[TextId::MainOpenedConfiguration]);
-        L_Name_Conf_L2->setText(m_ctx.paths.projectName());
+        m_configurationLabel->setText(t[TextId::MainOpenedConfiguration]);
+        m_configurationNameLabel->setText(m_ctx.paths.projectName());
     }
+    fitToContents();
 }
 
-void MainWindow::Btn_Click(QAbstractButton *sender) {
-    if (sender == Btn_New) {
-        Create_New_Project();
-    } else if (sender == Btn_Open) {
-        Open_Project();
-    } else if (sender == Btn_Close) {
+void MainWindow::onButtonClicked(QAbstractButton *button) {
+    if (button == m_newButton) {
+        createConfiguration();
+    } else if (button == m_openButton) {
+        openConfiguration();
+    } else if (button == m_closeButton) {
         close();
-    } else if (sender == Btn_Info) {
-        FAbout->exec();
-    } else if (sender == Btn_Opz) {
-        if (FSoftOptions->exec() == QDialog::Accepted)
-            Options_Accepted();
+    } else if (button == m_infoButton) {
+        m_aboutDialog->exec();
+    } else if (button == m_optionsButton) {
+        if (m_softwareOptionsDialog->exec() == QDialog::Accepted)
+            applyOptions();
     } else if (m_ctx.paths.projectDir.isEmpty()) {
         Messages::error(this, m_ctx.lang[TextId::MainProjectNotValid]);
-    } else if (sender == Btn_Prm_Gen) {
-        FParGen->exec();
-    } else if (sender == Btn_wMBus_Access) {
-        FwMBus_Access->exec();
-    } else if (sender == Btn_CreateBin) {
-        Update_Device();
+    } else if (button == m_commSettingsButton) {
+        m_commSettingsDialog->exec();
+    } else if (button == m_meterAccessButton) {
+        m_meterAccessDialog->exec();
+    } else if (button == m_updateDeviceButton) {
+        updateDevice();
     }
 }
 
-void MainWindow::Create_New_Project() {
-    if (FNew_Project->exec() == QDialog::Accepted)
-        Show_Active_Configuration();
+void MainWindow::createConfiguration() {
+    if (m_newConfigurationDialog->exec() == QDialog::Accepted)
+        showActiveConfiguration();
 }
 
-void MainWindow::Open_Project() {
-    if (FOpenConf->exec() != QDialog::Accepted)
+void MainWindow::openConfiguration() {
+    if (m_openConfigurationDialog->exec() != QDialog::Accepted)
         return;
     // The chosen folder is not checked again: one removed since the list was built still becomes current.
-    m_ctx.settings.projectName = FOpenConf->Name_Conf;
-    m_ctx.paths.setProject(FOpenConf->Name_Conf);
-    Show_Active_Configuration();
+    const QString name = m_openConfigurationDialog->selectedName();
+    m_ctx.settings.projectName = name;
+    m_ctx.paths.setProject(name);
+    showActiveConfiguration();
 }
 
-void MainWindow::Update_Device() {
+void MainWindow::updateDevice() {
     QByteArray image;
     QString error;
     if (!buildDeviceImage(m_ctx.paths, &image, &error)) {
@@ -251,56 +356,62 @@ void MainWindow::Update_Device() {
         Messages::error(this, error);
         return;
     }
-    FBootTCP->exec();
+    m_updateDeviceDialog->exec();
 }
 
-StartProgramResult MainWindow::startProgram(const QString &program, const QStringList &arguments,
-                                                   int outputMode, std::chrono::milliseconds limit) {
-    return ::startProgram(this, program, arguments, outputMode, limit);
+StartProgramResult MainWindow::startProgram(const QString &program, const QStringList &arguments, int outputMode,
+                                            std::chrono::milliseconds limit) {
+    return startProgram(this, program, arguments, outputMode, limit);
 }
 
-QString MainWindow::save() {
+QString MainWindow::saveSettings() {
     return m_ctx.settings.save(m_ctx.paths.oxlenFile());
 }
 
-void MainWindow::Switch_Update_Timer() {
+void MainWindow::switchUpdateTimer() {
     // A timer that already runs keeps its countdown.
     m_periodicCheck->setTimerWanted(m_ctx.settings.updateTimerWanted());
 }
 
-void MainWindow::Show_Update_Notice(bool newer) {
+void MainWindow::showUpdateNotice(bool newer) {
     if (newer) {
-        Link = ProductInfo::downloadPageUrl();
-        LL_Update->setText(m_ctx.lang[TextId::MainNewVersionAvailable]);
-        LL_Update->adjustSize();
+        m_updateLink = ProductInfo::downloadPageUrl();
+        const QString text = m_ctx.lang[TextId::MainNewVersionAvailable];
+        m_updateNotice->setText(text);
+        // As wide as its text on one line, up to the room before the icon buttons; a longer
+        // text wraps onto a second line.
+        const int oneLine = m_updateNotice->fontMetrics().horizontalAdvance(text) +
+                            2 * (m_updateNotice->margin() + m_updateNotice->frameWidth()) + 1;
+        m_updateNotice->setFixedWidth(std::min(oneLine, noticeRoom()));
     }
-    LL_Update->setVisible(newer);
+    m_updateNotice->setVisible(newer);
+    fitToContents();
 }
 
-void MainWindow::Options_Accepted() {
-    const QString error = save();
+void MainWindow::applyOptions() {
+    const QString error = saveSettings();
     if (!error.isEmpty())
         Messages::error(this, error);
-    Switch_Update_Timer();
+    switchUpdateTimer();
 }
 
-void MainWindow::L_NorvaneClick() {
+void MainWindow::openHomePage() {
     WebPage::openHomePage();
 }
 
-void MainWindow::LL_UpdateLinkClick() {
-    WebPage::open(Link);
+void MainWindow::openUpdateLink() {
+    WebPage::open(m_updateLink);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == L_Norvane) {
-            L_NorvaneClick();
+        if (watched == m_makerLabel) {
+            openHomePage();
             return true;
         }
-        if (watched == LL_Update) {
-            LL_UpdateLinkClick();
+        if (watched == m_updateNotice) {
+            openUpdateLink();
             return true;
         }
     }
@@ -313,7 +424,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     // The settings are saved however the window is closed; a failed write does not keep it open.
-    const QString error = save();
+    const QString error = saveSettings();
     if (!error.isEmpty())
         Messages::error(this, QStringLiteral("The program settings could not be saved:\n%1").arg(error));
     event->accept();

@@ -1,96 +1,83 @@
 #include "app/ui/OpenConfigurationDialog.h"
 
 #include "app/ConfigList.h"
+#include "common/AppContext.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/TitlePanel.h"
 #include "common/ui/WindowStyle.h"
-#include "common/AppContext.h"
 
-#include <QBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
+#include <QVBoxLayout>
 
 namespace {
-constexpr int ClientWidth = 377;
-constexpr int ClientHeight = 351;
+// The client area with the English texts: the size it opens with and the least one.
+constexpr QSize ClientSize{377, 351};
 } // namespace
 
-OpenConfigurationDialog::OpenConfigurationDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("FOpenConf"));
+OpenConfigurationDialog::OpenConfigurationDialog(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_ctx(context), m_frame(this, "FOpenConf", ClientSize) {
+    // Unlike the other dialogs this one can be resized and maximised: the list stretches with
+    // the window and the buttons stay at the bottom right. The frame's own layout fixes the
+    // size, so it is released here.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinMaxButtonsHint);
-    WindowStyle::applyWindowLook(this);
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
 
-    P_Title = new TitlePanel(this);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(ListBox1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { Name_Conf = item->text(); });
+    m_listLabel = new QLabel(m_frame.content());
+    m_listLabel->setObjectName(QStringLiteral("Label1"));
+    m_list = new QListWidget(m_frame.content());
+    m_list->setObjectName(QStringLiteral("ListBox1"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { m_selectedName = item->text(); });
     // The keyboard moves the selection too; what is selected is what OK opens.
-    connect(ListBox1, &QListWidget::currentTextChanged, this, [this](const QString &text) {
+    connect(m_list, &QListWidget::currentTextChanged, this, [this](const QString &text) {
         if (!text.isEmpty())
-            Name_Conf = text;
+            m_selectedName = text;
     });
-    Btn_OK = new GlyphButton(QStringLiteral("ok"), this);
-    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_OK->setFixedSize(96, 30);
-    Btn_Cancel = new GlyphButton(QStringLiteral("cancel"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setFixedSize(100, 30);
-    connect(Btn_OK, &QAbstractButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(16, 8, 10, 8);
-    body->addWidget(Label1);
-    body->addWidget(ListBox1, 1);
-    body->addLayout(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(P_Title);
-    layout->addLayout(body, 1);
+    auto *content = new QVBoxLayout(m_frame.content());
+    content->setContentsMargins(WindowStyle::Metrics::ContentMargins);
+    content->setSpacing(WindowStyle::Metrics::RowSpacing);
+    content->addWidget(m_listLabel);
+    content->addWidget(m_list, 1);
 
-    resize(ClientWidth, ClientHeight);
+    m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
+    m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
+    connect(m_okButton, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+
     retranslate();
+    resize(minimumSizeHint());
 }
 
 void OpenConfigurationDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::OpenCaption]);
-    P_Title->setDescription(t[TextId::OpenTitle]);
-    Label1->setText(t[TextId::OpenListLabel]);
-    Btn_OK->setText(t[TextId::OpenOk]);
-    Btn_Cancel->setText(t[TextId::OpenCancel]);
+    m_frame.titlePanel()->setDescription(t[TextId::OpenTitle]);
+    m_listLabel->setText(t[TextId::OpenListLabel]);
+    m_okButton->setText(t[TextId::OpenOk]);
+    m_cancelButton->setText(t[TextId::OpenCancel]);
 }
 
-int OpenConfigurationDialog::findConfiguration(const QString &snc) const {
-    return ConfigList::findConfiguration(SL, snc);
-}
-
-void OpenConfigurationDialog::existingConfigurations() {
-    SL = ConfigList::existingConfigurations(m_ctx.paths.projectsDir);
-    const QString keep = Name_Conf;
-    ListBox1->clear();
-    ListBox1->addItems(SL);
-    Name_Conf = keep;
-    if (SL.isEmpty())
-        return; // nothing to select; Name_Conf keeps its earlier value
-    int index = findConfiguration(m_ctx.paths.projectName());
+void OpenConfigurationDialog::loadExistingConfigurations() {
+    m_configurations = ConfigList::existingConfigurations(m_ctx.paths.projectsDir);
+    const QString keep = m_selectedName;
+    m_list->clear();
+    m_list->addItems(m_configurations);
+    m_selectedName = keep;
+    if (m_configurations.isEmpty())
+        return; // nothing to select; the name keeps its earlier value
+    int index = ConfigList::findConfiguration(m_configurations, m_ctx.paths.projectName());
     if (index < 0)
         index = 0;
-    ListBox1->setCurrentRow(index);
-    Name_Conf = SL[index];
+    m_list->setCurrentRow(index);
+    m_selectedName = m_configurations[index];
 }
 
 void OpenConfigurationDialog::showEvent(QShowEvent *event) {
-    existingConfigurations();
+    loadExistingConfigurations();
     QDialog::showEvent(event);
 }

@@ -1,24 +1,26 @@
-#include "tests/support/TestUtil.h"
-#include "tests/support/gui/WhenShown.h"
-#include "common/ui/GlyphButton.h"
-#include "tests/support/gui/MessageRecorder.h"
-#include "common/ProgramSettings.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "app/ui/OpenConfigurationDialog.h"
 #include "common/ProductInfo.h"
+#include "common/ProgramSettings.h"
+#include "common/ui/GlyphButton.h"
+#include "tests/support/gui/LayoutCheck.h"
+#include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/TestUtil.h"
+#include "tests/support/gui/WhenShown.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using Kind = Messages::Kind;
@@ -28,6 +30,11 @@ static const QString UseStep1 = QStringLiteral("Use Step1 to open or create new 
 static const QString Opened = QStringLiteral("Opened Configuration of the Converter : ");
 static const QString NotValid = QStringLiteral("Error! Project not Valid");
 
+// The least client size of the main window: its size with the English texts.
+static const QSize EnglishClientSize(694, 396);
+static const QSize StepButtonSize(170, 36);
+static const QSize IconButtonSize(50, 50);
+
 // Receives the web pages the program asks the desktop to open.
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -36,6 +43,41 @@ public:
 public slots:
     void openUrl(const QUrl &url) { urls.append(url); }
 };
+
+// Catches the http pages opened while it lives.
+class CatchedUrls {
+public:
+    CatchedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "openUrl"); }
+    ~CatchedUrls() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    const QList<QUrl> &urls() const { return m_catcher.urls; }
+
+private:
+    UrlCatcher m_catcher;
+};
+
+// The control named `name` below `parent`; a missing one ends the test run with its name.
+template <typename T> static T *child(const QObject *parent, const char *name) {
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s named %s in %s", T::staticMetaObject.className(), name,
+               qPrintable(parent->objectName()));
+    return found;
+}
+
+static QString text(const QObject *parent, const char *label) {
+    return child<QLabel>(parent, label)->text();
+}
+
+static GlyphButton *button(const QObject *parent, const char *name) {
+    return child<GlyphButton>(parent, name);
+}
+
+static NewConfigurationDialog *newDialog(const MainWindow &w) {
+    return child<NewConfigurationDialog>(&w, "FNew_Project");
+}
+static OpenConfigurationDialog *openDialog(const MainWindow &w) {
+    return child<OpenConfigurationDialog>(&w, "FOpenConf");
+}
 
 // Closes the next modal window that opens (a step's dialog or a message box) and tells its name.
 static void closeNextModal(QString *name) {
@@ -49,11 +91,20 @@ static void closeNextModal(QString *name) {
     });
 }
 
-class TestGuiShell : public QObject {
+// The geometry of `w` in the coordinates of its window.
+static QRect inWindow(const QWidget *w) {
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void startUpInEmptyFolder();
-    void layoutFitsTheWindow();
+    void layoutOfTheSteps();
+    void everyWindowFits_data();
+    void everyWindowFits();
+    void updateNoticeLeavesTheButtonsFree_data();
+    void updateNoticeLeavesTheButtonsFree();
     void rememberedConfiguration_data();
     void rememberedConfiguration();
     void refusedWithoutConfiguration_data();
@@ -65,6 +116,7 @@ private slots:
     void openListsAndPreselects_data();
     void openListsAndPreselects();
     void openEmptyList();
+    void openConfigurationResizes();
     void updateDevice();
     void updateDeviceErrors_data();
     void updateDeviceErrors();
@@ -76,63 +128,214 @@ private:
     std::unique_ptr<MainWindow> startIn(const TestUtil::ProgramFolder &folder);
 };
 
-std::unique_ptr<MainWindow> TestGuiShell::startIn(const TestUtil::ProgramFolder &folder) {
+std::unique_ptr<MainWindow> TestMainWindow::startIn(const TestUtil::ProgramFolder &folder) {
     return std::make_unique<MainWindow>(folder.path());
 }
 
-void TestGuiShell::startUpInEmptyFolder() {
+void TestMainWindow::startUpInEmptyFolder() {
     TestUtil::ProgramFolder folder;
     auto w = startIn(folder);
     for (const char *dir : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY(QFileInfo(folder.file(dir)).isDir());
+    QCOMPARE(w->objectName(), QStringLiteral("FDivoroFirmWare"));
     QVERIFY(w->context().paths.projectDir.isEmpty());
-    QCOMPARE(w->L_Name_Conf->text(), NoneOpened);
-    QCOMPARE(w->L_Name_Conf_L2->text(), UseStep1);
+    QCOMPARE(text(w.get(), "L_Name_Conf"), NoneOpened);
+    QCOMPARE(text(w.get(), "L_Name_Conf_L2"), UseStep1);
     QCOMPARE(w->windowTitle(), ProductInfo::WebDomain + " - Configurator TalvenCfg - wM-Bus / Ethernet ");
-    QCOMPARE(w->L_SW_Code->text(), QStringLiteral("TalvenCfg"));
-    QCOMPARE(w->Btn_New->text(), QStringLiteral("New Configuration"));
-    QCOMPARE(w->Btn_Close->toolTip(), QStringLiteral("Close Configurator"));
-    QVERIFY(!w->Timer_Update.isActive());
-    QCOMPARE(w->Timer_Update.interval(), 60000);
+    QCOMPARE(text(w.get(), "L_SW_Code"), QStringLiteral("TalvenCfg"));
+    QCOMPARE(text(w.get(), "L_SW_Desc"), QStringLiteral("wM-Bus / Ethernet - Converter"));
+    QCOMPARE(button(w.get(), "Btn_New")->text(), QStringLiteral("New Configuration"));
+    QCOMPARE(button(w.get(), "Btn_Close")->toolTip(), QStringLiteral("Close Configurator"));
+    auto *timer = child<QTimer>(w.get(), "Timer_Update");
+    QVERIFY(!timer->isActive());
+    QCOMPARE(timer->interval(), 60000);
     for (int i = 0; i < 8; ++i) {
-        QCOMPARE(w->L_Step[i]->text(), QStringLiteral("Step %1").arg(i + 1));
-        QCOMPARE(w->L_Step[i]->isHidden(), i >= 4);
+        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
+        QCOMPARE(text(w.get(), name.constData()), QStringLiteral("Step %1").arg(i + 1));
+        QCOMPARE(child<QLabel>(w.get(), name.constData())->isHidden(), i >= 4);
     }
-    QVERIFY(w->LL_Update->isHidden());
+    QVERIFY(child<QLabel>(w.get(), "LL_Update")->isHidden());
     QVERIFY(!QFileInfo::exists(folder.file("Oxlen.xml")));
     w->show();
     QVERIFY(w->close());
     QCOMPARE(folder.read("Oxlen.xml"), ProgramSettings().toXml());
 }
 
-// Fixed client size; every control inside it, no caption wider than its control.
-void TestGuiShell::layoutFitsTheWindow() {
+// The English look: the English client size, fixed; each step label level with its buttons,
+// New and Open side by side, the other step buttons under New, 44 px from row to row; the
+// Active Configuration frame over both step columns; the icon buttons at the top right; the
+// maker's address at the right end of the Step 4 row; the line under the steps.
+void TestMainWindow::layoutOfTheSteps() {
     TestUtil::ProgramFolder folder;
     auto w = startIn(folder);
-    QCOMPARE(w->size(), QSize(694, 396));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->size(), EnglishClientSize);
     QCOMPARE(w->minimumSize(), w->maximumSize());
-    QCOMPARE(w->Btn_CreateBin->geometry(), QRect(80, 244, 170, 36));
-    QCOMPARE(w->Btn_Close->geometry(), QRect(632, 8, 50, 50));
-    QCOMPARE(w->L_Norvane->y(), 260);
-    const QList<QWidget *> children = w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children) {
-        if (child->isWindow() || child->isHidden())
-            continue;
-        QVERIFY2(w->rect().contains(child->geometry()), qPrintable(child->objectName()));
-        if (auto *label = qobject_cast<QLabel *>(child))
-            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
-        if (auto *button = qobject_cast<GlyphButton *>(child))
-            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName()));
+
+    const char *rows[][2] = {{"Btn_New", "Btn_Open"},
+                             {"Btn_Prm_Gen", nullptr},
+                             {"Btn_wMBus_Access", nullptr},
+                             {"Btn_CreateBin", nullptr}};
+    const QRect first = button(w.get(), "Btn_New")->geometry();
+    for (int r = 0; r < 4; ++r) {
+        const QRect b = button(w.get(), rows[r][0])->geometry();
+        QCOMPARE(b.size(), StepButtonSize);
+        QCOMPARE(b.left(), first.left());
+        QCOMPARE(b.top(), first.top() + 44 * r);
+        const QRect step =
+            child<QLabel>(w.get(), QByteArray("L_Step_" + QByteArray::number(r + 1)).constData())->geometry();
+        QVERIFY(step.right() < b.left());
+        QVERIFY2(qAbs(step.center().y() - b.center().y()) <= 1, rows[r][0]);
+        if (rows[r][1]) {
+            const QRect second = button(w.get(), rows[r][1])->geometry();
+            QCOMPARE(second.size(), StepButtonSize);
+            QCOMPARE(second.top(), b.top());
+            QVERIFY(second.left() > b.right());
+        }
     }
+    const QRect frame = inWindow(child<QFrame>(w.get(), "Shape2"));
+    QCOMPARE(frame.left(), first.left());
+    QCOMPARE(frame.right(), button(w.get(), "Btn_Open")->geometry().right());
+    QVERIFY(frame.bottom() < first.top());
+    for (const char *label : {"L_Name_Conf", "L_Name_Conf_L2"})
+        QVERIFY2(frame.contains(inWindow(child<QLabel>(w.get(), label))), label);
+    QVERIFY(inWindow(child<QLabel>(w.get(), "L_Name_Conf")).bottom() <
+            inWindow(child<QLabel>(w.get(), "L_Name_Conf_L2")).top());
+
+    // Info, Options, Close from left to right at the top right corner.
+    int left = 0;
+    for (const char *name : {"Btn_Info", "Btn_Opz", "Btn_Close"}) {
+        const QRect icon = button(w.get(), name)->geometry();
+        QCOMPARE(icon.size(), IconButtonSize);
+        QVERIFY2(icon.top() < frame.top() && icon.left() > left, name);
+        left = icon.right();
+    }
+    QVERIFY(w->width() - left <= 16);
+
+    const QRect update = button(w.get(), "Btn_CreateBin")->geometry();
+    const QRect maker = child<QLabel>(w.get(), "L_Norvane")->geometry();
+    QVERIFY(qAbs(maker.center().y() - update.center().y()) <= 1);
+    QVERIFY(maker.left() > button(w.get(), "Btn_Open")->geometry().right());
+    QVERIFY(w->width() - maker.right() <= 16);
+    const QRect line = child<QFrame>(w.get(), "Shape1")->geometry();
+    QVERIFY(line.top() > update.bottom());
+    QVERIFY(line.width() >= w->width() - 2 * 10);
+    QVERIFY2(TestUtil::layoutProblems(w.get()).isEmpty(),
+             qPrintable(TestUtil::layoutProblems(w.get()).join('\n')));
 }
 
-void TestGuiShell::rememberedConfiguration_data() {
+void TestMainWindow::everyWindowFits_data() {
+    QTest::addColumn<QString>("language");
+    for (const QString &language : TestUtil::shippedLanguages())
+        QTest::newRow(qPrintable(language)) << language;
+}
+
+// In every shipped language no caption of any window is clipped and no control covers another:
+// the main window with and without a configuration and the update notice, and every dialog.
+void TestMainWindow::everyWindowFits() {
+    QFETCH(QString, language);
+    TestUtil::ProgramFolder folder;
+    TestUtil::useShippedLanguage(folder.path(), language);
+    for (const char *name : {"Plant 1", "A1"})
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("PROJECTS/") + name)));
+    MainWindow w(folder.path());
+    QCOMPARE(w.context().settings.language, language);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QStringList problems;
+    auto check = [&problems](QWidget *window, const QString &state) {
+        QCoreApplication::processEvents();
+        for (const QString &problem : TestUtil::layoutProblems(window))
+            problems.append(QStringLiteral("%1 (%2): %3").arg(window->objectName(), state, problem));
+    };
+    for (bool configuration : {false, true}) {
+        w.context().paths.setProject(configuration ? QStringLiteral("Plant 1") : QString());
+        w.showActiveConfiguration();
+        for (bool notice : {false, true}) {
+            w.showUpdateNotice(notice);
+            const QString state = QStringLiteral("configuration %1, notice %2")
+                                      .arg(configuration ? "open" : "none", notice ? "shown" : "hidden");
+            check(&w, state);
+            QVERIFY2(w.width() >= EnglishClientSize.width() && w.height() >= EnglishClientSize.height(),
+                     qPrintable(state));
+        }
+    }
+
+    // The dialogs of the other steps are fitted by their own window's rework; until those land,
+    // their problems are only reported here. (When they have: drop this list.)
+    const QStringList fittedElsewhere{"FParGen", "FwMBus_Access", "FBootTCP", "FSoftOptions"};
+    QStringList checked;
+    for (QDialog *dialog : w.findChildren<QDialog *>()) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        if (fittedElsewhere.contains(dialog->objectName())) {
+            for (const QString &problem : TestUtil::layoutProblems(dialog))
+                qInfo("%s, not yet fitted: %s", qPrintable(dialog->objectName()), qPrintable(problem));
+        } else {
+            check(dialog, QStringLiteral("shown"));
+        }
+        checked.append(dialog->objectName());
+        dialog->hide();
+    }
+    for (const char *own : {"FAbout", "FNew_Project", "FOpenConf"})
+        QVERIFY2(checked.contains(QLatin1String(own)), own);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestMainWindow::updateNoticeLeavesTheButtonsFree_data() {
+    everyWindowFits_data();
+}
+
+// The newer-version notice shows its whole text, wrapped where it must, and leaves every button
+// free: a click on the Information button's left edge opens About, one on the notice the
+// download page.
+void TestMainWindow::updateNoticeLeavesTheButtonsFree() {
+    QFETCH(QString, language);
+    TestUtil::ProgramFolder folder;
+    TestUtil::useShippedLanguage(folder.path(), language);
+    auto w = startIn(folder);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->showUpdateNotice(true);
+    QCoreApplication::processEvents();
+    auto *notice = child<QLabel>(w.get(), "LL_Update");
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), w->context().lang[TextId::MainNewVersionAvailable]);
+    QCOMPARE(w->updateLink(), ProductInfo::downloadPageUrl());
+    QVERIFY2(notice->heightForWidth(notice->width()) <= notice->height(), "the wrapped text is cut off");
+    QVERIFY(w->rect().contains(notice->geometry()));
+    const QRect noticeArea = notice->geometry();
+    for (GlyphButton *b : w->findChildren<GlyphButton *>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY2(!noticeArea.intersects(b->geometry()), qPrintable(b->objectName()));
+    QVERIFY2(noticeArea.bottom() < inWindow(child<QFrame>(w.get(), "Shape2")).top(),
+             "the notice reaches the frame");
+
+    auto *info = button(w.get(), "Btn_Info");
+    const QPoint leftEdge = info->geometry().topLeft() + QPoint(2, info->height() / 2);
+    QCOMPARE(w->childAt(leftEdge), info);
+    CatchedUrls pages;
+    bool aboutShown = false;
+    auto *about = child<AboutDialog>(w.get(), "FAbout");
+    TestUtil::whenShown(about, [&] { aboutShown = true; });
+    QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(2, info->height() / 2));
+    QVERIFY(aboutShown);
+    QVERIFY(pages.urls().isEmpty());
+    QTest::mouseClick(notice, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(pages.urls(), (QList<QUrl>{QUrl(ProductInfo::downloadPageUrl())}));
+
+    w->showUpdateNotice(false);
+    QVERIFY(notice->isHidden());
+}
+
+void TestMainWindow::rememberedConfiguration_data() {
     QTest::addColumn<bool>("folderExists");
     QTest::newRow("folder exists") << true;
     QTest::newRow("folder gone") << false;
 }
 
-void TestGuiShell::rememberedConfiguration() {
+void TestMainWindow::rememberedConfiguration() {
     QFETCH(bool, folderExists);
     TestUtil::ProgramFolder folder;
     ProgramSettings stored;
@@ -142,10 +345,10 @@ void TestGuiShell::rememberedConfiguration() {
     if (folderExists)
         QVERIFY(QDir().mkpath(folder.file("PROJECTS/Plant 1")));
     auto w = startIn(folder);
-    QVERIFY(w->Timer_Update.isActive());
+    QVERIFY(child<QTimer>(w.get(), "Timer_Update")->isActive());
     QCOMPARE(w->context().paths.projectDir.isEmpty(), !folderExists);
-    QCOMPARE(w->L_Name_Conf->text(), folderExists ? Opened : NoneOpened);
-    QCOMPARE(w->L_Name_Conf_L2->text(), folderExists ? QStringLiteral("Plant 1") : UseStep1);
+    QCOMPARE(text(w.get(), "L_Name_Conf"), folderExists ? Opened : NoneOpened);
+    QCOMPARE(text(w.get(), "L_Name_Conf_L2"), folderExists ? QStringLiteral("Plant 1") : UseStep1);
     if (folderExists)
         QCOMPARE(QFileInfo(w->context().paths.parGenFile).absolutePath(), folder.file("PROJECTS/Plant 1"));
     w->show();
@@ -153,14 +356,14 @@ void TestGuiShell::rememberedConfiguration() {
     QCOMPARE(ProgramSettings::read(folder.file("Oxlen.xml")).projectName, QStringLiteral("Plant 1"));
 }
 
-void TestGuiShell::refusedWithoutConfiguration_data() {
+void TestMainWindow::refusedWithoutConfiguration_data() {
     QTest::addColumn<QString>("button");
     QTest::newRow("Set Communication") << "Btn_Prm_Gen";
     QTest::newRow("wM-Bus Access") << "Btn_wMBus_Access";
     QTest::newRow("Update Device") << "Btn_CreateBin";
 }
 
-void TestGuiShell::refusedWithoutConfiguration() {
+void TestMainWindow::refusedWithoutConfiguration() {
     QFETCH(QString, button);
     TestUtil::ProgramFolder folder;
     auto w = startIn(folder);
@@ -174,7 +377,7 @@ void TestGuiShell::refusedWithoutConfiguration() {
     QVERIFY(QDir(folder.file("PROJECTS")).isEmpty());
 }
 
-void TestGuiShell::newConfigurationRefused_data() {
+void TestMainWindow::newConfigurationRefused_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("error");
     QTest::newRow("empty") << ""
@@ -188,7 +391,7 @@ void TestGuiShell::newConfigurationRefused_data() {
                                      << "Error! Name project is not valid";
 }
 
-void TestGuiShell::newConfigurationRefused() {
+void TestMainWindow::newConfigurationRefused() {
     QFETCH(QString, name);
     QFETCH(QString, error);
     TestUtil::ProgramFolder folder;
@@ -197,62 +400,66 @@ void TestGuiShell::newConfigurationRefused() {
     MessageRecorder boxes;
     bool stayedOpen = false;
     QString textAfter;
-    TestUtil::whenShown(w->FNew_Project, [&] {
-        w->FNew_Project->E_New_Proj->setText(name);
-        w->FNew_Project->Btn_OK->click();
-        stayedOpen = w->FNew_Project->isVisible();
-        textAfter = w->FNew_Project->E_New_Proj->text();
+    NewConfigurationDialog *dialog = newDialog(*w);
+    auto *edit = child<QLineEdit>(dialog, "E_New_Proj");
+    TestUtil::whenShown(dialog, [&] {
+        QTest::keyClicks(edit, name);
+        button(dialog, "Btn_OK")->click();
+        stayedOpen = dialog->isVisible();
+        textAfter = edit->text();
     });
-    w->Btn_New->click();
+    button(w.get(), "Btn_New")->click();
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.last(Kind::Error), error);
     QVERIFY(stayedOpen);
     QCOMPARE(textAfter, name);
     QVERIFY(w->context().paths.projectDir.isEmpty());
-    QCOMPARE(w->L_Name_Conf->text(), NoneOpened);
+    QCOMPARE(text(w.get(), "L_Name_Conf"), NoneOpened);
     QCOMPARE(QDir(folder.file("PROJECTS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"Plant"});
     QVERIFY(!QFileInfo::exists(folder.file("A1")));
 }
 
-void TestGuiShell::newConfigurationCreated_data() {
+void TestMainWindow::newConfigurationCreated_data() {
     QTest::addColumn<bool>("byEnterKey");
     QTest::newRow("OK button") << false;
     QTest::newRow("Enter in the edit") << true;
 }
 
-void TestGuiShell::newConfigurationCreated() {
+void TestMainWindow::newConfigurationCreated() {
     QFETCH(bool, byEnterKey);
     TestUtil::ProgramFolder folder;
     auto w = startIn(folder);
     MessageRecorder boxes;
     QString shownText = "not shown";
-    TestUtil::whenShown(w->FNew_Project, [&] {
-        shownText = w->FNew_Project->E_New_Proj->text();
-        w->FNew_Project->E_New_Proj->setText("A1");
+    NewConfigurationDialog *dialog = newDialog(*w);
+    auto *edit = child<QLineEdit>(dialog, "E_New_Proj");
+    TestUtil::whenShown(dialog, [&] {
+        shownText = edit->text();
+        QTest::keyClicks(edit, "A1");
         if (byEnterKey)
-            QTest::keyClick(w->FNew_Project->E_New_Proj, Qt::Key_Return);
+            QTest::keyClick(edit, Qt::Key_Return);
         else
-            w->FNew_Project->Btn_OK->click();
+            button(dialog, "Btn_OK")->click();
     });
-    w->FNew_Project->E_New_Proj->setText("left from before");
-    w->Btn_New->click();
+    edit->setText("left from before");
+    button(w.get(), "Btn_New")->click();
     QVERIFY(boxes.boxes.isEmpty());
     QCOMPARE(shownText, QString()); // emptied on showing
     QVERIFY(QFileInfo(folder.file("PROJECTS/A1/bin")).isDir());
-    QCOMPARE(w->L_Name_Conf->text(), Opened);
-    QCOMPARE(w->L_Name_Conf_L2->text(), QStringLiteral("A1"));
+    QCOMPARE(text(w.get(), "L_Name_Conf"), Opened);
+    QCOMPARE(text(w.get(), "L_Name_Conf_L2"), QStringLiteral("A1"));
     QCOMPARE(w->context().settings.projectName, QStringLiteral("A1"));
     QCOMPARE(QFileInfo(w->context().paths.accessFile).absolutePath(), folder.file("PROJECTS/A1"));
     // Set Communication is allowed now.
     QString opened;
     closeNextModal(&opened);
-    w->Btn_Prm_Gen->click();
+    button(w.get(), "Btn_Prm_Gen")->click();
     QVERIFY(boxes.boxes.isEmpty());
-    QVERIFY(!opened.isEmpty());
+    QCOMPARE(opened, QStringLiteral("FParGen"));
 }
 
-void TestGuiShell::openListsAndPreselects_data() {
+void TestMainWindow::openListsAndPreselects_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("selected");
@@ -267,7 +474,7 @@ void TestGuiShell::openListsAndPreselects_data() {
                                           << "b2";
 }
 
-void TestGuiShell::openListsAndPreselects() {
+void TestMainWindow::openListsAndPreselects() {
     QFETCH(QString, current);
     QFETCH(bool, ok);
     QFETCH(QString, selected);
@@ -278,63 +485,91 @@ void TestGuiShell::openListsAndPreselects() {
     folder.write("PROJECTS/notes.txt", "x");
     auto w = startIn(folder);
     w->context().paths.setProject(current);
+    OpenConfigurationDialog *dialog = openDialog(*w);
+    auto *list = child<QListWidget>(dialog, "ListBox1");
     QStringList listed;
-    QString nameConf;
-    TestUtil::whenShown(w->FOpenConf, [&] {
-        for (int i = 0; i < w->FOpenConf->ListBox1->count(); ++i)
-            listed << w->FOpenConf->ListBox1->item(i)->text();
-        nameConf = w->FOpenConf->Name_Conf;
-        QCOMPARE(w->FOpenConf->ListBox1->currentItem()->text(), nameConf);
-        ok ? w->FOpenConf->Btn_OK->click() : w->FOpenConf->Btn_Cancel->click();
+    QString chosen;
+    TestUtil::whenShown(dialog, [&] {
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        chosen = dialog->selectedName();
+        QCOMPARE(list->currentItem()->text(), chosen);
+        button(dialog, ok ? "Btn_OK" : "Btn_Cancel")->click();
     });
-    w->Btn_Open->click();
+    button(w.get(), "Btn_Open")->click();
     QCOMPARE(listed, (QStringList{"A1", "b2", "c3"}));
-    QCOMPARE(nameConf, selected);
+    QCOMPARE(chosen, selected);
     QCOMPARE(w->context().paths.projectName(), opened);
     if (ok) {
         QCOMPARE(w->context().settings.projectName, opened);
-        QCOMPARE(w->L_Name_Conf->text(), Opened);
-        QCOMPARE(w->L_Name_Conf_L2->text(), opened);
+        QCOMPARE(text(w.get(), "L_Name_Conf"), Opened);
+        QCOMPARE(text(w.get(), "L_Name_Conf_L2"), opened);
     }
 
     // Clicking another item chooses it.
-    TestUtil::whenShown(w->FOpenConf, [&] {
-        QListWidget *list = w->FOpenConf->ListBox1;
+    TestUtil::whenShown(dialog, [&] {
         const QRect c3 = list->visualItemRect(list->item(2));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, c3.center());
-        w->FOpenConf->Btn_OK->click();
+        button(dialog, "Btn_OK")->click();
     });
-    w->Btn_Open->click();
+    button(w.get(), "Btn_Open")->click();
     QCOMPARE(w->context().paths.projectName(), QStringLiteral("c3"));
 }
 
-void TestGuiShell::openEmptyList() {
+void TestMainWindow::openEmptyList() {
     TestUtil::ProgramFolder folder;
     auto w = startIn(folder);
+    OpenConfigurationDialog *dialog = openDialog(*w);
     int rows = -1;
-    TestUtil::whenShown(w->FOpenConf, [&] {
-        rows = w->FOpenConf->ListBox1->count();
-        w->FOpenConf->Btn_OK->click();
+    TestUtil::whenShown(dialog, [&] {
+        rows = child<QListWidget>(dialog, "ListBox1")->count();
+        button(dialog, "Btn_OK")->click();
     });
-    w->Btn_Open->click();
+    button(w.get(), "Btn_Open")->click();
     QCOMPARE(rows, 0);
     QVERIFY(w->context().paths.projectDir.isEmpty());
     QVERIFY(w->context().settings.projectName.isEmpty());
-    QCOMPARE(w->L_Name_Conf->text(), NoneOpened);
-    QCOMPARE(w->L_Name_Conf_L2->text(), UseStep1);
+    QCOMPARE(text(w.get(), "L_Name_Conf"), NoneOpened);
+    QCOMPARE(text(w.get(), "L_Name_Conf_L2"), UseStep1);
 
     // An empty list keeps the name chosen at an earlier showing.
     QVERIFY(QDir().mkpath(folder.file("PROJECTS/Gone")));
-    TestUtil::whenShown(w->FOpenConf, [&] { w->FOpenConf->Btn_OK->click(); });
-    w->Btn_Open->click();
+    TestUtil::whenShown(dialog, [&] { button(dialog, "Btn_OK")->click(); });
+    button(w.get(), "Btn_Open")->click();
     QVERIFY(QDir(folder.file("PROJECTS/Gone")).removeRecursively());
-    TestUtil::whenShown(w->FOpenConf, [&] { w->FOpenConf->Btn_OK->click(); });
-    w->Btn_Open->click();
+    TestUtil::whenShown(dialog, [&] { button(dialog, "Btn_OK")->click(); });
+    button(w.get(), "Btn_Open")->click();
     QCOMPARE(w->context().paths.projectName(), QStringLiteral("Gone"));
-    QCOMPARE(w->L_Name_Conf_L2->text(), QStringLiteral("Gone"));
+    QCOMPARE(text(w.get(), "L_Name_Conf_L2"), QStringLiteral("Gone"));
 }
 
-void TestGuiShell::updateDevice() {
+// Open Configuration can be resized: the list stretches with it, the buttons stay at the bottom
+// right; it cannot become smaller than its English size.
+void TestMainWindow::openConfigurationResizes() {
+    TestUtil::ProgramFolder folder;
+    auto w = startIn(folder);
+    OpenConfigurationDialog *dialog = openDialog(*w);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->size(), QSize(377, 351));
+    QVERIFY(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
+    auto *list = child<QListWidget>(dialog, "ListBox1");
+    auto *cancel = button(dialog, "Btn_Cancel");
+    const QSize listBefore = list->size();
+    auto cancelFromCorner = [&] {
+        return QPoint(dialog->width(), dialog->height()) - inWindow(cancel).bottomRight();
+    };
+    const QPoint cornerBefore = cancelFromCorner();
+    QVERIFY(cornerBefore.x() <= 16 && cornerBefore.y() <= 16);
+    dialog->resize(dialog->size() + QSize(100, 80));
+    QCoreApplication::processEvents();
+    QCOMPARE(list->size(), listBefore + QSize(100, 80));
+    QCOMPARE(cancelFromCorner(), cornerBefore);
+    QVERIFY(dialog->minimumWidth() >= 377 && dialog->minimumHeight() >= 351);
+    dialog->hide();
+}
+
+void TestMainWindow::updateDevice() {
     TestUtil::ProgramFolder folder;
     QVERIFY(QDir().mkpath(folder.file("PROJECTS/A1/bin")));
     auto w = startIn(folder);
@@ -342,14 +577,14 @@ void TestGuiShell::updateDevice() {
     MessageRecorder boxes;
     QString opened;
     closeNextModal(&opened);
-    w->Btn_CreateBin->click();
+    button(w.get(), "Btn_CreateBin")->click();
     QVERIFY(boxes.last(Kind::Error).isEmpty());
     QCOMPARE(QFileInfo(folder.file("PROJECTS/A1/bin/bank.bin")).size(), 3072);
     // The Update Device dialog follows.
-    QVERIFY(!opened.isEmpty());
+    QCOMPARE(opened, QStringLiteral("FBootTCP"));
 }
 
-void TestGuiShell::updateDeviceErrors_data() {
+void TestMainWindow::updateDeviceErrors_data() {
     QTest::addColumn<QByteArray>("parGen");
     QTest::addColumn<bool>("binIsFile");
     QTest::addColumn<QString>("errorHas");
@@ -358,7 +593,7 @@ void TestGuiShell::updateDeviceErrors_data() {
     QTest::newRow("bank.bin cannot be written") << QByteArray() << true << "";
 }
 
-void TestGuiShell::updateDeviceErrors() {
+void TestMainWindow::updateDeviceErrors() {
     QFETCH(QByteArray, parGen);
     QFETCH(bool, binIsFile);
     QFETCH(QString, errorHas);
@@ -371,7 +606,7 @@ void TestGuiShell::updateDeviceErrors() {
     auto w = startIn(folder);
     w->context().paths.setProject("A1");
     MessageRecorder boxes;
-    w->Btn_CreateBin->click();
+    button(w.get(), "Btn_CreateBin")->click();
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].kind, Kind::Error);
     QVERIFY(!boxes.boxes[0].text.isEmpty());
@@ -379,60 +614,67 @@ void TestGuiShell::updateDeviceErrors() {
     QVERIFY(!QFileInfo::exists(folder.file("PROJECTS/A1/bin/bank.bin")));
 }
 
-void TestGuiShell::changeLanguage() {
+void TestMainWindow::changeLanguage() {
     TestUtil::ProgramFolder folder;
     folder.write("LANGUAGE/Test.lng", "STR0 = Anfang\nSTR9 = Keine\nSTR15 = Neu\nSTR25 = Neue Konfiguration\n"
                                       "STR35 = Liste\n");
     auto w = startIn(folder);
     w->context().settings.language = "Test";
     w->context().lang.loadLanguage(w->context().settings, w->context().paths);
-    w->Change_Language();
-    QCOMPARE(w->L_Begin->text(), QStringLiteral("Anfang"));
-    QCOMPARE(w->Btn_New->text(), QStringLiteral("Neu"));
-    QCOMPARE(w->FNew_Project->windowTitle(), QStringLiteral("Neue Konfiguration"));
-    QCOMPARE(w->FOpenConf->Label1->text(), QStringLiteral("Liste"));
+    w->retranslateAll();
+    QCOMPARE(text(w.get(), "L_Begin"), QStringLiteral("Anfang"));
+    QCOMPARE(button(w.get(), "Btn_New")->text(), QStringLiteral("Neu"));
+    QCOMPARE(newDialog(*w)->windowTitle(), QStringLiteral("Neue Konfiguration"));
+    QCOMPARE(text(openDialog(*w), "Label1"), QStringLiteral("Liste"));
     // The Active Configuration frame keeps its texts until the next open or create.
-    QCOMPARE(w->L_Name_Conf->text(), NoneOpened);
+    QCOMPARE(text(w.get(), "L_Name_Conf"), NoneOpened);
 }
 
-void TestGuiShell::aboutAndHomePage() {
+void TestMainWindow::aboutAndHomePage() {
     TestUtil::ProgramFolder folder;
     folder.write("LANGUAGE/Test.lng", "STR0 = Anfang\n");
     folder.write("Oxlen.xml",
                  "<Conf_Settings><lastlang><language>Test</language></lastlang></Conf_Settings>");
     auto w = startIn(folder);
-    QCOMPARE(w->L_Begin->text(), QStringLiteral("Anfang"));
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("http", &catcher, "openUrl");
+    QCOMPARE(text(w.get(), "L_Begin"), QStringLiteral("Anfang"));
+    auto *about = child<AboutDialog>(w.get(), "FAbout");
     QStringList shown;
-    TestUtil::whenShown(w->FAbout, [&] {
-        shown =
-            QStringList{w->FAbout->windowTitle(),  w->FAbout->L_Software->text(), w->FAbout->L_Desc->text(),
-                        w->FAbout->L_Code->text(), w->FAbout->L_Version->text(),  w->FAbout->L_Doc->text()};
-        QCOMPARE(w->FAbout->size(), QSize(406, 148));
-        QTest::mouseClick(w->FAbout->L_Web, Qt::LeftButton);
-        w->FAbout->Btn_OK->click();
-    });
-    w->Btn_Info->click();
+    QStringList problems;
+    QList<QUrl> fromAbout;
+    {
+        CatchedUrls pages;
+        TestUtil::whenShown(about, [&] {
+            shown = QStringList{about->windowTitle()};
+            for (const char *label : {"L_Software", "L_Desc", "L_Code", "L_Version", "L_Doc"})
+                shown << text(about, label);
+            QCOMPARE(about->size(), QSize(406, 148));
+            problems = TestUtil::layoutProblems(about);
+            QTest::mouseClick(child<QLabel>(about, "L_Web"), Qt::LeftButton);
+            QTest::mouseClick(child<QLabel>(about, "Image_Logo"), Qt::LeftButton);
+            button(about, "Btn_OK")->click();
+        });
+        button(w.get(), "Btn_Info")->click();
+        QTest::mouseClick(child<QLabel>(w.get(), "L_Norvane"), Qt::LeftButton);
+        fromAbout = pages.urls();
+    }
     QCOMPARE(shown, (QStringList{"About...", "Software Oxlen ", "wM-Bus / Ethernet - Converter", "TalvenCfg",
                                  "1.104", "TalvenDoc"}));
-    QTest::mouseClick(w->L_Norvane, Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler("http");
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     const QUrl home("http://" + ProductInfo::WebDomain + "/HOME/default.asp?frompg=TalvenCfg");
-    QCOMPARE(catcher.urls, (QList<QUrl>{home, home}));
+    QCOMPARE(fromAbout, (QList<QUrl>{home, home, home}));
 }
 
-void TestGuiShell::closeWhenSettingsCannotBeSaved() {
+void TestMainWindow::closeWhenSettingsCannotBeSaved() {
     TestUtil::ProgramFolder folder;
     auto w = startIn(folder);
     QVERIFY(QDir().mkpath(folder.file("Oxlen.xml/blocked")));
     w->show();
     MessageRecorder boxes;
-    w->Btn_Close->click();
+    button(w.get(), "Btn_Close")->click();
     QVERIFY(!w->isVisible());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].kind, Kind::Error);
 }
 
-QTEST_MAIN(TestGuiShell)
+QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -443,7 +443,7 @@ private slots:
         auto *comm = child<QDialog>(main, "FParGen");
         main.context().lang.applyText(
             QStringLiteral("STR109 = Zugang\nSTR73 = Kommunikation\nSTR113 = Zeile weg\n"));
-        main.Change_Language();
+        main.retranslateAll();
         QCOMPARE(access->windowTitle(), QStringLiteral("Zugang"));
         QCOMPARE(comm->windowTitle(), QStringLiteral("Kommunikation"));
         QCOMPARE(child<QAbstractButton>(*access, "Btn_DelRow")->text(), QStringLiteral("Zeile weg"));

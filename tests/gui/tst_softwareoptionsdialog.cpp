@@ -368,8 +368,8 @@ void TestSoftwareOptionsDialog::okStoresChoices() {
     ProgramSettings saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
     QCOMPARE(saved.language, QStringLiteral("Italiano"));
     QVERIFY(saved.internetEnabled && saved.updateCheckEnabled);
-    QVERIFY(window.Timer_Update.isActive());
-    QCOMPARE(window.Timer_Update.interval(), 60000);
+    QVERIFY(window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->isActive());
+    QCOMPARE(window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->interval(), 60000);
 
     TestUtil::whenShown(dialog, [dialog] {
         QCOMPARE(control<QLabel>(dialog, "L_Sel_Lang")->text(),
@@ -381,7 +381,7 @@ void TestSoftwareOptionsDialog::okStoresChoices() {
     saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
     QVERIFY(!saved.internetEnabled);
     QVERIFY(saved.updateCheckEnabled); // kept although its box was disabled
-    QVERIFY(!window.Timer_Update.isActive());
+    QVERIFY(!window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->isActive());
 }
 
 void TestSoftwareOptionsDialog::checkBoxRules() {
@@ -474,8 +474,8 @@ void TestSoftwareOptionsDialog::periodicNotice() {
     QTest::mouseClick(notice, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(ProductInfo::downloadPageUrl())}));
-    QCOMPARE(window.Timer_Update.interval(), 7200000);
-    QVERIFY(!window.Timer_Update.isActive()); // the options do not want the check
+    QCOMPARE(window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->interval(), 7200000);
+    QVERIFY(!window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->isActive()); // the options do not want the check
     server.answer(200, "VER. 1.104");
     periodicCheck->checkNow();
     QTRY_VERIFY(!notice->isVisible());

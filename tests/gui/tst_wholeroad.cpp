@@ -7,10 +7,12 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "comm/ui/CommSettingsDialog.h"
+#include "common/ui/GlyphButton.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
-#include "update/ui/UpdateDeviceDialog.h"
+#include "tests/support/gui/MessageRecorder.h"
 #include "update/UpdaterCall.h"
+#include "update/ui/UpdateDeviceDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -53,12 +55,19 @@ void TestGuiWholeRoad::wholeRoad() {
     MessageRecorder boxes;
     AppContext &ctx = main.context();
 
+    // The main window's buttons and dialogs, by their object names.
+    auto click = [&main](const char *button) {
+        main.findChild<QAbstractButton *>(QLatin1String(button), Qt::FindDirectChildrenOnly)->click();
+    };
+
     // Step 1: a new configuration.
-    TestUtil::whenShown(main.FNew_Project, [&] {
-        main.FNew_Project->E_New_Proj->setText(QStringLiteral("Plant 1"));
-        main.FNew_Project->Btn_OK->click();
+    auto *newConfiguration = main.findChild<NewConfigurationDialog *>(QStringLiteral("FNew_Project"));
+    TestUtil::whenShown(newConfiguration, [&] {
+        newConfiguration->findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))
+            ->setText(QStringLiteral("Plant 1"));
+        newConfiguration->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
     });
-    main.Btn_New->click();
+    click("Btn_New");
     QCOMPARE(ctx.paths.projectName(), QStringLiteral("Plant 1"));
 
     // Step 2: the device's Ethernet settings.
@@ -71,20 +80,21 @@ void TestGuiWholeRoad::wholeRoad() {
         comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->setText(QStringLiteral("3"));
         comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
     });
-    main.Btn_Prm_Gen->click();
+    click("Btn_Prm_Gen");
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
     QVERIFY(QFile::exists(ctx.paths.parGenFile));
 
     // Step 3: one meter.
-    TestUtil::whenShown(main.FwMBus_Access, [&] {
+    auto *meterAccess = main.findChild<MeterAccessDialog *>(QStringLiteral("FwMBus_Access"));
+    TestUtil::whenShown(meterAccess, [&] {
         const QStringList cells{"Y", "0x2C2D", "0x12345678", "1", "7"};
-        auto *grid = main.FwMBus_Access->findChild<ColumnGrid *>(QStringLiteral("ASG"));
+        auto *grid = meterAccess->findChild<ColumnGrid *>(QStringLiteral("ASG"));
         for (int c = 0; c < cells.size(); ++c)
             grid->setCellText(1, AccessGrid::column(c), cells[c]);
         grid->setCellText(1, AccessGrid::column(AccessKeyEnable), QStringLiteral("N"));
-        main.FwMBus_Access->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+        meterAccess->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
     });
-    main.Btn_wMBus_Access->click();
+    click("Btn_wMBus_Access");
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
     QVERIFY(QFile::exists(ctx.paths.accessFile));
 
@@ -152,7 +162,7 @@ void TestGuiWholeRoad::wholeRoad() {
         }
         dlg->close();
     });
-    main.Btn_CreateBin->click();
+    click("Btn_CreateBin");
     if (!skipped.isEmpty())
         QSKIP(qPrintable(QStringLiteral("this system lets the test open no ICMP socket: ") + skipped));
     QCOMPARE(TestUtil::readFile(ctx.paths.bankBinFile()).size(), 3072);
