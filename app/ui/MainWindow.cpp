@@ -361,7 +361,7 @@ void MainWindow::updateDevice() {
 
 StartProgramResult MainWindow::startProgram(const QString &program, const QStringList &arguments, int outputMode,
                                             std::chrono::milliseconds limit) {
-    return startProgram(this, program, arguments, outputMode, limit);
+    return ::startProgram(this, program, arguments, outputMode, limit);
 }
 
 QString MainWindow::saveSettings() {

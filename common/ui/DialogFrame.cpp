@@ -44,7 +44,11 @@ GlyphButton *DialogFrame::addButton(const QString &glyph, const char *objectName
     auto *button = new GlyphButton(glyph, m_buttonPanel);
     button->setObjectName(QLatin1String(objectName));
     button->setMinimumSize(WindowStyle::Metrics::ButtonMinimumSize);
-    m_buttonRow->addWidget(button);
+    // The row's stretch stays at the end while it is left-aligned.
+    if (m_buttonsLeftAligned)
+        m_buttonRow->insertWidget(m_buttonRow->count() - 1, button);
+    else
+        m_buttonRow->addWidget(button);
     return button;
 }
 

@@ -25,7 +25,8 @@ public:
     QWidget *content() const { return m_content; }
     QWidget *buttonPanel() const { return m_buttonPanel; }
 
-    // A button at the end of the button row (the row is right-aligned unless leftAligned is set).
+    // A button at the end of the button row; the row is right-aligned unless set left-aligned
+    // (before or after its buttons are added).
     GlyphButton *addButton(const QString &glyph, const char *objectName);
     void setButtonsLeftAligned(bool left);
 

@@ -263,23 +263,15 @@ void TestMainWindow::everyWindowFits() {
         }
     }
 
-    // The dialogs of the other steps are fitted by their own window's rework; until those land,
-    // their problems are only reported here. (When they have: drop this list.)
-    const QStringList fittedElsewhere{"FParGen", "FwMBus_Access", "FBootTCP", "FSoftOptions"};
     QStringList checked;
     for (QDialog *dialog : w.findChildren<QDialog *>()) {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        if (fittedElsewhere.contains(dialog->objectName())) {
-            for (const QString &problem : TestUtil::layoutProblems(dialog))
-                qInfo("%s, not yet fitted: %s", qPrintable(dialog->objectName()), qPrintable(problem));
-        } else {
-            check(dialog, QStringLiteral("shown"));
-        }
+        check(dialog, QStringLiteral("shown"));
         checked.append(dialog->objectName());
         dialog->hide();
     }
-    for (const char *own : {"FAbout", "FNew_Project", "FOpenConf"})
+    for (const char *own : {"FAbout", "FNew_Project", "FOpenConf", "FSoftOptions", "FParGen", "FwMBus_Access", "FBootTCP"})
         QVERIFY2(checked.contains(QLatin1String(own)), own);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }

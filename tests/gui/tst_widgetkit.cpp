@@ -19,6 +19,8 @@ private slots:
     void dotKey();
     void octetsRoundTrip();
     void frameKeepsEnglishSizeAndGrows();
+    void buttonRowAlignment_data();
+    void buttonRowAlignment();
 };
 
 namespace {
@@ -117,6 +119,33 @@ void TestWidgetKit::frameKeepsEnglishSizeAndGrows() {
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize()); // the user cannot resize it
     QVERIFY2(TestUtil::layoutProblems(&dialog).isEmpty(),
              qPrintable(TestUtil::layoutProblems(&dialog).join('\n')));
+}
+
+void TestWidgetKit::buttonRowAlignment_data() {
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<bool>("setBeforeAdding");
+    QTest::newRow("right") << false << false;
+    QTest::newRow("left, set after adding") << true << false;
+    QTest::newRow("left, set before adding") << true << true;
+}
+
+// The buttons keep their order and sit at the side asked for, whenever it was asked.
+void TestWidgetKit::buttonRowAlignment() {
+    QFETCH(bool, left);
+    QFETCH(bool, setBeforeAdding);
+    QDialog dialog;
+    DialogFrame frame(&dialog, "FTest", QSize(400, 200));
+    if (setBeforeAdding)
+        frame.setButtonsLeftAligned(left);
+    GlyphButton *first = frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
+    GlyphButton *second = frame.addButton(QStringLiteral("ok"), "Btn_Next");
+    if (!setBeforeAdding)
+        frame.setButtonsLeftAligned(left);
+    dialog.show();
+    QVERIFY(first->x() < second->x());
+    const int leftGap = first->x();
+    const int rightGap = frame.buttonPanel()->width() - (second->x() + second->width());
+    QVERIFY2(left ? leftGap < rightGap : rightGap < leftGap, qPrintable(QString::number(leftGap)));
 }
 
 QTEST_MAIN(TestWidgetKit)
