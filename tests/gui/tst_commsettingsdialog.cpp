@@ -195,9 +195,7 @@ private slots:
     // Every caption fits and no control covers another, in every shipped language and with the
     // groups folded either way; the window never gets smaller than in English.
     void layoutFitsEveryLanguage_data() {
-        QTest::addColumn<QString>("language");
-        for (const QString &language : TestUtil::shippedLanguages())
-            QTest::newRow(qPrintable(language)) << language;
+        TestUtil::addShippedLanguageRows();
     }
     void layoutFitsEveryLanguage() {
         QFETCH(QString, language);

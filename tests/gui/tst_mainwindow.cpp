@@ -226,9 +226,7 @@ void TestMainWindow::layoutOfTheSteps() {
 }
 
 void TestMainWindow::everyWindowFits_data() {
-    QTest::addColumn<QString>("language");
-    for (const QString &language : TestUtil::shippedLanguages())
-        QTest::newRow(qPrintable(language)) << language;
+    TestUtil::addShippedLanguageRows();
 }
 
 // In every shipped language no caption of any window is clipped and no control covers another:

@@ -166,9 +166,7 @@ private slots:
     // In every shipped language no caption is clipped, no control covers another, each column is
     // as wide as its title's longest word, and the grid needs no sideways scrolling.
     void layoutFitsEveryLanguage_data() {
-        QTest::addColumn<QString>("language");
-        for (const QString &language : TestUtil::shippedLanguages())
-            QTest::newRow(qPrintable(language)) << language;
+        TestUtil::addShippedLanguageRows();
     }
     void layoutFitsEveryLanguage() {
         QFETCH(QString, language);

@@ -482,9 +482,7 @@ void TestSoftwareOptionsDialog::periodicNotice() {
 }
 
 void TestSoftwareOptionsDialog::fitsInEveryLanguage_data() {
-    QTest::addColumn<QString>("language");
-    for (const QString &language : TestUtil::shippedLanguages())
-        QTest::newRow(qPrintable(language)) << language;
+    TestUtil::addShippedLanguageRows();
 }
 
 // No caption is clipped and no control covers another, on either page, on both language pages,

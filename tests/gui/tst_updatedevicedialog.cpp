@@ -260,9 +260,7 @@ void TestUpdateDeviceDialog::retexting() {
 }
 
 void TestUpdateDeviceDialog::layoutFits_data() {
-    QTest::addColumn<QString>("language");
-    for (const QString &language : TestUtil::shippedLanguages())
-        QTest::newRow(qPrintable(language)) << language;
+    TestUtil::addShippedLanguageRows();
 }
 
 // In every shipped language and every state, each caption fits and no control covers another;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTest>
 #include <QWidget>
 
 namespace TestUtil {
@@ -21,6 +22,12 @@ QStringList shippedLanguages() {
     names.removeAll(QStringLiteral("English"));
     names.prepend(QStringLiteral("English"));
     return names;
+}
+
+void addShippedLanguageRows() {
+    QTest::addColumn<QString>("language");
+    for (const QString &language : shippedLanguages())
+        QTest::newRow(qPrintable(language)) << language;
 }
 
 void useShippedLanguage(const QString &programDir, const QString &language) {

@@ -9,6 +9,9 @@ namespace TestUtil {
 // The names of the shipped languages (lang/languages/*.lng without the ending), English first.
 QStringList shippedLanguages();
 
+// A QTest data column "language" with one row for each shipped language.
+void addShippedLanguageRows();
+
 // Copies the shipped language `language` into the LANGUAGE folder of `programDir` and makes it
 // the language of the program settings there, so that a window started in that folder shows it.
 void useShippedLanguage(const QString &programDir, const QString &language);
