@@ -152,8 +152,9 @@ int build(const QString &configDir, const QString &outputFile) {
     if (!buildDeviceImage(paths, &image, &error))
         return Cli::fail(error, 1);
     const QString target = outputFile.isEmpty() ? paths.bankBinFile() : outputFile;
-    error = outputFile.isEmpty() ? saveDeviceImage(paths, image) : saveDeviceImage(outputFile, image, false);
-    if (!error.isEmpty())
+    const bool saved = outputFile.isEmpty() ? saveDeviceImage(paths, image, &error)
+                                            : saveDeviceImage(outputFile, image, false, &error);
+    if (!saved)
         return Cli::fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(target), error),
                          1);
     Cli::out() << "wrote " << QDir::toNativeSeparators(target) << '\n';

@@ -122,6 +122,6 @@ QByteArray CommSettings::toXml() const {
     return bytes;
 }
 
-QString CommSettings::save(const QString &path) const {
-    return writeFileAtomically(path, toXml());
+bool CommSettings::save(const QString &path, QString *error) const {
+    return writeFileAtomically(path, toXml(), {}, error);
 }

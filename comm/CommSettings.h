@@ -49,8 +49,8 @@ struct CommSettings {
     static CommSettings fromDocument(const QDomDocument &doc);
 
     QByteArray toXml() const;
-    // Replaces the file atomically; returns the system's error text, empty on success.
-    QString save(const QString &path) const;
+    // Replaces the file atomically; false with the system's error text in *error.
+    [[nodiscard]] bool save(const QString &path, QString *error) const;
 
     bool operator==(const CommSettings &) const = default;
 };

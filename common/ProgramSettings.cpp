@@ -62,4 +62,6 @@ QByteArray ProgramSettings::toXml() const {
     return XmlFile::toBytes(doc);
 }
 
-QString ProgramSettings::save(const QString &path) const { return writeFileAtomically(path, toXml()); }
+bool ProgramSettings::save(const QString &path, QString *error) const {
+    return writeFileAtomically(path, toXml(), {}, error);
+}

@@ -19,6 +19,6 @@ struct ProgramSettings {
     static ProgramSettings fromXml(const QByteArray &bytes);
 
     QByteArray toXml() const;
-    // save: writes the file atomically; returns the system's error text, empty on success.
-    QString save(const QString &path) const;
+    // Writes the file atomically; false with the system's error text in *error.
+    [[nodiscard]] bool save(const QString &path, QString *error) const;
 };

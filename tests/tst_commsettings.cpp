@@ -78,9 +78,9 @@ void TestCommSettings::roundTrip() {
     QFETCH(CommSettings, settings);
     TestUtil::ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("ParGen.xml"));
-    QCOMPARE(settings.save(path), QString());
-    CommSettings read;
     QString error;
+    QVERIFY2(settings.save(path, &error), qPrintable(error));
+    CommSettings read;
     QVERIFY(CommSettings::read(path, &read, &error));
     QCOMPARE(read, settings);
     QCOMPARE(read.toXml(), folder.read(QStringLiteral("ParGen.xml")));
@@ -144,7 +144,8 @@ void TestCommSettings::missingAndBrokenFiles() {
 
 void TestCommSettings::failedSave() {
     TestUtil::ProgramFolder folder;
-    const QString error = CommSettings::defaults().save(folder.file(QStringLiteral("missing/ParGen.xml")));
+    QString error;
+    QVERIFY(!CommSettings::defaults().save(folder.file(QStringLiteral("missing/ParGen.xml")), &error));
     QVERIFY(!error.isEmpty());
 }
 

@@ -17,14 +17,16 @@
 
 namespace {
 
-void prepareDemo(const AppPaths &paths) {
+// False with the reason in *error when a file of the configuration could not be written.
+bool prepareDemo(const AppPaths &paths, QString *error) {
     QDir().mkpath(paths.projectDir);
     CommSettings comm;
     comm.wmbusMode = 1;
     comm.radioChannel = 0;
     comm.rssiEnabled = true;
     comm.gatewayEnabled = true;
-    comm.save(paths.parGenFile);
+    if (!comm.save(paths.parGenFile, error))
+        return false;
 
     auto row = [](const char *enable, const char *id, const char *address, const char *version,
                   const char *type, bool key, const char *mnemonic) {
@@ -41,12 +43,13 @@ void prepareDemo(const AppPaths &paths) {
         r[Col_Mnemonic] = QLatin1String(mnemonic);
         return r;
     };
-    saveAccessList(paths.accessFile,
-                   {
-                       row("Y", "0x2C2D", "0x12345678", "0x1B", "0x07", true, "Water, kitchen"),
-                       row("Y", "0x2C2D", "0x12345679", "0x1B", "0x07", false, "Water, bath"),
-                       row("N", "0x0442", "20481024", "3", "4", false, "Heat, spare"),
-                   });
+    return saveAccessList(paths.accessFile,
+                          {
+                              row("Y", "0x2C2D", "0x12345678", "0x1B", "0x07", true, "Water, kitchen"),
+                              row("Y", "0x2C2D", "0x12345679", "0x1B", "0x07", false, "Water, bath"),
+                              row("N", "0x0442", "20481024", "3", "4", false, "Heat, spare"),
+                          },
+                          error);
 }
 
 bool save(QWidget *window, const QString &folder, const QString &name) {
@@ -81,7 +84,11 @@ int main(int argc, char **argv) {
     ctx.paths.setProject(QStringLiteral("Demo"));
     ctx.settings.projectName = QStringLiteral("Demo");
     main.Show_Active_Configuration();
-    prepareDemo(ctx.paths);
+    if (QString error; !prepareDemo(ctx.paths, &error)) {
+        std::fprintf(stderr, "talven_screenshots: cannot prepare the demo configuration: %s\n",
+                     qPrintable(error));
+        return 1;
+    }
 
     const QList<std::pair<QString, std::function<QWidget *()>>> shots = {
         {QStringLiteral("set_communication"), [&] { return main.FParGen; }},

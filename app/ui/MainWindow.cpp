@@ -246,8 +246,7 @@ void MainWindow::Update_Device() {
         Messages::error(this, error);
         return;
     }
-    error = saveDeviceImage(m_ctx.paths, image);
-    if (!error.isEmpty()) {
+    if (!saveDeviceImage(m_ctx.paths, image, &error)) {
         Messages::error(this, error);
         return;
     }
@@ -260,7 +259,10 @@ StartProgramResult MainWindow::Start_Program(const QString &program, const QStri
 }
 
 QString MainWindow::save() {
-    return m_ctx.settings.save(m_ctx.paths.oxlenFile());
+    QString error;
+    if (!m_ctx.settings.save(m_ctx.paths.oxlenFile(), &error))
+        return error;
+    return {};
 }
 
 void MainWindow::Switch_Update_Timer() {

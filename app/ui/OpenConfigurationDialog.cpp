@@ -72,7 +72,7 @@ void OpenConfigurationDialog::retranslate() {
 }
 
 int OpenConfigurationDialog::findConfiguration(const QString &snc) const {
-    return ConfigList::findConfiguration(SL, snc);
+    return int(ConfigList::findConfiguration(SL, snc).value_or(-1));
 }
 
 void OpenConfigurationDialog::existingConfigurations() {

@@ -367,8 +367,8 @@ bool CommSettingsDialog::Controllo_Dati() {
 void CommSettingsDialog::Btn_OKClick() {
     if (!Controllo_Dati())
         return;
-    const QString error = settingsFromControls().save(m_ctx.paths.parGenFile);
-    if (!error.isEmpty()) {
+    QString error;
+    if (!settingsFromControls().save(m_ctx.paths.parGenFile, &error)) {
         Messages::error(this, error);
         return;
     }

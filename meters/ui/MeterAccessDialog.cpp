@@ -112,13 +112,15 @@ void MeterAccessDialog::FormShow() {
             ASG->setCellText(r, c, QString());
     }
     ASG->setCurrentCell(1, 1);
-    const AccessReadResult list = readAccessList(m_ctx.paths.accessFile);
+    QList<AccessRow> rows;
+    QString error;
+    const bool read = readAccessList(m_ctx.paths.accessFile, &rows, &error);
     // What was read before a failure is shown; the message comes after.
-    for (qsizetype i = 0; i < list.rows.size() && i < AccessMaxRows; ++i)
+    for (qsizetype i = 0; i < rows.size() && i < AccessMaxRows; ++i)
         for (int c = 0; c < AccessColumnCount; ++c)
-            ASG->setCellText(int(i) + 1, c + 1, list.rows[i][c]);
-    if (!list.error.isEmpty())
-        Messages::error(this, list.error);
+            ASG->setCellText(int(i) + 1, c + 1, rows[i][c]);
+    if (!read)
+        Messages::error(this, error);
 }
 
 QList<AccessRow> MeterAccessDialog::gridRows() const {
@@ -143,8 +145,8 @@ bool MeterAccessDialog::Controllo_dati() {
 void MeterAccessDialog::Btn_OKClick() {
     if (!Controllo_dati())
         return;
-    const QString error = saveAccessList(m_ctx.paths.accessFile, gridRows());
-    if (!error.isEmpty()) {
+    QString error;
+    if (!saveAccessList(m_ctx.paths.accessFile, gridRows(), &error)) {
         // Nothing was written; the edits stay in the grid.
         Messages::error(this, error);
         return;

@@ -1,6 +1,7 @@
 #include "update/protocol/DeviceStore.h"
 
 #include "common/AtomicFile.h"
+#include "image/ImageLayout.h"
 #include "update/protocol/BankBinCheck.h"
 
 #include <QDir>
@@ -50,7 +51,8 @@ Message DeviceStore::perform(const Message &request) {
         return r;
     }
     case Type::Begin: {
-        const quint32 limit = request.target == Target::Firmware ? MaxFirmwareSize : 3072u;
+        const quint32 limit =
+            request.target == Target::Firmware ? MaxFirmwareSize : quint32(ImageLayout::Size);
         if (request.value == 0 || request.value > limit)
             return request.replyWith(Status::OutOfRange);
         m_transfer =
@@ -101,10 +103,10 @@ Message DeviceStore::commit(const Message &request) {
         return request.replyWith(Status::NoTransfer);
     if (m_transfer.received.contains(false) || crc32(m_transfer.content) != request.value)
         return request.replyWith(Status::Incomplete);
-    if (request.target == Target::Configuration && !checkBankBin(m_transfer.content).isEmpty())
+    if (request.target == Target::Configuration && !checkBankBin(m_transfer.content, nullptr))
         return request.replyWith(Status::ImageRefused);
     const QString path = QDir(m_folder).filePath(fileName(request.target));
-    if (!writeFileAtomically(path, m_transfer.content, {.createParentDir = true}).isEmpty())
+    if (!writeFileAtomically(path, m_transfer.content, {.createParentDir = true}, nullptr))
         return request.replyWith(Status::StorageFailed);
     (request.target == Target::Firmware ? m_firmware : m_configuration) = m_transfer.content;
     m_lastEvent = QStringLiteral("kept the %1 (%2 bytes) as %3")
