@@ -11,14 +11,14 @@ struct ProgramSettings {
     bool updateCheckEnabled = false;
 
     // The update timer runs only while both flags are set.
-    bool updateTimerWanted() const { return internetEnabled && updateCheckEnabled; }
+    [[nodiscard]] bool updateTimerWanted() const { return internetEnabled && updateCheckEnabled; }
 
     // Reads the file; a missing or malformed file gives every default, a missing or unusable value
     // its own default.
-    static ProgramSettings read(const QString &path);
-    static ProgramSettings fromXml(const QByteArray &bytes);
+    [[nodiscard]] static ProgramSettings read(const QString &path);
+    [[nodiscard]] static ProgramSettings fromXml(const QByteArray &bytes);
 
-    QByteArray toXml() const;
+    [[nodiscard]] QByteArray toXml() const;
     // Writes the file atomically; false with the system's error text in *error.
     [[nodiscard]] bool save(const QString &path, QString *error) const;
 };

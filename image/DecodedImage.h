@@ -52,7 +52,7 @@ struct DecodedImage {
     quint32 computedChecksum = 0;
     QList<ReservedDifference> reservedDifferences; // in offset order
 
-    bool checksumOk() const { return sizeOk && storedChecksum == computedChecksum; }
+    [[nodiscard]] bool checksumOk() const { return sizeOk && storedChecksum == computedChecksum; }
 
-    static DecodedImage decode(const QByteArray &bytes);
+    [[nodiscard]] static DecodedImage decode(const QByteArray &bytes);
 };

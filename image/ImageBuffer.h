@@ -10,9 +10,9 @@ public:
     static constexpr int Capacity = 4096; // room for one 3072-byte image
 
     void reset() { m_position = 0; }
-    quint32 position() const { return m_position; }
-    const quint8 *data() const { return m_bytes.data(); }
-    QByteArray bytes() const {
+    [[nodiscard]] quint32 position() const { return m_position; }
+    [[nodiscard]] const quint8 *data() const { return m_bytes.data(); }
+    [[nodiscard]] QByteArray bytes() const {
         return QByteArray(reinterpret_cast<const char *>(m_bytes.data()), m_position);
     }
 

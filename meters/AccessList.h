@@ -26,10 +26,10 @@ constexpr int AccessKeyBytes = 16;
 using AccessRow = std::array<QString, AccessColumnCount>;
 
 // The attribute names of a "row" element, in column order.
-const QStringList &accessAttributeNames();
+[[nodiscard]] const QStringList &accessAttributeNames();
 
 // A row's Manufacturer ID cell, trimmed, is empty: the list ends before this row.
-bool endsAccessList(const AccessRow &row);
+[[nodiscard]] bool endsAccessList(const AccessRow &row);
 
 // Reads the file as the wM-Bus Access dialog does when it opens; *rows gets what it shows (at most
 // 32 rows). No file gives an empty list. A file that cannot be parsed fails with no rows; a row that

@@ -13,7 +13,9 @@ namespace {
 // Settings read from a ParGen.xml whose root holds `elements`.
 CommSettings fromElements(const QString &elements) {
     QDomDocument doc;
-    XmlFile::parse(QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(elements).toUtf8(), doc, nullptr);
+    // A text that is not well-formed leaves an empty document, which reads as every default.
+    static_cast<void>(
+        XmlFile::parse(QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(elements).toUtf8(), doc, nullptr));
     return CommSettings::fromDocument(doc);
 }
 
