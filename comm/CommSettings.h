@@ -36,7 +36,8 @@ struct CommSettings {
 
     [[nodiscard]] static CommSettings defaults() { return {}; }
 
-    // The texts of the mode and radio channel lists; the stored indices point into them.
+    // The texts of the mode (comm/RadioModes.h) and radio channel lists; the stored indices point
+    // into them.
     [[nodiscard]] static const QStringList &modeNames();
     [[nodiscard]] static const QStringList &channelNames();
     // The 24 element names in file order.

@@ -12,6 +12,10 @@ struct AppPaths {
     QString parGenFile;
     QString accessFile;
 
+    // The names of the firmware file and of the device image, wherever they are kept.
+    static inline const QString FirmwareFileName = QStringLiteral("simTalven.sim");
+    static inline const QString BankBinFileName = QStringLiteral("bank.bin");
+
     [[nodiscard]] static AppPaths fromProgramDir(const QString &programDir);
 
     // Creates MASTER, PROJECTS and LANGUAGE where missing (one level); failures are left to later steps.

@@ -183,7 +183,7 @@ void LanguageTable::loadLanguage(ProgramSettings &settings, const AppPaths &path
             return;
         }
     }
-    settings.language = QStringLiteral("English");
+    settings.language = ProgramSettings::DefaultLanguage;
     const QString english = paths.languageFile(settings.language);
     if (QFileInfo(english).isFile())
         static_cast<void>(readLanguageFile(english));

@@ -32,6 +32,11 @@ inline const QString WebDomain = QStringLiteral("www.talvengate.example");
     return webBaseUrl() + QStringLiteral("/HOME/default.asp?frompg=") + SW_Code;
 }
 
+// The comment the configuration files (ParGen.xml, wMBus_Access.xml) end with.
+[[nodiscard]] inline QString versionComment() {
+    return QStringLiteral("SW_VERSION = ") + SW_Version;
+}
+
 // The main window's caption; it ends in a blank.
 [[nodiscard]] inline QString mainCaption() {
     return WebDomain + QStringLiteral(" - Configurator TalvenCfg - wM-Bus / Ethernet ");

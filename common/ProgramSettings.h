@@ -4,9 +4,12 @@
 
 // The program's memory between runs, kept in Oxlen.xml beside the executable.
 struct ProgramSettings {
+    // The language of a first run, and the one used when the chosen language's file is missing.
+    static inline const QString DefaultLanguage = QStringLiteral("English");
+
     QString projectName;
     QString deviceAddress = QStringLiteral("192.168.2.205");
-    QString language = QStringLiteral("English");
+    QString language = DefaultLanguage;
     bool internetEnabled = false;
     bool updateCheckEnabled = false;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/ImageLayout.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <array>
@@ -7,7 +9,8 @@
 // The bytes of bank.bin as they are assembled: appended only, at the write position.
 class ImageBuffer {
 public:
-    static constexpr int Capacity = 4096; // room for one 3072-byte image
+    static constexpr int Capacity = 4096;
+    static_assert(Capacity >= ImageLayout::Size, "room for one image");
 
     void reset() { m_position = 0; }
     [[nodiscard]] quint32 position() const { return m_position; }

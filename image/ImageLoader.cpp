@@ -1,5 +1,6 @@
 #include "image/ImageLoader.h"
 
+#include "comm/RadioModes.h"
 #include "common/ReadIntegerText.h"
 #include "common/XmlFile.h"
 #include "meters/AccessList.h"
@@ -87,11 +88,6 @@ private:
 
 } // namespace
 
-quint8 wMBusModeCode(qint64 modeIndex) {
-    static constexpr quint8 Codes[] = {1, 5, 15, 17, 11};
-    return modeIndex >= 0 && modeIndex < 5 ? Codes[modeIndex] : 1;
-}
-
 bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
     storeFixedValues(image);
     if (!QFileInfo::exists(path))
@@ -101,7 +97,7 @@ bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
         return false;
     const QDomNode root = XmlFile::firstNode(doc);
 
-    image.wMBus_Mode_Code = wMBusModeCode(numberOf(root, QStringLiteral("wMBus_Mode"), 0));
+    image.wMBus_Mode_Code = radioModeCode(numberOf(root, QStringLiteral("wMBus_Mode"), 0));
     image.radioChannel = quint8(numberOf(root, QStringLiteral("wMBus_Radio_Channel"), 0));
     image.filterEnabled = isOn(root, QStringLiteral("wMBus_En_Filter")) ? 1 : 0;
     image.wMBus_Options = 0x1E;

@@ -14,6 +14,3 @@
 // parsed, when a switched-on row lacks a value it needs or holds one that is not a number, and when
 // a 33rd row is switched on (the device takes at most 32).
 [[nodiscard]] bool loadAccessList(DeviceImage &image, const QString &path, QString *error);
-
-// The mode code the device expects for an index of the mode list; 1 (mode S) for any other number.
-quint8 wMBusModeCode(qint64 modeIndex);

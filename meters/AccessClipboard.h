@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meters/AccessList.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,15 +11,16 @@
 #include <optional>
 
 // Copy and paste between the wM-Bus Access grid and other programs (spreadsheets, documents).
-// Grid coordinates: rows 1 to 32 and columns 1 to 23 hold data; row 0 and column 0 are fixed.
+// Grid coordinates: rows 1 to 32 and columns 1 to 23 hold data; row 0 and column 0 are fixed, so
+// grid column c shows the access row's cell c - 1.
 namespace AccessClipboard {
 
-constexpr int LastRow = 32;
-constexpr int LastColumn = 23;
-constexpr int FirstKeyColumn = 6; // Key1; Key16 is column 21
-constexpr int LastKeyColumn = 21;
+constexpr int LastRow = AccessMaxRows;
+constexpr int LastColumn = AccessColumnCount;
+constexpr int FirstKeyColumn = 1 + Col_Key1; // Key1 (column 6); Key16 is column 21
+constexpr int LastKeyColumn = FirstKeyColumn + AccessKeyBytes - 1;
 
-using KeyBytes = std::array<quint8, 16>;
+using KeyBytes = std::array<quint8, AccessKeyBytes>;
 
 // A whole key written as one text: 32 hexadecimal digits, optionally with blanks, colons or dashes
 // between the byte pairs (never inside a pair); blanks around the whole text are ignored.

@@ -78,7 +78,7 @@ QByteArray accessListToXml(const QList<AccessRow> &gridRows) {
             writer.writeAttribute(names[column], row[column]);
     }
     writer.writeEndElement();
-    writer.writeComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SW_Version);
+    writer.writeComment(ProductInfo::versionComment());
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meters/AccessLimits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,13 +18,12 @@ enum AccessColumn {
     Col_Address = 2,
     Col_Version = 3,
     Col_DeviceType = 4,
-    Col_Key1 = 5, // Key1 to Key16 are columns Col_Key1 to Col_Key1 + 15
+    Col_Key1 = 5, // Key1 to Key16 are columns Col_Key1 to Col_Key1 + AccessKeyBytes - 1
     Col_KeyEnable = 21,
     Col_Mnemonic = 22,
 };
 constexpr int AccessColumnCount = 23;
-constexpr int AccessMaxRows = 32;
-constexpr int AccessKeyBytes = 16;
+static_assert(Col_KeyEnable == Col_Key1 + AccessKeyBytes && AccessColumnCount == Col_Mnemonic + 1);
 using AccessRow = std::array<QString, AccessColumnCount>;
 
 // The attribute names of a "row" element, in column order.

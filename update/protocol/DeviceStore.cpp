@@ -1,5 +1,6 @@
 #include "update/protocol/DeviceStore.h"
 
+#include "common/AppPaths.h"
 #include "common/AtomicFile.h"
 #include "image/ImageLayout.h"
 #include "update/protocol/BankBinCheck.h"
@@ -13,7 +14,7 @@ DeviceStore::DeviceStore(const QString &folder, const QString &deviceName)
     : m_folder(folder), m_deviceName(deviceName) {}
 
 QString DeviceStore::fileName(Target target) {
-    return target == Target::Firmware ? QStringLiteral("simTalven.sim") : QStringLiteral("bank.bin");
+    return target == Target::Firmware ? AppPaths::FirmwareFileName : AppPaths::BankBinFileName;
 }
 
 void DeviceStore::load() {
