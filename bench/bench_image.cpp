@@ -24,15 +24,15 @@ QList<AccessRow> keyedMeters() {
     QList<AccessRow> rows;
     for (int i = 0; i < 32; ++i) {
         AccessRow row;
-        row[Col_Enable] = QStringLiteral("Y");
-        row[Col_ManufacturerID] = QStringLiteral("0x%1").arg(0x2C00 + i, 4, 16, QLatin1Char('0'));
-        row[Col_Address] = QString::number(12345600 + i);
-        row[Col_Version] = QStringLiteral("$1");
-        row[Col_DeviceType] = QStringLiteral("7");
+        row[AccessEnable] = QStringLiteral("Y");
+        row[AccessManufacturerId] = QStringLiteral("0x%1").arg(0x2C00 + i, 4, 16, QLatin1Char('0'));
+        row[AccessAddress] = QString::number(12345600 + i);
+        row[AccessVersion] = QStringLiteral("$1");
+        row[AccessDeviceType] = QStringLiteral("7");
         for (int k = 0; k < AccessKeyBytes; ++k)
-            row[Col_Key1 + k] = QStringLiteral("0x%1").arg((i * 16 + k) & 0xFF, 2, 16, QLatin1Char('0'));
-        row[Col_KeyEnable] = QStringLiteral("Y");
-        row[Col_Mnemonic] = QStringLiteral("Meter %1, floor %2").arg(i + 1).arg(i / 4);
+            row[AccessKey1 + k] = QStringLiteral("0x%1").arg((i * 16 + k) & 0xFF, 2, 16, QLatin1Char('0'));
+        row[AccessKeyEnable] = QStringLiteral("Y");
+        row[AccessMnemonic] = QStringLiteral("Meter %1, floor %2").arg(i + 1).arg(i / 4);
         rows.append(row);
     }
     return rows;

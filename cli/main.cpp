@@ -27,7 +27,7 @@ Run 'talvencfg-cli COMMAND --help' for a command's options.
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvencfg-cli"));
-    QCoreApplication::setApplicationVersion(ProductInfo::SW_Version);
+    QCoreApplication::setApplicationVersion(ProductInfo::SoftwareVersion);
 
     QStringList args = QCoreApplication::arguments();
     if (args.size() < 2)
@@ -38,7 +38,7 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
-        Cli::out() << ProductInfo::SW_Version << '\n';
+        Cli::out() << ProductInfo::SoftwareVersion << '\n';
         return 0;
     }
     // The sub-command sees "talvencfg-cli COMMAND" as its program name.

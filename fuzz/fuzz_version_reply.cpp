@@ -9,10 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Four characters read as a signed decimal number.
     if (version < -999 || version > 9999)
         __builtin_trap();
-    const bool newer = VersionCheck::isNewer(reply, ProductInfo::SW_Version);
+    const bool newer = VersionCheck::isNewer(reply, ProductInfo::SoftwareVersion);
     // Nothing at or below this program's own version is ever announced.
     if (newer && VersionCheck::versionNumber(trimControl(reply).toString()) <=
-                     VersionCheck::versionNumber(ProductInfo::SW_Version))
+                     VersionCheck::versionNumber(ProductInfo::SoftwareVersion))
         __builtin_trap();
     return 0;
 }

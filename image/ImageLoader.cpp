@@ -136,8 +136,9 @@ bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         ++row;
         const QDomElement element = node.toElement();
-        const QString enable = element.hasAttribute(names[Col_Enable]) ? element.attribute(names[Col_Enable])
-                                                                       : QStringLiteral("Y");
+        const QString enable = element.hasAttribute(names[AccessEnable])
+                                   ? element.attribute(names[AccessEnable])
+                                   : QStringLiteral("Y");
         if (enable.toUpper() != QLatin1String("Y"))
             continue;
         if (image.Access_Count >= MeterAccessEntries) {
@@ -150,15 +151,15 @@ bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
         MeterAccessEntry entry;
         RowReader reader(element, path, row);
         QString keyEnable;
-        bool ok = reader.number(names[Col_ManufacturerID], &entry.ManufacturerID) &&
-                  reader.number(names[Col_Address], &entry.Address, true) &&
-                  reader.number(names[Col_Version], &entry.Version) &&
-                  reader.number(names[Col_DeviceType], &entry.DeviceType) &&
-                  reader.text(names[Col_KeyEnable], &keyEnable);
+        bool ok = reader.number(names[AccessManufacturerId], &entry.ManufacturerID) &&
+                  reader.number(names[AccessAddress], &entry.Address, true) &&
+                  reader.number(names[AccessVersion], &entry.Version) &&
+                  reader.number(names[AccessDeviceType], &entry.DeviceType) &&
+                  reader.text(names[AccessKeyEnable], &keyEnable);
         if (ok && keyEnable.toUpper() == QLatin1String("Y")) {
             entry.KeyEnable = 1;
             for (int k = 0; ok && k < AccessKeyBytes; ++k)
-                ok = reader.number(names[Col_Key1 + k], &entry.Key[k]);
+                ok = reader.number(names[AccessKey1 + k], &entry.Key[k]);
         }
         if (!ok) {
             if (error)

@@ -78,5 +78,5 @@ void VersionClient::finish(const QString &reply) {
     }
     m_body.clear();
     m_lastReply = reply;
-    emit checked(VersionCheck::isNewer(reply, ProductInfo::SW_Version));
+    emit checked(VersionCheck::isNewer(reply, ProductInfo::SoftwareVersion));
 }

@@ -17,7 +17,7 @@ namespace AccessClipboard {
 
 constexpr int LastRow = AccessMaxRows;
 constexpr int LastColumn = AccessColumnCount;
-constexpr int FirstKeyColumn = 1 + Col_Key1; // Key1 (column 6); Key16 is column 21
+constexpr int FirstKeyColumn = 1 + AccessKey1; // Key1 (column 6); Key16 is column 21
 constexpr int LastKeyColumn = FirstKeyColumn + AccessKeyBytes - 1;
 
 using KeyBytes = std::array<quint8, AccessKeyBytes>;

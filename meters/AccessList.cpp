@@ -23,7 +23,7 @@ const QStringList &accessAttributeNames() {
 }
 
 bool endsAccessList(const AccessRow &row) {
-    return row[Col_ManufacturerID].trimmed().isEmpty();
+    return row[AccessManufacturerId].trimmed().isEmpty();
 }
 
 bool accessListFromDocument(const QDomDocument &doc, QList<AccessRow> *rows, QString *error) {
@@ -37,9 +37,9 @@ bool accessListFromDocument(const QDomDocument &doc, QList<AccessRow> *rows, QSt
         ++number;
         const QDomElement element = node.toElement(); // null for a node that is no element
         AccessRow row;
-        row[Col_Enable] = element.hasAttribute(names[Col_Enable]) ? element.attribute(names[Col_Enable])
-                                                                  : QStringLiteral("Y");
-        for (int column = Col_ManufacturerID; column < AccessColumnCount; ++column) {
+        row[AccessEnable] = element.hasAttribute(names[AccessEnable]) ? element.attribute(names[AccessEnable])
+                                                                      : QStringLiteral("Y");
+        for (int column = AccessManufacturerId; column < AccessColumnCount; ++column) {
             if (!element.hasAttribute(names[column])) {
                 rows->append(row);
                 return failWith(error, QObject::tr("Row %1 of the access list has no attribute \"%2\"")

@@ -13,17 +13,17 @@ class QDomDocument;
 // One meter of the access list: the 23 cell texts of a grid row, in grid column order (grid
 // columns 1 to 23), kept exactly as typed.
 enum AccessColumn {
-    Col_Enable = 0,
-    Col_ManufacturerID = 1,
-    Col_Address = 2,
-    Col_Version = 3,
-    Col_DeviceType = 4,
-    Col_Key1 = 5, // Key1 to Key16 are columns Col_Key1 to Col_Key1 + AccessKeyBytes - 1
-    Col_KeyEnable = 21,
-    Col_Mnemonic = 22,
+    AccessEnable = 0,
+    AccessManufacturerId = 1,
+    AccessAddress = 2,
+    AccessVersion = 3,
+    AccessDeviceType = 4,
+    AccessKey1 = 5, // Key1 to Key16 are columns AccessKey1 to AccessKey1 + AccessKeyBytes - 1
+    AccessKeyEnable = 21,
+    AccessMnemonic = 22,
 };
 constexpr int AccessColumnCount = 23;
-static_assert(Col_KeyEnable == Col_Key1 + AccessKeyBytes && AccessColumnCount == Col_Mnemonic + 1);
+static_assert(AccessKeyEnable == AccessKey1 + AccessKeyBytes && AccessColumnCount == AccessMnemonic + 1);
 using AccessRow = std::array<QString, AccessColumnCount>;
 
 // The attribute names of a "row" element, in column order.

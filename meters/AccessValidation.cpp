@@ -23,20 +23,20 @@ QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows) 
         const int number = int(i) + 1;
         if (endsAccessList(row))
             break;
-        if (row[Col_Enable].toUpper() != QLatin1String("Y"))
+        if (row[AccessEnable].toUpper() != QLatin1String("Y"))
             continue;
         const auto check = [&](bool ok, TextId text) {
             if (!ok)
                 failures.append({number, text});
         };
-        check(inRange(row[Col_ManufacturerID], 0xFFFF), TextId::AccessErrorManufacturerId);
-        check(inRange64(row[Col_Address], 0xFFFFFFFFLL), TextId::AccessErrorAddress);
-        check(inRange(row[Col_Version], 0xFF), TextId::AccessErrorVersion);
-        check(inRange(row[Col_DeviceType], 0xFF), TextId::AccessErrorDeviceType);
-        if (row[Col_KeyEnable].trimmed().toUpper() != QLatin1String("Y"))
+        check(inRange(row[AccessManufacturerId], 0xFFFF), TextId::AccessErrorManufacturerId);
+        check(inRange64(row[AccessAddress], 0xFFFFFFFFLL), TextId::AccessErrorAddress);
+        check(inRange(row[AccessVersion], 0xFF), TextId::AccessErrorVersion);
+        check(inRange(row[AccessDeviceType], 0xFF), TextId::AccessErrorDeviceType);
+        if (row[AccessKeyEnable].trimmed().toUpper() != QLatin1String("Y"))
             continue;
         for (int k = 0; k < AccessKeyBytes; ++k)
-            check(inRange(row[Col_Key1 + k], 0xFF), textIdAfter(TextId::AccessErrorKeyByte1, k));
+            check(inRange(row[AccessKey1 + k], 0xFF), textIdAfter(TextId::AccessErrorKeyByte1, k));
     }
     return failures;
 }

@@ -17,15 +17,15 @@ constexpr QFile::Permissions OwnerGroupOther = QFile::Permissions(0x7077);
 // A switched-on meter with valid values; key bytes "1" with the key in use.
 AccessRow meter(const QString &manufacturerId = QStringLiteral("0x2C2D")) {
     AccessRow row;
-    row[Col_Enable] = QStringLiteral("Y");
-    row[Col_ManufacturerID] = manufacturerId;
-    row[Col_Address] = QStringLiteral("12345678");
-    row[Col_Version] = QStringLiteral("1");
-    row[Col_DeviceType] = QStringLiteral("7");
+    row[AccessEnable] = QStringLiteral("Y");
+    row[AccessManufacturerId] = manufacturerId;
+    row[AccessAddress] = QStringLiteral("12345678");
+    row[AccessVersion] = QStringLiteral("1");
+    row[AccessDeviceType] = QStringLiteral("7");
     for (int k = 0; k < AccessKeyBytes; ++k)
-        row[Col_Key1 + k] = QStringLiteral("$%1").arg(k, 2, 16, QLatin1Char('0'));
-    row[Col_KeyEnable] = QStringLiteral("Y");
-    row[Col_Mnemonic] = QStringLiteral("meter");
+        row[AccessKey1 + k] = QStringLiteral("$%1").arg(k, 2, 16, QLatin1Char('0'));
+    row[AccessKeyEnable] = QStringLiteral("Y");
+    row[AccessMnemonic] = QStringLiteral("meter");
     return row;
 }
 
@@ -68,11 +68,11 @@ private slots:
 
 void TestAccessList::roundTrip() {
     AccessRow odd;
-    odd[Col_Enable] = QString(); // box never touched
-    odd[Col_ManufacturerID] = QStringLiteral(" 12");
-    odd[Col_Version] = QStringLiteral("not a number");
-    odd[Col_Mnemonic] = QStringLiteral("a<b & \"c\" 'd'\n\ttab ");
-    const QList<AccessRow> rows = {meter(), odd, meterWith(Col_KeyEnable, QStringLiteral("N"))};
+    odd[AccessEnable] = QString(); // box never touched
+    odd[AccessManufacturerId] = QStringLiteral(" 12");
+    odd[AccessVersion] = QStringLiteral("not a number");
+    odd[AccessMnemonic] = QStringLiteral("a<b & \"c\" 'd'\n\ttab ");
+    const QList<AccessRow> rows = {meter(), odd, meterWith(AccessKeyEnable, QStringLiteral("N"))};
 
     TestUtil::ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("wMBus_Access.xml"));
@@ -130,13 +130,13 @@ void TestAccessList::reading_data() {
         return r;
     }();
     AccessRow withoutEnable = full;
-    withoutEnable[Col_Enable] = QStringLiteral("Y");
+    withoutEnable[AccessEnable] = QStringLiteral("Y");
     AccessRow partial; // stops at the missing Version
-    partial[Col_Enable] = QStringLiteral("Y");
-    partial[Col_ManufacturerID] = QStringLiteral("1");
-    partial[Col_Address] = QStringLiteral("2");
+    partial[AccessEnable] = QStringLiteral("Y");
+    partial[AccessManufacturerId] = QStringLiteral("1");
+    partial[AccessAddress] = QStringLiteral("2");
     const QByteArray row = QStringLiteral("<row%1/>").arg(attributes()).toUtf8();
-    const QByteArray noEnable = QStringLiteral("<row%1/>").arg(attributes(Col_ManufacturerID)).toUtf8();
+    const QByteArray noEnable = QStringLiteral("<row%1/>").arg(attributes(AccessManufacturerId)).toUtf8();
 
     QTest::newRow("rows") << "<COBID>" + row + row + "</COBID>" << 2 << false << full;
     QTest::newRow("any node name, whitespace")
@@ -172,33 +172,33 @@ void TestAccessList::validation_data() {
     QTest::addColumn<QList<AccessFailure>>("failures");
     using F = QList<AccessFailure>;
     using R = QList<AccessRow>;
-    AccessRow off = meterWith(Col_Enable, QStringLiteral("N"));
-    off[Col_Version] = QStringLiteral("no number");
-    AccessRow noKey = meterWith(Col_KeyEnable, QStringLiteral("N"));
+    AccessRow off = meterWith(AccessEnable, QStringLiteral("N"));
+    off[AccessVersion] = QStringLiteral("no number");
+    AccessRow noKey = meterWith(AccessKeyEnable, QStringLiteral("N"));
     for (int k = 0; k < AccessKeyBytes; ++k)
-        noKey[Col_Key1 + k].clear();
-    AccessRow two = meterWith(Col_Version, QStringLiteral("256"));
-    two[Col_DeviceType] = QString();
-    two[Col_Key1 + 15] = QStringLiteral("x");
+        noKey[AccessKey1 + k].clear();
+    AccessRow two = meterWith(AccessVersion, QStringLiteral("256"));
+    two[AccessDeviceType] = QString();
+    two[AccessKey1 + 15] = QStringLiteral("x");
     // clang-format off
     QTest::newRow("valid") << R{meter(), meter()} << F{};
     QTest::newRow("switched off, no number") << R{off} << F{};
-    QTest::newRow("Enable never touched") << R{meterWith(Col_Enable, QString()), meterWith(Col_Version, QStringLiteral("x"))} << F{{2, TextId::AccessErrorVersion}};
-    QTest::newRow("Enable lower case") << R{meterWith(Col_Enable, QStringLiteral("y"))} << F{};
-    QTest::newRow("version 256 in row 3") << R{meter(), meter(), meterWith(Col_Version, QStringLiteral("256"))} << F{{3, TextId::AccessErrorVersion}};
-    QTest::newRow("version 255, 0xFF") << R{meterWith(Col_Version, QStringLiteral("255")), meterWith(Col_Version, QStringLiteral("0xFF"))} << F{};
-    QTest::newRow("manufacturer 0x10000") << R{meterWith(Col_ManufacturerID, QStringLiteral("0x10000"))} << F{{1, TextId::AccessErrorManufacturerId}};
-    QTest::newRow("address 0xFFFFFFFF") << R{meterWith(Col_Address, QStringLiteral("0xFFFFFFFF"))} << F{};
-    QTest::newRow("address 0x100000000") << R{meterWith(Col_Address, QStringLiteral("0x100000000"))} << F{{1, TextId::AccessErrorAddress}};
-    QTest::newRow("address -1") << R{meterWith(Col_Address, QStringLiteral("-1"))} << F{{1, TextId::AccessErrorAddress}};
-    QTest::newRow("device type empty") << R{meterWith(Col_DeviceType, QString())} << F{{1, TextId::AccessErrorDeviceType}};
+    QTest::newRow("Enable never touched") << R{meterWith(AccessEnable, QString()), meterWith(AccessVersion, QStringLiteral("x"))} << F{{2, TextId::AccessErrorVersion}};
+    QTest::newRow("Enable lower case") << R{meterWith(AccessEnable, QStringLiteral("y"))} << F{};
+    QTest::newRow("version 256 in row 3") << R{meter(), meter(), meterWith(AccessVersion, QStringLiteral("256"))} << F{{3, TextId::AccessErrorVersion}};
+    QTest::newRow("version 255, 0xFF") << R{meterWith(AccessVersion, QStringLiteral("255")), meterWith(AccessVersion, QStringLiteral("0xFF"))} << F{};
+    QTest::newRow("manufacturer 0x10000") << R{meterWith(AccessManufacturerId, QStringLiteral("0x10000"))} << F{{1, TextId::AccessErrorManufacturerId}};
+    QTest::newRow("address 0xFFFFFFFF") << R{meterWith(AccessAddress, QStringLiteral("0xFFFFFFFF"))} << F{};
+    QTest::newRow("address 0x100000000") << R{meterWith(AccessAddress, QStringLiteral("0x100000000"))} << F{{1, TextId::AccessErrorAddress}};
+    QTest::newRow("address -1") << R{meterWith(AccessAddress, QStringLiteral("-1"))} << F{{1, TextId::AccessErrorAddress}};
+    QTest::newRow("device type empty") << R{meterWith(AccessDeviceType, QString())} << F{{1, TextId::AccessErrorDeviceType}};
     QTest::newRow("key off, empty key") << R{noKey} << F{};
-    QTest::newRow("key on, empty byte 5") << R{meterWith(Col_Key1 + 4, QString())} << F{{1, TextId::AccessErrorKeyByte5}};
-    QTest::newRow("key on with blanks") << R{meterWith(Col_KeyEnable, QStringLiteral(" y ")), meterWith(Col_Key1 + 15, QStringLiteral("$100"))} << F{{2, TextId::AccessErrorKeyByte16}};
-    QTest::newRow("leading blank passes") << R{meterWith(Col_Version, QStringLiteral("  1"))} << F{};
-    QTest::newRow("trailing blank fails") << R{meterWith(Col_Version, QStringLiteral("1 "))} << F{{1, TextId::AccessErrorVersion}};
-    QTest::newRow("blank manufacturer ends the list") << R{meter(), meter(QStringLiteral("  ")), meterWith(Col_Version, QStringLiteral("x"))} << F{};
-    QTest::newRow("every failure in order") << R{two, meterWith(Col_Address, QString())} << F{{1, TextId::AccessErrorVersion}, {1, TextId::AccessErrorDeviceType}, {1, TextId::AccessErrorKeyByte16}, {2, TextId::AccessErrorAddress}};
+    QTest::newRow("key on, empty byte 5") << R{meterWith(AccessKey1 + 4, QString())} << F{{1, TextId::AccessErrorKeyByte5}};
+    QTest::newRow("key on with blanks") << R{meterWith(AccessKeyEnable, QStringLiteral(" y ")), meterWith(AccessKey1 + 15, QStringLiteral("$100"))} << F{{2, TextId::AccessErrorKeyByte16}};
+    QTest::newRow("leading blank passes") << R{meterWith(AccessVersion, QStringLiteral("  1"))} << F{};
+    QTest::newRow("trailing blank fails") << R{meterWith(AccessVersion, QStringLiteral("1 "))} << F{{1, TextId::AccessErrorVersion}};
+    QTest::newRow("blank manufacturer ends the list") << R{meter(), meter(QStringLiteral("  ")), meterWith(AccessVersion, QStringLiteral("x"))} << F{};
+    QTest::newRow("every failure in order") << R{two, meterWith(AccessAddress, QString())} << F{{1, TextId::AccessErrorVersion}, {1, TextId::AccessErrorDeviceType}, {1, TextId::AccessErrorKeyByte16}, {2, TextId::AccessErrorAddress}};
     // clang-format on
 }
 

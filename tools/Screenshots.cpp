@@ -31,16 +31,16 @@ bool prepareDemo(const AppPaths &paths, QString *error) {
     auto row = [](const char *enable, const char *id, const char *address, const char *version,
                   const char *type, bool key, const char *mnemonic) {
         AccessRow r;
-        r[Col_Enable] = QLatin1String(enable);
-        r[Col_ManufacturerID] = QLatin1String(id);
-        r[Col_Address] = QLatin1String(address);
-        r[Col_Version] = QLatin1String(version);
-        r[Col_DeviceType] = QLatin1String(type);
+        r[AccessEnable] = QLatin1String(enable);
+        r[AccessManufacturerId] = QLatin1String(id);
+        r[AccessAddress] = QLatin1String(address);
+        r[AccessVersion] = QLatin1String(version);
+        r[AccessDeviceType] = QLatin1String(type);
         for (int k = 0; k < AccessKeyBytes; ++k)
-            r[Col_Key1 + k] =
+            r[AccessKey1 + k] =
                 key ? QStringLiteral("0x") + QString::number(0x10 + 7 * k, 16).toUpper() : QString();
-        r[Col_KeyEnable] = key ? QStringLiteral("Y") : QStringLiteral("N");
-        r[Col_Mnemonic] = QLatin1String(mnemonic);
+        r[AccessKeyEnable] = key ? QStringLiteral("Y") : QStringLiteral("N");
+        r[AccessMnemonic] = QLatin1String(mnemonic);
         return r;
     };
     return saveAccessList(paths.accessFile,

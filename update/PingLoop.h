@@ -39,7 +39,7 @@ public:
     [[nodiscard]] bool isRunning() const { return m_running; }
 
     // Latest echo: 0 none yet, 1 answered, 2 no reply.
-    [[nodiscard]] int ping_() const { return m_ping; }
+    [[nodiscard]] int lastEcho() const { return m_ping; }
     [[nodiscard]] int answers() const { return m_answers; }
     [[nodiscard]] int echoesSent() const { return m_echoes; }
 

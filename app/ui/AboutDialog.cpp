@@ -69,10 +69,10 @@ AboutDialog::AboutDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
 
 void AboutDialog::showEvent(QShowEvent *event) {
     WindowStyle::fixClientSize(this, ClientWidth, ClientHeight);
-    L_Desc->setText(ProductInfo::SW_Desc);
-    L_Code->setText(ProductInfo::SW_Code);
-    L_Version->setText(ProductInfo::SW_Version);
-    L_Doc->setText(ProductInfo::Doc_Code);
+    L_Desc->setText(ProductInfo::SoftwareDescription);
+    L_Code->setText(ProductInfo::SoftwareCode);
+    L_Version->setText(ProductInfo::SoftwareVersion);
+    L_Doc->setText(ProductInfo::DocumentationCode);
     QDialog::showEvent(event);
 }
 

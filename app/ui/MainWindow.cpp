@@ -46,8 +46,8 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QWidget(par
             &MainWindow::Show_Update_Notice);
     Switch_Update_Timer();
     setWindowTitle(ProductInfo::mainCaption());
-    L_SW_Code->setText(ProductInfo::SW_Code);
-    L_SW_Desc->setText(ProductInfo::SW_Desc);
+    L_SW_Code->setText(ProductInfo::SoftwareCode);
+    L_SW_Desc->setText(ProductInfo::SoftwareDescription);
     Show_Active_Configuration();
     retranslate();
     m_ctx.paths.setFiles();

@@ -166,7 +166,7 @@ void CommSettingsDialog::FormCreate() {
     CB_wMBus_Mode->clear();
     CB_wMBus_Mode->addItems(CommSettings::modeNames());
     CB_wMBus_Mode->setCurrentIndex(0);
-    L_SW_Code->setText(ProductInfo::SW_Code);
+    L_SW_Code->setText(ProductInfo::SoftwareCode);
     GB_wMBus->hide();
     GB_Ethernet->hide();
     Collapse_Expand_Creation();

@@ -12,7 +12,7 @@ TitlePanel::TitlePanel(QWidget *parent) : QWidget(parent) {
     setFixedHeight(PanelHeight);
     L_SW_Code = WindowStyle::makeTitleCodeLabel(this);
     L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
-    L_SW_Code->setText(ProductInfo::SW_Code);
+    L_SW_Code->setText(ProductInfo::SoftwareCode);
     L_SW_Desc = WindowStyle::makeGreyLabel(this, true);
     L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
 }

@@ -11,7 +11,7 @@ public:
 
     explicit TitlePanel(QWidget *parent);
 
-    QLabel *L_SW_Code = nullptr; // shows SW_Code
+    QLabel *L_SW_Code = nullptr; // shows SoftwareCode
     QLabel *L_SW_Desc = nullptr; // the dialog's own line, set by its retranslate
 
 protected:

@@ -20,9 +20,9 @@ public:
     static constexpr int GridRows = 1 + AccessMaxRows;        // the title row and 32 meters
     static constexpr int GridColumns = 1 + AccessColumnCount; // the row number and 23 values
     static constexpr int RowHeight = 22;
-    static constexpr int FirstKeyColumn = 1 + Col_Key1;
-    static constexpr int EnableColumn = 1 + Col_Enable;
-    static constexpr int KeyEnableColumn = 1 + Col_KeyEnable;
+    static constexpr int FirstKeyColumn = 1 + AccessKey1;
+    static constexpr int EnableColumn = 1 + AccessEnable;
+    static constexpr int KeyEnableColumn = 1 + AccessKeyEnable;
 
     MeterAccessDialog(AppContext &ctx, QWidget *parent);
 

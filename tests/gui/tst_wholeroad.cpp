@@ -78,7 +78,7 @@ void TestGuiWholeRoad::wholeRoad() {
         const QStringList cells{"Y", "0x2C2D", "0x12345678", "1", "7"};
         for (int c = 0; c < cells.size(); ++c)
             main.FwMBus_Access->ASG->setCellText(1, c + 1, cells[c]);
-        main.FwMBus_Access->ASG->setCellText(1, 1 + Col_KeyEnable, QStringLiteral("N"));
+        main.FwMBus_Access->ASG->setCellText(1, 1 + AccessKeyEnable, QStringLiteral("N"));
         main.FwMBus_Access->Btn_OK->click();
     });
     main.Btn_wMBus_Access->click();

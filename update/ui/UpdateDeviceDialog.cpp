@@ -78,7 +78,7 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &ctx, QWidget *parent) : QDial
     connect(m_ping, &PingLoop::finished, this, &UpdateDeviceDialog::PingReply);
 
     // FormCreate.
-    P_Title->L_SW_Code->setText(ProductInfo::SW_Code);
+    P_Title->L_SW_Code->setText(ProductInfo::SoftwareCode);
     for (QCheckBox *box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         box->setChecked(true);
     retranslate();
