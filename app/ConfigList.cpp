@@ -19,18 +19,18 @@ static char16_t asciiUpper(char16_t c) {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
 }
 
-int findConfiguration(const QStringList &names, const QString &snc) {
-    for (int i = 0; i < names.size(); ++i) {
+std::optional<qsizetype> findConfiguration(const QStringList &names, const QString &snc) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
         const QString &name = names[i];
         if (name.size() != snc.size())
             continue;
         bool same = true;
-        for (int k = 0; k < name.size() && same; ++k)
+        for (qsizetype k = 0; k < name.size() && same; ++k)
             same = asciiUpper(name[k].unicode()) == asciiUpper(snc[k].unicode());
         if (same)
             return i;
     }
-    return -1;
+    return std::nullopt;
 }
 
 } // namespace ConfigList

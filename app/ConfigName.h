@@ -17,11 +17,11 @@ constexpr TextId EmptyName = TextId::NewNameEmpty;      // nothing was typed
 // A name that always stays one folder directly under PROJECTS and is usable on every file system
 // the configurations may be copied to: no "/" or "\", not "." or "..", no dot or blank at the end,
 // no control character and none of <>:"|?*.
-bool isSafe(const QString &name);
+[[nodiscard]] bool isSafe(const QString &name);
 
 // True when `dir` holds a folder whose name equals `name` ignoring letter case, so that a set of
 // configurations stays usable on a file system that ignores case.
-bool folderExistsIgnoringCase(const QString &dir, const QString &name);
+[[nodiscard]] bool folderExistsIgnoringCase(const QString &dir, const QString &name);
 
 // Creates PROJECTS/name and its bin sub-folder, checking in this order: empty name, unsafe name,
 // existing folder, folder creation. Returns nothing on success, else the refusal's text.

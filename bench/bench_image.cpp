@@ -49,7 +49,7 @@ int main(int argc, char *argv[]) {
     CommSettings settings;
     settings.wmbusMode = 1;
     settings.gatewayEnabled = true;
-    if (!settings.save(parGen).isEmpty() || !saveAccessList(access, keyedMeters()).isEmpty()) {
+    if (!settings.save(parGen, nullptr) || !saveAccessList(access, keyedMeters(), nullptr)) {
         out << "cannot write the configuration\n";
         return 1;
     }

@@ -32,10 +32,10 @@ bool checkConfiguration(const AppPaths &paths) {
             report(parGen, texts[failure]);
     }
 
-    const AccessReadResult list = readAccessList(paths.accessFile);
-    if (!list.error.isEmpty())
-        report(access, list.error);
-    for (const AccessFailure &failure : accessValidationFailures(list.rows))
+    QList<AccessRow> rows;
+    if (!readAccessList(paths.accessFile, &rows, &error))
+        report(access, error);
+    for (const AccessFailure &failure : accessValidationFailures(rows))
         report(access, accessFailureMessage(texts, failure));
     return ok;
 }

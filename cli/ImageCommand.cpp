@@ -1,7 +1,8 @@
-#include "common/AppPaths.h"
 #include "cli/CliCommand.h"
+#include "common/AppPaths.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
+#include "image/DeviceImage.h"
 #include "image/ImageLayout.h"
 
 #include <QCommandLineParser>
@@ -68,8 +69,8 @@ void printText(const QString &path, const DecodedImage &d, bool showKeys) {
     out << "filter: " << d.filter << '\n';
     out << "RSSI: " << onOff(d.rssi) << ", LQI: " << onOff(d.lqi) << ", length: " << onOff(d.length)
         << " (options " << hex(d.options, 2) << ")\n";
-    out << "access count: " << d.accessCount << (d.accessCount > 32 ? " (more than the 32 entries)" : "")
-        << '\n';
+    out << "access count: " << d.accessCount
+        << (d.accessCount > MeterAccessEntries ? " (more than the 32 entries)" : "") << '\n';
     for (const DecodedMeter &m : d.meters) {
         out << "meter " << (m.entry + 1) << ": manufacturer id " << hex(m.manufacturerId, 4) << ", address "
             << hex(m.address, 8) << ", version " << m.version << ", device type " << m.deviceType << ", key "
@@ -152,8 +153,9 @@ int build(const QString &configDir, const QString &outputFile) {
     if (!buildDeviceImage(paths, &image, &error))
         return Cli::fail(error, 1);
     const QString target = outputFile.isEmpty() ? paths.bankBinFile() : outputFile;
-    error = outputFile.isEmpty() ? saveDeviceImage(paths, image) : saveDeviceImage(outputFile, image, false);
-    if (!error.isEmpty())
+    const bool saved = outputFile.isEmpty() ? saveDeviceImage(paths, image, &error)
+                                            : saveDeviceImage(outputFile, image, false, &error);
+    if (!saved)
         return Cli::fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(target), error),
                          1);
     Cli::out() << "wrote " << QDir::toNativeSeparators(target) << '\n';

@@ -62,8 +62,8 @@ int runLang(const QStringList &args) {
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("show or check"));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a .lng file"),
                                  QStringLiteral("[FILE]"));
-    const QCommandLineOption jsonOption(QStringLiteral("json"),
-                                        QStringLiteral("show: print one JSON array of the 147 texts"));
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"), QStringLiteral("show: print one JSON array of the %1 texts").arg(TextCount));
     parser.addOption(jsonOption);
     if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
         return exitCode;

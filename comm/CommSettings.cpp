@@ -1,5 +1,7 @@
 #include "comm/CommSettings.h"
 
+#include "comm/RadioModes.h"
+
 #include "common/AtomicFile.h"
 #include "common/ProductInfo.h"
 #include "common/ReadIntegerText.h"
@@ -50,8 +52,12 @@ const Field Fields[] = {
 } // namespace
 
 const QStringList &CommSettings::modeNames() {
-    static const QStringList names = {QStringLiteral("S"), QStringLiteral("T"), QStringLiteral("N1"),
-                                      QStringLiteral("N2"), QStringLiteral("C")};
+    static const QStringList names = [] {
+        QStringList list;
+        for (const RadioMode &mode : RadioModes)
+            list << QString::fromLatin1(mode.name);
+        return list;
+    }();
     return names;
 }
 
@@ -118,10 +124,10 @@ QByteArray CommSettings::toXml() const {
         writer.writeTextElement(QLatin1String(field.name), text);
     }
     writer.writeEndElement();
-    writer.writeComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SoftwareVersion);
+    writer.writeComment(ProductInfo::versionComment());
     return bytes;
 }
 
-QString CommSettings::save(const QString &path) const {
-    return writeFileAtomically(path, toXml());
+bool CommSettings::save(const QString &path, QString *error) const {
+    return writeFileAtomically(path, toXml(), {}, error);
 }

@@ -34,23 +34,24 @@ struct CommSettings {
     QString companion3 = QStringLiteral("0");
     QString companion4 = QStringLiteral("10");
 
-    static CommSettings defaults() { return {}; }
+    [[nodiscard]] static CommSettings defaults() { return {}; }
 
-    // The texts of the mode and radio channel lists; the stored indices point into them.
-    static const QStringList &modeNames();
-    static const QStringList &channelNames();
+    // The texts of the mode (comm/RadioModes.h) and radio channel lists; the stored indices point
+    // into them.
+    [[nodiscard]] static const QStringList &modeNames();
+    [[nodiscard]] static const QStringList &channelNames();
     // The 24 element names in file order.
-    static const QStringList &elementNames();
+    [[nodiscard]] static const QStringList &elementNames();
 
     // No file: *out becomes the defaults and the result is true. A file that cannot be read or is
     // not well-formed: false with the reason in *error, and *out is left as it was.
-    static bool read(const QString &path, CommSettings *out, QString *error);
+    [[nodiscard]] static bool read(const QString &path, CommSettings *out, QString *error);
     // Takes every value from a parsed document (its first node is the root); missing values default.
-    static CommSettings fromDocument(const QDomDocument &doc);
+    [[nodiscard]] static CommSettings fromDocument(const QDomDocument &doc);
 
-    QByteArray toXml() const;
-    // Replaces the file atomically; returns the system's error text, empty on success.
-    QString save(const QString &path) const;
+    [[nodiscard]] QByteArray toXml() const;
+    // Replaces the file atomically; false with the system's error text in *error.
+    [[nodiscard]] bool save(const QString &path, QString *error) const;
 
     bool operator==(const CommSettings &) const = default;
 };

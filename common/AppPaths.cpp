@@ -46,10 +46,12 @@ void AppPaths::setFiles() {
 QString AppPaths::oxlenFile() const { return join(programDir, QStringLiteral("Oxlen.xml")); }
 
 QString AppPaths::bankBinFile() const {
-    return join(join(projectDir, QStringLiteral("bin")), QStringLiteral("bank.bin"));
+    return join(join(projectDir, QStringLiteral("bin")), BankBinFileName);
 }
 
-QString AppPaths::firmwareFile() const { return join(masterDir, QStringLiteral("simTalven.sim")); }
+QString AppPaths::firmwareFile() const {
+    return join(masterDir, FirmwareFileName);
+}
 
 QString AppPaths::languageFile(const QString &language) const {
     return join(languageDir, language + QStringLiteral(".lng"));

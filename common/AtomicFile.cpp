@@ -1,30 +1,34 @@
 #include "common/AtomicFile.h"
 
+#include "common/Error.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
-QString writeFileAtomically(const QString &path, const QByteArray &data, AtomicFileOptions options) {
+bool writeFileAtomically(const QString &path, const QByteArray &data, AtomicFileOptions options,
+                         QString *error) {
     if (options.createParentDir) {
         const QString parent = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(parent))
-            return QObject::tr("Cannot create the folder %1").arg(QDir::toNativeSeparators(parent));
+            return failWith(error,
+                            QObject::tr("Cannot create the folder %1").arg(QDir::toNativeSeparators(parent)));
     }
     QSaveFile file(path);
     // The temporary file must lie beside the target; never fall back to writing in place.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return failWith(error, file.errorString());
     if (options.ownerOnly)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // The write lands in the device's buffer; only flush() reports a short write (a full disk),
     // and commit() would otherwise rename the truncated file over the good one.
     if (file.write(data) != data.size() || !file.flush()) {
-        const QString error = file.errorString();
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return error;
+        return failWith(error, reason);
     }
     if (!file.commit())
-        return file.errorString();
-    return {};
+        return failWith(error, file.errorString());
+    return true;
 }

@@ -178,12 +178,13 @@ void LanguageTable::loadLanguage(ProgramSettings &settings, const AppPaths &path
     if (isPlainName(settings.language)) {
         const QString file = paths.languageFile(settings.language);
         if (QFileInfo(file).isFile()) {
-            readLanguageFile(file);
+            // A file that cannot be read leaves the built-in texts.
+            static_cast<void>(readLanguageFile(file));
             return;
         }
     }
-    settings.language = QStringLiteral("English");
+    settings.language = ProgramSettings::DefaultLanguage;
     const QString english = paths.languageFile(settings.language);
     if (QFileInfo(english).isFile())
-        readLanguageFile(english);
+        static_cast<void>(readLanguageFile(english));
 }

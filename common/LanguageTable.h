@@ -30,29 +30,29 @@ struct LanguageLine {
 class LanguageTable {
 public:
     static constexpr int DefaultCount = TextCount;
-    static const QStringList &defaults();
+    [[nodiscard]] static const QStringList &defaults();
 
     // Clears the table and appends the built-in texts.
     void loadDefaults();
     // Overlays the entries the file sets. Returns false (table unchanged) when the file cannot be
     // read, with the reason in *error.
-    bool readLanguageFile(const QString &path, QString *error = nullptr);
+    [[nodiscard]] bool readLanguageFile(const QString &path, QString *error = nullptr);
     // Overlays the entries that decoded file text sets.
     void applyText(const QString &text);
     // Defaults, then the language named in settings.language; falls back to English and sets
     // settings.language to "English" when that file is missing (or the name is not a plain name).
     void loadLanguage(ProgramSettings &settings, const AppPaths &paths);
 
-    QString text(TextId id) const { return m_entries.value(int(id)); }
-    QString operator[](TextId id) const { return text(id); }
-    int size() const { return int(m_entries.size()); }
-    const QStringList &entries() const { return m_entries; }
+    [[nodiscard]] QString text(TextId id) const { return m_entries.value(int(id)); }
+    [[nodiscard]] QString operator[](TextId id) const { return text(id); }
+    [[nodiscard]] int size() const { return int(m_entries.size()); }
+    [[nodiscard]] const QStringList &entries() const { return m_entries; }
 
     // File-level helpers, shared with the checker of the command-line tool.
-    static QString decode(const QByteArray &bytes);
-    static QStringList splitLines(const QString &text);
-    static LanguageLine parseLine(QStringView line, int size = DefaultCount);
-    static QString describe(const LanguageLine &line);
+    [[nodiscard]] static QString decode(const QByteArray &bytes);
+    [[nodiscard]] static QStringList splitLines(const QString &text);
+    [[nodiscard]] static LanguageLine parseLine(QStringView line, int size = DefaultCount);
+    [[nodiscard]] static QString describe(const LanguageLine &line);
 
 private:
     QStringList m_entries;

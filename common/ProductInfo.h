@@ -15,22 +15,31 @@ inline const QString DeviceName = QStringLiteral("TalvenGate");
 inline const QString WebDomain = QStringLiteral("www.talvengate.example");
 
 // The maker's web site as "http://<host>"; the two addresses below are built on it.
-inline QString webBaseUrl() { return QStringLiteral("http://") + WebDomain; }
+[[nodiscard]] inline QString webBaseUrl() {
+    return QStringLiteral("http://") + WebDomain;
+}
 // Where the published version of this program is asked for; `base` is "http://<host>[:port]".
-inline QString versionQueryUrl(const QString &base = webBaseUrl()) {
+[[nodiscard]] inline QString versionQueryUrl(const QString &base = webBaseUrl()) {
     return base + QStringLiteral("/home/download/GetversionSW.asp?nomesw=") + SoftwareCode;
 }
 // The download page that the newer-version notice links to.
-inline QString downloadPageUrl(const QString &base = webBaseUrl()) {
+[[nodiscard]] inline QString downloadPageUrl(const QString &base = webBaseUrl()) {
     return base + QStringLiteral("/Home/download/download.asp#TalvenGate");
 }
 
 // The maker's home page, with the program that sends the visitor in the query.
-inline QString homePageUrl() {
+[[nodiscard]] inline QString homePageUrl() {
     return webBaseUrl() + QStringLiteral("/HOME/default.asp?frompg=") + SoftwareCode;
 }
 
+// The comment the configuration files (ParGen.xml, wMBus_Access.xml) end with.
+[[nodiscard]] inline QString versionComment() {
+    return QStringLiteral("SW_VERSION = ") + SoftwareVersion;
+}
+
 // The main window's caption; it ends in a blank.
-inline QString mainCaption() { return WebDomain + QStringLiteral(" - Configurator TalvenCfg - wM-Bus / Ethernet "); }
+[[nodiscard]] inline QString mainCaption() {
+    return WebDomain + QStringLiteral(" - Configurator TalvenCfg - wM-Bus / Ethernet ");
+}
 
 } // namespace ProductInfo

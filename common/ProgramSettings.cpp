@@ -7,6 +7,17 @@
 
 namespace {
 
+// The file's groups and elements: Conf_Settings/<group>/<element>.
+const QString ProjectGroup = QStringLiteral("lastproj");
+const QString ProjectElement = QStringLiteral("projectname");
+const QString AddressGroup = QStringLiteral("lastipadd");
+const QString AddressElement = QStringLiteral("ipaddress");
+const QString LanguageGroup = QStringLiteral("lastlang");
+const QString LanguageElement = QStringLiteral("language");
+const QString InternetGroup = QStringLiteral("lastinternet");
+const QString InternetElement = QStringLiteral("enable_internet");
+const QString UpdateElement = QStringLiteral("enable_update");
+
 QString valueOf(const QDomNode &root, const QString &group, const QString &name, const QString &fallback) {
     const QDomElement groupElement = root.firstChildElement(group);
     QString text;
@@ -23,13 +34,11 @@ ProgramSettings ProgramSettings::fromXml(const QByteArray &bytes) {
     if (!XmlFile::parse(bytes, doc, nullptr))
         return s;
     const QDomNode root = XmlFile::firstNode(doc);
-    s.projectName = valueOf(root, QStringLiteral("lastproj"), QStringLiteral("projectname"), QString());
-    s.deviceAddress = valueOf(root, QStringLiteral("lastipadd"), QStringLiteral("ipaddress"), s.deviceAddress);
-    s.language = valueOf(root, QStringLiteral("lastlang"), QStringLiteral("language"), s.language);
-    s.internetEnabled =
-        valueOf(root, QStringLiteral("lastinternet"), QStringLiteral("enable_internet"), {}) == QLatin1String("1");
-    s.updateCheckEnabled =
-        valueOf(root, QStringLiteral("lastinternet"), QStringLiteral("enable_update"), {}) == QLatin1String("1");
+    s.projectName = valueOf(root, ProjectGroup, ProjectElement, QString());
+    s.deviceAddress = valueOf(root, AddressGroup, AddressElement, s.deviceAddress);
+    s.language = valueOf(root, LanguageGroup, LanguageElement, s.language);
+    s.internetEnabled = valueOf(root, InternetGroup, InternetElement, {}) == QLatin1String("1");
+    s.updateCheckEnabled = valueOf(root, InternetGroup, UpdateElement, {}) == QLatin1String("1");
     return s;
 }
 
@@ -54,12 +63,14 @@ QByteArray ProgramSettings::toXml() const {
         }
     };
     const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-    addGroup(QStringLiteral("lastproj"), {{QStringLiteral("projectname"), projectName}});
-    addGroup(QStringLiteral("lastipadd"), {{QStringLiteral("ipaddress"), deviceAddress}});
-    addGroup(QStringLiteral("lastlang"), {{QStringLiteral("language"), language}});
-    addGroup(QStringLiteral("lastinternet"), {{QStringLiteral("enable_internet"), flag(internetEnabled)},
-                                              {QStringLiteral("enable_update"), flag(updateCheckEnabled)}});
+    addGroup(ProjectGroup, {{ProjectElement, projectName}});
+    addGroup(AddressGroup, {{AddressElement, deviceAddress}});
+    addGroup(LanguageGroup, {{LanguageElement, language}});
+    addGroup(InternetGroup,
+             {{InternetElement, flag(internetEnabled)}, {UpdateElement, flag(updateCheckEnabled)}});
     return XmlFile::toBytes(doc);
 }
 
-QString ProgramSettings::save(const QString &path) const { return writeFileAtomically(path, toXml()); }
+bool ProgramSettings::save(const QString &path, QString *error) const {
+    return writeFileAtomically(path, toXml(), {}, error);
+}

@@ -4,21 +4,24 @@
 
 // The program's memory between runs, kept in Oxlen.xml beside the executable.
 struct ProgramSettings {
+    // The language of a first run, and the one used when the chosen language's file is missing.
+    static inline const QString DefaultLanguage = QStringLiteral("English");
+
     QString projectName;
     QString deviceAddress = QStringLiteral("192.168.2.205");
-    QString language = QStringLiteral("English");
+    QString language = DefaultLanguage;
     bool internetEnabled = false;
     bool updateCheckEnabled = false;
 
     // The update timer runs only while both flags are set.
-    bool updateTimerWanted() const { return internetEnabled && updateCheckEnabled; }
+    [[nodiscard]] bool updateTimerWanted() const { return internetEnabled && updateCheckEnabled; }
 
     // Reads the file; a missing or malformed file gives every default, a missing or unusable value
     // its own default.
-    static ProgramSettings read(const QString &path);
-    static ProgramSettings fromXml(const QByteArray &bytes);
+    [[nodiscard]] static ProgramSettings read(const QString &path);
+    [[nodiscard]] static ProgramSettings fromXml(const QByteArray &bytes);
 
-    QByteArray toXml() const;
-    // save: writes the file atomically; returns the system's error text, empty on success.
-    QString save(const QString &path) const;
+    [[nodiscard]] QByteArray toXml() const;
+    // Writes the file atomically; false with the system's error text in *error.
+    [[nodiscard]] bool save(const QString &path, QString *error) const;
 };

@@ -161,6 +161,6 @@ inline constexpr int TextCount = int(TextId::CommRadioChannel) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).
-constexpr TextId textIdAfter(TextId first, int offset) {
+[[nodiscard]] constexpr TextId textIdAfter(TextId first, int offset) {
     return TextId(int(first) + offset);
 }

@@ -4,7 +4,7 @@
 
 // Removes every character whose code is 32 or less (blanks and control characters) from both ends,
 // the trimming the program's text files and the version reply get.
-inline QStringView trimControl(QStringView s) {
+[[nodiscard]] inline QStringView trimControl(QStringView s) {
     qsizetype b = 0;
     qsizetype e = s.size();
     while (b < e && s[b].unicode() <= 32)

@@ -11,14 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QDomDocument doc;
     if (!XmlFile::parse(bytes, doc, nullptr))
         return 0;
-    const AccessReadResult read = accessListFromDocument(doc);
-    if (read.rows.size() > AccessMaxRows)
+    QList<AccessRow> read;
+    const bool whole = accessListFromDocument(doc, &read, nullptr);
+    if (read.size() > AccessMaxRows)
         __builtin_trap();
-    if (!read.error.isEmpty())
+    if (!whole)
         return 0;
     // The rows that a save keeps: up to the first blank Manufacturer ID.
     QList<AccessRow> kept;
-    for (const AccessRow &row : read.rows) {
+    for (const AccessRow &row : read) {
         if (endsAccessList(row))
             break;
         for (const QString &cell : row)
@@ -27,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         kept.append(row);
     }
     QDomDocument again;
-    if (!XmlFile::parse(accessListToXml(read.rows), again, nullptr))
+    if (!XmlFile::parse(accessListToXml(read), again, nullptr))
         __builtin_trap();
-    const AccessReadResult reread = accessListFromDocument(again);
-    if (!reread.error.isEmpty() || reread.rows != kept)
+    QList<AccessRow> reread;
+    if (!accessListFromDocument(again, &reread, nullptr) || reread != kept)
         __builtin_trap();
     return 0;
 }

@@ -23,13 +23,13 @@ bool buildDeviceImage(const AppPaths &paths, QByteArray *image, QString *error) 
     return buildDeviceImage(paths.parGenFile, paths.accessFile, image, error);
 }
 
-QString saveDeviceImage(const QString &path, const QByteArray &image, bool createFolder) {
+bool saveDeviceImage(const QString &path, const QByteArray &image, bool createFolder, QString *error) {
     AtomicFileOptions options;
     options.ownerOnly = true;
     options.createParentDir = createFolder;
-    return writeFileAtomically(path, image, options);
+    return writeFileAtomically(path, image, options, error);
 }
 
-QString saveDeviceImage(const AppPaths &paths, const QByteArray &image) {
-    return saveDeviceImage(paths.bankBinFile(), image, true);
+bool saveDeviceImage(const AppPaths &paths, const QByteArray &image, QString *error) {
+    return saveDeviceImage(paths.bankBinFile(), image, true, error);
 }

@@ -1,6 +1,7 @@
 #include "image/DecodedImage.h"
 
 #include "comm/CommSettings.h"
+#include "comm/RadioModes.h"
 #include "image/ImageLayout.h"
 #include "image/ImageWriter.h"
 
@@ -48,15 +49,6 @@ private:
     const quint8 *m_data;
 };
 
-QString modeNameOf(quint8 code) {
-    static constexpr quint8 Codes[] = {1, 5, 15, 17, 11};
-    for (int i = 0; i < 5; ++i) {
-        if (Codes[i] == code)
-            return CommSettings::modeNames().at(i);
-    }
-    return {};
-}
-
 } // namespace
 
 DecodedImage DecodedImage::decode(const QByteArray &bytes) {
@@ -75,7 +67,7 @@ DecodedImage DecodedImage::decode(const QByteArray &bytes) {
     d.port2 = r.u16(L::EthPort2);
     d.ipCompanion = r.octets(L::EthIPComp);
     d.modeCode = r.u8(L::ModeCode);
-    d.modeName = modeNameOf(d.modeCode);
+    d.modeName = radioModeName(d.modeCode);
     d.radioChannel = r.u8(L::RadioChannel);
     d.radioChannelName = CommSettings::channelNames().value(d.radioChannel);
     d.filter = r.u8(L::EnFilter);
@@ -85,7 +77,7 @@ DecodedImage DecodedImage::decode(const QByteArray &bytes) {
     d.length = d.options & 0x01;
     d.accessCount = r.u8(L::AccessCount);
 
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < MeterAccessEntries; ++i) {
         const int base = i * L::EntrySize;
         if (i >= d.accessCount) {
             const quint8 *entry = r.at(base);
@@ -100,7 +92,7 @@ DecodedImage DecodedImage::decode(const QByteArray &bytes) {
         m.version = r.u8(base + L::EntryVersion);
         m.deviceType = r.u8(base + L::EntryDeviceType);
         m.keyEnable = r.u8(base + L::EntryKeyEnable);
-        std::copy_n(r.at(base + L::EntryKey), 16, m.key.begin());
+        std::copy_n(r.at(base + L::EntryKey), m.key.size(), m.key.begin());
         d.meters.append(m);
     }
 
@@ -108,7 +100,7 @@ DecodedImage DecodedImage::decode(const QByteArray &bytes) {
     d.computedChecksum = imageChecksum(r.at(L::ParamOffset));
 
     const ImageBuffer &reference = referenceImage();
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < MeterAccessEntries; ++i) {
         for (int offset = i * L::EntrySize + L::EntrySpare; offset < (i + 1) * L::EntrySize; ++offset) {
             if (r.u8(offset) != 0)
                 d.reservedDifferences.append({offset, r.u8(offset), 0});

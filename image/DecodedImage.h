@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meters/AccessLimits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -13,7 +15,7 @@ struct DecodedMeter {
     quint8 version = 0;
     quint8 deviceType = 0;
     quint8 keyEnable = 0; // 1: key set
-    std::array<quint8, 16> key{};
+    std::array<quint8, AccessKeyBytes> key{};
 };
 
 // A byte whose value the device image layout fixes, holding another value.
@@ -52,7 +54,7 @@ struct DecodedImage {
     quint32 computedChecksum = 0;
     QList<ReservedDifference> reservedDifferences; // in offset order
 
-    bool checksumOk() const { return sizeOk && storedChecksum == computedChecksum; }
+    [[nodiscard]] bool checksumOk() const { return sizeOk && storedChecksum == computedChecksum; }
 
-    static DecodedImage decode(const QByteArray &bytes);
+    [[nodiscard]] static DecodedImage decode(const QByteArray &bytes);
 };

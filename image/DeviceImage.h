@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meters/AccessLimits.h"
+
 #include <QtGlobal>
 #include <array>
 
@@ -9,12 +11,13 @@ struct MeterAccessEntry {
     quint32 Address = 0;
     quint8 Version = 0;
     quint8 DeviceType = 0;
-    std::array<quint8, 16> Key{}; // Key[0] from Key1 .. Key[15] from Key16; all 0 without a key
+    std::array<quint8, AccessKeyBytes> Key{}; // Key[0] from Key1 .. Key[15] from Key16; all 0 without a key
     quint8 KeyEnable = 0;         // 1: the key is in use
     std::array<quint8, 7> Spare{};
 };
 
-constexpr int MeterAccessEntries = 32;
+// One entry per row of the access list.
+constexpr int MeterAccessEntries = AccessMaxRows;
 
 // Everything that goes into bank.bin: the 32 meter entries, then the parameter fields in the order
 // they are serialised. The reserved fields carry fixed values whose meaning is the device's.

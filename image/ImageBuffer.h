@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/ImageLayout.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <array>
@@ -7,12 +9,13 @@
 // The bytes of bank.bin as they are assembled: appended only, at the write position.
 class ImageBuffer {
 public:
-    static constexpr int Capacity = 4096; // room for one 3072-byte image
+    static constexpr int Capacity = 4096;
+    static_assert(Capacity >= ImageLayout::Size, "room for one image");
 
     void reset() { m_position = 0; }
-    quint32 position() const { return m_position; }
-    const quint8 *data() const { return m_bytes.data(); }
-    QByteArray bytes() const {
+    [[nodiscard]] quint32 position() const { return m_position; }
+    [[nodiscard]] const quint8 *data() const { return m_bytes.data(); }
+    [[nodiscard]] QByteArray bytes() const {
         return QByteArray(reinterpret_cast<const char *>(m_bytes.data()), m_position);
     }
 

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "meters/AccessLimits.h"
+
 // Byte offsets of bank.bin. Every multi-byte number is stored low byte first.
 namespace ImageLayout {
 
 constexpr int Size = 3072;
 constexpr int EntrySize = 32;
-constexpr int AccessTableSize = 32 * EntrySize; // not covered by the checksum
+constexpr int AccessTableSize = AccessMaxRows * EntrySize; // not covered by the checksum
 constexpr int ParamOffset = AccessTableSize;
 constexpr int ParamSize = 2044;
 constexpr int ChecksumOffset = ParamOffset + ParamSize;
+constexpr int ChecksumSize = 4;
+static_assert(ChecksumOffset + ChecksumSize == Size);
 
 // Within a meter entry.
 constexpr int EntryManufacturerID = 0;
@@ -18,6 +22,7 @@ constexpr int EntryDeviceType = 7;
 constexpr int EntryKey = 8;
 constexpr int EntryKeyEnable = 24;
 constexpr int EntrySpare = 25;
+static_assert(EntryKeyEnable == EntryKey + AccessKeyBytes);
 
 // Within the file.
 constexpr int EthIP = 1064;

@@ -1,5 +1,6 @@
 #include "image/ImageLoader.h"
 
+#include "comm/RadioModes.h"
 #include "common/ReadIntegerText.h"
 #include "common/XmlFile.h"
 #include "meters/AccessList.h"
@@ -87,11 +88,6 @@ private:
 
 } // namespace
 
-quint8 radioModeCode(qint64 modeIndex) {
-    static constexpr quint8 Codes[] = {1, 5, 15, 17, 11};
-    return modeIndex >= 0 && modeIndex < 5 ? Codes[modeIndex] : 1;
-}
-
 bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
     storeFixedValues(image);
     if (!QFileInfo::exists(path))
@@ -140,8 +136,9 @@ bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         ++row;
         const QDomElement element = node.toElement();
-        const QString enable = element.hasAttribute(names[AccessEnable]) ? element.attribute(names[AccessEnable])
-                                                                       : QStringLiteral("Y");
+        const QString enable = element.hasAttribute(names[AccessEnable])
+                                   ? element.attribute(names[AccessEnable])
+                                   : QStringLiteral("Y");
         if (enable.toUpper() != QLatin1String("Y"))
             continue;
         if (image.Access_Count >= MeterAccessEntries) {

@@ -7,13 +7,10 @@
 // Overlays ParGen.xml onto a freshly reset image. Stores the fixed values first, whether or not the
 // file exists; a missing file or setting leaves the reset value or the setting's fallback. Fails,
 // with a message in *error, only when the file exists but cannot be read or parsed.
-bool loadCommSettings(DeviceImage &image, const QString &path, QString *error);
+[[nodiscard]] bool loadCommSettings(DeviceImage &image, const QString &path, QString *error);
 
 // Packs the switched-on rows of wMBus_Access.xml into the first entries and counts them. A missing
 // file means no meters. Fails, with a message in *error, when the file exists but cannot be read or
 // parsed, when a switched-on row lacks a value it needs or holds one that is not a number, and when
 // a 33rd row is switched on (the device takes at most 32).
-bool loadAccessList(DeviceImage &image, const QString &path, QString *error);
-
-// The mode code the device expects for an index of the mode list; 1 (mode S) for any other number.
-quint8 radioModeCode(qint64 modeIndex);
+[[nodiscard]] bool loadAccessList(DeviceImage &image, const QString &path, QString *error);

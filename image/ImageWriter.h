@@ -10,4 +10,4 @@ void writeAccessEntries(const DeviceImage &image, ImageBuffer &buffer);
 void writeParameters(const DeviceImage &image, ImageBuffer &buffer);
 
 // The checksum rule stated on a file: the sum of the parameter block's byte values.
-quint32 imageChecksum(const quint8 *parameterBlock);
+[[nodiscard]] quint32 imageChecksum(const quint8 *parameterBlock);

@@ -30,23 +30,24 @@ constexpr int SlotsPerPage = 6;
 
 // languageFiles: the names (extension included) of the .lng files directly in the folder,
 // sorted without regard to case. A file nobody may write (read-only) is not offered.
-QStringList languageFiles(const QString &languageDir);
+[[nodiscard]] QStringList languageFiles(const QString &languageDir);
 
-int pageCount(int languages);
+[[nodiscard]] int pageCount(int languages);
 // languagePage for page `numPage` of `files`.
-LanguagePage languagePage(const QStringList &files, int numPage, const QString &languageDir);
+[[nodiscard]] LanguagePage languagePage(const QStringList &files, int numPage, const QString &languageDir);
 // The page that Next or Previous leads to from `showPage`; the same page where there is none.
-int nextPage(int showPage, int pages);
-int previousPage(int showPage);
+[[nodiscard]] int nextPage(int showPage, int pages);
+[[nodiscard]] int previousPage(int showPage);
 
 // The flag of a language: <name>.bmp, else DefaultFlag.bmp, else empty.
-QString flagFile(const QString &languageDir, const QString &language);
+[[nodiscard]] QString flagFile(const QString &languageDir, const QString &language);
 // The language named by a file name: the name without its last four characters.
-QString languageName(const QString &fileName);
+[[nodiscard]] QString languageName(const QString &fileName);
 
-QString selectedText(const LanguageTable &lang, const QString &languageInUse);
-QString pageText(const LanguageTable &lang, int numPage, int pages);
+[[nodiscard]] QString selectedText(const LanguageTable &lang, const QString &languageInUse);
+[[nodiscard]] QString pageText(const LanguageTable &lang, int numPage, int pages);
 // The confirmation asked before a change of language, also for the language in use.
-QString changeQuestion(const LanguageTable &lang, const QString &languageInUse, const QString &newLanguage);
+[[nodiscard]] QString changeQuestion(const LanguageTable &lang, const QString &languageInUse,
+                                     const QString &newLanguage);
 
 } // namespace LanguageList

@@ -19,7 +19,7 @@ public:
     void setTimerWanted(bool wanted);
     // checkNow: the timer fired.
     void checkNow();
-    bool isChecking() const { return m_checking; }
+    [[nodiscard]] bool isChecking() const { return m_checking; }
 
 signals:
     // The last periodic check's answer: show the notice (true) or hide it (false).

@@ -13,10 +13,10 @@ constexpr int RepeatIntervalMs = 7200000;
 // The version number of a text such as "VER. 1.104" (1104): the text after the first blank,
 // trimmed; its first character and the three after the point, read as a decimal integer.
 // -1 when fewer than five characters remain or those four do not form an integer.
-int versionNumber(const QString &versionText);
+[[nodiscard]] int versionNumber(const QString &versionText);
 
 // The decision on the server's reply (empty when the request failed): true when it names a
 // version newer than `localVersion`.
-bool isNewer(const QString &reply, const QString &localVersion);
+[[nodiscard]] bool isNewer(const QString &reply, const QString &localVersion);
 
 } // namespace VersionCheck

@@ -26,16 +26,16 @@ public:
 
     // "http://<host>[:port]" of the web server; the maker's site unless a test points elsewhere.
     void setBaseUrl(const QString &base) { m_base = base; }
-    QString baseUrl() const { return m_base; }
+    [[nodiscard]] QString baseUrl() const { return m_base; }
     // The whole exchange must end within this time.
     void setTimeout(int ms) { m_timeoutMs = ms; }
 
     // checkVersion, started: sends the query; `checked` follows. False (nothing sent) while an
     // earlier query is still running.
-    bool checkVersion();
-    bool isBusy() const { return !m_reply.isNull(); }
+    [[nodiscard]] bool checkVersion();
+    [[nodiscard]] bool isBusy() const { return !m_reply.isNull(); }
     // The body of the last answer, empty when the request failed.
-    QString lastReply() const { return m_lastReply; }
+    [[nodiscard]] QString lastReply() const { return m_lastReply; }
 
 signals:
     // The published version is newer than this program's.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meters/AccessList.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,26 +11,27 @@
 #include <optional>
 
 // Copy and paste between the wM-Bus Access grid and other programs (spreadsheets, documents).
-// Grid coordinates: rows 1 to 32 and columns 1 to 23 hold data; row 0 and column 0 are fixed.
+// Grid coordinates: rows 1 to 32 and columns 1 to 23 hold data; row 0 and column 0 are fixed, so
+// grid column c shows the access row's cell c - 1.
 namespace AccessClipboard {
 
-constexpr int LastRow = 32;
-constexpr int LastColumn = 23;
-constexpr int FirstKeyColumn = 6; // Key1; Key16 is column 21
-constexpr int LastKeyColumn = 21;
+constexpr int LastRow = AccessMaxRows;
+constexpr int LastColumn = AccessColumnCount;
+constexpr int FirstKeyColumn = 1 + AccessKey1; // Key1 (column 6); Key16 is column 21
+constexpr int LastKeyColumn = FirstKeyColumn + AccessKeyBytes - 1;
 
-using KeyBytes = std::array<quint8, 16>;
+using KeyBytes = std::array<quint8, AccessKeyBytes>;
 
 // A whole key written as one text: 32 hexadecimal digits, optionally with blanks, colons or dashes
 // between the byte pairs (never inside a pair); blanks around the whole text are ignored.
-std::optional<KeyBytes> parseKeyText(QStringView text);
+[[nodiscard]] std::optional<KeyBytes> parseKeyText(QStringView text);
 // The 16 cell texts of a key: "0xNN" each, as every reader of the access list accepts them.
-QStringList keyCellTexts(const KeyBytes &key);
+[[nodiscard]] QStringList keyCellTexts(const KeyBytes &key);
 
 // Tab-separated lines, one per row; a single line break at the end is not an extra row.
-QList<QStringList> parseTable(const QString &text);
+[[nodiscard]] QList<QStringList> parseTable(const QString &text);
 // The reverse: cells joined by tabs, rows by line breaks.
-QString tableText(const QList<QStringList> &rows);
+[[nodiscard]] QString tableText(const QList<QStringList> &rows);
 
 struct CellText {
     int row = 0;
@@ -40,6 +43,6 @@ struct CellText {
 // Where a paste at the current cell (row, column) puts which text. A single key text pasted into a
 // key cell fills Key1 to Key16 of that row; anything else is placed verbatim right and down from
 // the current cell, clipped at the last row and column. Nothing for a current cell outside the data.
-QList<CellText> pastePlacement(const QString &clipboard, int row, int column);
+[[nodiscard]] QList<CellText> pastePlacement(const QString &clipboard, int row, int column);
 
 } // namespace AccessClipboard

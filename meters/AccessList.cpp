@@ -1,6 +1,7 @@
 #include "meters/AccessList.h"
 
 #include "common/AtomicFile.h"
+#include "common/Error.h"
 #include "common/ProductInfo.h"
 #include "common/XmlFile.h"
 
@@ -25,8 +26,8 @@ bool endsAccessList(const AccessRow &row) {
     return row[AccessManufacturerId].trimmed().isEmpty();
 }
 
-AccessReadResult accessListFromDocument(const QDomDocument &doc) {
-    AccessReadResult result;
+bool accessListFromDocument(const QDomDocument &doc, QList<AccessRow> *rows, QString *error) {
+    rows->clear();
     const QStringList &names = accessAttributeNames();
     const QDomNode root = XmlFile::firstNode(doc);
     int number = 0;
@@ -37,30 +38,29 @@ AccessReadResult accessListFromDocument(const QDomDocument &doc) {
         const QDomElement element = node.toElement(); // null for a node that is no element
         AccessRow row;
         row[AccessEnable] = element.hasAttribute(names[AccessEnable]) ? element.attribute(names[AccessEnable])
-                                                                  : QStringLiteral("Y");
+                                                                      : QStringLiteral("Y");
         for (int column = AccessManufacturerId; column < AccessColumnCount; ++column) {
             if (!element.hasAttribute(names[column])) {
-                result.rows.append(row);
-                result.error = QObject::tr("Row %1 of the access list has no attribute \"%2\"")
-                                   .arg(number)
-                                   .arg(names[column]);
-                return result;
+                rows->append(row);
+                return failWith(error, QObject::tr("Row %1 of the access list has no attribute \"%2\"")
+                                           .arg(number)
+                                           .arg(names[column]));
             }
             row[column] = element.attribute(names[column]);
         }
-        result.rows.append(row);
+        rows->append(row);
     }
-    return result;
+    return true;
 }
 
-AccessReadResult readAccessList(const QString &path) {
+bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error) {
+    rows->clear();
     if (!QFileInfo::exists(path))
-        return {};
+        return true;
     QDomDocument doc;
-    AccessReadResult result;
-    if (!XmlFile::load(path, doc, &result.error))
-        return result;
-    return accessListFromDocument(doc);
+    if (!XmlFile::load(path, doc, error))
+        return false;
+    return accessListFromDocument(doc, rows, error);
 }
 
 QByteArray accessListToXml(const QList<AccessRow> &gridRows) {
@@ -78,12 +78,12 @@ QByteArray accessListToXml(const QList<AccessRow> &gridRows) {
             writer.writeAttribute(names[column], row[column]);
     }
     writer.writeEndElement();
-    writer.writeComment(QStringLiteral("SW_VERSION = ") + ProductInfo::SoftwareVersion);
+    writer.writeComment(ProductInfo::versionComment());
     return bytes;
 }
 
-QString saveAccessList(const QString &path, const QList<AccessRow> &gridRows) {
+bool saveAccessList(const QString &path, const QList<AccessRow> &gridRows, QString *error) {
     AtomicFileOptions options;
     options.ownerOnly = true;
-    return writeFileAtomically(path, accessListToXml(gridRows), options);
+    return writeFileAtomically(path, accessListToXml(gridRows), options, error);
 }

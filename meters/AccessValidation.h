@@ -17,4 +17,4 @@ struct AccessFailure {
 [[nodiscard]] QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows);
 
 // "Error row ", the row number and the rule's text, with nothing between them.
-QString accessFailureMessage(const LanguageTable &texts, const AccessFailure &failure);
+[[nodiscard]] QString accessFailureMessage(const LanguageTable &texts, const AccessFailure &failure);

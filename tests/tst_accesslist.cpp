@@ -76,7 +76,8 @@ void TestAccessList::roundTrip() {
 
     TestUtil::ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("wMBus_Access.xml"));
-    QCOMPARE(saveAccessList(path, rows), QString());
+    QString error;
+    QVERIFY2(saveAccessList(path, rows, &error), qPrintable(error));
     const QByteArray written = folder.read(QStringLiteral("wMBus_Access.xml"));
     QVERIFY(written.startsWith(
         "<COBID><row Enable=\"Y\" ManufacturerID=\"0x2C2D\" Address=\"12345678\" Version=\"1\" "
@@ -87,10 +88,11 @@ void TestAccessList::roundTrip() {
     QCOMPARE(QFile::permissions(path) & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
 #endif
 
-    const AccessReadResult read = readAccessList(path);
-    QCOMPARE(read.error, QString());
-    QCOMPARE(read.rows, rows);
-    QCOMPARE(accessListToXml(read.rows), written);
+    QList<AccessRow> read;
+    QVERIFY2(readAccessList(path, &read, &error), qPrintable(error));
+    QCOMPARE(error, QString());
+    QCOMPARE(read, rows);
+    QCOMPARE(accessListToXml(read), written);
 }
 
 void TestAccessList::writerStopsAtBlankManufacturer_data() {
@@ -111,7 +113,9 @@ void TestAccessList::writerStopsAtBlankManufacturer() {
     QCOMPARE(int(xml.count("<row ")), written);
     TestUtil::ProgramFolder folder;
     folder.write(QStringLiteral("a.xml"), xml);
-    QCOMPARE(readAccessList(folder.file(QStringLiteral("a.xml"))).rows, rows.mid(0, written));
+    QList<AccessRow> read;
+    QVERIFY(readAccessList(folder.file(QStringLiteral("a.xml")), &read, nullptr));
+    QCOMPARE(read, rows.mid(0, written));
 }
 
 void TestAccessList::reading_data() {
@@ -154,11 +158,13 @@ void TestAccessList::reading() {
     QFETCH(AccessRow, lastRow);
     TestUtil::ProgramFolder folder;
     folder.write(QStringLiteral("wMBus_Access.xml"), file);
-    const AccessReadResult read = readAccessList(folder.file(QStringLiteral("wMBus_Access.xml")));
-    QCOMPARE(read.rows.size(), rows);
-    QCOMPARE(!read.error.isEmpty(), error);
+    QList<AccessRow> read{AccessRow{}}; // whatever the caller held is replaced
+    QString reason;
+    QCOMPARE(!readAccessList(folder.file(QStringLiteral("wMBus_Access.xml")), &read, &reason), error);
+    QCOMPARE(!reason.isEmpty(), error);
+    QCOMPARE(read.size(), rows);
     if (rows > 0)
-        QCOMPARE(read.rows.last(), lastRow);
+        QCOMPARE(read.last(), lastRow);
 }
 
 void TestAccessList::validation_data() {

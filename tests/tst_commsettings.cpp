@@ -13,7 +13,9 @@ namespace {
 // Settings read from a ParGen.xml whose root holds `elements`.
 CommSettings fromElements(const QString &elements) {
     QDomDocument doc;
-    XmlFile::parse(QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(elements).toUtf8(), doc, nullptr);
+    // A text that is not well-formed leaves an empty document, which reads as every default.
+    static_cast<void>(
+        XmlFile::parse(QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(elements).toUtf8(), doc, nullptr));
     return CommSettings::fromDocument(doc);
 }
 
@@ -78,9 +80,9 @@ void TestCommSettings::roundTrip() {
     QFETCH(CommSettings, settings);
     TestUtil::ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("ParGen.xml"));
-    QCOMPARE(settings.save(path), QString());
-    CommSettings read;
     QString error;
+    QVERIFY2(settings.save(path, &error), qPrintable(error));
+    CommSettings read;
     QVERIFY(CommSettings::read(path, &read, &error));
     QCOMPARE(read, settings);
     QCOMPARE(read.toXml(), folder.read(QStringLiteral("ParGen.xml")));
@@ -161,7 +163,8 @@ void TestCommSettings::missingAndBrokenFiles() {
 
 void TestCommSettings::failedSave() {
     TestUtil::ProgramFolder folder;
-    const QString error = CommSettings::defaults().save(folder.file(QStringLiteral("missing/ParGen.xml")));
+    QString error;
+    QVERIFY(!CommSettings::defaults().save(folder.file(QStringLiteral("missing/ParGen.xml")), &error));
     QVERIFY(!error.isEmpty());
 }
 

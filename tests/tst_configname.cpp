@@ -101,7 +101,7 @@ void TestConfigName::namesEqualButForCase() {
 
 void TestConfigName::search_data() {
     QTest::addColumn<QString>("snc");
-    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("index"); // -1: not found
     QTest::newRow("exact") << "A1" << 1;
     QTest::newRow("other case") << "a1" << 1;
     QTest::newRow("first of two equal") << "b" << 2;
@@ -115,7 +115,10 @@ void TestConfigName::search() {
     QFETCH(QString, snc);
     QFETCH(int, index);
     const QStringList names{QStringLiteral("ärger"), "A1", "B", "b"};
-    QCOMPARE(ConfigList::findConfiguration(names, snc), index);
+    const std::optional<qsizetype> found = ConfigList::findConfiguration(names, snc);
+    QCOMPARE(found.has_value(), index >= 0);
+    if (found)
+        QCOMPARE(*found, qsizetype(index));
 }
 
 QTEST_GUILESS_MAIN(TestConfigName)

@@ -298,7 +298,8 @@ void TestDeviceImage::saveCreatesFolderOwnerOnly() {
     TestUtil::ProgramFolder folder;
     const AppPaths paths = configuration(folder.path());
     const QByteArray image = emptyConfigurationImage();
-    QCOMPARE(saveDeviceImage(paths, image), QString());
+    QString error;
+    QVERIFY2(saveDeviceImage(paths, image, &error), qPrintable(error));
     QCOMPARE(TestUtil::readFile(paths.bankBinFile()), image);
 #ifdef Q_OS_UNIX
     QCOMPARE(QFile::permissions(paths.bankBinFile()) & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
@@ -310,7 +311,8 @@ void TestDeviceImage::failedSaveKeepsPreviousImage() {
     TestUtil::ProgramFolder folder;
     const AppPaths paths = configuration(folder.path());
     const QByteArray previous = emptyConfigurationImage();
-    QCOMPARE(saveDeviceImage(paths, previous), QString());
+    QString error;
+    QVERIFY2(saveDeviceImage(paths, previous, &error), qPrintable(error));
     // A file size limit makes the write fail half-way, as a full disk would.
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -318,8 +320,9 @@ void TestDeviceImage::failedSaveKeepsPreviousImage() {
     rlimit small = old;
     small.rlim_cur = 1000;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = saveDeviceImage(paths, example2Image());
+    const bool saved = saveDeviceImage(paths, example2Image(), &error);
     setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(!saved);
     QVERIFY(!error.isEmpty());
     QCOMPARE(TestUtil::readFile(paths.bankBinFile()), previous);
     QCOMPARE(QDir(folder.file(QStringLiteral("bin"))).entryList(QDir::Files),

@@ -20,9 +20,12 @@ public:
     qint64 now = 0;
     QList<qint64> sentAt;
 
-    QString send(const QString &, const QByteArray &) override {
-        if (!m_failure.isEmpty())
-            return m_failure;
+    bool send(const QString &, const QByteArray &, QString *error) override {
+        if (!m_failure.isEmpty()) {
+            if (error)
+                *error = m_failure;
+            return false;
+        }
         sentAt << now;
         const Answer answer = m_script(now);
         const int bytes = answer.answered ? 36 : 0;
@@ -31,7 +34,7 @@ public:
             now = reportAt;
             emit replied(bytes);
         });
-        return {};
+        return true;
     }
     void cancel() override {}
 

@@ -47,7 +47,7 @@ void TestProgramSettings::roundTrip() {
     QCOMPARE(s.toXml(), Stored);
 
     TestUtil::ProgramFolder folder;
-    QVERIFY(s.save(folder.file("Oxlen.xml")).isEmpty());
+    QVERIFY(s.save(folder.file("Oxlen.xml"), nullptr));
     QCOMPARE(folder.read("Oxlen.xml"), Stored);
     QCOMPARE(ProgramSettings::read(folder.file("Oxlen.xml")).toXml(), Stored);
 }
@@ -101,15 +101,19 @@ void TestProgramSettings::reading() {
 
 void TestProgramSettings::failedWriteKeepsOldFileAndReportsError() {
     TestUtil::ProgramFolder missing;
-    QVERIFY(!ProgramSettings().save(missing.file("gone/Oxlen.xml")).isEmpty());
+    QString error;
+    QVERIFY(!ProgramSettings().save(missing.file("gone/Oxlen.xml"), &error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
 
     if (geteuid() == 0)
         QSKIP("running as root: folder permissions do not stop writes");
     TestUtil::ProgramFolder folder;
     folder.write("Oxlen.xml", Stored);
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const QString error = ProgramSettings().save(folder.file("Oxlen.xml"));
+    const bool saved = ProgramSettings().save(folder.file("Oxlen.xml"), &error);
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!saved);
     QVERIFY(!error.isEmpty());
     QCOMPARE(folder.read("Oxlen.xml"), Stored);
 }
@@ -123,7 +127,7 @@ void TestProgramSettings::firstRunCreatesFolders() {
     QVERIFY(ctx.paths.projectDir.isEmpty());
     QCOMPARE(ctx.paths.programDir, QDir::toNativeSeparators(QFileInfo(folder.path()).absoluteFilePath()));
     QCOMPARE(ctx.paths.projectsDir, ctx.paths.programDir + QDir::separator() + "PROJECTS");
-    QVERIFY(ctx.settings.save(ctx.paths.oxlenFile()).isEmpty());
+    QVERIFY(ctx.settings.save(ctx.paths.oxlenFile(), nullptr));
     QCOMPARE(folder.read("Oxlen.xml"), ProgramSettings().toXml());
 }
 
@@ -144,7 +148,7 @@ void TestProgramSettings::rememberedConfiguration() {
     QDir().mkpath(folder.file("PROJECTS/Plant1/bin"));
     ProgramSettings stored;
     stored.projectName = remembered;
-    QVERIFY(stored.save(folder.file("Oxlen.xml")).isEmpty());
+    QVERIFY(stored.save(folder.file("Oxlen.xml"), nullptr));
 
     AppContext ctx;
     QCOMPARE(ctx.startUp(folder.path()), current);
@@ -162,7 +166,7 @@ void TestProgramSettings::missingLanguageBecomesEnglish() {
     TestUtil::ProgramFolder folder;
     ProgramSettings stored;
     stored.language = QStringLiteral("Klingon");
-    QVERIFY(stored.save(folder.file("Oxlen.xml")).isEmpty());
+    QVERIFY(stored.save(folder.file("Oxlen.xml"), nullptr));
     AppContext ctx;
     ctx.startUp(folder.path());
     QCOMPARE(ctx.settings.language, QStringLiteral("English"));

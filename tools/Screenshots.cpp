@@ -22,14 +22,16 @@
 
 namespace {
 
-void prepareDemo(const AppPaths &paths) {
+// False with the reason in *error when a file of the configuration could not be written.
+bool prepareDemo(const AppPaths &paths, QString *error) {
     QDir().mkpath(paths.projectDir);
     CommSettings comm;
     comm.wmbusMode = 1;
     comm.radioChannel = 0;
     comm.rssiEnabled = true;
     comm.gatewayEnabled = true;
-    comm.save(paths.parGenFile);
+    if (!comm.save(paths.parGenFile, error))
+        return false;
 
     auto row = [](const char *enable, const char *id, const char *address, const char *version,
                   const char *type, bool key, const char *mnemonic) {
@@ -46,12 +48,13 @@ void prepareDemo(const AppPaths &paths) {
         r[AccessMnemonic] = QLatin1String(mnemonic);
         return r;
     };
-    saveAccessList(paths.accessFile,
-                   {
-                       row("Y", "0x2C2D", "0x12345678", "0x1B", "0x07", true, "Water, kitchen"),
-                       row("Y", "0x2C2D", "0x12345679", "0x1B", "0x07", false, "Water, bath"),
-                       row("N", "0x0442", "20481024", "3", "4", false, "Heat, spare"),
-                   });
+    return saveAccessList(paths.accessFile,
+                          {
+                              row("Y", "0x2C2D", "0x12345678", "0x1B", "0x07", true, "Water, kitchen"),
+                              row("Y", "0x2C2D", "0x12345679", "0x1B", "0x07", false, "Water, bath"),
+                              row("N", "0x0442", "20481024", "3", "4", false, "Heat, spare"),
+                          },
+                          error);
 }
 
 bool save(QWidget *window, const QString &path) {
@@ -79,8 +82,7 @@ bool useLanguage(const QString &programDir, const QString &language) {
         QFile::copy(shipped.filePath(file), target.filePath(file));
     ProgramSettings settings;
     settings.language = language;
-    const QString error = settings.save(programDir + QStringLiteral("/Oxlen.xml"));
-    if (!error.isEmpty()) {
+    if (QString error; !settings.save(programDir + QStringLiteral("/Oxlen.xml"), &error)) {
         std::fprintf(stderr, "talven_screenshots: %s\n", qPrintable(error));
         return false;
     }
@@ -115,7 +117,11 @@ int main(int argc, char **argv) {
     ctx.paths.setProject(QStringLiteral("Demo"));
     ctx.settings.projectName = QStringLiteral("Demo");
     main.showActiveConfiguration();
-    prepareDemo(ctx.paths);
+    if (QString error; !prepareDemo(ctx.paths, &error)) {
+        std::fprintf(stderr, "talven_screenshots: cannot prepare the demo configuration: %s\n",
+                     qPrintable(error));
+        return 1;
+    }
 
     // The dialogs are the main window's own, found by their object names.
     auto dialog = [&main](const char *name) -> QWidget * {

@@ -15,10 +15,10 @@ public:
     using QObject::QObject;
 
     // Sends one echo request with `data` as its payload to the dotted IPv4 address `host`.
-    // Returns an empty text when it went out; `replied` then follows exactly once, later (never
-    // from within send). Otherwise returns why no echo could be sent (the host is not an address,
-    // the system refuses the socket, ...) and nothing follows.
-    virtual QString send(const QString &host, const QByteArray &data) = 0;
+    // True when it went out; `replied` then follows exactly once, later (never from within send).
+    // Otherwise false with why no echo could be sent in *error (the host is not an address, the
+    // system refuses the socket, ...), and nothing follows.
+    [[nodiscard]] virtual bool send(const QString &host, const QByteArray &data, QString *error) = 0;
     // Forgets a pending echo: no report follows for it.
     virtual void cancel() = 0;
 

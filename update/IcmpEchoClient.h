@@ -13,7 +13,7 @@ public:
     explicit IcmpEchoClient(QObject *parent = nullptr);
     ~IcmpEchoClient() override;
 
-    QString send(const QString &host, const QByteArray &data) override;
+    bool send(const QString &host, const QByteArray &data, QString *error) override;
     void cancel() override;
 
 private:

@@ -1,5 +1,7 @@
 #include "update/IcmpEchoClient.h"
 
+#include "common/Error.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -62,17 +64,17 @@ struct IcmpEchoClient::Private {
         fd = -1;
     }
 
-    // Opens the datagram socket, else the raw one; on failure the text says why neither worked.
-    QString open() {
+    // Opens the datagram socket, else the raw one; on failure *error says why neither worked.
+    bool open(QString *error) {
         fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
         raw = false;
         if (fd >= 0)
-            return {};
+            return true;
         const int datagramError = errno;
         fd = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
         raw = true;
         if (fd >= 0)
-            return {};
+            return true;
         const int rawError = errno;
         QString reason = QStringLiteral("No ICMP socket may be opened. Unprivileged ICMP socket: %1")
                              .arg(systemError(datagramError));
@@ -84,7 +86,7 @@ struct IcmpEchoClient::Private {
         reason += QStringLiteral(". Raw ICMP socket: %1").arg(systemError(rawError));
         if (rawError == EPERM || rawError == EACCES)
             reason += QStringLiteral(" (needs the raw network capability)");
-        return reason + u'.';
+        return failWith(error, reason + u'.');
     }
 
     // The ICMP part of a datagram that answers our echo, or nothing.
@@ -126,14 +128,13 @@ void IcmpEchoClient::cancel() {
     d->close();
 }
 
-QString IcmpEchoClient::send(const QString &host, const QByteArray &data) {
+bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *error) {
     d->close();
     const QByteArray address = host.toLatin1();
     if (host != QString::fromLatin1(address) || ::inet_pton(AF_INET, address.constData(), &d->target) != 1)
-        return QStringLiteral("\"%1\" is not an IPv4 address.").arg(host);
-    const QString openError = d->open();
-    if (!openError.isEmpty())
-        return openError;
+        return failWith(error, QStringLiteral("\"%1\" is not an IPv4 address.").arg(host));
+    if (!d->open(error))
+        return false;
 
     // Each echo gets its own identifier, so that a late reply to an earlier one is not taken for it.
     d->id = d->nextId++;
@@ -151,9 +152,10 @@ QString IcmpEchoClient::send(const QString &host, const QByteArray &data) {
     to.sin_addr = d->target;
     if (::sendto(d->fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to),
                  sizeof to) < 0) {
-        const int error = errno;
+        const int sendError = errno;
         d->close();
-        return QStringLiteral("The echo request to %1 could not be sent: %2.").arg(host, systemError(error));
+        return failWith(error, QStringLiteral("The echo request to %1 could not be sent: %2.")
+                                   .arg(host, systemError(sendError)));
     }
 
     d->notifier = new QSocketNotifier(d->fd, QSocketNotifier::Read);
@@ -174,5 +176,5 @@ QString IcmpEchoClient::send(const QString &host, const QByteArray &data) {
         }
     });
     d->timeout.start();
-    return {};
+    return true;
 }

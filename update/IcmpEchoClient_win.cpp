@@ -2,6 +2,8 @@
 // window is never blocked. Built on Windows only.
 #include "update/IcmpEchoClient.h"
 
+#include "common/Error.h"
+
 #ifdef Q_OS_WIN
 
 #include <QWinEventNotifier>
@@ -45,14 +47,15 @@ void IcmpEchoClient::cancel() {
     d->close();
 }
 
-QString IcmpEchoClient::send(const QString &host, const QByteArray &data) {
+bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *error) {
     d->close();
     IN_ADDR address{};
     if (InetPtonW(AF_INET, reinterpret_cast<const wchar_t *>(host.utf16()), &address) != 1)
-        return QStringLiteral("\"%1\" is not an IPv4 address.").arg(host);
+        return failWith(error, QStringLiteral("\"%1\" is not an IPv4 address.").arg(host));
     d->icmp = IcmpCreateFile();
     if (d->icmp == INVALID_HANDLE_VALUE)
-        return QStringLiteral("The ICMP service cannot be opened (error %1).").arg(GetLastError());
+        return failWith(error,
+                        QStringLiteral("The ICMP service cannot be opened (error %1).").arg(GetLastError()));
     d->event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     d->request = data;
     d->replies = QByteArray(int(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + sizeof(IO_STATUS_BLOCK)), '\0');
@@ -60,9 +63,11 @@ QString IcmpEchoClient::send(const QString &host, const QByteArray &data) {
                                      d->request.data(), WORD(d->request.size()), nullptr, d->replies.data(),
                                      DWORD(d->replies.size()), ReceiveTimeoutMs);
     if (sent == 0 && GetLastError() != ERROR_IO_PENDING) {
-        const DWORD error = GetLastError();
+        const DWORD sendError = GetLastError();
         d->close();
-        return QStringLiteral("The echo request to %1 could not be sent (error %2).").arg(host).arg(error);
+        return failWith(
+            error,
+            QStringLiteral("The echo request to %1 could not be sent (error %2).").arg(host).arg(sendError));
     }
     d->notifier = new QWinEventNotifier(d->event);
     connect(d->notifier, &QWinEventNotifier::activated, this, [this] {
@@ -75,7 +80,7 @@ QString IcmpEchoClient::send(const QString &host, const QByteArray &data) {
         d->close();
         emit replied(bytes);
     });
-    return {};
+    return true;
 }
 
 #endif

@@ -46,8 +46,8 @@ void PingLoop::cancel() {
 
 void PingLoop::sendEcho() {
     // The payload is the address text, as the device's firmware expects to see it echoed.
-    const QString error = m_client->send(m_host, m_host.toUtf8());
-    if (!error.isEmpty()) {
+    QString error;
+    if (!m_client->send(m_host, m_host.toUtf8(), &error)) {
         finish(PingOutcome::Failed, error);
         return;
     }

@@ -36,12 +36,12 @@ public:
     void start(const QString &host);
     // Stops a running test; no result follows.
     void cancel();
-    bool isRunning() const { return m_running; }
+    [[nodiscard]] bool isRunning() const { return m_running; }
 
     // Latest echo: 0 none yet, 1 answered, 2 no reply.
-    int lastEcho() const { return m_ping; }
-    int answers() const { return m_answers; }
-    int echoesSent() const { return m_echoes; }
+    [[nodiscard]] int lastEcho() const { return m_ping; }
+    [[nodiscard]] int answers() const { return m_answers; }
+    [[nodiscard]] int echoesSent() const { return m_echoes; }
 
 signals:
     void finished(PingOutcome outcome, const QString &reason);

@@ -23,9 +23,10 @@ struct UpdaterCall {
 };
 
 // TCP_Talven_Update in the program folder, with the platform's executable suffix.
-QString updaterProgramPath(const QString &programDir);
+[[nodiscard]] QString updaterProgramPath(const QString &programDir);
 
 // The updater call: the address text as given, "2007", one word per option ("FW", "FR", "PW",
 // "PR", or "NO" when not ticked), the firmware file in MASTER and the configuration's bank.bin.
 // Both paths are always passed.
-UpdaterCall buildUpdaterCall(const AppPaths &paths, const QString &address, const UpdateOptions &options);
+[[nodiscard]] UpdaterCall buildUpdaterCall(const AppPaths &paths, const QString &address,
+                                           const UpdateOptions &options);

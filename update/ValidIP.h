@@ -7,4 +7,4 @@
 // surrounding blanks) and accepts it when every octet reads as an integer from 0 to 255; a text
 // that is not an integer counts as 1000. *octets gets the four texts only when the address is
 // accepted.
-bool isValidIpAddress(const QString &ip, QStringList *octets);
+[[nodiscard]] bool isValidIpAddress(const QString &ip, QStringList *octets);

@@ -351,8 +351,7 @@ void MainWindow::updateDevice() {
         Messages::error(this, error);
         return;
     }
-    error = saveDeviceImage(m_ctx.paths, image);
-    if (!error.isEmpty()) {
+    if (!saveDeviceImage(m_ctx.paths, image, &error)) {
         Messages::error(this, error);
         return;
     }
@@ -364,8 +363,8 @@ StartProgramResult MainWindow::startProgram(const QString &program, const QStrin
     return ::startProgram(this, program, arguments, outputMode, limit);
 }
 
-QString MainWindow::saveSettings() {
-    return m_ctx.settings.save(m_ctx.paths.oxlenFile());
+bool MainWindow::saveSettings(QString *error) {
+    return m_ctx.settings.save(m_ctx.paths.oxlenFile(), error);
 }
 
 void MainWindow::switchUpdateTimer() {
@@ -389,8 +388,7 @@ void MainWindow::showUpdateNotice(bool newer) {
 }
 
 void MainWindow::applyOptions() {
-    const QString error = saveSettings();
-    if (!error.isEmpty())
+    if (QString error; !saveSettings(&error))
         Messages::error(this, error);
     switchUpdateTimer();
 }
@@ -424,8 +422,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     // The settings are saved however the window is closed; a failed write does not keep it open.
-    const QString error = saveSettings();
-    if (!error.isEmpty())
+    if (QString error; !saveSettings(&error))
         Messages::error(this, QStringLiteral("The program settings could not be saved:\n%1").arg(error));
     event->accept();
 }

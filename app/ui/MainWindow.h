@@ -69,8 +69,8 @@ private:
     void openConfiguration();
     void updateDevice();
     void applyOptions();
-    // Writes Oxlen.xml; returns the system's error text, empty on success.
-    QString saveSettings();
+    // Writes Oxlen.xml; false with the system's reason in *error when it cannot.
+    [[nodiscard]] bool saveSettings(QString *error);
     // Runs the update timer only while the settings want the version check.
     void switchUpdateTimer();
     void openHomePage();

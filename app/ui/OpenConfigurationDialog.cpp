@@ -70,9 +70,9 @@ void OpenConfigurationDialog::loadExistingConfigurations() {
     m_selectedName = keep;
     if (m_configurations.isEmpty())
         return; // nothing to select; the name keeps its earlier value
-    int index = ConfigList::findConfiguration(m_configurations, m_ctx.paths.projectName());
-    if (index < 0)
-        index = 0;
+    // The current configuration is preselected; otherwise the first one.
+    const int index =
+        int(ConfigList::findConfiguration(m_configurations, m_ctx.paths.projectName()).value_or(0));
     m_list->setCurrentRow(index);
     m_selectedName = m_configurations[index];
 }

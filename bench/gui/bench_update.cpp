@@ -106,7 +106,7 @@ int measure() {
     QFile::copy(QStringLiteral(TALVEN_UPDATER), updaterProgramPath(ctx.paths.programDir));
     QFile::copy(QStringLiteral(TALVEN_FIRMWARE), ctx.paths.firmwareFile());
     QByteArray image;
-    if (!buildDeviceImage(ctx.paths, &image, &error) || !saveDeviceImage(ctx.paths, image).isEmpty()) {
+    if (!buildDeviceImage(ctx.paths, &image, &error) || !saveDeviceImage(ctx.paths, image, &error)) {
         out << "cannot build bank.bin: " << error << Qt::endl;
         return 1;
     }

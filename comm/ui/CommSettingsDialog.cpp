@@ -351,8 +351,7 @@ bool CommSettingsDialog::validateInput() {
 void CommSettingsDialog::onOkClicked() {
     if (!validateInput())
         return;
-    const QString error = settingsFromControls().save(m_ctx.paths.parGenFile);
-    if (!error.isEmpty()) {
+    if (QString error; !settingsFromControls().save(m_ctx.paths.parGenFile, &error)) {
         Messages::error(this, error);
         return;
     }

@@ -133,13 +133,15 @@ void MeterAccessDialog::reloadList() {
             m_grid->setCellText(r, AccessGrid::column(c), QString());
     }
     m_grid->setCurrentCell(AccessGrid::FirstRow, AccessGrid::column(0));
-    const AccessReadResult list = readAccessList(m_ctx.paths.accessFile);
+    QList<AccessRow> rows;
+    QString error;
+    const bool read = readAccessList(m_ctx.paths.accessFile, &rows, &error);
     // What was read before a failure is shown; the message comes after.
-    for (qsizetype i = 0; i < list.rows.size() && i < AccessMaxRows; ++i)
+    for (qsizetype i = 0; i < rows.size() && i < AccessMaxRows; ++i)
         for (int c = 0; c < AccessColumnCount; ++c)
-            m_grid->setCellText(AccessGrid::row(int(i)), AccessGrid::column(c), list.rows[i][c]);
-    if (!list.error.isEmpty())
-        Messages::error(this, list.error);
+            m_grid->setCellText(AccessGrid::row(int(i)), AccessGrid::column(c), rows[i][c]);
+    if (!read)
+        Messages::error(this, error);
 }
 
 QList<AccessRow> MeterAccessDialog::gridRows() const {
@@ -164,8 +166,7 @@ bool MeterAccessDialog::validateInput() {
 void MeterAccessDialog::saveAndClose() {
     if (!validateInput())
         return;
-    const QString error = saveAccessList(m_ctx.paths.accessFile, gridRows());
-    if (!error.isEmpty()) {
+    if (QString error; !saveAccessList(m_ctx.paths.accessFile, gridRows(), &error)) {
         // Nothing was written; the edits stay in the grid.
         Messages::error(this, error);
         return;

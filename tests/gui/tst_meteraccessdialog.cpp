@@ -186,7 +186,7 @@ private slots:
                 row[c] = cells[c];
             rows << row;
         }
-        QCOMPARE(saveAccessList(ctx.paths.accessFile, rows), QString());
+        QVERIFY(saveAccessList(ctx.paths.accessFile, rows, nullptr));
 
         MeterAccessDialog dlg(ctx, nullptr);
         MessageRecorder boxes;

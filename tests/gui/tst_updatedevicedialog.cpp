@@ -40,14 +40,17 @@ public:
     Mode mode = Answers;
     qint64 now = 0;
 
-    QString send(const QString &, const QByteArray &) override {
-        if (mode == Refuses)
-            return QStringLiteral("No ICMP socket may be opened (test).");
+    bool send(const QString &, const QByteArray &, QString *error) override {
+        if (mode == Refuses) {
+            if (error)
+                *error = QStringLiteral("No ICMP socket may be opened (test).");
+            return false;
+        }
         QTimer::singleShot(0, this, [this] {
             now += mode == Answers ? 1 : ReceiveTimeoutMs;
             emit replied(mode == Answers ? 64 : 0);
         });
-        return {};
+        return true;
     }
     void cancel() override {}
 };

@@ -1,19 +1,23 @@
 #include "update/protocol/BankBinCheck.h"
 
+#include "common/Error.h"
 #include "image/ImageLayout.h"
+#include "image/ImageWriter.h"
 
 #include <QtEndian>
 
-QString checkBankBin(const QByteArray &image) {
+bool checkBankBin(const QByteArray &image, QString *error) {
     if (image.size() != ImageLayout::Size)
-        return QStringLiteral("it holds %1 bytes instead of %2").arg(image.size()).arg(ImageLayout::Size);
-    quint32 sum = 0;
-    for (int i = ImageLayout::ParamOffset; i < ImageLayout::ChecksumOffset; ++i)
-        sum += quint8(image[i]);
-    const quint32 stored = qFromLittleEndian<quint32>(image.constData() + ImageLayout::ChecksumOffset);
+        return failWith(
+            error,
+            QStringLiteral("it holds %1 bytes instead of %2").arg(image.size()).arg(ImageLayout::Size));
+    const auto *bytes = reinterpret_cast<const quint8 *>(image.constData());
+    const quint32 sum = imageChecksum(bytes + ImageLayout::ParamOffset);
+    const quint32 stored = qFromLittleEndian<quint32>(bytes + ImageLayout::ChecksumOffset);
     if (stored != sum)
-        return QStringLiteral("its checksum %1 disagrees with the sum of its parameter bytes, %2")
-            .arg(stored)
-            .arg(sum);
-    return {};
+        return failWith(error,
+                        QStringLiteral("its checksum %1 disagrees with the sum of its parameter bytes, %2")
+                            .arg(stored)
+                            .arg(sum));
+    return true;
 }

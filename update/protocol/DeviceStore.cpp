@@ -1,6 +1,8 @@
 #include "update/protocol/DeviceStore.h"
 
+#include "common/AppPaths.h"
 #include "common/AtomicFile.h"
+#include "image/ImageLayout.h"
 #include "update/protocol/BankBinCheck.h"
 
 #include <QDir>
@@ -12,7 +14,7 @@ DeviceStore::DeviceStore(const QString &folder, const QString &deviceName)
     : m_folder(folder), m_deviceName(deviceName) {}
 
 QString DeviceStore::fileName(Target target) {
-    return target == Target::Firmware ? QStringLiteral("simTalven.sim") : QStringLiteral("bank.bin");
+    return target == Target::Firmware ? AppPaths::FirmwareFileName : AppPaths::BankBinFileName;
 }
 
 void DeviceStore::load() {
@@ -50,7 +52,8 @@ Message DeviceStore::perform(const Message &request) {
         return r;
     }
     case Type::Begin: {
-        const quint32 limit = request.target == Target::Firmware ? MaxFirmwareSize : 3072u;
+        const quint32 limit =
+            request.target == Target::Firmware ? MaxFirmwareSize : quint32(ImageLayout::Size);
         if (request.value == 0 || request.value > limit)
             return request.replyWith(Status::OutOfRange);
         m_transfer =
@@ -101,10 +104,10 @@ Message DeviceStore::commit(const Message &request) {
         return request.replyWith(Status::NoTransfer);
     if (m_transfer.received.contains(false) || crc32(m_transfer.content) != request.value)
         return request.replyWith(Status::Incomplete);
-    if (request.target == Target::Configuration && !checkBankBin(m_transfer.content).isEmpty())
+    if (request.target == Target::Configuration && !checkBankBin(m_transfer.content, nullptr))
         return request.replyWith(Status::ImageRefused);
     const QString path = QDir(m_folder).filePath(fileName(request.target));
-    if (!writeFileAtomically(path, m_transfer.content, {.createParentDir = true}).isEmpty())
+    if (!writeFileAtomically(path, m_transfer.content, {.createParentDir = true}, nullptr))
         return request.replyWith(Status::StorageFailed);
     (request.target == Target::Firmware ? m_firmware : m_configuration) = m_transfer.content;
     m_lastEvent = QStringLiteral("kept the %1 (%2 bytes) as %3")

@@ -16,13 +16,13 @@ public:
 
     // Reads what an earlier run kept; missing files mean nothing kept.
     void load();
-    UpdateProtocol::Message handle(const UpdateProtocol::Message &request);
+    [[nodiscard]] UpdateProtocol::Message handle(const UpdateProtocol::Message &request);
 
-    QString folder() const { return m_folder; }
-    QByteArray stored(UpdateProtocol::Target target) const;
-    static QString fileName(UpdateProtocol::Target target); // "simTalven.sim", "bank.bin"
+    [[nodiscard]] QString folder() const { return m_folder; }
+    [[nodiscard]] QByteArray stored(UpdateProtocol::Target target) const;
+    [[nodiscard]] static QString fileName(UpdateProtocol::Target target); // "simTalven.sim", "bank.bin"
     // The last content kept, for the simulator's log ("" when none yet).
-    QString lastEvent() const { return m_lastEvent; }
+    [[nodiscard]] QString lastEvent() const { return m_lastEvent; }
 
 private:
     UpdateProtocol::Message perform(const UpdateProtocol::Message &request);

@@ -50,17 +50,17 @@ struct Message {
     quint32 extra = 0;
     QByteArray payload; // at most BlockSize bytes
 
-    QByteArray encode() const;
+    [[nodiscard]] QByteArray encode() const;
     // Nothing for a datagram that is not a whole, intact message of this protocol.
-    static std::optional<Message> decode(const QByteArray &datagram);
+    [[nodiscard]] static std::optional<Message> decode(const QByteArray &datagram);
 
     // The reply to this request, with everything but the status, value, extra and payload copied.
-    Message replyWith(Status status) const;
+    [[nodiscard]] Message replyWith(Status status) const;
 };
 
-quint32 crc32(const QByteArray &bytes);
-QString statusText(Status status);
-QString targetName(Target target);
-int blockCount(qsizetype size);
+[[nodiscard]] quint32 crc32(const QByteArray &bytes);
+[[nodiscard]] QString statusText(Status status);
+[[nodiscard]] QString targetName(Target target);
+[[nodiscard]] int blockCount(qsizetype size);
 
 } // namespace UpdateProtocol

@@ -1,5 +1,6 @@
 #include "update/protocol/UpdateSession.h"
 
+#include "common/Error.h"
 #include "update/protocol/UpdateLink.h"
 
 #include <QRandomGenerator>
@@ -9,15 +10,20 @@ using namespace UpdateProtocol;
 UpdateSession::UpdateSession(UpdateLink &link, std::function<void(const QString &)> progress)
     : m_link(link), m_progress(std::move(progress)) {}
 
-UpdateSession::Result UpdateSession::exchange(Message request, Message *reply) {
+bool UpdateSession::fail(UpdaterExit kind, const QString &message, QString *error) {
+    m_failure = kind;
+    return failWith(error, message);
+}
+
+bool UpdateSession::exchange(Message request, Message *reply, QString *error) {
     request.session = m_session;
     request.sequence = ++m_sequence;
     const QByteArray datagram = request.encode();
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (attempt > 0)
             ++m_retries;
-        if (!m_link.send(datagram))
-            return {UpdaterExit::NoAnswer, QStringLiteral("the request could not be sent")};
+        if (!m_link.send(datagram, nullptr))
+            return fail(UpdaterExit::NoAnswer, QStringLiteral("the request could not be sent"), error);
         // Wait out the time-out, skipping stray datagrams: late replies to earlier requests.
         for (;;) {
             const std::optional<QByteArray> in = m_link.receive(replyTimeoutMs);
@@ -29,12 +35,12 @@ UpdateSession::Result UpdateSession::exchange(Message request, Message *reply) {
                 continue;
             *reply = *m;
             if (m->status != Status::Ok)
-                return {UpdaterExit::Refused, statusText(m->status)};
-            return {};
+                return fail(UpdaterExit::Refused, statusText(m->status), error);
+            return true;
         }
     }
-    return {UpdaterExit::NoAnswer,
-            QStringLiteral("no answer after %1 tries of %2 ms").arg(tries).arg(replyTimeoutMs)};
+    return fail(UpdaterExit::NoAnswer,
+                QStringLiteral("no answer after %1 tries of %2 ms").arg(tries).arg(replyTimeoutMs), error);
 }
 
 void UpdateSession::reportBlock(const QString &what, int block, int count) {
@@ -44,7 +50,7 @@ void UpdateSession::reportBlock(const QString &what, int block, int count) {
         m_progress(QStringLiteral("%1: block %2 of %3").arg(what).arg(block + 1).arg(count));
 }
 
-UpdateSession::Result UpdateSession::write(Target target, const QByteArray &content) {
+bool UpdateSession::write(Target target, const QByteArray &content, QString *error) {
     const QString name = targetName(target);
     const int count = blockCount(content.size());
     m_progress(
@@ -54,93 +60,92 @@ UpdateSession::Result UpdateSession::write(Target target, const QByteArray &cont
     begin.type = Type::Begin;
     begin.target = target;
     begin.value = quint32(content.size());
-    Result r = exchange(begin, &reply);
-    for (int block = 0; r.exit == UpdaterExit::Success && block < count; ++block) {
+    QString reason;
+    bool ok = exchange(begin, &reply, &reason);
+    for (int block = 0; ok && block < count; ++block) {
         Message data;
         data.type = Type::Data;
         data.target = target;
         data.value = quint32(block);
         data.payload = content.mid(qsizetype(block) * BlockSize, BlockSize);
-        r = exchange(data, &reply);
-        if (r.exit == UpdaterExit::Success)
+        ok = exchange(data, &reply, &reason);
+        if (ok)
             reportBlock(QStringLiteral("Writing the ") + name, block, count);
     }
-    if (r.exit == UpdaterExit::Success) {
+    if (ok) {
         Message end;
         end.type = Type::End;
         end.target = target;
         end.value = crc32(content);
-        r = exchange(end, &reply);
+        ok = exchange(end, &reply, &reason);
     }
-    if (r.exit != UpdaterExit::Success)
-        r.message = QStringLiteral("writing the %1 failed: %2").arg(name, r.message);
-    else
-        m_progress(QStringLiteral("The device kept the %1.").arg(name));
-    return r;
+    if (!ok)
+        return failWith(error, QStringLiteral("writing the %1 failed: %2").arg(name, reason));
+    m_progress(QStringLiteral("The device kept the %1.").arg(name));
+    return true;
 }
 
-UpdateSession::Result UpdateSession::verify(Target target, const QByteArray &content) {
+bool UpdateSession::verify(Target target, const QByteArray &content, QString *error) {
     const QString name = targetName(target);
     m_progress(QStringLiteral("Reading back the %1").arg(name));
     Message reply;
     Message info;
     info.type = Type::Info;
     info.target = target;
-    Result r = exchange(info, &reply);
-    if (r.exit == UpdaterExit::Success && reply.value != quint32(content.size()))
-        r = {UpdaterExit::Mismatch,
-             QStringLiteral("the device holds %1 bytes, the file %2").arg(reply.value).arg(content.size())};
+    QString reason;
+    bool ok = exchange(info, &reply, &reason);
+    if (ok && reply.value != quint32(content.size()))
+        ok = fail(
+            UpdaterExit::Mismatch,
+            QStringLiteral("the device holds %1 bytes, the file %2").arg(reply.value).arg(content.size()),
+            &reason);
     const int count = blockCount(content.size());
-    for (int block = 0; r.exit == UpdaterExit::Success && block < count; ++block) {
+    for (int block = 0; ok && block < count; ++block) {
         Message read;
         read.type = Type::Read;
         read.target = target;
         read.value = quint32(block);
-        r = exchange(read, &reply);
-        if (r.exit != UpdaterExit::Success)
+        ok = exchange(read, &reply, &reason);
+        if (!ok)
             break;
         const QByteArray expected = content.mid(qsizetype(block) * BlockSize, BlockSize);
         if (reply.payload != expected) {
             qsizetype at = 0;
             while (at < expected.size() && at < reply.payload.size() && expected[at] == reply.payload[at])
                 ++at;
-            r = {UpdaterExit::Mismatch,
-                 QStringLiteral("byte %1 differs from the file").arg(qsizetype(block) * BlockSize + at)};
+            ok = fail(UpdaterExit::Mismatch,
+                      QStringLiteral("byte %1 differs from the file").arg(qsizetype(block) * BlockSize + at),
+                      &reason);
         } else {
             reportBlock(QStringLiteral("Reading back the ") + name, block, count);
         }
     }
-    if (r.exit != UpdaterExit::Success)
-        r.message = QStringLiteral("reading back the %1 failed: %2").arg(name, r.message);
-    else
-        m_progress(QStringLiteral("The %1 on the device is identical to the file.").arg(name));
-    return r;
+    if (!ok)
+        return failWith(error, QStringLiteral("reading back the %1 failed: %2").arg(name, reason));
+    m_progress(QStringLiteral("The %1 on the device is identical to the file.").arg(name));
+    return true;
 }
 
-UpdateSession::Result UpdateSession::run(const UpdaterJob &job) {
+bool UpdateSession::run(const UpdaterJob &job, QString *error) {
     m_session = QRandomGenerator::global()->generate();
     m_sequence = 0;
     m_retries = 0;
+    m_failure = UpdaterExit::Success;
     const QString device = QStringLiteral("%1:%2").arg(job.address).arg(job.port);
     m_progress(QStringLiteral("Calling the device at %1").arg(device));
     Message hello;
     hello.type = Type::Hello;
     Message reply;
-    Result r = exchange(hello, &reply);
-    if (r.exit != UpdaterExit::Success) {
-        r.message = QStringLiteral("the device at %1 does not answer: %2").arg(device, r.message);
-        return r;
-    }
+    if (QString reason; !exchange(hello, &reply, &reason))
+        return failWith(error, QStringLiteral("the device at %1 does not answer: %2").arg(device, reason));
     m_progress(QStringLiteral("The device answered: %1").arg(QString::fromUtf8(reply.payload)));
-    if (job.writeFirmware && (r = write(Target::Firmware, job.firmware)).exit != UpdaterExit::Success)
-        return r;
-    if (job.readFirmware && (r = verify(Target::Firmware, job.firmware)).exit != UpdaterExit::Success)
-        return r;
-    if (job.writeConfiguration &&
-        (r = write(Target::Configuration, job.configuration)).exit != UpdaterExit::Success)
-        return r;
-    if (job.readConfiguration &&
-        (r = verify(Target::Configuration, job.configuration)).exit != UpdaterExit::Success)
-        return r;
-    return {};
+    if (job.writeFirmware && !write(Target::Firmware, job.firmware, error))
+        return false;
+    if (job.readFirmware && !verify(Target::Firmware, job.firmware, error))
+        return false;
+    if (job.writeConfiguration && !write(Target::Configuration, job.configuration, error))
+        return false;
+    if (job.readConfiguration && !verify(Target::Configuration, job.configuration, error))
+        return false;
+    return true;
 }

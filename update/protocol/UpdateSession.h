@@ -13,25 +13,26 @@ class UpdateLink;
 // repeated when its reply does not come in time.
 class UpdateSession {
 public:
-    struct Result {
-        UpdaterExit exit = UpdaterExit::Success;
-        QString message; // what went wrong, empty on success
-    };
-
     int replyTimeoutMs = 150;
     int tries = 20;
 
     // `progress` gets one line at a time.
     UpdateSession(UpdateLink &link, std::function<void(const QString &)> progress);
 
-    Result run(const UpdaterJob &job);
+    // False with what went wrong in *error; failure() then says which kind of failure it was.
+    [[nodiscard]] bool run(const UpdaterJob &job, QString *error);
 
-    int retries() const { return m_retries; }
+    // What stopped the last run: Success when it did not fail.
+    [[nodiscard]] UpdaterExit failure() const { return m_failure; }
+    [[nodiscard]] int retries() const { return m_retries; }
 
 private:
-    Result exchange(UpdateProtocol::Message request, UpdateProtocol::Message *reply);
-    Result write(UpdateProtocol::Target target, const QByteArray &content);
-    Result verify(UpdateProtocol::Target target, const QByteArray &content);
+    [[nodiscard]] bool exchange(UpdateProtocol::Message request, UpdateProtocol::Message *reply,
+                                QString *error);
+    [[nodiscard]] bool write(UpdateProtocol::Target target, const QByteArray &content, QString *error);
+    [[nodiscard]] bool verify(UpdateProtocol::Target target, const QByteArray &content, QString *error);
+    // Records the kind of failure and passes the reason on; returns false.
+    bool fail(UpdaterExit kind, const QString &message, QString *error);
     void reportBlock(const QString &what, int block, int count);
 
     UpdateLink &m_link;
@@ -39,4 +40,5 @@ private:
     quint32 m_session = 0;
     quint32 m_sequence = 0;
     int m_retries = 0;
+    UpdaterExit m_failure = UpdaterExit::Success;
 };

@@ -1,8 +1,9 @@
 #include "update/protocol/UpdaterJob.h"
 
+#include "common/Error.h"
+#include "update/UpdaterCall.h"
 #include "update/protocol/BankBinCheck.h"
 #include "update/protocol/UpdateProtocol.h"
-#include "update/UpdaterCall.h"
 
 #include <QFile>
 
@@ -27,15 +28,16 @@ QString UpdaterJob::usage() {
         "usage: TCP_Talven_Update ADDRESS 2007 FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE BANK_BIN");
 }
 
-QString UpdaterJob::parse(const QStringList &arguments, UpdaterJob *job) {
+bool UpdaterJob::parse(const QStringList &arguments, UpdaterJob *job, QString *error) {
     if (arguments.size() != 8)
-        return QStringLiteral("expected 8 arguments, got %1").arg(arguments.size());
+        return failWith(error, QStringLiteral("expected 8 arguments, got %1").arg(arguments.size()));
     UpdaterJob j;
     j.address = arguments[0];
     if (!isDottedIPv4(j.address))
-        return QStringLiteral("\"%1\" is not a dotted IPv4 address").arg(j.address);
+        return failWith(error, QStringLiteral("\"%1\" is not a dotted IPv4 address").arg(j.address));
     if (arguments[1] != UpdaterPort)
-        return QStringLiteral("the port must be %1, not \"%2\"").arg(UpdaterPort, arguments[1]);
+        return failWith(error,
+                        QStringLiteral("the port must be %1, not \"%2\"").arg(UpdaterPort, arguments[1]));
     const char *words[4] = {"FW", "FR", "PW", "PR"};
     bool *flags[4] = {&j.writeFirmware, &j.readFirmware, &j.writeConfiguration, &j.readConfiguration};
     for (int i = 0; i < 4; ++i) {
@@ -43,36 +45,35 @@ QString UpdaterJob::parse(const QStringList &arguments, UpdaterJob *job) {
         if (word == QLatin1String(words[i]))
             *flags[i] = true;
         else if (word != QLatin1String("NO"))
-            return QStringLiteral("argument %1 must be %2 or NO, not \"%3\"")
-                .arg(3 + i)
-                .arg(QLatin1String(words[i]), word);
+            return failWith(error, QStringLiteral("argument %1 must be %2 or NO, not \"%3\"")
+                                       .arg(3 + i)
+                                       .arg(QLatin1String(words[i]), word));
     }
     j.port = UpdaterPort.toUShort();
     j.firmwarePath = arguments[6];
     j.bankBinPath = arguments[7];
     *job = j;
-    return {};
+    return true;
 }
 
-QString UpdaterJob::readFiles() {
-    const auto read = [](const QString &path, QByteArray *bytes) -> QString {
+bool UpdaterJob::readFiles(QString *error) {
+    const auto read = [error](const QString &path, QByteArray *bytes) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+            return failWith(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         *bytes = file.readAll();
-        return {};
+        return true;
     };
-    QString error = read(firmwarePath, &firmware);
-    if (error.isEmpty() && firmware.isEmpty())
-        error = QStringLiteral("the firmware file %1 is empty").arg(firmwarePath);
-    if (error.isEmpty() && quint64(firmware.size()) > UpdateProtocol::MaxFirmwareSize)
-        error = QStringLiteral("the firmware file %1 is larger than 4 MiB").arg(firmwarePath);
-    if (error.isEmpty())
-        error = read(bankBinPath, &configuration);
-    if (error.isEmpty()) {
-        const QString imageError = checkBankBin(configuration);
-        if (!imageError.isEmpty())
-            error = QStringLiteral("%1 is not a valid device image: %2").arg(bankBinPath, imageError);
-    }
-    return error;
+    if (!read(firmwarePath, &firmware))
+        return false;
+    if (firmware.isEmpty())
+        return failWith(error, QStringLiteral("the firmware file %1 is empty").arg(firmwarePath));
+    if (quint64(firmware.size()) > UpdateProtocol::MaxFirmwareSize)
+        return failWith(error, QStringLiteral("the firmware file %1 is larger than 4 MiB").arg(firmwarePath));
+    if (!read(bankBinPath, &configuration))
+        return false;
+    if (QString imageError; !checkBankBin(configuration, &imageError))
+        return failWith(error,
+                        QStringLiteral("%1 is not a valid device image: %2").arg(bankBinPath, imageError));
+    return true;
 }

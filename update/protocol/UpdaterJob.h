@@ -28,12 +28,12 @@ struct UpdaterJob {
     QByteArray firmware;
     QByteArray configuration;
 
-    static QString usage();
-    // Checks the arguments; an empty result means *job holds them (files not read yet).
-    static QString parse(const QStringList &arguments, UpdaterJob *job);
-    // Reads both files and checks bank.bin; an empty result means the contents are in place.
-    QString readFiles();
+    [[nodiscard]] static QString usage();
+    // Checks the arguments; on success *job holds them (files not read yet).
+    [[nodiscard]] static bool parse(const QStringList &arguments, UpdaterJob *job, QString *error);
+    // Reads both files and checks bank.bin; on success the contents are in place.
+    [[nodiscard]] bool readFiles(QString *error);
 };
 
 // A dotted IPv4 address of four decimal numbers 0..255, nothing else.
-bool isDottedIPv4(const QString &text);
+[[nodiscard]] bool isDottedIPv4(const QString &text);

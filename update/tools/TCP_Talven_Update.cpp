@@ -27,19 +27,19 @@ int main(int argc, char *argv[]) {
     }
 
     UpdaterJob job;
-    if (const QString error = UpdaterJob::parse(arguments, &job); !error.isEmpty())
+    QString error;
+    if (!UpdaterJob::parse(arguments, &job, &error))
         return fail(UpdaterExit::Usage, error + QStringLiteral("\n") + UpdaterJob::usage());
-    if (const QString error = job.readFiles(); !error.isEmpty())
+    if (!job.readFiles(&error))
         return fail(UpdaterExit::BadFile, error + QStringLiteral("; nothing was sent"));
 
     UdpLink link(QHostAddress(job.address), job.port);
-    if (const QString error = link.open(); !error.isEmpty())
+    if (!link.open(&error))
         return fail(UpdaterExit::NoAnswer, QStringLiteral("no UDP socket: ") + error);
 
     UpdateSession session(link, [&out](const QString &line) { out << line << Qt::endl; });
-    const UpdateSession::Result result = session.run(job);
-    if (result.exit != UpdaterExit::Success)
-        return fail(result.exit, QStringLiteral("update failed: ") + result.message);
+    if (!session.run(job, &error))
+        return fail(session.failure(), QStringLiteral("update failed: ") + error);
     out << "Update finished (" << session.retries() << " repeated requests)." << Qt::endl;
     return 0;
 }

@@ -1,18 +1,22 @@
 #include "UdpLink.h"
 
+#include "common/Error.h"
+
 #include <QDeadlineTimer>
 #include <QNetworkDatagram>
 
 UdpLink::UdpLink(const QHostAddress &device, quint16 port) : m_device(device), m_port(port) {}
 
-QString UdpLink::open() {
+bool UdpLink::open(QString *error) {
     if (!m_socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0))
-        return m_socket.errorString();
-    return {};
+        return failWith(error, m_socket.errorString());
+    return true;
 }
 
-bool UdpLink::send(const QByteArray &datagram) {
-    return m_socket.writeDatagram(datagram, m_device, m_port) == datagram.size();
+bool UdpLink::send(const QByteArray &datagram, QString *error) {
+    if (m_socket.writeDatagram(datagram, m_device, m_port) != datagram.size())
+        return failWith(error, m_socket.errorString());
+    return true;
 }
 
 std::optional<QByteArray> UdpLink::receive(int timeoutMs) {

@@ -11,9 +11,9 @@ class UdpLink : public UpdateLink {
 public:
     UdpLink(const QHostAddress &device, quint16 port);
 
-    // Empty when the socket is ready, else the system's reason.
-    QString open();
-    bool send(const QByteArray &datagram) override;
+    // False with the system's reason in *error when the socket cannot be made ready.
+    [[nodiscard]] bool open(QString *error);
+    bool send(const QByteArray &datagram, QString *error) override;
     std::optional<QByteArray> receive(int timeoutMs) override;
 
 private:
