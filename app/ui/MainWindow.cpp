@@ -358,11 +358,6 @@ void MainWindow::updateDevice() {
     m_updateDeviceDialog->exec();
 }
 
-StartProgramResult MainWindow::startProgram(const QString &program, const QStringList &arguments, int outputMode,
-                                            std::chrono::milliseconds limit) {
-    return ::startProgram(this, program, arguments, outputMode, limit);
-}
-
 bool MainWindow::saveSettings(QString *error) {
     return m_ctx.settings.save(m_ctx.paths.oxlenFile(), error);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/AppContext.h"
-#include "common/ui/StartProgram.h"
 
 #include <QWidget>
 
@@ -41,9 +40,6 @@ public:
     void showActiveConfiguration();
     // The last periodic check's answer: the notice links to the download page, or is hidden.
     void showUpdateNotice(bool newer);
-    // Starts a program and waits for it (see StartProgram.h); used for the updater.
-    StartProgramResult startProgram(const QString &program, const QStringList &arguments, int outputMode,
-                                    std::chrono::milliseconds limit = StartProgramLimit);
 
     // For tests: where the update notice leads, the version client and the periodic check.
     QString updateLink() const { return m_updateLink; }
