@@ -6,6 +6,7 @@
 #include "common/ProgramSettings.h"
 #include "common/ui/GlyphButton.h"
 #include "tests/support/gui/LayoutCheck.h"
+#include "tests/support/gui/UrlCatcher.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/WhenShown.h"
@@ -35,14 +36,7 @@ static const QSize EnglishClientSize(694, 396);
 static const QSize StepButtonSize(170, 36);
 static const QSize IconButtonSize(50, 50);
 
-// Receives the web pages the program asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
+using TestUtil::UrlCatcher;
 
 // Catches the http pages opened while it lives.
 class CatchedUrls {

@@ -7,6 +7,7 @@
 #include "lang/VersionClient.h"
 #include "lang/ui/SoftwareOptionsDialog.h"
 #include "tests/support/gui/LayoutCheck.h"
+#include "tests/support/gui/UrlCatcher.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/TestUtil.h"
@@ -23,14 +24,7 @@
 
 using Kind = Messages::Kind;
 
-// Receives the web pages the program asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
+using TestUtil::UrlCatcher;
 
 namespace {
 
