@@ -3,6 +3,7 @@
 #include "comm/RadioModes.h"
 
 #include "common/AtomicFile.h"
+#include "common/Error.h"
 #include "common/ProductInfo.h"
 #include "common/ReadIntegerText.h"
 #include "common/XmlFile.h"
@@ -111,7 +112,35 @@ bool CommSettings::read(const QString &path, CommSettings *out, QString *error) 
 
 QByteArray CommSettings::toXml() const {
     QByteArray bytes;
-    QXmlStreamWriter writer(&bytes);
+    (void)writeXml(&bytes);
+    return bytes;
+}
+
+bool CommSettings::checkWritable(QString *error) const {
+    for (const Field &field : Fields) {
+        if (field.text && !XmlFile::checkWritable(this->*field.text, QLatin1String(field.name), error))
+            return false;
+    }
+    return true;
+}
+
+bool CommSettings::toCheckedXml(QByteArray *bytes, QString *error) const {
+    if (!checkWritable(error))
+        return false;
+    QByteArray written;
+    if (!writeXml(&written))
+        return failWith(error, QObject::tr("The settings could not be written as XML"));
+    // The last check: the file must read back as the very values it was written from.
+    QDomDocument doc;
+    if (!XmlFile::parse(written, doc, nullptr) || fromDocument(doc) != *this)
+        return failWith(error,
+                        QObject::tr("The settings would not read back as written, so they were not saved"));
+    *bytes = written;
+    return true;
+}
+
+bool CommSettings::writeXml(QByteArray *bytes) const {
+    QXmlStreamWriter writer(bytes);
     writer.writeStartElement(QStringLiteral("Par_Gen"));
     for (const Field &field : Fields) {
         QString text;
@@ -125,9 +154,12 @@ QByteArray CommSettings::toXml() const {
     }
     writer.writeEndElement();
     writer.writeComment(ProductInfo::versionComment());
-    return bytes;
+    return !writer.hasError();
 }
 
 bool CommSettings::save(const QString &path, QString *error) const {
-    return writeFileAtomically(path, toXml(), {}, error);
+    QByteArray bytes;
+    if (!toCheckedXml(&bytes, error))
+        return false;
+    return writeFileAtomically(path, bytes, {}, error);
 }

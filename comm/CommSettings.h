@@ -50,8 +50,17 @@ struct CommSettings {
     [[nodiscard]] static CommSettings fromDocument(const QDomDocument &doc);
 
     [[nodiscard]] QByteArray toXml() const;
-    // Replaces the file atomically; false with the system's error text in *error.
+    // Fails naming the element and the character when a text holds a character XML cannot carry.
+    [[nodiscard]] bool checkWritable(QString *error) const;
+    // The file's bytes after that check, the writer's own error state and a reading back that must
+    // give the same values; false with the reason in *error otherwise.
+    [[nodiscard]] bool toCheckedXml(QByteArray *bytes, QString *error) const;
+    // Replaces the file atomically; false with the reason in *error, and nothing written, when
+    // toCheckedXml fails or the system cannot write the file.
     [[nodiscard]] bool save(const QString &path, QString *error) const;
 
     bool operator==(const CommSettings &) const = default;
+
+private:
+    [[nodiscard]] bool writeXml(QByteArray *bytes) const;
 };

@@ -1,6 +1,7 @@
 #include "common/ProgramSettings.h"
 
 #include "common/AtomicFile.h"
+#include "common/Error.h"
 #include "common/XmlFile.h"
 
 #include <QFile>
@@ -71,6 +72,24 @@ QByteArray ProgramSettings::toXml() const {
     return XmlFile::toBytes(doc);
 }
 
+bool ProgramSettings::toCheckedXml(QByteArray *bytes, QString *error) const {
+    if (!XmlFile::checkWritable(projectName, ProjectElement, error) ||
+        !XmlFile::checkWritable(deviceAddress, AddressElement, error) ||
+        !XmlFile::checkWritable(language, LanguageElement, error))
+        return false;
+    const QByteArray written = toXml();
+    // The last check: the file must read back as the very values it was written from.
+    if (fromXml(written) != *this)
+        return failWith(
+            error,
+            QObject::tr("The program settings would not read back as written, so they were not saved"));
+    *bytes = written;
+    return true;
+}
+
 bool ProgramSettings::save(const QString &path, QString *error) const {
-    return writeFileAtomically(path, toXml(), {}, error);
+    QByteArray bytes;
+    if (!toCheckedXml(&bytes, error))
+        return false;
+    return writeFileAtomically(path, bytes, {}, error);
 }

@@ -22,6 +22,11 @@ struct ProgramSettings {
     [[nodiscard]] static ProgramSettings fromXml(const QByteArray &bytes);
 
     [[nodiscard]] QByteArray toXml() const;
-    // Writes the file atomically; false with the system's error text in *error.
+    // The file's bytes, refused (false, reason in *error) when a text holds a character XML cannot
+    // carry or the bytes would not read back as these values.
+    [[nodiscard]] bool toCheckedXml(QByteArray *bytes, QString *error) const;
+    // Writes the file atomically; false with the reason in *error, and nothing written, otherwise.
     [[nodiscard]] bool save(const QString &path, QString *error) const;
+
+    bool operator==(const ProgramSettings &) const = default;
 };

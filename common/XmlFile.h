@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 #include <QString>
+#include <QStringView>
 
 // Loading and saving of the program's XML files (settings and configuration).
 namespace XmlFile {
@@ -14,9 +15,19 @@ namespace XmlFile {
 // The document's first node, whatever its kind: the files' readers take it as the root.
 [[nodiscard]] QDomNode firstNode(const QDomDocument &doc);
 
-// The text of the first child element of `parent` named exactly `name`; false when the element is
-// missing or holds anything but plain text.
+// The whole text of the first child element of `parent` named exactly `name`: its character data,
+// CDATA sections and references joined, comments and processing instructions skipped. False when
+// the element is missing or holds an element.
 [[nodiscard]] bool childText(const QDomNode &parent, const QString &name, QString *text);
+
+// The position of the first character XML 1.0 cannot carry (a lone half of a surrogate pair, a
+// control character other than tab, line feed and carriage return, U+FFFE or U+FFFF), or -1.
+[[nodiscard]] qsizetype firstUnwritable(QStringView text);
+// The character at `at` as "U+XXXX" (a whole pair gives its code point).
+[[nodiscard]] QString codePointText(QStringView text, qsizetype at);
+// Fails with "<where> holds the character U+XXXX, which the file cannot store" when `text` holds a
+// character XML cannot carry; `where` names the row and column or the field.
+[[nodiscard]] bool checkWritable(QStringView text, const QString &where, QString *error);
 
 // Serialises without an XML declaration and without indentation, UTF-8.
 [[nodiscard]] QByteArray toBytes(const QDomDocument &doc);

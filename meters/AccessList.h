@@ -29,7 +29,8 @@ using AccessRow = std::array<QString, AccessColumnCount>;
 // The attribute names of a "row" element, in column order.
 [[nodiscard]] const QStringList &accessAttributeNames();
 
-// A row's Manufacturer ID cell, trimmed, is empty: the list ends before this row.
+// A row's Manufacturer ID cell, trimmed of every character of code 32 or less, is empty: the list ends before
+// this row.
 [[nodiscard]] bool endsAccessList(const AccessRow &row);
 
 // Reads the file as the wM-Bus Access dialog does when it opens; *rows gets what it shows (at most
@@ -41,6 +42,12 @@ using AccessRow = std::array<QString, AccessColumnCount>;
 
 // The file for the grid's rows: up to the first row whose Manufacturer ID is blank, at most 32 rows.
 [[nodiscard]] QByteArray accessListToXml(const QList<AccessRow> &gridRows);
+// Fails with the row, the column and the character when a cell the file would keep holds a
+// character XML cannot carry.
+[[nodiscard]] bool checkAccessListWritable(const QList<AccessRow> &gridRows, QString *error);
+// The file's bytes after that check, the writer's own error state and a reading back that must
+// give the same rows; false with the reason in *error, and *bytes untouched, otherwise.
+[[nodiscard]] bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error);
 // Replaces the file atomically, readable by its owner only (the keys are secrets). False with the
-// system's error text in *error.
+// system's error text in *error; nothing is written when accessListBytes fails.
 [[nodiscard]] bool saveAccessList(const QString &path, const QList<AccessRow> &gridRows, QString *error);

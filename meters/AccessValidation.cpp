@@ -1,6 +1,7 @@
 #include "meters/AccessValidation.h"
 
 #include "common/ReadIntegerText.h"
+#include "common/TrimControl.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows) 
         check(inRange64(row[AccessAddress], 0xFFFFFFFFLL), TextId::AccessErrorAddress);
         check(inRange(row[AccessVersion], 0xFF), TextId::AccessErrorVersion);
         check(inRange(row[AccessDeviceType], 0xFF), TextId::AccessErrorDeviceType);
-        if (row[AccessKeyEnable].trimmed().toUpper() != QLatin1String("Y"))
+        if (trimControl(row[AccessKeyEnable]).toString().toUpper() != QLatin1String("Y"))
             continue;
         for (int k = 0; k < AccessKeyBytes; ++k)
             check(inRange(row[AccessKey1 + k], 0xFF), textIdAfter(TextId::AccessErrorKeyByte1, k));

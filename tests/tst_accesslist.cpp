@@ -1,7 +1,7 @@
-#include "tests/support/TestUtil.h"
 #include "common/LanguageTable.h"
 #include "meters/AccessList.h"
 #include "meters/AccessValidation.h"
+#include "tests/support/TestUtil.h"
 
 #include <QFile>
 #include <QtTest>
@@ -103,6 +103,10 @@ void TestAccessList::writerStopsAtBlankManufacturer_data() {
     QTest::newRow("empty third row") << QList<AccessRow>{meter(), meter(), meter(QString()), meter(), meter()}
                                      << 2;
     QTest::newRow("blanks only") << QList<AccessRow>{meter(), meter(QStringLiteral(" \t "))} << 1;
+    // The one trim rule: every character of code 32 or less, and nothing else.
+    QTest::newRow("control characters only")
+        << QList<AccessRow>{meter(), meter(QStringLiteral("\x01 \x1F"))} << 1;
+    QTest::newRow("no-break space is text") << QList<AccessRow>{meter(), meter(QString(QChar(0xA0)))} << 2;
     QTest::newRow("forty rows") << forty << 32;
 }
 
@@ -203,6 +207,8 @@ void TestAccessList::validation_data() {
     QTest::newRow("key on, empty byte 5") << R{meterWith(AccessKey1 + 4, QString())} << F{{1, TextId::AccessErrorKeyByte5}};
     QTest::newRow("key on with blanks") << R{meterWith(AccessKeyEnable, QStringLiteral(" y ")), meterWith(AccessKey1 + 15, QStringLiteral("$100"))} << F{{2, TextId::AccessErrorKeyByte16}};
     QTest::newRow("key on with blanks, bad byte 16") << R{meterWithTwo(AccessKeyEnable, QStringLiteral(" y "), AccessKey1 + 15, QStringLiteral("$100"))} << F{{1, TextId::AccessErrorKeyByte16}};
+    QTest::newRow("key on with control characters") << R{meterWithTwo(AccessKeyEnable, QStringLiteral("\x01y\x1F"), AccessKey1, QStringLiteral("x"))} << F{{1, TextId::AccessErrorKeyByte1}};
+    QTest::newRow("key with no-break space is off") << R{meterWithTwo(AccessKeyEnable, QChar(0xA0) + QStringLiteral("Y"), AccessKey1, QStringLiteral("x"))} << F{};
     QTest::newRow("leading blank passes") << R{meterWith(AccessVersion, QStringLiteral("  1"))} << F{};
     QTest::newRow("trailing blank fails") << R{meterWith(AccessVersion, QStringLiteral("1 "))} << F{{1, TextId::AccessErrorVersion}};
     QTest::newRow("blank manufacturer ends the list") << R{meter(), meter(QStringLiteral("  ")), meterWith(AccessVersion, QStringLiteral("x"))} << F{};

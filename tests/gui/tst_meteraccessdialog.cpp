@@ -4,9 +4,9 @@
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
+#include "tests/support/TestUtil.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
-#include "tests/support/TestUtil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -165,9 +165,7 @@ private slots:
 
     // In every shipped language no caption is clipped, no control covers another, each column is
     // as wide as its title's longest word, and the grid needs no sideways scrolling.
-    void layoutFitsEveryLanguage_data() {
-        TestUtil::addShippedLanguageRows();
-    }
+    void layoutFitsEveryLanguage_data() { TestUtil::addShippedLanguageRows(); }
     void layoutFitsEveryLanguage() {
         QFETCH(QString, language);
         TestUtil::ProgramFolder folder;
@@ -291,6 +289,31 @@ private slots:
         QCOMPARE(rowTexts(dlg, 2), meter(QStringLiteral(" 5"), QStringLiteral("0x01")));
         QCOMPARE(rowTexts(dlg, 3), emptyRow());
         QCOMPARE(rowTexts(dlg, 4), emptyRow());
+    }
+
+    void pastedLoneSurrogateIsRefusedAndTheFileKept() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        putRow(dlg, 1, meter(QStringLiteral("1")));
+        putRow(dlg, 2, meter(QStringLiteral("2")));
+        click(dlg, "Btn_OK");
+        QVERIFY(boxes.boxes.isEmpty());
+        const QByteArray before = TestUtil::readFile(f.accessFile());
+
+        dlg.show();
+        const QString pasted = QStringLiteral("Kitchen ") + QChar(0xD83D);
+        grid(dlg)->setCellText(1, AccessGrid::column(AccessMnemonic), pasted);
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        QCOMPARE(
+            boxes.boxes[0].text,
+            QStringLiteral("Row 1, column Mnemonic holds the character U+D83D, which the file cannot store"));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(grid(dlg)->cellText(1, AccessGrid::column(AccessMnemonic)), pasted);
+        QCOMPARE(TestUtil::readFile(f.accessFile()), before);
     }
 
     void cancelDiscards() {

@@ -1,0 +1,210 @@
+#include "comm/CommSettings.h"
+#include "common/ProgramSettings.h"
+#include "common/XmlFile.h"
+#include "meters/AccessList.h"
+#include "tests/support/TestUtil.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QtTest>
+
+// The three XML files as a whole: what the writers refuse, which text forms the readers take, and
+// where a parse error is reported.
+namespace {
+
+enum class Which { Access, Comm, Program };
+
+AccessRow meter() {
+    AccessRow row;
+    row[AccessEnable] = QStringLiteral("Y");
+    row[AccessManufacturerId] = QStringLiteral("0x2C2D");
+    row[AccessAddress] = QStringLiteral("12345678");
+    row[AccessVersion] = QStringLiteral("1");
+    row[AccessDeviceType] = QStringLiteral("7");
+    row[AccessKeyEnable] = QStringLiteral("N");
+    row[AccessMnemonic] = QStringLiteral("meter");
+    return row;
+}
+
+// Saves `text` into one value of one file (the access list's Mnemonic of row 2, ParGen's gateway
+// octet 1, Oxlen's project name) over a good file; returns the saved file's reading of that value,
+// or nothing with the reason in *error.
+bool saveValue(Which which, const QString &path, const QString &text, QString *readBack, QString *error) {
+    switch (which) {
+    case Which::Access: {
+        QList<AccessRow> rows{meter(), meter()};
+        rows[1][AccessMnemonic] = text;
+        if (!saveAccessList(path, rows, error))
+            return false;
+        QList<AccessRow> again;
+        if (!readAccessList(path, &again, error) || again.size() != 2)
+            return false;
+        *readBack = again[1][AccessMnemonic];
+        return true;
+    }
+    case Which::Comm: {
+        CommSettings s;
+        s.gateway1 = text;
+        if (!s.save(path, error))
+            return false;
+        CommSettings again;
+        if (!CommSettings::read(path, &again, error))
+            return false;
+        *readBack = again.gateway1;
+        return true;
+    }
+    case Which::Program: {
+        ProgramSettings s;
+        s.projectName = text;
+        if (!s.save(path, error))
+            return false;
+        *readBack = ProgramSettings::read(path).projectName;
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Which)
+
+class TestXmlFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void writersRefuseWhatXmlCannotCarry_data();
+    void writersRefuseWhatXmlCannotCarry();
+    void readersTakeEveryTextForm_data();
+    void readersTakeEveryTextForm();
+    void parseErrorPosition_data();
+    void parseErrorPosition();
+};
+
+void TestXmlFiles::writersRefuseWhatXmlCannotCarry_data() {
+    QTest::addColumn<Which>("which");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: saved and read back unchanged
+
+    const QString loneHigh = QStringLiteral("Kitchen ") + QChar(0xD83D);
+    const QString loneLow = QString(QChar(0xDE00)) + QStringLiteral("x");
+    const QString control = QStringLiteral("1\x01"
+                                           "2");
+    const QString emoji = QStringLiteral("Kitchen \U0001F600");
+    const QString blanks = QStringLiteral("a\tb c");
+
+    QTest::newRow("access: lone high surrogate")
+        << Which::Access << loneHigh
+        << "Row 2, column Mnemonic holds the character U+D83D, which the file cannot store";
+    QTest::newRow("access: lone low surrogate")
+        << Which::Access << loneLow
+        << "Row 2, column Mnemonic holds the character U+DE00, which the file cannot store";
+    QTest::newRow("access: control character")
+        << Which::Access << control
+        << "Row 2, column Mnemonic holds the character U+0001, which the file cannot store";
+    QTest::newRow("access: U+FFFF") << Which::Access << QString(QChar(0xFFFF))
+                                    << "Row 2, column Mnemonic holds the character U+FFFF, which the file "
+                                       "cannot store";
+    QTest::newRow("access: emoji") << Which::Access << emoji << "";
+    QTest::newRow("access: tab and blank") << Which::Access << blanks << "";
+    QTest::newRow("comm: lone high surrogate")
+        << Which::Comm << loneHigh << "Ethernet_GAT1 holds the character U+D83D, which the file cannot store";
+    QTest::newRow("comm: control character")
+        << Which::Comm << control << "Ethernet_GAT1 holds the character U+0001, which the file cannot store";
+    QTest::newRow("comm: emoji") << Which::Comm << emoji << "";
+    QTest::newRow("program: lone high surrogate")
+        << Which::Program << loneHigh
+        << "projectname holds the character U+D83D, which the file cannot store";
+    QTest::newRow("program: control character")
+        << Which::Program << control << "projectname holds the character U+0001, which the file cannot store";
+    QTest::newRow("program: emoji") << Which::Program << emoji << "";
+}
+
+void TestXmlFiles::writersRefuseWhatXmlCannotCarry() {
+    QFETCH(Which, which);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TestUtil::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("file.xml"));
+    // A good file first: a refused save must leave it byte for byte.
+    QString readBack;
+    QString error;
+    QVERIFY2(saveValue(which, path, QStringLiteral("before"), &readBack, &error), qPrintable(error));
+    const QByteArray before = TestUtil::readFile(path);
+
+    const bool saved = saveValue(which, path, text, &readBack, &error);
+    if (message.isEmpty()) {
+        QVERIFY2(saved, qPrintable(error));
+        QCOMPARE(readBack, text);
+    } else {
+        QVERIFY(!saved);
+        QCOMPARE(error, message);
+        QCOMPARE(TestUtil::readFile(path), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.xml")});
+    }
+}
+
+void TestXmlFiles::readersTakeEveryTextForm_data() {
+    QTest::addColumn<QByteArray>("form"); // the value 10 written in one form
+    QTest::newRow("plain") << QByteArray("10");
+    QTest::newRow("CDATA") << QByteArray("<![CDATA[10]]>");
+    QTest::newRow("character references") << QByteArray("&#49;&#x30;");
+    QTest::newRow("text and CDATA") << QByteArray("1<![CDATA[0]]>");
+    QTest::newRow("CDATA, comment, reference") << QByteArray("<![CDATA[1]]><!-- x -->&#48;");
+}
+
+void TestXmlFiles::readersTakeEveryTextForm() {
+    QFETCH(QByteArray, form);
+
+    QDomDocument doc;
+    QVERIFY(XmlFile::parse("<Par_Gen><Ethernet_IP1>" + form + "</Ethernet_IP1></Par_Gen>", doc, nullptr));
+    QCOMPARE(CommSettings::fromDocument(doc).ip1, QStringLiteral("10"));
+
+    const ProgramSettings program = ProgramSettings::fromXml("<Conf_Settings><lastipadd><ipaddress>" + form +
+                                                             "</ipaddress></lastipadd></Conf_Settings>");
+    QCOMPARE(program.deviceAddress, QStringLiteral("10"));
+
+    // Attributes hold no CDATA; their references and the entity references still give the text.
+    QByteArray row = "<COBID><row ManufacturerID=\"&#49;&#x30;\" Address=\"a&amp;b\"";
+    for (const QString &name : accessAttributeNames().mid(AccessVersion))
+        row += ' ' + name.toLatin1() + "=\"\"";
+    QVERIFY(XmlFile::parse(row + "/></COBID>", doc, nullptr));
+    QList<AccessRow> rows;
+    QVERIFY(accessListFromDocument(doc, &rows, nullptr));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][AccessManufacturerId], QStringLiteral("10"));
+    QCOMPARE(rows[0][AccessAddress], QStringLiteral("a&b"));
+}
+
+void TestXmlFiles::parseErrorPosition_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // the end of the error text; empty: the file parses
+    QTest::newRow("Windows-1252 byte on line 3")
+        << QByteArray("<Par_Gen>\n<Ethernet_IP1>10</Ethernet_IP1>\n<Ethernet_PORT>1\xE9</Ethernet_PORT>\n"
+                      "</Par_Gen>")
+        << "Byte 0xE9 is not valid UTF-8 (save the file as UTF-8, or add an encoding declaration) "
+           "(line 3, column 17)";
+    QTest::newRow("counted in characters, not bytes")
+        << QByteArray("<a>\n\xC3\xA9\xC3\xA9\x80</a>")
+        << "Byte 0x80 is not valid UTF-8 (save the file as UTF-8, or add an encoding declaration) "
+           "(line 2, column 3)";
+    QTest::newRow("overlong form") << QByteArray("<a>\xC0\xAF</a>")
+                                   << "Byte 0xC0 is not valid UTF-8 (save the file as UTF-8, or add an "
+                                      "encoding declaration) (line 1, column 4)";
+    QTest::newRow("not well-formed on line 3")
+        << QByteArray("<a>\n<b>x</b>\n<c></d></a>") << "(line 3, column 7)";
+    QTest::newRow("declared Windows-1252")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>1\xE9</a>") << "";
+}
+
+void TestXmlFiles::parseErrorPosition() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QDomDocument doc;
+    QString error;
+    const bool parsed = XmlFile::parse(bytes, doc, &error);
+    QCOMPARE(parsed, message.isEmpty());
+    QVERIFY2(message.isEmpty() || error.endsWith(message), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestXmlFiles)
+#include "tst_xmlfiles.moc"
