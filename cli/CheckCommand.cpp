@@ -1,24 +1,41 @@
-#include "common/AppPaths.h"
 #include "cli/CliCommand.h"
 #include "comm/CommValidation.h"
+#include "common/AppPaths.h"
 #include "common/LanguageTable.h"
+#include "image/ConfigWarnings.h"
 #include "meters/AccessValidation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
+struct CheckResult {
+    bool failed = false;
+    bool warned = false;
+};
+
 // Reads both files as their dialogs do and prints every reason a dialog would refuse to save or
-// would complain on opening. Returns true when there is none.
-bool checkConfiguration(const AppPaths &paths) {
+// would complain on opening, then every warning about what the device would get.
+CheckResult checkConfiguration(const AppPaths &paths) {
     LanguageTable texts;
     texts.loadDefaults();
-    bool ok = true;
-    const auto report = [&ok](const QString &file, const QString &line) {
+    CheckResult result;
+    const auto report = [&result](const QString &file, const QString &line) {
         Cli::out() << file << ": " << line << '\n';
-        ok = false;
+        result.failed = true;
+    };
+    const auto warn = [&result](const QString &file, const QStringList &lines) {
+        for (const QString &line : lines)
+            Cli::out() << file << ": warning: " << line << '\n';
+        result.warned = result.warned || !lines.isEmpty();
+    };
+    // The bytes of a file that exists and can be read; nothing otherwise (reading reports that).
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QString parGen = QFileInfo(paths.parGenFile).fileName();
     const QString access = QFileInfo(paths.accessFile).fileName();
@@ -37,7 +54,10 @@ bool checkConfiguration(const AppPaths &paths) {
         report(access, error);
     for (const AccessFailure &failure : accessValidationFailures(rows))
         report(access, accessFailureMessage(texts, failure));
-    return ok;
+
+    warn(parGen, commSettingsWarnings(bytesOf(paths.parGenFile)));
+    warn(access, accessListWarnings(bytesOf(paths.accessFile)));
+    return result;
 }
 
 } // namespace
@@ -48,7 +68,9 @@ int runCheck(const QStringList &args) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Check a configuration's ParGen.xml and wMBus_Access.xml as the dialogs do; "
-                       "prints every failure, exit 1 when there is one."));
+                       "prints every failure, then every warning; exit 1 when there is a failure."));
+    const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("exit 1 on a warning as well"));
+    parser.addOption(strict);
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder"));
     if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
@@ -61,7 +83,8 @@ int runCheck(const QStringList &args) {
     AppPaths paths;
     paths.projectDir = QDir::toNativeSeparators(QDir(positional.first()).absolutePath());
     paths.setFiles();
-    return checkConfiguration(paths) ? 0 : 1;
+    const CheckResult result = checkConfiguration(paths);
+    return result.failed || (result.warned && parser.isSet(strict)) ? 1 : 0;
 }
 
 } // namespace Cli

@@ -17,7 +17,7 @@ Commands:
                               build the device image bank.bin from a configuration folder
   image show FILE [--json] [--show-keys]
                               decode a bank.bin for a person
-  check CONFIG_DIR            validate a configuration's files as the dialogs do
+  check CONFIG_DIR [--strict] validate a configuration's files as the dialogs do; warn of traps
 
 Run 'talvencfg-cli COMMAND --help' for a command's options.
 )";

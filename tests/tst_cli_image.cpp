@@ -31,6 +31,8 @@ private slots:
     void showRejects();
     void check_data();
     void check();
+    void checkWarnings_data();
+    void checkWarnings();
     void usage_data();
     void usage();
 };
@@ -158,10 +160,12 @@ void TestCliImage::check_data() {
     QTest::newRow("valid") << QByteArray("<Par_Gen/>") << "<COBID>" + meter + "</COBID>" << 0 << QString();
     QTest::newRow("settings") << QByteArray("<Par_Gen><Ethernet_IP1>a</Ethernet_IP1><Ethernet_PORT>0</Ethernet_PORT></Par_Gen>") << QByteArray() << 1
         << "ParGen.xml: Error Ethernet!! IP Address 1 must be between 0 and 255\n"
-           "ParGen.xml: Error Ethernet!! Port must be different to 0 or 10000 and between 1 and 65535\n";
+           "ParGen.xml: Error Ethernet!! Port must be different to 0 or 10000 and between 1 and 65535\n"
+           "ParGen.xml: warning: Ethernet_IP1 \"a\" is not a number: the device gets the fallback 192\n";
     QTest::newRow("meters") << QByteArray() << "<COBID>" + meter + meter + badVersion + badKey + "</COBID>" << 1
         << "wMBus_Access.xml: Error row 3!! Version must be between 0x00 and 0xFF\n"
-           "wMBus_Access.xml: Error row 4!! Key (Byte 1) must be between 0x00 and 0xFF\n";
+           "wMBus_Access.xml: Error row 4!! Key (Byte 1) must be between 0x00 and 0xFF\n"
+           "wMBus_Access.xml: warning: row 3: Version \"256\" does not fit 8 bits: the device gets 0\n";
     QTest::newRow("broken settings file") << QByteArray("<Par_Gen>") << QByteArray() << 1 << "ParGen.xml: ";
     QTest::newRow("incomplete row") << QByteArray() << QByteArray("<COBID><row ManufacturerID=\"1\" Address=\"x\"/></COBID>") << 1
         << "wMBus_Access.xml: Row 1 of the access list has no attribute \"Version\"\n"
@@ -187,6 +191,63 @@ void TestCliImage::check() {
         QCOMPARE(text(result.out), out);
     else
         QVERIFY2(text(result.out).startsWith(out), result.out);
+}
+
+void TestCliImage::checkWarnings_data() {
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("access");
+    QTest::addColumn<QString>("out"); // the warnings, each after the file prefix
+    const auto meter = [](const QByteArray &changes) {
+        QByteArray row =
+            "<row Enable=\"Y\" ManufacturerID=\"1\" Address=\"1\" Version=\"1\" DeviceType=\"1\"";
+        for (int k = 1; k <= 16; ++k)
+            row += " Key" + QByteArray::number(k) + "=\"0\"";
+        return "<COBID>" + row + " KeyEnable=\"N\" Mnemonic=\"\"" + changes + "/></COBID>";
+    };
+    QByteArray keyWithBlank = meter("");
+    keyWithBlank.replace("KeyEnable=\"N\"", "KeyEnable=\" Y\"");
+    // clang-format off
+    QTest::newRow("none") << QByteArray("<Par_Gen><Ethernet_IP1>10</Ethernet_IP1></Par_Gen>") << meter("") << QString();
+    QTest::newRow("declaration first")
+        << QByteArray("<?xml version=\"1.0\"?><Par_Gen><Ethernet_IP1>10</Ethernet_IP1></Par_Gen>")
+        << "<?xml version=\"1.0\"?>" + meter("")
+        << "ParGen.xml: warning: read as empty: the file starts with an XML declaration\n"
+           "wMBus_Access.xml: warning: read as empty: the file starts with an XML declaration\n";
+    QTest::newRow("key switch with a blank") << QByteArray() << keyWithBlank
+        << "wMBus_Access.xml: warning: row 1: KeyEnable \" Y\" is neither \"Y\" nor \"N\": the device gets no key\n";
+    QTest::newRow("attribute wrongly cased") << QByteArray() << meter(" enable=\"N\"")
+        << "wMBus_Access.xml: warning: row 1: attribute \"enable\" is ignored: the name is \"Enable\" (names are case-sensitive)\n";
+    QTest::newRow("unknown attribute") << QByteArray() << meter(" Colour=\"red\"")
+        << "wMBus_Access.xml: warning: row 1: unknown attribute \"Colour\" is ignored\n";
+    QTest::newRow("element misspelt, gateway switch")
+        << QByteArray("<Par_Gen><ethernet_ip1>10</ethernet_ip1><Ethernet_EN_GAT>yes</Ethernet_EN_GAT></Par_Gen>") << QByteArray()
+        << "ParGen.xml: warning: element \"ethernet_ip1\" is ignored: the name is \"Ethernet_IP1\" (names are case-sensitive)\n"
+           "ParGen.xml: warning: Ethernet_EN_GAT \"yes\" is neither \"0\" nor \"1\": the dialog shows it off, the device gets the gateway on\n";
+    QTest::newRow("trailing blank becomes the fallback")
+        << QByteArray("<Par_Gen><Ethernet_GAT1>10 </Ethernet_GAT1></Par_Gen>") << QByteArray()
+        << "ParGen.xml: warning: Ethernet_GAT1 \"10 \" is not a number: the device gets the fallback 192\n";
+    QTest::newRow("number cut to its field")
+        << QByteArray("<Par_Gen><wMBus_Radio_Channel>300</wMBus_Radio_Channel></Par_Gen>") << QByteArray()
+        << "ParGen.xml: warning: wMBus_Radio_Channel \"300\" does not fit 8 bits: the device gets 44\n";
+    // clang-format on
+}
+
+void TestCliImage::checkWarnings() {
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, access);
+    QFETCH(QString, out);
+    TestUtil::ProgramFolder folder;
+    if (!parGen.isEmpty())
+        folder.write(QStringLiteral("ParGen.xml"), parGen);
+    if (!access.isEmpty())
+        folder.write(QStringLiteral("wMBus_Access.xml"), access);
+    const auto plain = TestUtil::runCli({QStringLiteral("check"), folder.path()});
+    QCOMPARE(text(plain.out), out);
+    QCOMPARE(plain.exitCode, 0); // warnings alone do not fail
+    const auto strict =
+        TestUtil::runCli({QStringLiteral("check"), QStringLiteral("--strict"), folder.path()});
+    QCOMPARE(text(strict.out), out);
+    QCOMPARE(strict.exitCode, out.isEmpty() ? 0 : 1);
 }
 
 void TestCliImage::usage_data() {
