@@ -1,5 +1,6 @@
-// Any bytes as wMBus_Access.xml, read as the wM-Bus Access dialog reads it; what it shows must be
-// written and read back the same when the cells hold text XML can carry.
+// Any bytes as wMBus_Access.xml, read as the wM-Bus Access dialog reads it. The checked writer
+// either refuses or writes a file that reads back as the rows it keeps; when the cells hold text
+// XML can carry it must not refuse, and the plain writer must round-trip them too.
 #include "XmlText.h"
 #include "common/XmlFile.h"
 #include "meters/AccessList.h"
@@ -19,14 +20,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     // The rows that a save keeps: up to the first blank Manufacturer ID.
     QList<AccessRow> kept;
+    bool carried = true;
     for (const AccessRow &row : read) {
         if (endsAccessList(row))
             break;
         for (const QString &cell : row)
-            if (!xmlCarries(cell))
-                return 0;
+            carried = carried && xmlCarries(cell);
         kept.append(row);
     }
+    QByteArray checked;
+    if (accessListBytes(read, &checked, nullptr)) {
+        QDomDocument written;
+        QList<AccessRow> rows;
+        if (!XmlFile::parse(checked, written, nullptr) || !accessListFromDocument(written, &rows, nullptr) ||
+            rows != kept)
+            __builtin_trap();
+    } else if (carried) {
+        __builtin_trap();
+    }
+    if (!carried)
+        return 0;
     QDomDocument again;
     if (!XmlFile::parse(accessListToXml(read), again, nullptr))
         __builtin_trap();

@@ -1,4 +1,5 @@
-// Any bytes as the program settings file; what is read must be written and read back the same.
+// Any bytes as the program settings file; what is read must be written and read back the same, and
+// the checked writer either refuses or gives bytes that read back the same.
 #include "common/ProgramSettings.h"
 
 #include <QByteArray>
@@ -10,6 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (again.projectName != s.projectName || again.deviceAddress != s.deviceAddress ||
         again.language != s.language || again.internetEnabled != s.internetEnabled ||
         again.updateCheckEnabled != s.updateCheckEnabled)
+        __builtin_trap();
+    QByteArray checked;
+    if (s.toCheckedXml(&checked, nullptr) && !(ProgramSettings::fromXml(checked) == s))
         __builtin_trap();
     return 0;
 }

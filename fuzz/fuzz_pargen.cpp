@@ -1,5 +1,6 @@
-// Any bytes as ParGen.xml, read as the Set Communication dialog reads it. Values that XML can carry
-// must survive a write and a second read unchanged.
+// Any bytes as ParGen.xml, read as the Set Communication dialog reads it. The checked writer either
+// refuses or writes a file that reads back the same; values that XML can carry must survive a
+// write and a second read unchanged.
 #include "XmlText.h"
 #include "comm/CommSettings.h"
 #include "common/XmlFile.h"
@@ -12,14 +13,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!XmlFile::parse(bytes, doc, nullptr))
         return 0;
     const CommSettings s = CommSettings::fromDocument(doc);
-    const QStringList texts = {
-        s.ip1,      s.ip2,     s.ip3,  s.ip4,      s.mask1,
-        s.mask2,      s.mask3,     s.mask4,  s.gateway1,     s.gateway2,
-        s.gateway3,     s.gateway4,    s.port, s.companion1, s.companion2,
-        s.companion3, s.companion4};
+    const QStringList texts = {s.ip1,   s.ip2,        s.ip3,        s.ip4,        s.mask1,     s.mask2,
+                               s.mask3, s.mask4,      s.gateway1,   s.gateway2,   s.gateway3,  s.gateway4,
+                               s.port,  s.companion1, s.companion2, s.companion3, s.companion4};
+    bool carried = true;
     for (const QString &t : texts)
-        if (!xmlCarries(t))
-            return 0;
+        carried = carried && xmlCarries(t);
+    QByteArray checked;
+    if (s.toCheckedXml(&checked, nullptr)) {
+        QDomDocument written;
+        if (!XmlFile::parse(checked, written, nullptr) || !(CommSettings::fromDocument(written) == s))
+            __builtin_trap();
+    } else if (carried) {
+        __builtin_trap();
+    }
+    if (!carried)
+        return 0;
     QDomDocument again;
     if (!XmlFile::parse(s.toXml(), again, nullptr))
         __builtin_trap();
