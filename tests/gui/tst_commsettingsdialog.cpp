@@ -1,8 +1,8 @@
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/AppContext.h"
+#include "tests/support/TestUtil.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
-#include "tests/support/TestUtil.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -194,9 +194,7 @@ private slots:
 
     // Every caption fits and no control covers another, in every shipped language and with the
     // groups folded either way; the window never gets smaller than in English.
-    void layoutFitsEveryLanguage_data() {
-        TestUtil::addShippedLanguageRows();
-    }
+    void layoutFitsEveryLanguage_data() { TestUtil::addShippedLanguageRows(); }
     void layoutFitsEveryLanguage() {
         QFETCH(QString, language);
         TestUtil::ProgramFolder folder;
@@ -389,6 +387,31 @@ private slots:
         QVERIFY(!boxes.boxes[0].text.isEmpty());
         QVERIFY(dlg.isVisible());
         QCOMPARE(edit(dlg, "E_Eth_IP4")->text(), QStringLiteral("77"));
+    }
+
+    // The gateway's octets are not validated while the gateway is off; a character XML cannot carry
+    // is still refused, and the file stays as it was.
+    void unwritableCharacterIsRefusedAndTheFileKept() {
+        Fixture f;
+        CommSettingsDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        click(dlg, "Btn_OK");
+        QVERIFY(boxes.boxes.isEmpty());
+        const QByteArray before = TestUtil::readFile(f.parGen());
+
+        dlg.show();
+        QVERIFY(!checkBox(dlg, "CB_Eth_EN_GAT")->isChecked());
+        const QString typed = QStringLiteral("1") + QChar(0xD83D);
+        edit(dlg, "E_Eth_GAT1")->setText(typed);
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("Ethernet_GAT1 holds the character U+D83D, which the file cannot store"));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(edit(dlg, "E_Eth_GAT1")->text(), typed);
+        QCOMPARE(TestUtil::readFile(f.parGen()), before);
     }
 
     void dotKey_data() {

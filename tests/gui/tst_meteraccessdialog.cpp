@@ -304,7 +304,10 @@ private slots:
 
         dlg.show();
         const QString pasted = QStringLiteral("Kitchen ") + QChar(0xD83D);
-        grid(dlg)->setCellText(1, AccessGrid::column(AccessMnemonic), pasted);
+        QGuiApplication::clipboard()->setText(pasted);
+        grid(dlg)->setCurrentCell(1, AccessGrid::column(AccessMnemonic));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(dlg)->cellText(1, AccessGrid::column(AccessMnemonic)), pasted);
         click(dlg, "Btn_OK");
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
