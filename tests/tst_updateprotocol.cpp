@@ -19,6 +19,8 @@ private slots:
     void knownDatagrams();
     void damagedDatagramsIgnored_data();
     void damagedDatagramsIgnored();
+    void printableText_data();
+    void printableText();
 };
 
 namespace {
@@ -135,6 +137,29 @@ void TestUpdateProtocol::damagedDatagramsIgnored_data() {
 void TestUpdateProtocol::damagedDatagramsIgnored() {
     QFETCH(QByteArray, datagram);
     QVERIFY(!Message::decode(datagram));
+}
+
+void TestUpdateProtocol::printableText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    // clang-format off
+    QTest::newRow("plain name")        << QByteArray("TalvenGate 2.1")      << "TalvenGate 2.1";
+    QTest::newRow("UTF-8 kept")        << QByteArray("Z\xc3\xbcrich")       << QString::fromUtf8("Z\xc3\xbcrich");
+    QTest::newRow("escape sequence")   << QByteArray("\x1b[2J\x1b]0;x\x07") << "\\x1b[2J\\x1b]0;x\\x07";
+    QTest::newRow("line breaks")       << QByteArray("a\r\nb\tc")           << "a\\x0d\\x0ab\\x09c";
+    QTest::newRow("C1 control")        << QByteArray("a\xc2\x9b" "1m")       << "a\\x9b1m";
+    QTest::newRow("direction mark")    << QByteArray("a\xe2\x80\xae" "b")      << "a\\u202eb";
+    QTest::newRow("backslash")         << QByteArray("a\\x41")              << "a\\\\x41";
+    QTest::newRow("not UTF-8")         << QByteArray("a\xff\x1b")           << "a\\xff\\x1b";
+    QTest::newRow("NUL")               << QByteArray("a\0b", 3)             << "a\\x00b";
+    // clang-format on
+}
+
+// The device's name goes to a terminal: nothing it sends may act as a control sequence.
+void TestUpdateProtocol::printableText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(UpdateProtocol::printableText(bytes), shown);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateProtocol)

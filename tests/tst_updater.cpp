@@ -1,6 +1,10 @@
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TestUtil.h"
 
+#include "update/protocol/UpdateProtocol.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QtTest>
 
 // The stand-in updater against the device simulator on loopback.
@@ -9,6 +13,8 @@ class TestUpdater : public QObject {
 private slots:
     void run_data();
     void run();
+    void chatteringDevice_data();
+    void chatteringDevice();
 };
 
 namespace {
@@ -117,6 +123,90 @@ void TestUpdater::run() {
     } else if (storedBefore.isEmpty()) {
         QVERIFY(!QFile::exists(deviceFolder + QStringLiteral("/bank.bin")));
     }
+}
+
+void TestUpdater::chatteringDevice_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("junk") << 0;          // not a datagram of the exchange
+    QTest::newRow("stale replies") << 1; // intact replies to nothing asked
+    QTest::newRow("requests") << 2;      // intact requests, which carry no reply flag
+}
+
+// A device that never answers the request but sends something every 20 ms: each try still ends
+// 150 ms after its sending, so the updater gives up after its 20 tries.
+void TestUpdater::chatteringDevice() {
+    QFETCH(int, kind);
+    TestUtil::ProgramFolder dir;
+    dir.write(QStringLiteral("MASTER/simTalven.sim"), firmware());
+    dir.write(QStringLiteral("bank.bin"), bankBin(1));
+
+    QUdpSocket device;
+    QString address;
+    for (int attempt = 0; attempt < 5 && address.isEmpty(); ++attempt) {
+        QRandomGenerator *random = QRandomGenerator::global();
+        const QString candidate = QStringLiteral("127.%1.%2.%3")
+                                      .arg(random->bounded(1, 255))
+                                      .arg(random->bounded(0, 256))
+                                      .arg(random->bounded(1, 255));
+        if (device.bind(QHostAddress(candidate), 2007))
+            address = candidate;
+    }
+    QVERIFY2(!address.isEmpty(), "no loopback address with port 2007 free");
+
+    QHostAddress updaterAddress;
+    quint16 updaterPort = 0;
+    int requests = 0;
+    QObject::connect(&device, &QUdpSocket::readyRead, [&] {
+        while (device.hasPendingDatagrams()) {
+            const QNetworkDatagram in = device.receiveDatagram();
+            updaterAddress = in.senderAddress();
+            updaterPort = quint16(in.senderPort());
+            ++requests;
+        }
+    });
+    quint32 counter = 0;
+    QTimer chatter;
+    chatter.setInterval(20);
+    QObject::connect(&chatter, &QTimer::timeout, [&] {
+        if (!updaterPort)
+            return;
+        UpdateProtocol::Message m;
+        m.session = ++counter;
+        m.sequence = counter;
+        m.reply = kind == 1;
+        m.payload = "\x1b]0;chatter\x07";
+        const QByteArray datagram = kind == 0 ? QByteArray("\x1b[2Jjunk") : m.encode();
+        device.writeDatagram(datagram, updaterAddress, updaterPort);
+    });
+    chatter.start();
+
+    QProcess updater;
+    QElapsedTimer clock;
+    clock.start();
+    updater.start(QStringLiteral(TALVEN_UPDATER),
+                  QStringList{address, "2007", "FW", "FR", "PW", "PR",
+                              dir.file(QStringLiteral("MASTER/simTalven.sim")),
+                              dir.file(QStringLiteral("bank.bin"))});
+    QVERIFY(updater.waitForStarted(5000));
+    QEventLoop wait;
+    QObject::connect(&updater, &QProcess::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(15000, &wait, &QEventLoop::quit);
+    wait.exec();
+    const qint64 elapsed = clock.elapsed();
+    if (updater.state() != QProcess::NotRunning) {
+        updater.kill();
+        updater.waitForFinished(5000);
+        QFAIL("the chattering device kept the updater running");
+    }
+    const QString out = QString::fromLocal8Bit(updater.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
+    QVERIFY2(updater.exitCode() == 4, qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("does not answer")), qPrintable(err));
+    // 20 tries of 150 ms, and the program's start and end.
+    QVERIFY2(elapsed < 20 * 150 + 1500, qPrintable(QString::number(elapsed)));
+    QCOMPARE(requests, 20);
+    QVERIFY2(out.contains(QLatin1String("stray datagrams ignored")), qPrintable(out));
+    QVERIFY(!out.contains(QChar(0x1b)) && !err.contains(QChar(0x1b)));
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

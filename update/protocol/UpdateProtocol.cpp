@@ -1,5 +1,6 @@
 #include "update/protocol/UpdateProtocol.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 namespace UpdateProtocol {
@@ -127,3 +128,36 @@ QString targetName(Target target) {
 }
 
 } // namespace UpdateProtocol
+
+QString UpdateProtocol::printableText(const QByteArray &bytes) {
+    QString out;
+    const auto escape = [&out](uint code) {
+        out += code <= 0xFF ? QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'))
+                            : QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
+    };
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        // Not UTF-8: every byte outside printable ASCII is escaped.
+        for (const char c : bytes) {
+            const uchar b = uchar(c);
+            if (b == '\\')
+                out += QStringLiteral("\\\\");
+            else if (b >= 0x20 && b < 0x7F)
+                out += QLatin1Char(char(b));
+            else
+                escape(b);
+        }
+        return out;
+    }
+    for (const QChar c : text) {
+        const uint code = c.unicode();
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (code < 0x20 || (code >= 0x7F && code < 0xA0) || c.category() == QChar::Other_Format)
+            escape(code);
+        else
+            out += c;
+    }
+    return out;
+}

@@ -12,7 +12,8 @@ bool isDottedIPv4(const QString &text) {
     if (parts.size() != 4)
         return false;
     for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
+        // "010" would be octal to some readers and decimal to others: only one spelling is taken.
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part[0] == u'0'))
             return false;
         for (const QChar c : part)
             if (c < u'0' || c > u'9')
@@ -34,7 +35,10 @@ bool UpdaterJob::parse(const QStringList &arguments, UpdaterJob *job, QString *e
     UpdaterJob j;
     j.address = arguments[0];
     if (!isDottedIPv4(j.address))
-        return failWith(error, QStringLiteral("\"%1\" is not a dotted IPv4 address").arg(j.address));
+        return failWith(
+            error, QStringLiteral("\"%1\" is not a plain dotted decimal IPv4 address (four numbers from 0 "
+                                  "to 255, without leading zeros, signs or blanks)")
+                       .arg(j.address));
     if (arguments[1] != UpdaterPort)
         return failWith(error,
                         QStringLiteral("the port must be %1, not \"%2\"").arg(UpdaterPort, arguments[1]));
