@@ -15,6 +15,8 @@ private slots:
     void run();
     void chatteringDevice_data();
     void chatteringDevice();
+    void simulatorAnswers_data();
+    void simulatorAnswers();
 };
 
 namespace {
@@ -207,6 +209,58 @@ void TestUpdater::chatteringDevice() {
     QCOMPARE(requests, 20);
     QVERIFY2(out.contains(QLatin1String("stray datagrams ignored")), qPrintable(out));
     QVERIFY(!out.contains(QChar(0x1b)) && !err.contains(QChar(0x1b)));
+}
+
+void TestUpdater::simulatorAnswers_data() {
+    QTest::addColumn<bool>("anyAddress"); // the simulator listens on 0.0.0.0
+    QTest::addColumn<bool>("replyFlag");  // the datagram sent carries the reply flag
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("request") << false << false << true;
+    QTest::newRow("forged reply") << false << true << false;
+    QTest::newRow("request, listening on 0.0.0.0") << true << false << true;
+    QTest::newRow("forged reply, listening on 0.0.0.0") << true << true << false;
+}
+
+// The simulator answers requests, from the address it was called on, and never a datagram that
+// carries the reply flag (two simulators, or one and its own forged address, would answer each
+// other for ever).
+void TestUpdater::simulatorAnswers() {
+    QFETCH(bool, anyAddress);
+    QFETCH(bool, replyFlag);
+    QFETCH(bool, answered);
+    TestUtil::ProgramFolder dir;
+    SimulatorProcess simulator;
+    QString error;
+    quint16 port = 2007;
+    if (anyAddress) {
+        // A port of its own: 0.0.0.0 would clash with tests that use 2007 on other loopback addresses.
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        port = probe.localPort();
+    }
+    const QStringList options{QStringLiteral("--port"), QString::number(port)};
+    QVERIFY2(simulator.start(dir.file(QStringLiteral("device")), options, &error,
+                             anyAddress ? QStringLiteral("0.0.0.0") : QString()),
+             qPrintable(error));
+    const QHostAddress called(anyAddress ? QStringLiteral("127.0.0.2") : simulator.address());
+
+    QUdpSocket client;
+    QVERIFY(client.bind(QHostAddress::LocalHost, 0));
+    UpdateProtocol::Message hello;
+    hello.session = 42;
+    hello.sequence = 1;
+    hello.reply = replyFlag;
+    QCOMPARE(client.writeDatagram(hello.encode(), called, port), hello.encode().size());
+    const bool came = client.waitForReadyRead(answered ? 5000 : 300);
+    QCOMPARE(came, answered);
+    if (!answered)
+        return;
+    const QNetworkDatagram in = client.receiveDatagram();
+    QVERIFY2(in.senderAddress().isEqual(called, QHostAddress::TolerantConversion),
+             qPrintable(in.senderAddress().toString() + QStringLiteral(" instead of ") + called.toString()));
+    QCOMPARE(in.senderPort(), int(port));
+    const std::optional<UpdateProtocol::Message> reply = UpdateProtocol::Message::decode(in.data());
+    QVERIFY(reply && reply->reply && reply->session == 42);
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

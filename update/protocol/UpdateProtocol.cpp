@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QtEndian>
+#include <array>
 
 namespace UpdateProtocol {
 
@@ -27,13 +28,25 @@ quint32 get32(const QByteArray &in, int at) {
 
 } // namespace
 
+namespace {
+// The reflected CRC-32 table of polynomial 0xEDB88320: one lookup per byte instead of eight shifts.
+constexpr std::array<quint32, 256> makeCrcTable() {
+    std::array<quint32, 256> table{};
+    for (quint32 n = 0; n < 256; ++n) {
+        quint32 c = n;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        table[n] = c;
+    }
+    return table;
+}
+constexpr std::array<quint32, 256> CrcTable = makeCrcTable();
+} // namespace
+
 quint32 crc32(const QByteArray &bytes) {
     quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (const char c : bytes)
+        crc = CrcTable[(crc ^ quint8(c)) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
