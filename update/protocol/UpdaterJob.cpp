@@ -1,6 +1,7 @@
 #include "update/protocol/UpdaterJob.h"
 
 #include "common/Error.h"
+#include "image/ImageLayout.h"
 #include "update/UpdaterCall.h"
 #include "update/protocol/BankBinCheck.h"
 #include "update/protocol/UpdateProtocol.h"
@@ -61,20 +62,25 @@ bool UpdaterJob::parse(const QStringList &arguments, UpdaterJob *job, QString *e
 }
 
 bool UpdaterJob::readFiles(QString *error) {
-    const auto read = [error](const QString &path, QByteArray *bytes) {
+    // The size is checked before anything is read: a device file or a huge file must not be
+    // read whole.
+    const auto read = [error](const QString &path, qint64 limit, QByteArray *bytes) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return failWith(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        *bytes = file.readAll();
+        if (file.isSequential() || file.size() > limit)
+            return failWith(error,
+                            QStringLiteral("%1 is not a file of at most %2 bytes").arg(path).arg(limit));
+        *bytes = file.read(limit + 1);
+        if (bytes->size() > limit)
+            return failWith(error, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
         return true;
     };
-    if (!read(firmwarePath, &firmware))
+    if (!read(firmwarePath, qint64(UpdateProtocol::MaxFirmwareSize), &firmware))
         return false;
     if (firmware.isEmpty())
         return failWith(error, QStringLiteral("the firmware file %1 is empty").arg(firmwarePath));
-    if (quint64(firmware.size()) > UpdateProtocol::MaxFirmwareSize)
-        return failWith(error, QStringLiteral("the firmware file %1 is larger than 4 MiB").arg(firmwarePath));
-    if (!read(bankBinPath, &configuration))
+    if (!read(bankBinPath, qint64(ImageLayout::Size), &configuration))
         return false;
     if (QString imageError; !checkBankBin(configuration, &imageError))
         return failWith(error,
