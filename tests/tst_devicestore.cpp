@@ -1,5 +1,6 @@
 #include "tests/support/TestUtil.h"
 #include "update/protocol/DeviceStore.h"
+#include "update/protocol/ReplyBudget.h"
 
 #include <QtTest>
 
@@ -17,6 +18,8 @@ private slots:
     void repliesNeverAnswered();
     void linksNotFollowed();
     void infoIsCheap();
+    void replyBudget_data();
+    void replyBudget();
 };
 
 namespace {
@@ -248,6 +251,37 @@ void TestDeviceStore::infoIsCheap() {
     // Computing it per request took 60 ms each.
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(store.handle(request(Type::Info, Target::Firmware, 1, 1))->extra, crc32(content));
+}
+
+void TestDeviceStore::replyBudget_data() {
+    QTest::addColumn<int>("senders");
+    QTest::addColumn<int>("requests"); // per sender, all within one second
+    QTest::addColumn<int>("allowed");  // per sender
+    QTest::newRow("one sender within its rate") << 1 << 10 << 10;
+    QTest::newRow("one sender flooding") << 1 << 25 << 10;
+    QTest::newRow("many senders, each bounded") << 100 << 25 << 10;
+    QTest::newRow("beyond the senders kept, newcomers wait") << ReplyBudget::MaxSenders + 10 << 1 << -1;
+}
+
+// Large replies per sender and second are bounded, and so is what the budget remembers.
+void TestDeviceStore::replyBudget() {
+    QFETCH(int, senders);
+    QFETCH(int, requests);
+    QFETCH(int, allowed);
+    ReplyBudget budget(10);
+    QList<int> given(senders, 0);
+    for (int r = 0; r < requests; ++r)
+        for (int s = 0; s < senders; ++s)
+            given[s] += budget.allow(quint64(s), 500 + r) ? 1 : 0;
+    QVERIFY(budget.senders() <= ReplyBudget::MaxSenders);
+    if (allowed >= 0) {
+        QCOMPARE(given, QList<int>(senders, allowed));
+    } else {
+        QCOMPARE(given.count(1), ReplyBudget::MaxSenders);
+    }
+    // A second later every sender may have its share again.
+    QVERIFY(budget.allow(quint64(senders) + 1000, 2000));
+    QVERIFY(budget.allow(0, 2000));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceStore)

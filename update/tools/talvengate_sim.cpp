@@ -2,11 +2,13 @@
 // keeps what it is sent in a folder, and can lose a share of the datagrams or stay silent.
 #include "update/UpdaterCall.h"
 #include "update/protocol/DeviceStore.h"
+#include "update/protocol/ReplyBudget.h"
 #include "update/protocol/UpdateProtocol.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -121,6 +123,9 @@ int main(int argc, char *argv[]) {
         << (drop ? QStringLiteral(", losing %1%").arg(drop) : QString()) << Qt::endl;
 
     QString lastEvent;
+    ReplyBudget budget;
+    QElapsedTimer clock;
+    clock.start();
     QObject::connect(&socket, &QUdpSocket::readyRead, [&] {
         while (socket.hasPendingDatagrams()) {
             const QNetworkDatagram in = socket.receiveDatagram(UpdateProtocol::MaxDatagram + 1);
@@ -137,6 +142,9 @@ int main(int argc, char *argv[]) {
             const std::optional<UpdateProtocol::Message> reply = store.handle(*request, sender);
             if (!reply)
                 continue;
+            const QByteArray datagram = reply->encode();
+            if (datagram.size() > in.data().size() && !budget.allow(sender, clock.elapsed()))
+                continue;
             if (store.lastEvent() != lastEvent) {
                 lastEvent = store.lastEvent();
                 out << "talvengate-sim: " << lastEvent << Qt::endl;
@@ -146,10 +154,10 @@ int main(int argc, char *argv[]) {
             if (lost())
                 continue;
             if (address == QHostAddress(QHostAddress::AnyIPv4))
-                sendFrom(socket, reply->encode(), in.destinationAddress(), in.senderAddress(),
+                sendFrom(socket, datagram, in.destinationAddress(), in.senderAddress(),
                          quint16(in.senderPort()));
             else
-                socket.writeDatagram(reply->encode(), in.senderAddress(), quint16(in.senderPort()));
+                socket.writeDatagram(datagram, in.senderAddress(), quint16(in.senderPort()));
         }
     });
     return app.exec();
