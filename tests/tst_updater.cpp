@@ -17,6 +17,7 @@ private slots:
     void chatteringDevice();
     void simulatorAnswers_data();
     void simulatorAnswers();
+    void infoFlood();
 };
 
 namespace {
@@ -261,6 +262,63 @@ void TestUpdater::simulatorAnswers() {
     QCOMPARE(in.senderPort(), int(port));
     const std::optional<UpdateProtocol::Message> reply = UpdateProtocol::Message::decode(in.data());
     QVERIFY(reply && reply->reply && reply->session == 42);
+}
+
+// Info requests about a kept 4 MiB firmware, 500 a second from another sender, while an update
+// of bank.bin runs: the update still succeeds (each Info once cost a CRC over the whole firmware).
+void TestUpdater::infoFlood() {
+    TestUtil::ProgramFolder dir;
+    dir.write(QStringLiteral("MASTER/simTalven.sim"), firmware());
+    dir.write(QStringLiteral("bank.bin"), bankBin(3));
+    QByteArray kept(int(UpdateProtocol::MaxFirmwareSize), '\0');
+    for (int i = 0; i < kept.size(); ++i)
+        kept[i] = char(i * 7);
+    dir.write(QStringLiteral("device/simTalven.sim"), kept);
+    SimulatorProcess simulator;
+    QString error;
+    QVERIFY2(simulator.start(dir.file(QStringLiteral("device")), {}, &error), qPrintable(error));
+
+    QUdpSocket flooder;
+    QVERIFY(flooder.bind(QHostAddress::LocalHost, 0));
+    quint32 sequence = 0;
+    int answered = 0; // Info replies that report the kept firmware
+    QTimer flood;
+    flood.setInterval(10);
+    QObject::connect(&flood, &QTimer::timeout, [&] {
+        for (int i = 0; i < 5; ++i) {
+            UpdateProtocol::Message info;
+            info.type = UpdateProtocol::Type::Info;
+            info.target = UpdateProtocol::Target::Firmware;
+            info.session = 99;
+            info.sequence = ++sequence;
+            flooder.writeDatagram(info.encode(), QHostAddress(simulator.address()), 2007);
+        }
+        while (flooder.hasPendingDatagrams()) {
+            const auto reply = UpdateProtocol::Message::decode(flooder.receiveDatagram().data());
+            if (reply && reply->value == UpdateProtocol::MaxFirmwareSize)
+                ++answered;
+        }
+    });
+    flood.start();
+    QTest::qWait(300); // the flood is under way before the update starts
+
+    QProcess updater;
+    updater.start(QStringLiteral(TALVEN_UPDATER),
+                  QStringList{simulator.address(), "2007", "NO", "NO", "PW", "PR",
+                              dir.file(QStringLiteral("MASTER/simTalven.sim")),
+                              dir.file(QStringLiteral("bank.bin"))});
+    QVERIFY(updater.waitForStarted(5000));
+    QEventLoop wait;
+    QObject::connect(&updater, &QProcess::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+    wait.exec();
+    flood.stop();
+    QVERIFY(updater.state() == QProcess::NotRunning ||
+            (updater.kill(), updater.waitForFinished(5000), false));
+    const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
+    QVERIFY2(updater.exitCode() == 0, qPrintable(err));
+    QVERIFY2(answered > 50, qPrintable(QString::number(answered)));
+    QCOMPARE(TestUtil::readFile(dir.file(QStringLiteral("device/bank.bin"))), bankBin(3));
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)
