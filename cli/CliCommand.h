@@ -21,5 +21,6 @@ bool parseArguments(QCommandLineParser &parser, const QStringList &args, int *ex
 int runLang(const QStringList &args);
 int runImage(const QStringList &args);
 int runCheck(const QStringList &args);
+int runPing(const QStringList &args);
 
 } // namespace Cli

@@ -166,7 +166,11 @@ int show(const QString &path, bool json, bool showKeys) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()), 1);
-    const DecodedImage decoded = DecodedImage::decode(file.readAll());
+    // A device image is 3072 bytes; a wrong size is shown, but a device or a huge file is not read.
+    constexpr qint64 Limit = 64 * 1024;
+    if (file.isSequential() || file.size() > Limit)
+        return Cli::fail(QStringLiteral("%1 is not a file of at most %2 bytes").arg(path).arg(Limit), 1);
+    const DecodedImage decoded = DecodedImage::decode(file.read(Limit));
     if (json)
         printJson(path, decoded, showKeys);
     else

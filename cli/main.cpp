@@ -18,6 +18,8 @@ Commands:
   image show FILE [--json] [--show-keys]
                               decode a bank.bin for a person
   check CONFIG_DIR [--strict] validate a configuration's files as the dialogs do; warn of traps
+  ping ADDRESS                test the connection to a device as the Update Device dialog
+                              does; exit 0 found, 1 not found, 2 error
 
 Run 'talvencfg-cli COMMAND --help' for a command's options.
 )";
@@ -50,5 +52,7 @@ int main(int argc, char *argv[]) {
         return Cli::runImage(args);
     if (command == QLatin1String("check"))
         return Cli::runCheck(args);
+    if (command == QLatin1String("ping"))
+        return Cli::runPing(args);
     return Cli::fail(QStringLiteral("unknown command '%1'; see 'talvencfg-cli --help'").arg(command));
 }

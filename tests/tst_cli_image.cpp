@@ -29,6 +29,7 @@ private slots:
     void buildErrorWritesNothing();
     void showRejects_data();
     void showRejects();
+    void showRefusesHugeFiles();
     void check_data();
     void check();
     void checkWarnings_data();
@@ -114,6 +115,19 @@ void TestCliImage::buildErrorWritesNothing() {
                  .exitCode,
              1);
     QVERIFY(!QFile::exists(target));
+}
+
+// A device or a huge file is refused by its size, not read whole.
+void TestCliImage::showRefusesHugeFiles() {
+    TestUtil::ProgramFolder folder;
+    QFile big(folder.file(QStringLiteral("big.bin")));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 30));
+    big.close();
+    for (const QString &path : {QStringLiteral("/dev/zero"), big.fileName()}) {
+        const auto r = TestUtil::runCli({QStringLiteral("image"), QStringLiteral("show"), path});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("is not a file of at most 65536 bytes"), r.err.constData());
+    }
 }
 
 void TestCliImage::showRejects_data() {

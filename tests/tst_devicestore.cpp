@@ -1,5 +1,6 @@
 #include "tests/support/TestUtil.h"
 #include "update/protocol/DeviceStore.h"
+#include "update/protocol/ReplyBudget.h"
 
 #include <QtTest>
 
@@ -12,6 +13,13 @@ class TestDeviceStore : public QObject {
 private slots:
     void transfer_data();
     void transfer();
+    void replyCache_data();
+    void replyCache();
+    void repliesNeverAnswered();
+    void linksNotFollowed();
+    void infoIsCheap();
+    void replyBudget_data();
+    void replyBudget();
 };
 
 namespace {
@@ -42,7 +50,7 @@ Status send(DeviceStore &store, Target target, const QByteArray &content) {
         request.sequence = ++sequence;
         request.value = value;
         request.payload = payload;
-        return store.handle(request).status;
+        return store.handle(request)->status;
     };
     Status status = exchange(Type::Begin, quint32(content.size()));
     for (int block = 0; status == Status::Ok && block < blockCount(content.size()); ++block)
@@ -101,6 +109,179 @@ void TestDeviceStore::transfer() {
         QVERIFY(!QFileInfo::exists(kept));
         QCOMPARE(store.lastEvent(), QString());
     }
+}
+
+namespace {
+Message request(Type type, Target target, quint32 session, quint32 sequence, quint32 value = 0,
+                const QByteArray &payload = {}) {
+    Message m;
+    m.type = type;
+    m.target = target;
+    m.session = session;
+    m.sequence = sequence;
+    m.value = value;
+    m.payload = payload;
+    return m;
+}
+
+QByteArray firmware(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 31) >> 3);
+    return bytes;
+}
+} // namespace
+
+void TestDeviceStore::replyCache_data() {
+    QTest::addColumn<QString>("story");
+    QTest::newRow("End repeated after another sender's request") << "end";
+    QTest::newRow("Read with a reused sequence number") << "read";
+    QTest::newRow("same request from another sender is done again") << "sender";
+    QTest::newRow("cache bounded") << "bounded";
+}
+
+// The reply cache: a repeated request gets its reply again, whatever came in between; anything
+// that differs in sender, session, sequence, type, target or value is a request of its own.
+void TestDeviceStore::replyCache() {
+    QFETCH(QString, story);
+    TestUtil::ProgramFolder folder;
+    DeviceStore store(folder.file(QStringLiteral("store")));
+    const QByteArray content = firmware(3000);
+    QCOMPARE(int(send(store, Target::Firmware, content)), int(Status::Ok));
+    const quint64 a = 1, b = 2;
+    if (story == QLatin1String("end")) {
+        const Message begin = request(Type::Begin, Target::Firmware, 5, 1, 512);
+        QCOMPARE(store.handle(begin, a)->status, Status::Ok);
+        QCOMPARE(store.handle(request(Type::Data, Target::Firmware, 5, 2, 0, content.left(512)), a)->status,
+                 Status::Ok);
+        const Message end = request(Type::End, Target::Firmware, 5, 3, crc32(content.left(512)));
+        QCOMPARE(store.handle(end, a)->status, Status::Ok);
+        QCOMPARE(store.handle(request(Type::Hello, Target::None, 9, 3), b)->status, Status::Ok);
+        QCOMPARE(store.handle(end, a)->status, Status::Ok); // its reply again, not "no transfer"
+        QCOMPARE(store.stored(Target::Firmware), content.left(512));
+    } else if (story == QLatin1String("read")) {
+        const std::optional<Message> first = store.handle(request(Type::Read, Target::Firmware, 5, 7, 0), a);
+        const std::optional<Message> fifth = store.handle(request(Type::Read, Target::Firmware, 5, 7, 5), a);
+        QCOMPARE(first->payload, content.left(512));
+        QCOMPARE(fifth->payload, content.mid(5 * 512, 512));
+        QCOMPARE(fifth->value, 5u);
+    } else if (story == QLatin1String("sender")) {
+        const Message begin = request(Type::Begin, Target::Firmware, 5, 1, 512);
+        QCOMPARE(store.handle(begin, a)->status, Status::Ok);
+        const Message end = request(Type::End, Target::Firmware, 5, 2, 0);
+        QCOMPARE(store.handle(end, a)->status, Status::Incomplete);
+        QCOMPARE(store.handle(end, b)->status, Status::Incomplete); // done, not a's reply handed out
+        QCOMPARE(store.stored(Target::Firmware), content);
+    } else {
+        for (quint32 i = 0; i < 1000; ++i)
+            QVERIFY(store.handle(request(Type::Info, Target::Firmware, i, i), i).has_value());
+        QCOMPARE(store.cachedReplies(), DeviceStore::ReplyCacheSize);
+    }
+}
+
+// A datagram with the reply flag gets no answer and changes nothing, whatever it carries.
+void TestDeviceStore::repliesNeverAnswered() {
+    TestUtil::ProgramFolder folder;
+    DeviceStore store(folder.file(QStringLiteral("store")));
+    const QByteArray content = firmware(600);
+    for (Type type : {Type::Hello, Type::Begin, Type::Data, Type::End, Type::Info, Type::Read}) {
+        Message m = request(type, Target::Firmware, 3, 1, type == Type::Begin ? 600 : 0);
+        m.reply = true;
+        QVERIFY(!store.handle(m).has_value());
+    }
+    QCOMPARE(store.cachedReplies(), 0);
+    QCOMPARE(store.handle(request(Type::Info, Target::Firmware, 3, 1))->status, Status::NothingStored);
+    QCOMPARE(int(send(store, Target::Firmware, content)), int(Status::Ok));
+}
+
+// Links placed in the store's folder are neither written through nor read; bank.bin is owner-only;
+// files larger than their content may be are not read.
+void TestDeviceStore::linksNotFollowed() {
+    TestUtil::ProgramFolder folder;
+    const QString storeFolder = folder.file(QStringLiteral("store"));
+    folder.write(QStringLiteral("victim"), "precious");
+    folder.write(QStringLiteral("image"), bankBin());
+    QVERIFY(QDir().mkpath(storeFolder));
+    const QString bank = storeFolder + QStringLiteral("/bank.bin");
+    QVERIFY(QFile::link(folder.file(QStringLiteral("image")), bank));
+    QVERIFY(
+        QFile::link(folder.file(QStringLiteral("victim")), storeFolder + QStringLiteral("/simTalven.sim")));
+
+    DeviceStore store(storeFolder);
+    QString error;
+    QVERIFY(!store.load(&error));
+    QVERIFY2(error.contains(QLatin1String("bank.bin")) && error.contains(QLatin1String("simTalven.sim")),
+             qPrintable(error));
+    QCOMPARE(store.stored(Target::Configuration), QByteArray());
+
+    QCOMPARE(int(send(store, Target::Configuration, bankBin())), int(Status::Ok));
+    QCOMPARE(int(send(store, Target::Firmware, firmware(700))), int(Status::Ok));
+    QCOMPARE(TestUtil::readFile(folder.file(QStringLiteral("victim"))), QByteArray("precious"));
+    QVERIFY(!QFileInfo(bank).isSymLink());
+    QCOMPARE(TestUtil::readFile(bank), bankBin());
+    QCOMPARE(QFileInfo(bank).permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFileDevice::Permissions());
+
+    // A firmware file beyond 4 MiB is refused by its size, before anything is read.
+    QFile big(storeFolder + QStringLiteral("/simTalven.sim"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(MaxFirmwareSize) + 1));
+    big.close();
+    DeviceStore again(storeFolder);
+    QVERIFY(!again.load(&error));
+    QVERIFY2(error.contains(QLatin1String("simTalven.sim")), qPrintable(error));
+    QCOMPARE(again.stored(Target::Firmware), QByteArray());
+    QCOMPARE(again.stored(Target::Configuration), bankBin());
+}
+
+// Info answers from the CRC computed when the content was kept: a flood of Info requests about
+// a 4 MiB firmware costs next to nothing.
+void TestDeviceStore::infoIsCheap() {
+    TestUtil::ProgramFolder folder;
+    DeviceStore store(folder.file(QStringLiteral("store")));
+    const QByteArray content = firmware(int(MaxFirmwareSize));
+    QCOMPARE(int(send(store, Target::Firmware, content)), int(Status::Ok));
+    QElapsedTimer clock;
+    clock.start();
+    for (quint32 i = 0; i < 200; ++i) {
+        const std::optional<Message> reply = store.handle(request(Type::Info, Target::Firmware, 100 + i, i));
+        QCOMPARE(reply->value, MaxFirmwareSize);
+    }
+    // Computing it per request took 60 ms each.
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(store.handle(request(Type::Info, Target::Firmware, 1, 1))->extra, crc32(content));
+}
+
+void TestDeviceStore::replyBudget_data() {
+    QTest::addColumn<int>("senders");
+    QTest::addColumn<int>("requests"); // per sender, all within one second
+    QTest::addColumn<int>("allowed");  // per sender
+    QTest::newRow("one sender within its rate") << 1 << 10 << 10;
+    QTest::newRow("one sender flooding") << 1 << 25 << 10;
+    QTest::newRow("many senders, each bounded") << 100 << 25 << 10;
+    QTest::newRow("beyond the senders kept, newcomers wait") << ReplyBudget::MaxSenders + 10 << 1 << -1;
+}
+
+// Large replies per sender and second are bounded, and so is what the budget remembers.
+void TestDeviceStore::replyBudget() {
+    QFETCH(int, senders);
+    QFETCH(int, requests);
+    QFETCH(int, allowed);
+    ReplyBudget budget(10);
+    QList<int> given(senders, 0);
+    for (int r = 0; r < requests; ++r)
+        for (int s = 0; s < senders; ++s)
+            given[s] += budget.allow(quint64(s), 500 + r) ? 1 : 0;
+    QVERIFY(budget.senders() <= ReplyBudget::MaxSenders);
+    if (allowed >= 0) {
+        QCOMPARE(given, QList<int>(senders, allowed));
+    } else {
+        QCOMPARE(given.count(1), ReplyBudget::MaxSenders);
+    }
+    // A second later every sender may have its share again.
+    QVERIFY(budget.allow(quint64(senders) + 1000, 2000));
+    QVERIFY(budget.allow(0, 2000));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceStore)

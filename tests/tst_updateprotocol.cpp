@@ -1,4 +1,6 @@
+#include "tests/support/TestUtil.h"
 #include "update/protocol/UpdateProtocol.h"
+#include "update/protocol/UpdaterJob.h"
 
 #include <QtTest>
 
@@ -19,6 +21,10 @@ private slots:
     void knownDatagrams();
     void damagedDatagramsIgnored_data();
     void damagedDatagramsIgnored();
+    void printableText_data();
+    void printableText();
+    void updaterFileLimits_data();
+    void updaterFileLimits();
 };
 
 namespace {
@@ -135,6 +141,62 @@ void TestUpdateProtocol::damagedDatagramsIgnored_data() {
 void TestUpdateProtocol::damagedDatagramsIgnored() {
     QFETCH(QByteArray, datagram);
     QVERIFY(!Message::decode(datagram));
+}
+
+void TestUpdateProtocol::printableText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    // clang-format off
+    QTest::newRow("plain name")        << QByteArray("TalvenGate 2.1")      << "TalvenGate 2.1";
+    QTest::newRow("UTF-8 kept")        << QByteArray("Z\xc3\xbcrich")       << QString::fromUtf8("Z\xc3\xbcrich");
+    QTest::newRow("escape sequence")   << QByteArray("\x1b[2J\x1b]0;x\x07") << "\\x1b[2J\\x1b]0;x\\x07";
+    QTest::newRow("line breaks")       << QByteArray("a\r\nb\tc")           << "a\\x0d\\x0ab\\x09c";
+    QTest::newRow("C1 control")        << QByteArray("a\xc2\x9b" "1m")       << "a\\x9b1m";
+    QTest::newRow("direction mark")    << QByteArray("a\xe2\x80\xae" "b")      << "a\\u202eb";
+    QTest::newRow("backslash")         << QByteArray("a\\x41")              << "a\\\\x41";
+    QTest::newRow("not UTF-8")         << QByteArray("a\xff\x1b")           << "a\\xff\\x1b";
+    QTest::newRow("NUL")               << QByteArray("a\0b", 3)             << "a\\x00b";
+    // clang-format on
+}
+
+// The device's name goes to a terminal: nothing it sends may act as a control sequence.
+void TestUpdateProtocol::printableText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(UpdateProtocol::printableText(bytes), shown);
+}
+
+void TestUpdateProtocol::updaterFileLimits_data() {
+    QTest::addColumn<QString>("firmware"); // a name in the test's folder, or a device's path
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("firmware is a device")    << "/dev/zero"  << "bank.bin"  << "not a file of at most 4194304 bytes";
+    QTest::newRow("firmware over 4 MiB")     << "big.sim"    << "bank.bin"  << "not a file of at most 4194304 bytes";
+    QTest::newRow("bank.bin over 3072")      << "small.sim"  << "long.bin"  << "not a file of at most 3072 bytes";
+    QTest::newRow("bank.bin is a device")    << "small.sim"  << "/dev/zero" << "not a file of at most 3072 bytes";
+    // clang-format on
+}
+
+// The updater checks a file's size before reading it, and says what is wrong.
+void TestUpdateProtocol::updaterFileLimits() {
+    QFETCH(QString, firmware);
+    QFETCH(QString, bank);
+    QFETCH(QString, message);
+    TestUtil::ProgramFolder dir;
+    dir.write(QStringLiteral("small.sim"), "firmware");
+    dir.write(QStringLiteral("bank.bin"), QByteArray(3072, '\0'));
+    dir.write(QStringLiteral("long.bin"), QByteArray(3073, '\0'));
+    QFile big(dir.file(QStringLiteral("big.sim")));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(MaxFirmwareSize) + 1));
+    big.close();
+    const auto path = [&dir](const QString &name) { return name.startsWith(u'/') ? name : dir.file(name); };
+    UpdaterJob job;
+    job.firmwarePath = path(firmware);
+    job.bankBinPath = path(bank);
+    QString error;
+    QVERIFY(!job.readFiles(&error));
+    QVERIFY2(error.contains(message), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateProtocol)

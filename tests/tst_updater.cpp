@@ -1,6 +1,10 @@
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TestUtil.h"
 
+#include "update/protocol/UpdateProtocol.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QtTest>
 
 // The stand-in updater against the device simulator on loopback.
@@ -9,6 +13,11 @@ class TestUpdater : public QObject {
 private slots:
     void run_data();
     void run();
+    void chatteringDevice_data();
+    void chatteringDevice();
+    void simulatorAnswers_data();
+    void simulatorAnswers();
+    void infoFlood();
 };
 
 namespace {
@@ -117,6 +126,199 @@ void TestUpdater::run() {
     } else if (storedBefore.isEmpty()) {
         QVERIFY(!QFile::exists(deviceFolder + QStringLiteral("/bank.bin")));
     }
+}
+
+void TestUpdater::chatteringDevice_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("junk") << 0;          // not a datagram of the exchange
+    QTest::newRow("stale replies") << 1; // intact replies to nothing asked
+    QTest::newRow("requests") << 2;      // intact requests, which carry no reply flag
+}
+
+// A device that never answers the request but sends something every 20 ms: each try still ends
+// 150 ms after its sending, so the updater gives up after its 20 tries.
+void TestUpdater::chatteringDevice() {
+    QFETCH(int, kind);
+    TestUtil::ProgramFolder dir;
+    dir.write(QStringLiteral("MASTER/simTalven.sim"), firmware());
+    dir.write(QStringLiteral("bank.bin"), bankBin(1));
+
+    QUdpSocket device;
+    QString address;
+    for (int attempt = 0; attempt < 5 && address.isEmpty(); ++attempt) {
+        QRandomGenerator *random = QRandomGenerator::global();
+        const QString candidate = QStringLiteral("127.%1.%2.%3")
+                                      .arg(random->bounded(1, 255))
+                                      .arg(random->bounded(0, 256))
+                                      .arg(random->bounded(1, 255));
+        if (device.bind(QHostAddress(candidate), 2007))
+            address = candidate;
+    }
+    QVERIFY2(!address.isEmpty(), "no loopback address with port 2007 free");
+
+    QHostAddress updaterAddress;
+    quint16 updaterPort = 0;
+    int requests = 0;
+    QObject::connect(&device, &QUdpSocket::readyRead, [&] {
+        while (device.hasPendingDatagrams()) {
+            const QNetworkDatagram in = device.receiveDatagram();
+            updaterAddress = in.senderAddress();
+            updaterPort = quint16(in.senderPort());
+            ++requests;
+        }
+    });
+    quint32 counter = 0;
+    QTimer chatter;
+    chatter.setInterval(20);
+    QObject::connect(&chatter, &QTimer::timeout, [&] {
+        if (!updaterPort)
+            return;
+        UpdateProtocol::Message m;
+        m.session = ++counter;
+        m.sequence = counter;
+        m.reply = kind == 1;
+        m.payload = "\x1b]0;chatter\x07";
+        const QByteArray datagram = kind == 0 ? QByteArray("\x1b[2Jjunk") : m.encode();
+        device.writeDatagram(datagram, updaterAddress, updaterPort);
+    });
+    chatter.start();
+
+    QProcess updater;
+    QElapsedTimer clock;
+    clock.start();
+    updater.start(QStringLiteral(TALVEN_UPDATER),
+                  QStringList{address, "2007", "FW", "FR", "PW", "PR",
+                              dir.file(QStringLiteral("MASTER/simTalven.sim")),
+                              dir.file(QStringLiteral("bank.bin"))});
+    QVERIFY(updater.waitForStarted(5000));
+    QEventLoop wait;
+    QObject::connect(&updater, &QProcess::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(15000, &wait, &QEventLoop::quit);
+    wait.exec();
+    const qint64 elapsed = clock.elapsed();
+    if (updater.state() != QProcess::NotRunning) {
+        updater.kill();
+        updater.waitForFinished(5000);
+        QFAIL("the chattering device kept the updater running");
+    }
+    const QString out = QString::fromLocal8Bit(updater.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
+    QVERIFY2(updater.exitCode() == 4, qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("does not answer")), qPrintable(err));
+    // 20 tries of 150 ms, and the program's start and end.
+    QVERIFY2(elapsed < 20 * 150 + 1500, qPrintable(QString::number(elapsed)));
+    QCOMPARE(requests, 20);
+    QVERIFY2(out.contains(QLatin1String("stray datagrams ignored")), qPrintable(out));
+    QVERIFY(!out.contains(QChar(0x1b)) && !err.contains(QChar(0x1b)));
+}
+
+void TestUpdater::simulatorAnswers_data() {
+    QTest::addColumn<bool>("anyAddress"); // the simulator listens on 0.0.0.0
+    QTest::addColumn<bool>("replyFlag");  // the datagram sent carries the reply flag
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("request") << false << false << true;
+    QTest::newRow("forged reply") << false << true << false;
+    QTest::newRow("request, listening on 0.0.0.0") << true << false << true;
+    QTest::newRow("forged reply, listening on 0.0.0.0") << true << true << false;
+}
+
+// The simulator answers requests, from the address it was called on, and never a datagram that
+// carries the reply flag (two simulators, or one and its own forged address, would answer each
+// other for ever).
+void TestUpdater::simulatorAnswers() {
+    QFETCH(bool, anyAddress);
+    QFETCH(bool, replyFlag);
+    QFETCH(bool, answered);
+    TestUtil::ProgramFolder dir;
+    SimulatorProcess simulator;
+    QString error;
+    quint16 port = 2007;
+    if (anyAddress) {
+        // A port of its own: 0.0.0.0 would clash with tests that use 2007 on other loopback addresses.
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        port = probe.localPort();
+    }
+    const QStringList options{QStringLiteral("--port"), QString::number(port)};
+    QVERIFY2(simulator.start(dir.file(QStringLiteral("device")), options, &error,
+                             anyAddress ? QStringLiteral("0.0.0.0") : QString()),
+             qPrintable(error));
+    const QHostAddress called(anyAddress ? QStringLiteral("127.0.0.2") : simulator.address());
+
+    QUdpSocket client;
+    QVERIFY(client.bind(QHostAddress::LocalHost, 0));
+    UpdateProtocol::Message hello;
+    hello.session = 42;
+    hello.sequence = 1;
+    hello.reply = replyFlag;
+    QCOMPARE(client.writeDatagram(hello.encode(), called, port), hello.encode().size());
+    const bool came = client.waitForReadyRead(answered ? 5000 : 300);
+    QCOMPARE(came, answered);
+    if (!answered)
+        return;
+    const QNetworkDatagram in = client.receiveDatagram();
+    QVERIFY2(in.senderAddress().isEqual(called, QHostAddress::TolerantConversion),
+             qPrintable(in.senderAddress().toString() + QStringLiteral(" instead of ") + called.toString()));
+    QCOMPARE(in.senderPort(), int(port));
+    const std::optional<UpdateProtocol::Message> reply = UpdateProtocol::Message::decode(in.data());
+    QVERIFY(reply && reply->reply && reply->session == 42);
+}
+
+// Info requests about a kept 4 MiB firmware, 500 a second from another sender, while an update
+// of bank.bin runs: the update still succeeds (each Info once cost a CRC over the whole firmware).
+void TestUpdater::infoFlood() {
+    TestUtil::ProgramFolder dir;
+    dir.write(QStringLiteral("MASTER/simTalven.sim"), firmware());
+    dir.write(QStringLiteral("bank.bin"), bankBin(3));
+    QByteArray kept(int(UpdateProtocol::MaxFirmwareSize), '\0');
+    for (int i = 0; i < kept.size(); ++i)
+        kept[i] = char(i * 7);
+    dir.write(QStringLiteral("device/simTalven.sim"), kept);
+    SimulatorProcess simulator;
+    QString error;
+    QVERIFY2(simulator.start(dir.file(QStringLiteral("device")), {}, &error), qPrintable(error));
+
+    QUdpSocket flooder;
+    QVERIFY(flooder.bind(QHostAddress::LocalHost, 0));
+    quint32 sequence = 0;
+    int answered = 0; // Info replies that report the kept firmware
+    QTimer flood;
+    flood.setInterval(10);
+    QObject::connect(&flood, &QTimer::timeout, [&] {
+        for (int i = 0; i < 5; ++i) {
+            UpdateProtocol::Message info;
+            info.type = UpdateProtocol::Type::Info;
+            info.target = UpdateProtocol::Target::Firmware;
+            info.session = 99;
+            info.sequence = ++sequence;
+            flooder.writeDatagram(info.encode(), QHostAddress(simulator.address()), 2007);
+        }
+        while (flooder.hasPendingDatagrams()) {
+            const auto reply = UpdateProtocol::Message::decode(flooder.receiveDatagram().data());
+            if (reply && reply->value == UpdateProtocol::MaxFirmwareSize)
+                ++answered;
+        }
+    });
+    flood.start();
+    QTest::qWait(300); // the flood is under way before the update starts
+
+    QProcess updater;
+    updater.start(QStringLiteral(TALVEN_UPDATER),
+                  QStringList{simulator.address(), "2007", "NO", "NO", "PW", "PR",
+                              dir.file(QStringLiteral("MASTER/simTalven.sim")),
+                              dir.file(QStringLiteral("bank.bin"))});
+    QVERIFY(updater.waitForStarted(5000));
+    QEventLoop wait;
+    QObject::connect(&updater, &QProcess::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+    wait.exec();
+    flood.stop();
+    QVERIFY(updater.state() == QProcess::NotRunning ||
+            (updater.kill(), updater.waitForFinished(5000), false));
+    const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
+    QVERIFY2(updater.exitCode() == 0, qPrintable(err));
+    QVERIFY2(answered > 50, qPrintable(QString::number(answered)));
+    QCOMPARE(TestUtil::readFile(dir.file(QStringLiteral("device/bank.bin"))), bankBin(3));
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

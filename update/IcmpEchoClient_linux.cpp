@@ -1,6 +1,8 @@
 #include "update/IcmpEchoClient.h"
 
 #include "common/Error.h"
+#include "update/IcmpReply.h"
+#include "update/ValidIP.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -16,7 +18,6 @@
 namespace {
 
 constexpr quint8 EchoRequest = 8;
-constexpr quint8 EchoReply = 0;
 constexpr int IcmpHeaderSize = 8;
 
 quint16 internetChecksum(const QByteArray &bytes) {
@@ -88,27 +89,6 @@ struct IcmpEchoClient::Private {
             reason += QStringLiteral(" (needs the raw network capability)");
         return failWith(error, reason + u'.');
     }
-
-    // The ICMP part of a datagram that answers our echo, or nothing.
-    int matchReply(const char *buffer, ssize_t size, const sockaddr_in &from) const {
-        qsizetype offset = 0;
-        if (raw) {
-            if (size < 20)
-                return 0;
-            offset = (quint8(buffer[0]) & 0x0F) * 4;
-            if (from.sin_addr.s_addr != target.s_addr)
-                return 0;
-        }
-        if (size - offset < IcmpHeaderSize)
-            return 0;
-        const auto *icmp = reinterpret_cast<const quint8 *>(buffer + offset);
-        if (icmp[0] != EchoReply)
-            return 0;
-        // A datagram socket gets only its own replies: the system owns its identifier.
-        if (raw && ((icmp[4] << 8) | icmp[5]) != id)
-            return 0;
-        return int(size - offset);
-    }
 };
 
 IcmpEchoClient::IcmpEchoClient(QObject *parent) : EchoClient(parent), d(std::make_unique<Private>()) {
@@ -133,6 +113,8 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
     const QByteArray address = host.toLatin1();
     if (host != QString::fromLatin1(address) || ::inet_pton(AF_INET, address.constData(), &d->target) != 1)
         return failWith(error, QStringLiteral("\"%1\" is not an IPv4 address.").arg(host));
+    if (const std::optional<QString> reason = notADeviceReason(ntohl(d->target.s_addr)))
+        return failWith(error, *reason);
     if (!d->open(error))
         return false;
 
@@ -168,7 +150,9 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
                 ::recvfrom(d->fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &fromSize);
             if (n < 0)
                 return; // nothing more queued; an error report (unreachable) simply means no reply
-            if (const int bytes = d->matchReply(buffer, n, from)) {
+            const EchoExpectation expected{ntohl(d->target.s_addr), d->id, d->raw};
+            if (const int bytes =
+                    echoReplyLength(QByteArrayView(buffer, n), ntohl(from.sin_addr.s_addr), expected)) {
                 d->close();
                 emit replied(bytes);
                 return;

@@ -3,6 +3,7 @@
 #include "update/IcmpEchoClient.h"
 
 #include "common/Error.h"
+#include "update/ValidIP.h"
 
 #ifdef Q_OS_WIN
 
@@ -21,6 +22,7 @@ struct IcmpEchoClient::Private {
     QWinEventNotifier *notifier = nullptr;
     QByteArray request;
     QByteArray replies;
+    ULONG target = 0; // network byte order
 
     void close() {
         if (notifier) { // may be the sender of the signal being handled
@@ -52,6 +54,9 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
     IN_ADDR address{};
     if (InetPtonW(AF_INET, reinterpret_cast<const wchar_t *>(host.utf16()), &address) != 1)
         return failWith(error, QStringLiteral("\"%1\" is not an IPv4 address.").arg(host));
+    if (const std::optional<QString> reason = notADeviceReason(ntohl(address.S_un.S_addr)))
+        return failWith(error, *reason);
+    d->target = address.S_un.S_addr;
     d->icmp = IcmpCreateFile();
     if (d->icmp == INVALID_HANDLE_VALUE)
         return failWith(error,
@@ -74,7 +79,8 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
         int bytes = 0;
         if (IcmpParseReplies(d->replies.data(), DWORD(d->replies.size())) > 0) {
             const auto *reply = reinterpret_cast<const ICMP_ECHO_REPLY *>(d->replies.constData());
-            if (reply->Status == IP_SUCCESS)
+            // Only the pinged host's own answer counts.
+            if (reply->Status == IP_SUCCESS && reply->Address == d->target)
                 bytes = 8 + reply->DataSize; // ICMP header and data, as counted on Linux
         }
         d->close();

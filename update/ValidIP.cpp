@@ -1,5 +1,6 @@
 #include "update/ValidIP.h"
 
+#include "common/Error.h"
 #include "common/ReadIntegerText.h"
 
 bool isValidIpAddress(const QString &ip, QStringList *octets) {
@@ -21,5 +22,41 @@ bool isValidIpAddress(const QString &ip, QStringList *octets) {
     }
     if (octets)
         *octets = parts;
+    return true;
+}
+
+std::optional<QString> notADeviceReason(quint32 address) {
+    if (address == 0)
+        return QStringLiteral("0.0.0.0 is the unspecified address, not a device's.");
+    if (address == 0xFFFFFFFFu)
+        return QStringLiteral(
+            "255.255.255.255 is the broadcast address: every host on the network answers it.");
+    if ((address >> 28) == 0xE)
+        return QStringLiteral("%1 is a multicast address: any member of the group may answer it.")
+            .arg(QStringLiteral("%1.%2.%3.%4")
+                     .arg(address >> 24)
+                     .arg((address >> 16) & 0xFF)
+                     .arg((address >> 8) & 0xFF)
+                     .arg(address & 0xFF));
+    return std::nullopt;
+}
+
+bool deviceAddress(const QString &text, QString *dotted, QString *error) {
+    QStringList octets;
+    if (!isValidIpAddress(text, &octets))
+        return failWith(
+            error, QStringLiteral("\"%1\" is not an IPv4 address: four numbers from 0 to 255 are needed.")
+                       .arg(text));
+    quint32 address = 0;
+    QStringList numbers;
+    for (const QString &octet : octets) {
+        const quint32 value = quint32(readIntegerText(octet, 1000)); // 0..255: checked above
+        address = (address << 8) | value;
+        numbers << QString::number(value);
+    }
+    if (const std::optional<QString> reason = notADeviceReason(address))
+        return failWith(error, *reason);
+    if (dotted)
+        *dotted = numbers.join(u'.');
     return true;
 }

@@ -1,5 +1,5 @@
-#include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/TestUtil.h"
+#include "tests/support/gui/LayoutCheck.h"
 
 #include "common/AppContext.h"
 #include "common/ui/GlyphButton.h"
@@ -22,6 +22,10 @@ private slots:
     void dotKey();
     void pingThenNext_data();
     void pingThenNext();
+    void editAfterPing_data();
+    void editAfterPing();
+    void addressAsPinged_data();
+    void addressAsPinged();
     void optionBoxesKept();
     void retexting();
     void layoutFits_data();
@@ -39,8 +43,10 @@ public:
     enum Mode { Answers, Silent, Refuses };
     Mode mode = Answers;
     qint64 now = 0;
+    QStringList hosts; // every host an echo went to
 
-    bool send(const QString &, const QByteArray &, QString *error) override {
+    bool send(const QString &host, const QByteArray &, QString *error) override {
+        hosts << host;
         if (mode == Refuses) {
             if (error)
                 *error = QStringLiteral("No ICMP socket may be opened (test).");
@@ -224,6 +230,100 @@ void TestUpdateDeviceDialog::pingThenNext() {
     QCOMPARE(f.octets(), (QStringList{"10", "0", "0", "9"}));
     QCOMPARE(f.result()->text(), QString());
     QVERIFY(!f.dlg->deviceFound());
+}
+
+void TestUpdateDeviceDialog::editAfterPing_data() {
+    QTest::addColumn<int>("field");
+    for (int field = 1; field <= 4; ++field)
+        QTest::addRow("E_IP%d", field) << field;
+}
+
+// A result holds only for the address that was pinged: editing any octet afterwards empties the
+// result, and Next needs a new test.
+void TestUpdateDeviceDialog::editAfterPing() {
+    QFETCH(int, field);
+    Fixture f;
+    MessageRecorder boxes;
+    f.dlg->show();
+    f.ping();
+    QVERIFY(f.dlg->deviceFound());
+    QCOMPARE(f.result()->text(), QStringLiteral("Device Found!"));
+
+    f.edit(field)->setFocus();
+    f.edit(field)->end(false);
+    QTest::keyClick(f.edit(field), Qt::Key_Backspace);
+    QTest::keyClicks(f.edit(field), QStringLiteral("9"));
+    QVERIFY(!f.dlg->deviceFound());
+    QCOMPARE(f.result()->text(), QString());
+    f.click("Btn_Next");
+    QCOMPARE(boxes.last(), QStringLiteral("Device not found in network"));
+    QVERIFY(f.firstPage());
+    QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("192.168.2.205"));
+
+    // A new test of the edited address lets Next go on, and that address is stored.
+    boxes.clear();
+    f.ping();
+    f.click("Btn_Next");
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(f.secondPage());
+    QStringList expected{"192", "168", "2", "205"};
+    expected[field - 1].chop(1);
+    expected[field - 1] += u'9';
+    QCOMPARE(f.ctx.settings.deviceAddress, expected.join(u'.'));
+    QCOMPARE(f.client.hosts.last(), expected.join(u'.'));
+
+    // Editing while a test runs stops it without a result.
+    Fixture g;
+    g.client.mode = TellingEchoClient::Silent;
+    g.dlg->show();
+    QSignalSpy done(g.dlg.get(), &UpdateDeviceDialog::pingFinished);
+    g.click("Btn_Ping");
+    QVERIFY(g.dlg->pingRunning());
+    QTest::keyClicks(g.edit(field), QStringLiteral("1"));
+    QVERIFY(!g.dlg->pingRunning());
+    QVERIFY(g.child("Btn_Ping")->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(done.size(), 0);
+    QCOMPARE(g.result()->text(), QString());
+}
+
+void TestUpdateDeviceDialog::addressAsPinged_data() {
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("sent"); // pinged, stored and given to the updater; empty: refused
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("leading zeros")   << QStringList{"010", "0", "00", "05"}   << "10.0.0.5"    << "";
+    QTest::newRow("hex and blanks")  << QStringList{" $7F", "0x0", "x0", "1 "} << "127.0.0.1"   << "";
+    QTest::newRow("multicast")       << QStringList{"224", "0", "0", "1"}     << ""            << "multicast";
+    QTest::newRow("broadcast")       << QStringList{"255", "255", "255", "$FF"} << ""          << "broadcast";
+    QTest::newRow("unspecified")     << QStringList{"0", "0", "0", "0"}       << ""            << "unspecified";
+    QTest::newRow("octet 256")       << QStringList{"10", "0", "0", "256"}    << ""            << "not an IPv4 address";
+    QTest::newRow("dot in last")     << QStringList{"1", "1", "1", "4.5"}     << ""            << "not an IPv4 address";
+    // clang-format on
+}
+
+// The address is read once, as the settings read it; the echo client, the settings and the
+// updater all get the same plain dotted decimal text, or nothing is pinged.
+void TestUpdateDeviceDialog::addressAsPinged() {
+    QFETCH(QStringList, typed);
+    QFETCH(QString, sent);
+    QFETCH(QString, reason);
+    Fixture f;
+    MessageRecorder boxes;
+    f.dlg->show();
+    for (int i = 0; i < 4; ++i)
+        f.edit(i + 1)->setText(typed[i]);
+    f.ping();
+    if (sent.isEmpty()) {
+        QVERIFY(f.client.hosts.isEmpty());
+        QCOMPARE(f.result()->text(), QStringLiteral("Error!!! Check the Ip Address"));
+        QVERIFY2(boxes.last().contains(reason), qPrintable(boxes.last()));
+        QVERIFY(!f.dlg->deviceFound());
+        return;
+    }
+    QCOMPARE(f.client.hosts, (QStringList{sent, sent}));
+    f.click("Btn_Next");
+    QCOMPARE(f.ctx.settings.deviceAddress, sent);
 }
 
 void TestUpdateDeviceDialog::optionBoxesKept() {

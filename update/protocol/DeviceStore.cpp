@@ -5,8 +5,20 @@
 #include "image/ImageLayout.h"
 #include "update/protocol/BankBinCheck.h"
 
+#include "common/Error.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace UpdateProtocol;
 
@@ -17,32 +29,135 @@ QString DeviceStore::fileName(Target target) {
     return target == Target::Firmware ? AppPaths::FirmwareFileName : AppPaths::BankBinFileName;
 }
 
-void DeviceStore::load() {
-    for (Target target : {Target::Firmware, Target::Configuration}) {
-        QFile file(QDir(m_folder).filePath(fileName(target)));
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        (target == Target::Firmware ? m_firmware : m_configuration) = bytes;
+namespace {
+
+quint64 limitOf(Target target) {
+    return target == Target::Firmware ? MaxFirmwareSize : quint64(ImageLayout::Size);
+}
+
+#ifdef Q_OS_UNIX
+// Reads `path` without following a symbolic link there and without reading more than `limit`.
+bool readPrivately(const QString &path, quint64 limit, QByteArray *bytes, QString *error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true; // nothing kept
+        return failWith(
+            error,
+            QStringLiteral("%1 is not read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || quint64(info.st_size) > limit) {
+        ::close(fd);
+        return failWith(
+            error,
+            QStringLiteral("%1 is not read: not a regular file of at most %2 bytes").arg(path).arg(limit));
+    }
+    QByteArray content(qsizetype(info.st_size), '\0');
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + done, size_t(content.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+    if (done != content.size())
+        return failWith(error, QStringLiteral("%1 could not be read whole").arg(path));
+    *bytes = content;
+    return true;
+}
+
+// Writes `bytes` to `path` owner-only, through a new temporary file in the same folder that is
+// renamed over it: a symbolic link at `path` is replaced, never written through.
+bool writePrivately(const QString &path, const QByteArray &bytes) {
+    QByteArray name = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC); // mode 0600, never an existing file
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(name.constData());
+        return false;
+    }
+    return true;
+}
+#else
+bool readPrivately(const QString &path, quint64 limit, QByteArray *bytes, QString *error) {
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (QFileInfo(path).isSymLink() || quint64(file.size()) > limit || !file.open(QIODevice::ReadOnly))
+        return failWith(
+            error,
+            QStringLiteral("%1 is not read: not a regular file of at most %2 bytes").arg(path).arg(limit));
+    *bytes = file.read(qint64(limit));
+    return true;
+}
+
+bool writePrivately(const QString &path, const QByteArray &bytes) {
+    return writeFileAtomically(path, bytes, {}, nullptr);
+}
+#endif
+
+} // namespace
+
+void DeviceStore::keep(Target target, const QByteArray &content) {
+    if (target == Target::Firmware) {
+        m_firmware = content;
+        m_firmwareCrc = crc32(content);
+    } else {
+        m_configuration = content;
+        m_configurationCrc = crc32(content);
+    }
+}
+
+bool DeviceStore::load(QString *error) {
+    QStringList problems;
+    for (Target target : {Target::Firmware, Target::Configuration}) {
+        QByteArray bytes;
+        QString problem;
+        if (!readPrivately(QDir(m_folder).filePath(fileName(target)), limitOf(target), &bytes, &problem))
+            problems << problem;
+        keep(target, bytes);
+    }
+    if (!problems.isEmpty())
+        return failWith(error, problems.join(QStringLiteral("; ")));
+    return true;
 }
 
 QByteArray DeviceStore::stored(Target target) const {
     return target == Target::Firmware ? m_firmware : m_configuration;
 }
 
-Message DeviceStore::handle(const Message &request) {
-    if (m_hasLast && request.session == m_lastReply.session && request.sequence == m_lastReply.sequence &&
-        request.type == m_lastReply.type)
-        return m_lastReply;
-    m_lastReply = perform(request);
-    m_hasLast = true;
-    return m_lastReply;
+std::optional<Message> DeviceStore::handle(const Message &request, quint64 sender) {
+    if (request.reply)
+        return std::nullopt;
+    for (qsizetype i = m_replies.size() - 1; i >= 0; --i) {
+        const CachedReply &c = m_replies[i];
+        if (c.sender == sender && c.session == request.session && c.sequence == request.sequence &&
+            c.type == request.type && c.target == request.target && c.value == request.value)
+            return c.reply;
+    }
+    const Message reply = perform(request);
+    m_replies.append(CachedReply{sender, request.session, request.sequence, request.type, request.target,
+                                 request.value, reply});
+    if (m_replies.size() > ReplyCacheSize)
+        m_replies.removeFirst();
+    return reply;
 }
 
 Message DeviceStore::perform(const Message &request) {
     const bool knownTarget = request.target == Target::Firmware || request.target == Target::Configuration;
-    if (request.reply || (request.type != Type::Hello && !knownTarget))
+    if (request.type != Type::Hello && !knownTarget)
         return request.replyWith(Status::BadRequest);
 
     switch (request.type) {
@@ -52,9 +167,7 @@ Message DeviceStore::perform(const Message &request) {
         return r;
     }
     case Type::Begin: {
-        const quint32 limit =
-            request.target == Target::Firmware ? MaxFirmwareSize : quint32(ImageLayout::Size);
-        if (request.value == 0 || request.value > limit)
+        if (request.value == 0 || request.value > limitOf(request.target))
             return request.replyWith(Status::OutOfRange);
         m_transfer =
             Transfer{true, request.session, request.target, QByteArray(qsizetype(request.value), '\0'),
@@ -81,7 +194,7 @@ Message DeviceStore::perform(const Message &request) {
             return request.replyWith(Status::NothingStored);
         Message r = request.replyWith(Status::Ok);
         r.value = quint32(content.size());
-        r.extra = crc32(content);
+        r.extra = request.target == Target::Firmware ? m_firmwareCrc : m_configurationCrc;
         return r;
     }
     case Type::Read: {
@@ -107,9 +220,9 @@ Message DeviceStore::commit(const Message &request) {
     if (request.target == Target::Configuration && !checkBankBin(m_transfer.content, nullptr))
         return request.replyWith(Status::ImageRefused);
     const QString path = QDir(m_folder).filePath(fileName(request.target));
-    if (!writeFileAtomically(path, m_transfer.content, {.createParentDir = true}, nullptr))
+    if (!QDir().mkpath(m_folder) || !writePrivately(path, m_transfer.content))
         return request.replyWith(Status::StorageFailed);
-    (request.target == Target::Firmware ? m_firmware : m_configuration) = m_transfer.content;
+    keep(request.target, m_transfer.content);
     m_lastEvent = QStringLiteral("kept the %1 (%2 bytes) as %3")
                       .arg(targetName(request.target))
                       .arg(m_transfer.content.size())

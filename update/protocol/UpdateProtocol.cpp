@@ -1,6 +1,8 @@
 #include "update/protocol/UpdateProtocol.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
+#include <array>
 
 namespace UpdateProtocol {
 
@@ -26,13 +28,25 @@ quint32 get32(const QByteArray &in, int at) {
 
 } // namespace
 
+namespace {
+// The reflected CRC-32 table of polynomial 0xEDB88320: one lookup per byte instead of eight shifts.
+constexpr std::array<quint32, 256> makeCrcTable() {
+    std::array<quint32, 256> table{};
+    for (quint32 n = 0; n < 256; ++n) {
+        quint32 c = n;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        table[n] = c;
+    }
+    return table;
+}
+constexpr std::array<quint32, 256> CrcTable = makeCrcTable();
+} // namespace
+
 quint32 crc32(const QByteArray &bytes) {
     quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (const char c : bytes)
+        crc = CrcTable[(crc ^ quint8(c)) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -127,3 +141,36 @@ QString targetName(Target target) {
 }
 
 } // namespace UpdateProtocol
+
+QString UpdateProtocol::printableText(const QByteArray &bytes) {
+    QString out;
+    const auto escape = [&out](uint code) {
+        out += code <= 0xFF ? QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'))
+                            : QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
+    };
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        // Not UTF-8: every byte outside printable ASCII is escaped.
+        for (const char c : bytes) {
+            const uchar b = uchar(c);
+            if (b == '\\')
+                out += QStringLiteral("\\\\");
+            else if (b >= 0x20 && b < 0x7F)
+                out += QLatin1Char(char(b));
+            else
+                escape(b);
+        }
+        return out;
+    }
+    for (const QChar c : text) {
+        const uint code = c.unicode();
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (code < 0x20 || (code >= 0x7F && code < 0xA0) || c.category() == QChar::Other_Format)
+            escape(code);
+        else
+            out += c;
+    }
+    return out;
+}

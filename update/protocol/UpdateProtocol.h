@@ -62,5 +62,8 @@ struct Message {
 [[nodiscard]] QString statusText(Status status);
 [[nodiscard]] QString targetName(Target target);
 [[nodiscard]] int blockCount(qsizetype size);
+// A device's text (UTF-8) fit for a terminal: control characters, and bytes that are no UTF-8,
+// are written as \xNN or \uNNNN (a backslash as \\), so the device cannot send escape sequences.
+[[nodiscard]] QString printableText(const QByteArray &bytes);
 
 } // namespace UpdateProtocol

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "update/protocol/UpdateLink.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 
 using namespace UpdateProtocol;
@@ -24,15 +25,27 @@ bool UpdateSession::exchange(Message request, Message *reply, QString *error) {
             ++m_retries;
         if (!m_link.send(datagram, nullptr))
             return fail(UpdaterExit::NoAnswer, QStringLiteral("the request could not be sent"), error);
-        // Wait out the time-out, skipping stray datagrams: late replies to earlier requests.
-        for (;;) {
-            const std::optional<QByteArray> in = m_link.receive(replyTimeoutMs);
+        // One deadline per attempt, counted from sending: whatever else arrives meanwhile (late
+        // replies to earlier tries, junk) is skipped without granting more time, so a chattering
+        // device cannot keep the updater waiting.
+        const QDeadlineTimer deadline(replyTimeoutMs);
+        while (!deadline.hasExpired()) {
+            const std::optional<QByteArray> in =
+                m_link.receive(int(qMax<qint64>(0, deadline.remainingTime())));
             if (!in)
                 break;
             const std::optional<Message> m = Message::decode(*in);
-            if (!m || !m->reply || m->session != m_session || m->sequence != request.sequence ||
-                m->type != request.type)
+            if (!m) {
+                ++m_ignored;
                 continue;
+            }
+            if (!m->reply || m->session != m_session || m->sequence != request.sequence ||
+                m->type != request.type) {
+                // A late reply to an earlier try of this very request is expected; anything else is not.
+                if (!(m->reply && m->session == m_session && m->sequence < request.sequence))
+                    ++m_ignored;
+                continue;
+            }
             *reply = *m;
             if (m->status != Status::Ok)
                 return fail(UpdaterExit::Refused, statusText(m->status), error);
@@ -130,6 +143,7 @@ bool UpdateSession::run(const UpdaterJob &job, QString *error) {
     m_session = QRandomGenerator::global()->generate();
     m_sequence = 0;
     m_retries = 0;
+    m_ignored = 0;
     m_failure = UpdaterExit::Success;
     const QString device = QStringLiteral("%1:%2").arg(job.address).arg(job.port);
     m_progress(QStringLiteral("Calling the device at %1").arg(device));
@@ -138,7 +152,7 @@ bool UpdateSession::run(const UpdaterJob &job, QString *error) {
     Message reply;
     if (QString reason; !exchange(hello, &reply, &reason))
         return failWith(error, QStringLiteral("the device at %1 does not answer: %2").arg(device, reason));
-    m_progress(QStringLiteral("The device answered: %1").arg(QString::fromUtf8(reply.payload)));
+    m_progress(QStringLiteral("The device answered: %1").arg(printableText(reply.payload)));
     if (job.writeFirmware && !write(Target::Firmware, job.firmware, error))
         return false;
     if (job.readFirmware && !verify(Target::Firmware, job.firmware, error))

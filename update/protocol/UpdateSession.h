@@ -13,6 +13,8 @@ class UpdateLink;
 // repeated when its reply does not come in time.
 class UpdateSession {
 public:
+    // Each try waits this long from its sending, whatever arrives; a request is given up after
+    // `tries`, so one request lasts at most tries × replyTimeoutMs.
     int replyTimeoutMs = 150;
     int tries = 20;
 
@@ -25,6 +27,8 @@ public:
     // What stopped the last run: Success when it did not fail.
     [[nodiscard]] UpdaterExit failure() const { return m_failure; }
     [[nodiscard]] int retries() const { return m_retries; }
+    // Datagrams of the last run that were malformed or answered nothing that was asked.
+    [[nodiscard]] int ignored() const { return m_ignored; }
 
 private:
     [[nodiscard]] bool exchange(UpdateProtocol::Message request, UpdateProtocol::Message *reply,
@@ -40,5 +44,6 @@ private:
     quint32 m_session = 0;
     quint32 m_sequence = 0;
     int m_retries = 0;
+    int m_ignored = 0;
     UpdaterExit m_failure = UpdaterExit::Success;
 };

@@ -1,6 +1,7 @@
 #include "update/protocol/UpdaterJob.h"
 
 #include "common/Error.h"
+#include "image/ImageLayout.h"
 #include "update/UpdaterCall.h"
 #include "update/protocol/BankBinCheck.h"
 #include "update/protocol/UpdateProtocol.h"
@@ -12,7 +13,8 @@ bool isDottedIPv4(const QString &text) {
     if (parts.size() != 4)
         return false;
     for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
+        // "010" would be octal to some readers and decimal to others: only one spelling is taken.
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part[0] == u'0'))
             return false;
         for (const QChar c : part)
             if (c < u'0' || c > u'9')
@@ -34,7 +36,10 @@ bool UpdaterJob::parse(const QStringList &arguments, UpdaterJob *job, QString *e
     UpdaterJob j;
     j.address = arguments[0];
     if (!isDottedIPv4(j.address))
-        return failWith(error, QStringLiteral("\"%1\" is not a dotted IPv4 address").arg(j.address));
+        return failWith(
+            error, QStringLiteral("\"%1\" is not a plain dotted decimal IPv4 address (four numbers from 0 "
+                                  "to 255, without leading zeros, signs or blanks)")
+                       .arg(j.address));
     if (arguments[1] != UpdaterPort)
         return failWith(error,
                         QStringLiteral("the port must be %1, not \"%2\"").arg(UpdaterPort, arguments[1]));
@@ -57,20 +62,25 @@ bool UpdaterJob::parse(const QStringList &arguments, UpdaterJob *job, QString *e
 }
 
 bool UpdaterJob::readFiles(QString *error) {
-    const auto read = [error](const QString &path, QByteArray *bytes) {
+    // The size is checked before anything is read: a device file or a huge file must not be
+    // read whole.
+    const auto read = [error](const QString &path, qint64 limit, QByteArray *bytes) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return failWith(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        *bytes = file.readAll();
+        if (file.isSequential() || file.size() > limit)
+            return failWith(error,
+                            QStringLiteral("%1 is not a file of at most %2 bytes").arg(path).arg(limit));
+        *bytes = file.read(limit + 1);
+        if (bytes->size() > limit)
+            return failWith(error, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
         return true;
     };
-    if (!read(firmwarePath, &firmware))
+    if (!read(firmwarePath, qint64(UpdateProtocol::MaxFirmwareSize), &firmware))
         return false;
     if (firmware.isEmpty())
         return failWith(error, QStringLiteral("the firmware file %1 is empty").arg(firmwarePath));
-    if (quint64(firmware.size()) > UpdateProtocol::MaxFirmwareSize)
-        return failWith(error, QStringLiteral("the firmware file %1 is larger than 4 MiB").arg(firmwarePath));
-    if (!read(bankBinPath, &configuration))
+    if (!read(bankBinPath, qint64(ImageLayout::Size), &configuration))
         return false;
     if (QString imageError; !checkBankBin(configuration, &imageError))
         return failWith(error,

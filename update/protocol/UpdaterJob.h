@@ -35,5 +35,5 @@ struct UpdaterJob {
     [[nodiscard]] bool readFiles(QString *error);
 };
 
-// A dotted IPv4 address of four decimal numbers 0..255, nothing else.
+// A dotted IPv4 address of four decimal numbers 0..255 without leading zeros, nothing else.
 [[nodiscard]] bool isDottedIPv4(const QString &text);

@@ -38,7 +38,11 @@ int main(int argc, char *argv[]) {
         return fail(UpdaterExit::NoAnswer, QStringLiteral("no UDP socket: ") + error);
 
     UpdateSession session(link, [&out](const QString &line) { out << line << Qt::endl; });
-    if (!session.run(job, &error))
+    const bool done = session.run(job, &error);
+    if (const int stray = session.ignored() + link.foreign())
+        out << stray << " stray datagrams ignored (" << link.foreign() << " from other addresses or ports)."
+            << Qt::endl;
+    if (!done)
         return fail(session.failure(), QStringLiteral("update failed: ") + error);
     out << "Update finished (" << session.retries() << " repeated requests)." << Qt::endl;
     return 0;

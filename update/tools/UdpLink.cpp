@@ -27,6 +27,7 @@ std::optional<QByteArray> UdpLink::receive(int timeoutMs) {
             if (in.senderAddress().isEqual(m_device, QHostAddress::TolerantConversion) &&
                 in.senderPort() == m_port)
                 return in.data();
+            ++m_foreign;
         }
         if (deadline.hasExpired() || !m_socket.waitForReadyRead(int(deadline.remainingTime())))
             return std::nullopt;

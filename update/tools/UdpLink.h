@@ -15,9 +15,12 @@ public:
     [[nodiscard]] bool open(QString *error);
     bool send(const QByteArray &datagram, QString *error) override;
     std::optional<QByteArray> receive(int timeoutMs) override;
+    // Datagrams that came from another address or port, skipped.
+    [[nodiscard]] int foreign() const { return m_foreign; }
 
 private:
     QUdpSocket m_socket;
     QHostAddress m_device;
     quint16 m_port;
+    int m_foreign = 0;
 };

@@ -84,6 +84,7 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &context, QWidget *parent)
     connect(m_nextButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::goToOptions);
     connect(m_updateButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::runUpdater);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_address, &OctetAddressEdit::edited, this, &UpdateDeviceDialog::onAddressEdited);
 
     m_systemClient = new IcmpEchoClient(this);
     m_ping = new PingLoop(m_systemClient, {}, this);
@@ -191,6 +192,7 @@ void UpdateDeviceDialog::showEvent(QShowEvent *event) {
     // Set at each opening, so a language change reaches it at the next one.
     m_addressLabel->setText(m_ctx.lang[TextId::UpdateAddressOf] + DeviceName);
     m_deviceFound = false;
+    m_pingedAddress.clear();
     // The new texts take their room before the window appears.
     layout()->activate();
     QDialog::showEvent(event);
@@ -212,9 +214,28 @@ void UpdateDeviceDialog::showOptionsPage() {
 
 void UpdateDeviceDialog::startPing() {
     m_deviceFound = false;
+    m_pingedAddress.clear();
+    // The address is read once, as the settings read it, and pinged as plain dotted decimal.
+    QString address;
+    QString reason;
+    if (!deviceAddress(addressText(), &address, &reason)) {
+        onPingFinished(PingOutcome::Failed, reason);
+        return;
+    }
     // One test at a time; the window stays live while it runs.
     m_pingButton->setEnabled(false);
-    m_ping->start(addressText());
+    m_pingedAddress = address;
+    m_ping->start(address);
+}
+
+void UpdateDeviceDialog::onAddressEdited() {
+    // A result holds only for the address that was pinged: any edit asks for a new test.
+    m_ping->cancel();
+    m_pingButton->setEnabled(true);
+    m_deviceFound = false;
+    m_pingedAddress.clear();
+    m_pingResult->clear();
+    m_pingResult->setToolTip(QString());
 }
 
 void UpdateDeviceDialog::showPingResult(const QString &text, const QColor &colour) {
@@ -227,6 +248,8 @@ void UpdateDeviceDialog::showPingResult(const QString &text, const QColor &colou
 void UpdateDeviceDialog::onPingFinished(PingOutcome outcome, const QString &reason) {
     m_pingButton->setEnabled(true);
     m_deviceFound = outcome == PingOutcome::Found;
+    if (!m_deviceFound)
+        m_pingedAddress.clear();
     m_pingResult->setToolTip(reason);
     switch (outcome) {
     case PingOutcome::Found:
@@ -250,12 +273,12 @@ void UpdateDeviceDialog::goToOptions() {
         return;
     }
     showOptionsPage();
-    m_ctx.settings.deviceAddress = addressText();
+    m_ctx.settings.deviceAddress = m_pingedAddress;
 }
 
 void UpdateDeviceDialog::runUpdater() {
     const UpdaterCall call =
-        buildUpdaterCall(m_ctx.paths, addressText(),
+        buildUpdaterCall(m_ctx.paths, m_pingedAddress,
                          UpdateOptions{m_firmwareBox->isChecked(), m_readFirmwareBox->isChecked(),
                                        m_configurationBox->isChecked(), m_readConfigurationBox->isChecked()});
     m_lastUpdate = startProgram(this, call.program, call.arguments, 0);

@@ -57,6 +57,7 @@ private:
     void showAddressPage();
     void showOptionsPage();
     void startPing();
+    void onAddressEdited();
     void onPingFinished(PingOutcome outcome, const QString &reason);
     void showPingResult(const QString &text, const QColor &colour);
     void goToOptions();
@@ -86,5 +87,7 @@ private:
     PingLoop *m_ping = nullptr;
     // The latest connection test found the device.
     bool m_deviceFound = false;
+    // The dotted decimal address that test pinged: what Next stores and the updater gets.
+    QString m_pingedAddress;
     StartProgramResult m_lastUpdate;
 };

@@ -1,0 +1,35 @@
+#include "update/IcmpReply.h"
+
+namespace {
+constexpr quint8 EchoReply = 0;
+constexpr int IcmpHeaderSize = 8;
+constexpr int MinIpHeaderSize = 20;
+} // namespace
+
+int echoReplyLength(QByteArrayView datagram, quint32 sender, const EchoExpectation &expected) {
+    if (sender != expected.target)
+        return 0;
+    const auto *bytes = reinterpret_cast<const quint8 *>(datagram.data());
+    const qsizetype size = datagram.size();
+    qsizetype offset = 0;
+    if (expected.raw) {
+        if (size < MinIpHeaderSize || (bytes[0] >> 4) != 4)
+            return 0;
+        offset = (bytes[0] & 0x0F) * 4;
+        if (offset < MinIpHeaderSize)
+            return 0;
+        // The IP header's own source must agree with the sender the system reported.
+        const quint32 source =
+            (quint32(bytes[12]) << 24) | (quint32(bytes[13]) << 16) | (quint32(bytes[14]) << 8) | bytes[15];
+        if (source != expected.target)
+            return 0;
+    }
+    if (size - offset < IcmpHeaderSize)
+        return 0;
+    const quint8 *icmp = bytes + offset;
+    if (icmp[0] != EchoReply || icmp[1] != 0)
+        return 0;
+    if (expected.raw && ((icmp[4] << 8) | icmp[5]) != expected.id)
+        return 0;
+    return int(size - offset);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+// What an echo reply must carry to count for the echo that was sent.
+struct EchoExpectation {
+    quint32 target = 0; // the pinged address, host byte order
+    quint16 id = 0;     // the identifier sent (checked on raw sockets; the system owns it otherwise)
+    bool raw = false;   // the datagram starts with its IP header (raw socket)
+};
+
+// The length of the ICMP part of `datagram` when it is an echo reply from `sender` (host byte
+// order) that answers the echo described by `expected`, else 0. A reply counts only when its
+// sender is the pinged address: any host can send echo replies, and a multicast or broadcast
+// echo is answered by others.
+[[nodiscard]] int echoReplyLength(QByteArrayView datagram, quint32 sender, const EchoExpectation &expected);
