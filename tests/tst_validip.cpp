@@ -25,6 +25,8 @@ void TestValidIP::validIP_data() {
     // clang-format off
     QTest::newRow("settings default")  << "192.168.2.205"         << true  << QStringList{"192", "168", "2", "205"};
     QTest::newRow("blanks around parts") << "  10 . 0 .1 . 7  "   << true  << QStringList{"10", "0", "1", "7"};
+    QTest::newRow("control characters around parts") << "\t10.\x01" "0.1.7\r" << true << QStringList{"10", "0", "1", "7"};
+    QTest::newRow("no-break space is not a blank") << QStringLiteral("10.0.1.7\u00A0") << false << QStringList{};
     QTest::newRow("zeros and 255")     << "0.0.0.255"             << true  << QStringList{"0", "0", "0", "255"};
     QTest::newRow("hex octet")         << "$7F.0x0.x1.1"          << true  << QStringList{"$7F", "0x0", "x1", "1"};
     QTest::newRow("two dots")          << "10.0.0"                << false << QStringList{};

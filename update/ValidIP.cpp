@@ -2,18 +2,20 @@
 
 #include "common/Error.h"
 #include "common/ReadIntegerText.h"
+#include "common/TrimControl.h"
 
 bool isValidIpAddress(const QString &ip, QStringList *octets) {
-    QString rest = ip.trimmed();
+    // "Blanks removed" is the program's one trim rule: every character of code 32 or less.
+    QStringView rest = trimControl(ip);
     QStringList parts;
     for (int i = 0; i < 3; ++i) {
         const qsizetype dot = rest.indexOf(u'.');
         if (dot < 0)
             return false;
-        parts << rest.left(dot).trimmed();
-        rest = rest.mid(dot + 1).trimmed();
+        parts << trimControl(rest.left(dot)).toString();
+        rest = trimControl(rest.sliced(dot + 1));
     }
-    parts << rest.trimmed();
+    parts << rest.toString();
 
     for (const QString &part : parts) {
         const qint32 value = readIntegerText(part, 1000);
