@@ -44,10 +44,11 @@ ProgramSettings ProgramSettings::fromXml(const QByteArray &bytes) {
 }
 
 ProgramSettings ProgramSettings::read(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file that cannot be read, or is far too large to be the settings, gives every default.
+    QByteArray bytes;
+    if (!XmlFile::readBounded(path, &bytes, nullptr))
         return ProgramSettings();
-    return fromXml(file.readAll());
+    return fromXml(bytes);
 }
 
 QByteArray ProgramSettings::toXml() const {

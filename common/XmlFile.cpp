@@ -105,14 +105,24 @@ bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error) {
     return true;
 }
 
-bool load(const QString &path, QDomDocument &doc, QString *error) {
+bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(error, file.errorString());
+    // A device or a huge file would otherwise be read whole into memory.
+    *bytes = file.read(MaxFileSize + 1);
+    if (bytes->size() > MaxFileSize)
+        return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
+                                              "configuration file.")
+                                   .arg(MaxFileSize / 1024));
+    return true;
+}
+
+bool load(const QString &path, QDomDocument &doc, QString *error) {
+    QByteArray bytes;
+    if (!readBounded(path, &bytes, error))
         return false;
-    }
-    return parse(file.readAll(), doc, error);
+    return parse(bytes, doc, error);
 }
 
 QDomNode firstNode(const QDomDocument &doc) {

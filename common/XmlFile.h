@@ -10,6 +10,12 @@ namespace XmlFile {
 // Parses the file. On failure returns false and puts a message for the user into *error
 // (the parser's words with line and column, or the system's reason the file could not be read).
 [[nodiscard]] bool load(const QString &path, QDomDocument &doc, QString *error);
+
+// The largest settings or configuration file the program reads: far above any real one (a full
+// access list is about 10 KB), and small enough that a wrong file or a device is refused at once.
+constexpr qint64 MaxFileSize = 1024 * 1024;
+// Reads the whole file into *bytes, refusing one larger than MaxFileSize before reading it all.
+[[nodiscard]] bool readBounded(const QString &path, QByteArray *bytes, QString *error);
 [[nodiscard]] bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error);
 
 // The document's first node, whatever its kind: the files' readers take it as the root.

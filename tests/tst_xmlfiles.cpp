@@ -78,6 +78,9 @@ private slots:
     void readersTakeEveryTextForm();
     void parseErrorPosition_data();
     void parseErrorPosition();
+    void sizeLimit_data();
+    void sizeLimit();
+    void deviceIsRefused();
 };
 
 void TestXmlFiles::writersRefuseWhatXmlCannotCarry_data() {
@@ -204,6 +207,49 @@ void TestXmlFiles::parseErrorPosition() {
     const bool parsed = XmlFile::parse(bytes, doc, &error);
     QCOMPARE(parsed, message.isEmpty());
     QVERIFY2(message.isEmpty() || error.endsWith(message), qPrintable(error));
+}
+
+void TestXmlFiles::sizeLimit_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the limit") << XmlFile::MaxFileSize << true;
+    QTest::newRow("one byte over") << XmlFile::MaxFileSize + 1 << false;
+}
+
+// A file over the limit is refused before it is read whole: the configuration readers say why,
+// the settings fall back to their defaults.
+void TestXmlFiles::sizeLimit() {
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    // A file of exactly `size` bytes: `start`, a comment that fills it up, `end`.
+    const auto padded = [size](const QByteArray &start, const QByteArray &end) {
+        return start + "<!-- " + QByteArray(size - start.size() - end.size() - 9, 'x') + " -->" + end;
+    };
+    TestUtil::ProgramFolder folder;
+    folder.write(QStringLiteral("ParGen.xml"),
+                 padded("<ParGen><Ethernet_PORT>4711</Ethernet_PORT>", "</ParGen>"));
+    QCOMPARE(qint64(folder.read(QStringLiteral("ParGen.xml")).size()), size);
+    CommSettings settings;
+    QString error;
+    QCOMPARE(CommSettings::read(folder.file(QStringLiteral("ParGen.xml")), &settings, &error), read);
+    QCOMPARE(settings.port, read ? QStringLiteral("4711") : CommSettings().port);
+    QCOMPARE(error.contains(QLatin1String("larger than 1024 KiB")), !read);
+
+    folder.write(
+        QStringLiteral("Oxlen.xml"),
+        padded("<Conf_Settings><lastlang><language>Deutsch</language></lastlang>", "</Conf_Settings>"));
+    QCOMPARE(ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml"))).language,
+             read ? QStringLiteral("Deutsch") : ProgramSettings().language);
+}
+
+void TestXmlFiles::deviceIsRefused() {
+    // A device never ends; the reader stops at the limit instead of filling the memory.
+    if (!QFile::exists(QStringLiteral("/dev/zero")))
+        QSKIP("no /dev/zero here");
+    QDomDocument doc;
+    QString error;
+    QVERIFY(!XmlFile::load(QStringLiteral("/dev/zero"), doc, &error));
+    QVERIFY2(error.contains(QLatin1String("larger than")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestXmlFiles)
