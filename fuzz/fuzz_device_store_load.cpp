@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Byte 0: the two files' shapes; bytes 1-2: where the firmware's bytes end and the bank's begin.
     const Shape shapes[2] = {Shape(data[0] & 3), Shape((data[0] >> 2) & 3)};
     const size_t split = qMin<size_t>(size - 3, size_t(data[1]) << 8 | data[2]);
-    const QByteArray bytes[2] = {QByteArray(reinterpret_cast<const char *>(data + 3), qsizetype(split)),
-                                 QByteArray(reinterpret_cast<const char *>(data + 3 + split),
-                                            qsizetype(size - 3 - split))};
+    const QByteArray bytes[2] = {
+        QByteArray(reinterpret_cast<const char *>(data + 3), qsizetype(split)),
+        QByteArray(reinterpret_cast<const char *>(data + 3 + split), qsizetype(size - 3 - split))};
     const Target targets[2] = {Target::Firmware, Target::Configuration};
     const quint64 limits[2] = {MaxFirmwareSize, quint64(ImageLayout::Size)};
 

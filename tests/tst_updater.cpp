@@ -5,7 +5,13 @@
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <QtEndian>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // The stand-in updater against the device simulator on loopback.
 class TestUpdater : public QObject {
@@ -18,6 +24,8 @@ private slots:
     void simulatorAnswers_data();
     void simulatorAnswers();
     void infoFlood();
+    void simulatorIgnoresItsOwnAddress_data();
+    void simulatorIgnoresItsOwnAddress();
 };
 
 namespace {
@@ -41,6 +49,34 @@ QByteArray firmware() {
     for (int i = 0; i < 5000; ++i) // not a whole number of blocks
         bytes += char((i * 31) >> 3);
     return bytes;
+}
+
+// Sends `payload` as one UDP datagram whose IPv4 and UDP headers claim any source, through a raw
+// socket (needs CAP_NET_RAW). False when no raw socket can be had.
+bool sendForgedDatagram(const QByteArray &payload, const QHostAddress &from, quint16 fromPort,
+                        const QHostAddress &to, quint16 toPort) {
+    const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_RAW);
+    if (fd < 0)
+        return false;
+    QByteArray packet(20 + 8, '\0');
+    uchar *p = reinterpret_cast<uchar *>(packet.data());
+    p[0] = 0x45; // IPv4, 20-byte header
+    qToBigEndian<quint16>(quint16(28 + payload.size()), p + 2);
+    p[8] = 64;          // time to live
+    p[9] = IPPROTO_UDP; // the kernel fills in the identification and the header checksum
+    qToBigEndian<quint32>(from.toIPv4Address(), p + 12);
+    qToBigEndian<quint32>(to.toIPv4Address(), p + 16);
+    qToBigEndian<quint16>(fromPort, p + 20);
+    qToBigEndian<quint16>(toPort, p + 22);
+    qToBigEndian<quint16>(quint16(8 + payload.size()), p + 24); // UDP checksum 0: none
+    packet += payload;
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_addr.s_addr = htonl(to.toIPv4Address());
+    const ssize_t sent = ::sendto(fd, packet.constData(), size_t(packet.size()), 0,
+                                  reinterpret_cast<sockaddr *>(&destination), sizeof destination);
+    ::close(fd);
+    return sent == packet.size();
 }
 
 } // namespace
@@ -323,3 +359,47 @@ void TestUpdater::infoFlood() {
 
 QTEST_GUILESS_MAIN(TestUpdater)
 #include "tst_updater.moc"
+
+void TestUpdater::simulatorIgnoresItsOwnAddress_data() {
+    QTest::addColumn<bool>("fromItself"); // the forged Begin claims the simulator's own address and port
+    QTest::newRow("Begin from another loopback sender") << false;
+    QTest::newRow("Begin forged from the simulator's own address") << true;
+}
+
+// A request whose source is the simulator's own address and port is forged: the simulator
+// neither answers it (that would answer itself) nor carries it out. A forged Begin is followed by
+// an honest Data of that session, which finds a transfer only when the Begin was carried out.
+void TestUpdater::simulatorIgnoresItsOwnAddress() {
+    QFETCH(bool, fromItself);
+    TestUtil::ProgramFolder dir;
+    SimulatorProcess simulator;
+    QString error;
+    QVERIFY2(simulator.start(dir.file(QStringLiteral("device")), {}, &error), qPrintable(error));
+    const QHostAddress device(simulator.address());
+    const quint16 port = 2007;
+
+    UpdateProtocol::Message begin;
+    begin.type = UpdateProtocol::Type::Begin;
+    begin.target = UpdateProtocol::Target::Firmware;
+    begin.session = 77;
+    begin.sequence = 1;
+    begin.value = 100;
+    const QHostAddress from = fromItself ? device : QHostAddress(QStringLiteral("127.0.0.77"));
+    if (!sendForgedDatagram(begin.encode(), from, fromItself ? port : 40000, device, port))
+        QSKIP("no raw socket here (CAP_NET_RAW is needed to forge a datagram's source)");
+    QTest::qWait(200); // the forged datagram and the simulator's handling of it
+
+    QUdpSocket client;
+    QVERIFY(client.bind(QHostAddress::LocalHost, 0));
+    UpdateProtocol::Message data = begin;
+    data.type = UpdateProtocol::Type::Data;
+    data.sequence = 2;
+    data.value = 0;
+    data.payload = QByteArray(100, 'x');
+    QCOMPARE(client.writeDatagram(data.encode(), device, port), data.encode().size());
+    QVERIFY(client.waitForReadyRead(5000));
+    const std::optional<UpdateProtocol::Message> reply =
+        UpdateProtocol::Message::decode(client.receiveDatagram().data());
+    QVERIFY(reply && reply->reply && reply->sequence == 2);
+    QCOMPARE(reply->status, fromItself ? UpdateProtocol::Status::NoTransfer : UpdateProtocol::Status::Ok);
+}
