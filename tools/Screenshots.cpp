@@ -157,7 +157,7 @@ int main(int argc, char **argv) {
              for (int k = 0; k < 4; ++k)
                  grid->item(2, 6 + k)->setText(QString::number(10 + 11 * k));
              grid->item(2, 22)->setText(QStringLiteral("Y"));
-             grid->setCurrentCell(2, 7);
+             grid->setCurrentCell(2, 23);
              return meters;
          }},
         // Update Device on a configuration whose Set Communication was never saved.
