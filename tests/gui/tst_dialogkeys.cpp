@@ -61,7 +61,8 @@ void TestDialogKeys::keys_data() {
         << QStringList{"LanguageSlot1", "LanguageSlot6", "Btn_Next", "Btn_OK", "Btn_Cancel"}
         << "Btn_Cancel" << int(QDialog::Rejected) << "";
     QTest::newRow("Set Communication") << "FParGen"
-        << QStringList{"CB_wMBus_Mode", "CB_wMBus_Len", "E_Eth_IP1", "E_Eth_PORT", "E_Eth_IP_Comp4", "Btn_OK", "Btn_Cancel"}
+        << QStringList{"Btn_wMBus_Collapse", "CB_wMBus_Mode", "CB_wMBus_Len", "Btn_Ethernet_Collapse", "E_Eth_IP1",
+                       "E_Eth_PORT", "E_Eth_IP_Comp4", "Btn_OK", "Btn_Cancel"}
         << "E_Eth_PORT" << int(QDialog::Accepted) << "";
     QTest::newRow("wM-Bus Access") << "FwMBus_Access"
         << QStringList{"ASG", "Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow"}

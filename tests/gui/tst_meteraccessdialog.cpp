@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(TestUtil::readFile(f.accessFile()), before);
     }
 
-    // Cancel, Escape and the close box ask entry 108's question when the grid changed since the
+    // Cancel, Escape and the close box ask Set Communication's question when the grid changed since the
     // opening; No keeps the dialog and its edits, Yes discards them.
     void cancelAsksWhenChanged_data() {
         QTest::addColumn<QString>("how");
