@@ -1,7 +1,10 @@
 // talvencfg: the configurator's windows.
 #include "app/ui/MainWindow.h"
+#include "common/AppPaths.h"
+#include "common/SingleInstance.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +56,15 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("talvencfg"));
     QApplication::setDesktopFileName(QStringLiteral("talvencfg"));
 
-    MainWindow window(QCoreApplication::applicationDirPath());
+    // One copy per data folder: two would overwrite each other's Oxlen.xml.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    SingleInstance instance(QFileInfo(AppPaths::fromProgramDir(programDir).oxlenFile()).absolutePath());
+    if (!instance.claim()) {
+        std::fputs("talvencfg: already running; its window has been brought forward\n", stderr);
+        return 0;
+    }
+    MainWindow window(programDir);
+    QObject::connect(&instance, &SingleInstance::comeForwardRequested, &window, &MainWindow::comeForward);
     window.show();
     return app.exec();
 }

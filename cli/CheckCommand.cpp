@@ -1,9 +1,8 @@
 #include "cli/CliCommand.h"
-#include "comm/CommValidation.h"
 #include "common/AppPaths.h"
 #include "common/LanguageTable.h"
+#include "image/ConfigCheck.h"
 #include "image/ConfigWarnings.h"
-#include "meters/AccessValidation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -40,20 +39,15 @@ CheckResult checkConfiguration(const AppPaths &paths) {
     const QString parGen = QFileInfo(paths.parGenFile).fileName();
     const QString access = QFileInfo(paths.accessFile).fileName();
 
-    CommSettings settings;
-    QString error;
-    if (!CommSettings::read(paths.parGenFile, &settings, &error)) {
-        report(parGen, error);
-    } else {
-        for (const TextId failure : commValidationFailures(settings))
-            report(parGen, texts[failure]);
+    for (const ConfigFailure &failure : configurationFailures(paths, texts)) {
+        QString line = failure.message;
+        // The dialog would show its defaults, so the reason is said here.
+        if (failure.file == parGen && !QFileInfo::exists(paths.parGenFile))
+            line += QStringLiteral(" (%1 does not exist: the device would get the image's reset values, "
+                                   "such as port 0 and no radio mode, not the dialog's defaults)")
+                        .arg(parGen);
+        report(failure.file, line);
     }
-
-    QList<AccessRow> rows;
-    if (!readAccessList(paths.accessFile, &rows, &error))
-        report(access, error);
-    for (const AccessFailure &failure : accessValidationFailures(rows))
-        report(access, accessFailureMessage(texts, failure));
 
     warn(parGen, commSettingsWarnings(bytesOf(paths.parGenFile)));
     warn(access, accessListWarnings(bytesOf(paths.accessFile)));

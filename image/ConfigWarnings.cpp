@@ -1,8 +1,10 @@
 #include "image/ConfigWarnings.h"
 
 #include "comm/CommSettings.h"
+#include "common/LanguageTable.h"
 #include "common/ReadIntegerText.h"
 #include "common/XmlFile.h"
+#include "meters/AccessHints.h"
 #include "meters/AccessList.h"
 
 #include <QDomDocument>
@@ -169,6 +171,14 @@ QStringList accessListWarnings(const QByteArray &bytes) {
             for (int k = 0; k < AccessKeyBytes; ++k)
                 checkCut(AccessKey1 + k, 8);
         }
+    }
+    // The cells wM-Bus Access marks: read as decimal where they look like hex.
+    QList<AccessRow> rows;
+    if (QString error; accessListFromDocument(doc, &rows, &error) || !rows.isEmpty()) {
+        LanguageTable texts;
+        texts.loadDefaults();
+        for (const AccessHints::MarkedCell &cell : AccessHints::markedCells(rows))
+            warnings << AccessHints::markedCellLine(texts, cell);
     }
     return warnings;
 }

@@ -74,9 +74,10 @@ shoot software_options ':' 599 33
 shoot new_configuration ':' 165 130
 shoot open_configuration 'mkdir -p PROJECTS/A1 PROJECTS/b2 PROJECTS/c3' 343 130
 shoot main_window_configuration 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj></Conf_Settings>" > Oxlen.xml'
-shoot update_device 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj><lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd></Conf_Settings>" > Oxlen.xml' 165 262
+shoot update_device 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Par_Gen/>" > "PROJECTS/Plant 1/ParGen.xml" && printf "%s" "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj><lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd></Conf_Settings>" > Oxlen.xml' 165 262
 
 # The Set Communication and wM-Bus Access dialogs, each grabbed on its own with a sample
 # configuration (tools/Screenshots.cpp prepares it in a temporary program folder).
 cmake --build "$build" --target talven_screenshots >/dev/null
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/talven_screenshots" "$out" set_communication wmbus_access
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/talven_screenshots" "$out" set_communication wmbus_access \
+    wmbus_access_decimal_key update_device_refused

@@ -170,18 +170,22 @@ void TestCliImage::check_data() {
     QByteArray badKey = meter;
     badKey.replace("KeyEnable=\"N\"", "KeyEnable=\"Y\"").replace("Key1=\"0\"", "Key1=\"x\"");
     // clang-format off
-    QTest::newRow("no files") << QByteArray() << QByteArray() << 0 << QString();
+    QTest::newRow("no files") << QByteArray() << QByteArray() << 1
+        << "ParGen.xml: Step 2: Set Communication has not been saved for this configuration (ParGen.xml does "
+           "not exist: the device would get the image's reset values, such as port 0 and no radio mode, not "
+           "the dialog's defaults)\n";
+    QTest::newRow("settings only") << QByteArray("<Par_Gen/>") << QByteArray() << 0 << QString();
     QTest::newRow("valid") << QByteArray("<Par_Gen/>") << "<COBID>" + meter + "</COBID>" << 0 << QString();
     QTest::newRow("settings") << QByteArray("<Par_Gen><Ethernet_IP1>a</Ethernet_IP1><Ethernet_PORT>0</Ethernet_PORT></Par_Gen>") << QByteArray() << 1
         << "ParGen.xml: Error Ethernet!! IP Address 1 must be between 0 and 255\n"
            "ParGen.xml: Error Ethernet!! Port must be different to 0 or 10000 and between 1 and 65535\n"
            "ParGen.xml: warning: Ethernet_IP1 \"a\" is not a number: the device gets the fallback 192\n";
-    QTest::newRow("meters") << QByteArray() << "<COBID>" + meter + meter + badVersion + badKey + "</COBID>" << 1
+    QTest::newRow("meters") << QByteArray("<Par_Gen/>") << "<COBID>" + meter + meter + badVersion + badKey + "</COBID>" << 1
         << "wMBus_Access.xml: Error row 3!! Version must be between 0x00 and 0xFF\n"
            "wMBus_Access.xml: Error row 4!! Key (Byte 1) must be between 0x00 and 0xFF\n"
            "wMBus_Access.xml: warning: row 3: Version \"256\" does not fit 8 bits: the device gets 0\n";
     QTest::newRow("broken settings file") << QByteArray("<Par_Gen>") << QByteArray() << 1 << "ParGen.xml: ";
-    QTest::newRow("incomplete row") << QByteArray() << QByteArray("<COBID><row ManufacturerID=\"1\" Address=\"x\"/></COBID>") << 1
+    QTest::newRow("incomplete row") << QByteArray("<Par_Gen/>") << QByteArray("<COBID><row ManufacturerID=\"1\" Address=\"x\"/></COBID>") << 1
         << "wMBus_Access.xml: Row 1 of the access list has no attribute \"Version\"\n"
            "wMBus_Access.xml: Error row 1!! Address must be between 0x00000000 and 0xFFFFFFFF\n"
            "wMBus_Access.xml: Error row 1!! Version must be between 0x00 and 0xFF\n"
@@ -227,12 +231,16 @@ void TestCliImage::checkWarnings_data() {
         << "<?xml version=\"1.0\"?>" + meter("")
         << "ParGen.xml: warning: read as empty: the file starts with an XML declaration\n"
            "wMBus_Access.xml: warning: read as empty: the file starts with an XML declaration\n";
-    QTest::newRow("key switch with a blank") << QByteArray() << keyWithBlank
+    QTest::newRow("key switch with a blank") << QByteArray("<Par_Gen/>") << keyWithBlank
         << "wMBus_Access.xml: warning: row 1: KeyEnable \" Y\" is neither \"Y\" nor \"N\": the device gets no key\n";
-    QTest::newRow("attribute wrongly cased") << QByteArray() << meter(" enable=\"N\"")
+    QTest::newRow("attribute wrongly cased") << QByteArray("<Par_Gen/>") << meter(" enable=\"N\"")
         << "wMBus_Access.xml: warning: row 1: attribute \"enable\" is ignored: the name is \"Enable\" (names are case-sensitive)\n";
-    QTest::newRow("unknown attribute") << QByteArray() << meter(" Colour=\"red\"")
+    QTest::newRow("unknown attribute") << QByteArray("<Par_Gen/>") << meter(" Colour=\"red\"")
         << "wMBus_Access.xml: warning: row 1: unknown attribute \"Colour\" is ignored\n";
+    QTest::newRow("key byte and address read as decimal")
+        << QByteArray("<Par_Gen/>") << meter("").replace("Address=\"1\"", "Address=\"11223344\"").replace("Key2=\"0\"", "Key2=\"10\"")
+        << "wMBus_Access.xml: warning: row 1, Address \"11223344\": read as decimal 11223344 = 0x00AB4130; write 0x11223344 for hex\n"
+           "wMBus_Access.xml: warning: row 1, Key (Byte 2) \"10\": read as decimal 10 = 0x0A; write 0x10 for hex\n";
     QTest::newRow("element misspelt, gateway switch")
         << QByteArray("<Par_Gen><ethernet_ip1>10</ethernet_ip1><Ethernet_EN_GAT>yes</Ethernet_EN_GAT></Par_Gen>") << QByteArray()
         << "ParGen.xml: warning: element \"ethernet_ip1\" is ignored: the name is \"Ethernet_IP1\" (names are case-sensitive)\n"

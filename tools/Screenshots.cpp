@@ -2,19 +2,24 @@
 // a configuration "Demo" with sample values is prepared in a temporary program folder, the main
 // window is built on it, and each window is shown and grabbed.
 // Usage: talven_screenshots [--language LANGUAGE] OUTPUT_FOLDER [NAME...]
-//   NAME: main_window, update_notice, set_communication, wmbus_access, update_device (default: all).
+//   NAME: main_window, update_notice, set_communication, wmbus_access, update_device,
+//   wmbus_access_decimal_key, update_device_refused (default: all).
 //   Without --language the windows speak English and the pictures are NAME.png; with it, the
 //   language file of that name from the built program folder is used and they are
 //   NAME_LANGUAGE.png. (scripts/screenshots.sh runs it.)
 #include "app/ui/MainWindow.h"
 #include "comm/CommSettings.h"
 #include "common/ProgramSettings.h"
+#include "common/ui/Messages.h"
 #include "meters/AccessList.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -123,6 +128,7 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    std::unique_ptr<QMessageBox> refusalBox;
     // The dialogs are the main window's own, found by their object names.
     auto dialog = [&main](const char *name) -> QWidget * {
         return main.findChild<QDialog *>(QLatin1String(name));
@@ -141,6 +147,41 @@ int main(int argc, char **argv) {
         {QStringLiteral("set_communication"), [&] { return dialog("FParGen"); }},
         {QStringLiteral("wmbus_access"), [&] { return dialog("FwMBus_Access"); }},
         {QStringLiteral("update_device"), [&] { return dialog("FBootTCP"); }},
+        // Key bytes and an address typed as plain digits: read as decimal, so marked.
+        {QStringLiteral("wmbus_access_decimal_key"),
+         [&] {
+             QWidget *meters = dialog("FwMBus_Access");
+             meters->show(); // loads the list; the cells are typed over after that
+             auto *grid = meters->findChild<QTableWidget *>(QStringLiteral("ASG"));
+             grid->item(2, 3)->setText(QStringLiteral("12345679"));
+             for (int k = 0; k < 4; ++k)
+                 grid->item(2, 6 + k)->setText(QString::number(10 + 11 * k));
+             grid->item(2, 22)->setText(QStringLiteral("Y"));
+             grid->setCurrentCell(2, 23);
+             return meters;
+         }},
+        // Update Device on a configuration whose Set Communication was never saved.
+        {QStringLiteral("update_device_refused"),
+         [&]() -> QWidget * {
+             const QByteArray parGen = [&] {
+                 QFile file(ctx.paths.parGenFile);
+                 return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             }();
+             QFile::remove(ctx.paths.parGenFile);
+             QString refusal;
+             const Messages::Handler previous =
+                 Messages::setHandler([&refusal](Messages::Kind, const QString &text) {
+                     refusal = text;
+                     return false;
+                 });
+             main.findChild<QAbstractButton *>(QStringLiteral("Btn_CreateBin"))->click();
+             Messages::setHandler(previous);
+             if (QFile file(ctx.paths.parGenFile); file.open(QIODevice::WriteOnly))
+                 file.write(parGen);
+             refusalBox = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Error"),
+                                                        refusal, QMessageBox::Ok);
+             return refusalBox.get();
+         }},
     };
     const QStringList wanted = args.mid(1);
     bool ok = true;

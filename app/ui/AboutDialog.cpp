@@ -2,6 +2,7 @@
 
 #include "common/AppContext.h"
 #include "common/ProductInfo.h"
+#include "common/ui/DialogKeys.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/WebPage.h"
 #include "common/ui/WindowStyle.h"
@@ -73,6 +74,7 @@ AboutDialog::AboutDialog(AppContext &context, QWidget *parent) : QDialog(parent)
     m_okButton->setText(QStringLiteral("OK"));
     m_okButton->setFixedSize(OkButtonSize);
     connect(m_okButton, &QAbstractButton::clicked, this, &QDialog::accept);
+    DialogKeys::of(this)->setDefaultButton(m_okButton);
 
     // The logo over the OK button at the left; the texts and values at the right, the web
     // address at the bottom right.

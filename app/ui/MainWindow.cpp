@@ -9,6 +9,7 @@
 #include "common/ui/Messages.h"
 #include "common/ui/WebPage.h"
 #include "common/ui/WindowStyle.h"
+#include "image/ConfigCheck.h"
 #include "image/CreateBin.h"
 #include "lang/PeriodicVersionCheck.h"
 #include "lang/VersionClient.h"
@@ -16,6 +17,7 @@
 #include "meters/ui/MeterAccessDialog.h"
 #include "update/ui/UpdateDeviceDialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -68,6 +70,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QWidget(par
     buildLayout();
     // Folders, Oxlen.xml, the language and the remembered configuration.
     m_ctx.startUp(programDir);
+    m_savedSettings = m_ctx.settings;
     // The update timer (60 s, then 2 hours) drives the periodic check, which shows or hides the notice.
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("Timer_Update"));
@@ -266,6 +269,8 @@ void MainWindow::createDialogs() {
     m_commSettingsDialog = new CommSettingsDialog(m_ctx, this);
     m_meterAccessDialog = new MeterAccessDialog(m_ctx, this);
     m_updateDeviceDialog = new UpdateDeviceDialog(m_ctx, this);
+    connect(m_updateDeviceDialog, &UpdateDeviceDialog::deviceAddressStored, this,
+            &MainWindow::rememberSettings);
 }
 
 void MainWindow::retranslate() {
@@ -330,8 +335,10 @@ void MainWindow::onButtonClicked(QAbstractButton *button) {
 }
 
 void MainWindow::createConfiguration() {
-    if (m_newConfigurationDialog->exec() == QDialog::Accepted)
+    if (m_newConfigurationDialog->exec() == QDialog::Accepted) {
         showActiveConfiguration();
+        rememberSettings();
+    }
 }
 
 void MainWindow::openConfiguration() {
@@ -342,9 +349,16 @@ void MainWindow::openConfiguration() {
     m_ctx.settings.projectName = name;
     m_ctx.paths.setProject(name);
     showActiveConfiguration();
+    rememberSettings();
 }
 
 void MainWindow::updateDevice() {
+    // Both dialogs' checks first: a configuration they would not save is never built or sent.
+    if (const QList<ConfigFailure> failures = configurationFailures(m_ctx.paths, m_ctx.lang);
+        !failures.isEmpty()) {
+        Messages::error(this, configFailureText(m_ctx.lang, failures.first()));
+        return;
+    }
     QByteArray image;
     QString error;
     if (!buildDeviceImage(m_ctx.paths, &image, &error)) {
@@ -359,7 +373,32 @@ void MainWindow::updateDevice() {
 }
 
 bool MainWindow::saveSettings(QString *error) {
-    return m_ctx.settings.save(m_ctx.paths.oxlenFile(), error);
+    if (!m_ctx.settings.save(m_ctx.paths.oxlenFile(), error))
+        return false;
+    m_savedSettings = m_ctx.settings;
+    return true;
+}
+
+void MainWindow::rememberSettings() {
+    if (m_ctx.settings == m_savedSettings)
+        return;
+    if (QString error; !saveSettings(&error))
+        Messages::error(this, QStringLiteral("The program settings could not be saved:\n%1").arg(error));
+}
+
+void MainWindow::comeForward() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    // A dialog open over the window is what the user works in: it comes to the front too.
+    QWidget *front = QApplication::activeModalWidget();
+    if (front) {
+        front->raise();
+        front->activateWindow();
+    }
+    Messages::information(front ? front : this,
+                          tr("%1 is already running: this is its window.").arg(ProductInfo::SoftwareCode));
 }
 
 void MainWindow::switchUpdateTimer() {

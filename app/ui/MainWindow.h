@@ -40,6 +40,8 @@ public:
     void showActiveConfiguration();
     // The last periodic check's answer: the notice links to the download page, or is hidden.
     void showUpdateNotice(bool newer);
+    // A second start: this window (or the dialog open over it) comes to the front and says so.
+    void comeForward();
 
     // For tests: where the update notice leads, the version client and the periodic check.
     QString updateLink() const { return m_updateLink; }
@@ -67,12 +69,16 @@ private:
     void applyOptions();
     // Writes Oxlen.xml; false with the system's reason in *error when it cannot.
     [[nodiscard]] bool saveSettings(QString *error);
+    // Writes Oxlen.xml at once when a remembered value changed, so that a crash keeps it.
+    void rememberSettings();
     // Runs the update timer only while the settings want the version check.
     void switchUpdateTimer();
     void openHomePage();
     void openUpdateLink();
 
     AppContext m_ctx;
+    // The values Oxlen.xml holds since the last write.
+    ProgramSettings m_savedSettings;
 
     QLabel *m_codeLabel = nullptr;
     QLabel *m_descriptionLabel = nullptr;

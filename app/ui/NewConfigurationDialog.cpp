@@ -27,7 +27,6 @@ NewConfigurationDialog::NewConfigurationDialog(AppContext &context, QWidget *par
     m_nameEdit->setObjectName(QStringLiteral("E_New_Proj"));
     m_nameEdit->setMinimumWidth(NameEditWidth);
     // Enter in the edit confirms, as the OK button does.
-    connect(m_nameEdit, &QLineEdit::returnPressed, this, &NewConfigurationDialog::accept);
 
     auto *content = new QVBoxLayout(m_frame.content());
     content->setContentsMargins(ContentMargins);
@@ -39,6 +38,8 @@ NewConfigurationDialog::NewConfigurationDialog(AppContext &context, QWidget *par
     m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
     m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
     connect(m_okButton, &QAbstractButton::clicked, this, &NewConfigurationDialog::accept);
+    // Enter in the name presses OK.
+    m_frame.setDefaultButton(m_okButton);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
 
     retranslate();
@@ -64,6 +65,8 @@ void NewConfigurationDialog::accept() {
     const QString name = m_nameEdit->text();
     if (const auto refusal = ConfigName::create(m_ctx.paths.projectsDir, name)) {
         Messages::error(this, m_ctx.lang[*refusal]);
+        m_nameEdit->setFocus(Qt::OtherFocusReason);
+        m_nameEdit->selectAll();
         return;
     }
     m_ctx.settings.projectName = name;

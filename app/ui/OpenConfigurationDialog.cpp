@@ -47,6 +47,7 @@ OpenConfigurationDialog::OpenConfigurationDialog(AppContext &context, QWidget *p
     m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
     m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
     connect(m_okButton, &QAbstractButton::clicked, this, &QDialog::accept);
+    m_frame.setDefaultButton(m_okButton);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
 
     retranslate();

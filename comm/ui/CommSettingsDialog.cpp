@@ -77,6 +77,7 @@ CommSettingsDialog::CommSettingsDialog(AppContext &context, QWidget *parent)
 
     m_okButton = frame.addButton(QStringLiteral("ok"), "Btn_OK");
     m_cancelButton = frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
+    frame.setDefaultButton(m_okButton);
     for (GlyphButton *button : {m_okButton, m_cancelButton})
         button->setMinimumWidth(ButtonWidth);
     connect(m_okButton, &QAbstractButton::clicked, this, &CommSettingsDialog::onOkClicked);
@@ -345,6 +346,25 @@ bool CommSettingsDialog::validateInput() {
     if (failures.isEmpty())
         return true;
     Messages::error(this, m_ctx.lang[failures.first()]);
+    // The refused field takes the focus with its text selected, ready to be typed over.
+    const TextId failure = failures.first();
+    const struct {
+        TextId first;
+        OctetAddressEdit *edit;
+    } addresses[] = {{TextId::CommErrorIp1, m_ipEdit},
+                     {TextId::CommErrorMask1, m_maskEdit},
+                     {TextId::CommErrorGateway1, m_gatewayEdit},
+                     {TextId::CommErrorCompanion1, m_companionEdit}};
+    QLineEdit *field = m_portEdit;
+    for (const auto &address : addresses) {
+        const int octet = int(failure) - int(address.first);
+        if (octet >= 0 && octet < 4)
+            field = address.edit->field(octet);
+    }
+    if (!m_ethernetGroup.expanded)
+        setExpanded(m_ethernetGroup, true);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
     return false;
 }
 

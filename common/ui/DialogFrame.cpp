@@ -1,5 +1,6 @@
 #include "common/ui/DialogFrame.h"
 
+#include "common/ui/DialogKeys.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/TitlePanel.h"
 #include "common/ui/WindowStyle.h"
@@ -14,6 +15,8 @@ DialogFrame::DialogFrame(QDialog *dialog, const char *objectName, QSize englishC
     dialog->setObjectName(QLatin1String(objectName));
     WindowStyle::setDialogFlags(dialog);
     WindowStyle::applyWindowLook(dialog);
+    // Enter presses the focused or the default button, as push buttons would.
+    DialogKeys::of(dialog);
 
     m_titlePanel = new TitlePanel(dialog);
     m_content = new QWidget(dialog);
@@ -63,4 +66,8 @@ void DialogFrame::setButtonsLeftAligned(bool left) {
         m_buttonRow->addStretch(1);
     else
         m_buttonRow->insertStretch(0, 1);
+}
+
+void DialogFrame::setDefaultButton(GlyphButton *button) {
+    DialogKeys::of(m_dialog)->setDefaultButton(button);
 }

@@ -29,6 +29,8 @@ public:
     // (before or after its buttons are added).
     GlyphButton *addButton(const QString &glyph, const char *objectName);
     void setButtonsLeftAligned(bool left);
+    // The button Enter presses where no button has the focus (DialogKeys).
+    void setDefaultButton(GlyphButton *button);
 
 private:
     QDialog *m_dialog;

@@ -9,7 +9,8 @@ FoldButton::FoldButton(Direction direction, QWidget *parent)
     : QAbstractButton(parent), m_direction(direction) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it (Space or Enter folds); a click does not take the focus from the fields.
+    setFocusPolicy(Qt::TabFocus);
     resize(11, 11);
 }
 
@@ -24,7 +25,7 @@ void FoldButton::paintEvent(QPaintEvent *) {
     QColor fill = WindowStyle::WindowColour;
     if (isDown())
         fill = WindowStyle::PressedColour;
-    else if (underMouse())
+    else if (underMouse() || hasFocus())
         fill = WindowStyle::HotColour;
     p.setPen(WindowStyle::TitleGrey);
     p.setBrush(fill);

@@ -15,7 +15,8 @@ Handler setHandler(Handler handler) {
     return previous;
 }
 
-static bool show(Kind kind, QWidget *parent, const QString &text) {
+static bool show(Kind kind, QWidget *parent, const QString &text,
+                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
     if (currentHandler())
         return currentHandler()(kind, text);
     switch (kind) {
@@ -27,7 +28,7 @@ static bool show(Kind kind, QWidget *parent, const QString &text) {
         return false;
     case Kind::Question:
         return QMessageBox::question(parent, QStringLiteral("Confirm"), text,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                                     QMessageBox::Yes | QMessageBox::No, defaultButton) == QMessageBox::Yes;
     }
     return false;
 }
@@ -38,8 +39,9 @@ void error(QWidget *parent, const QString &text) {
 void information(QWidget *parent, const QString &text) {
     show(Kind::Information, parent, text);
 }
-bool question(QWidget *parent, const QString &text) {
-    return show(Kind::Question, parent, text);
+bool question(QWidget *parent, const QString &text, DefaultAnswer defaultAnswer) {
+    return show(Kind::Question, parent, text,
+                defaultAnswer == DefaultAnswer::No ? QMessageBox::No : QMessageBox::NoButton);
 }
 
 } // namespace Messages

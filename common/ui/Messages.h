@@ -15,8 +15,10 @@ enum class Kind { Error, Information, Question };
 
 void error(QWidget *parent, const QString &text);
 void information(QWidget *parent, const QString &text);
+// Which button Enter presses in a question.
+enum class DefaultAnswer { Yes, No };
 // True for Yes.
-bool question(QWidget *parent, const QString &text);
+bool question(QWidget *parent, const QString &text, DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
 
 // Called instead of a real box while installed; its result is the answer to a question.
 using Handler = std::function<bool(Kind kind, const QString &text)>;

@@ -30,6 +30,8 @@ public:
 
     void setNextAddress(OctetAddressEdit *next) { m_next = next; }
     QLineEdit *firstField() const { return m_fields.front(); }
+    // Field 0 to 3, for instance to focus the one a check refused.
+    QLineEdit *field(int index) const { return m_fields.at(index); }
 
 signals:
     // The text of one of the fields changed (by the user or by setOctets).

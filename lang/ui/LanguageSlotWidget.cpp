@@ -3,9 +3,13 @@
 #include <QBitmap>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -26,6 +30,7 @@ QPixmap transparentPicture(const QString &file) {
 
 LanguageSlotWidget::LanguageSlotWidget(int number, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LanguageSlot%1").arg(number));
+    setFocusPolicy(Qt::StrongFocus);
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("I_L%1").arg(number));
     m_picture->setFixedSize(PictureSize, PictureSize);
@@ -62,4 +67,27 @@ bool LanguageSlotWidget::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void LanguageSlotWidget::keyPressEvent(QKeyEvent *event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+            event->key() == Qt::Key_Enter) {
+            emit clicked();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LanguageSlotWidget::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The usual dotted frame shows which slot Space chooses.
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }

@@ -98,6 +98,7 @@ SoftwareOptionsDialog::SoftwareOptionsDialog(AppContext &context, QWidget *paren
     m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
     m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
     connect(m_okButton, &QAbstractButton::clicked, this, &SoftwareOptionsDialog::accept);
+    m_frame.setDefaultButton(m_okButton);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
 
     retranslate();

@@ -24,7 +24,8 @@ ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(ro
     m_titleHeader->setSectionResizeMode(QHeaderView::Interactive);
     m_numberHeader->setSectionResizeMode(QHeaderView::Fixed);
     m_checkDelegate = new CheckBoxDelegate(this);
-    setItemDelegate(new TextCellDelegate(this));
+    m_textDelegate = new TextCellDelegate(this);
+    setItemDelegate(m_textDelegate);
 
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -76,6 +77,10 @@ void ColumnGrid::setCheckBoxColumn(int column) {
     // Typed text never reaches these cells; the box is ticked and unticked instead.
     for (int r = 1; r < rowCount(); ++r)
         item(r, column)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+}
+
+void ColumnGrid::setTypedTextForm(std::function<QString(int column, const QString &text)> form) {
+    m_textDelegate->setTypedTextForm(std::move(form));
 }
 
 void ColumnGrid::setColumnColour(int column, const QColor &colour) {
@@ -199,7 +204,20 @@ void ColumnGrid::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
+    // Escape is the dialog's (Cancel), never the start of an edit.
+    if (event->key() == Qt::Key_Escape && state() != EditingState) {
+        event->ignore();
+        return;
+    }
     QTableWidget::keyPressEvent(event);
+}
+
+bool ColumnGrid::focusNextPrevChild(bool next) {
+    const bool atEnd = next ? currentRow() == rowCount() - 1 && currentColumn() == columnCount() - 1
+                            : currentRow() <= 1 && currentColumn() <= 1;
+    if (atEnd && state() != EditingState)
+        return QWidget::focusNextPrevChild(next);
+    return QTableWidget::focusNextPrevChild(next);
 }
 
 bool ColumnGrid::eventFilter(QObject *watched, QEvent *event) {

@@ -4,8 +4,11 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <functional>
+
 class CheckBoxDelegate;
 class GridHeader;
+class TextCellDelegate;
 class QAbstractButton;
 
 // A grid of texts whose row 0 and column 0 are fixed: their cells hold the column titles and the
@@ -36,6 +39,9 @@ public:
     // wrapped title, at least that of a row.
     void fitColumnsToTitles(const QList<int> &leastWidths);
 
+    // What a cell keeps of a text the user typed (not of one set by setCellText).
+    void setTypedTextForm(std::function<QString(int column, const QString &text)> form);
+
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);
 
@@ -49,6 +55,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab moves from cell to cell; from the last cell on (Shift+Tab: the first) it leaves the grid,
+    // so that the keyboard reaches the controls around it.
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -56,6 +65,7 @@ private:
     GridHeader *m_numberHeader = nullptr;
     QAbstractButton *m_corner = nullptr;
     CheckBoxDelegate *m_checkDelegate = nullptr;
+    TextCellDelegate *m_textDelegate = nullptr;
     QList<int> m_checkColumns;
     int m_leastFixedColumnWidth = 0;
 };

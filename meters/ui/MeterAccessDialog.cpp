@@ -6,6 +6,7 @@
 #include "common/ui/Messages.h"
 #include "common/ui/TitlePanel.h"
 #include "meters/AccessClipboard.h"
+#include "meters/AccessHints.h"
 #include "meters/AccessValidation.h"
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
@@ -28,6 +29,8 @@ constexpr int RowHeight = 22;
 
 const QColor LightGreen(202, 255, 202);
 const QColor LightCyan(224, 250, 254);
+// A cell read otherwise than it looks.
+const QColor WarningColour(255, 200, 120);
 
 // Least widths of the grid's columns; a column whose title's longest word needs more is widened.
 // The Mnemonic column takes the width that is left, at least its title's.
@@ -83,6 +86,19 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     m_grid->setColumnColour(enableColumn, LightGreen);
     for (int c = AccessGrid::column(AccessManufacturerId); c <= keyEnableColumn; ++c)
         m_grid->setColumnColour(c, LightCyan);
+    // Each number column says the form it expects.
+    for (int c = AccessManufacturerId; c <= AccessKey1 + AccessKeyBytes - 1; ++c) {
+        auto *title = new QTableWidgetItem;
+        title->setToolTip(AccessHints::columnHint(c));
+        m_grid->setHorizontalHeaderItem(AccessGrid::column(c), title);
+    }
+    // A key byte the user typed is shown as pasted ones are, once the cell is left.
+    m_grid->setTypedTextForm([](int column, const QString &text) {
+        return column >= AccessGrid::FirstKeyColumn && column <= AccessGrid::LastKeyColumn
+                   ? AccessHints::keyByteShownText(text)
+                   : text;
+    });
+    connect(m_grid, &QTableWidget::cellChanged, this, &MeterAccessDialog::onCellChanged);
     connect(m_grid, &ColumnGrid::copyRequested, this, &MeterAccessDialog::copyCells);
     connect(m_grid, &ColumnGrid::pasteRequested, this, &MeterAccessDialog::pasteCells);
 
@@ -97,6 +113,7 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     // After the buttons: the frame moves its stretch behind the buttons it holds at that time.
     m_frame.setButtonsLeftAligned(true);
     connect(m_okButton, &QAbstractButton::clicked, this, &MeterAccessDialog::saveAndClose);
+    m_frame.setDefaultButton(m_okButton);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_deleteRowButton, &QAbstractButton::clicked, this, &MeterAccessDialog::deleteCurrentRow);
     connect(m_insertRowButton, &QAbstractButton::clicked, this, &MeterAccessDialog::insertRowAtCurrent);
@@ -142,6 +159,7 @@ void MeterAccessDialog::reloadList() {
             m_grid->setCellText(AccessGrid::row(int(i)), AccessGrid::column(c), rows[i][c]);
     if (!read)
         Messages::error(this, error);
+    m_openedRows = gridRows();
 }
 
 QList<AccessRow> MeterAccessDialog::gridRows() const {
@@ -159,12 +177,54 @@ bool MeterAccessDialog::validateInput() {
     const QList<AccessFailure> failures = accessValidationFailures(gridRows());
     if (failures.isEmpty())
         return true;
-    Messages::error(this, accessFailureMessage(m_ctx.lang, failures.first()));
+    const AccessFailure &failure = failures.first();
+    Messages::error(this, accessFailureMessage(m_ctx.lang, failure));
+    // The rules' texts follow the columns from Manufacturer ID to the last key byte.
+    const int cell = AccessManufacturerId + int(failure.text) - int(TextId::AccessErrorManufacturerId);
+    focusCell(failure.row, cell);
     return false;
+}
+
+bool MeterAccessDialog::confirmDecimalReadings() {
+    const QList<AccessHints::MarkedCell> cells = AccessHints::markedCells(gridRows());
+    if (cells.isEmpty())
+        return true;
+    QStringList lines;
+    for (const AccessHints::MarkedCell &cell : cells)
+        lines << AccessHints::markedCellLine(m_ctx.lang, cell);
+    const QString text =
+        tr("These cells are read as decimal numbers, not as hex:\n\n%1\n\nSave them as they are?")
+            .arg(lines.join(u'\n'));
+    if (Messages::question(this, text, Messages::DefaultAnswer::No))
+        return true;
+    focusCell(cells.first().row, cells.first().cell);
+    return false;
+}
+
+void MeterAccessDialog::focusCell(int row, int cell) {
+    m_grid->setCurrentCell(AccessGrid::row(row - 1), AccessGrid::column(cell));
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+void MeterAccessDialog::markCell(int row, int column) {
+    QTableWidgetItem *item = m_grid->item(row, column);
+    const int cell = column - AccessGrid::column(0);
+    const QString hint = AccessHints::decimalReadingHint(cell, item->text());
+    item->setToolTip(hint);
+    item->setBackground(hint.isEmpty() ? LightCyan : WarningColour);
+}
+
+void MeterAccessDialog::onCellChanged(int row, int column) {
+    if (row >= AccessGrid::FirstRow &&
+        (column == AccessGrid::column(AccessAddress) ||
+         (column >= AccessGrid::FirstKeyColumn && column <= AccessGrid::LastKeyColumn)))
+        markCell(row, column);
 }
 
 void MeterAccessDialog::saveAndClose() {
     if (!validateInput())
+        return;
+    if (!confirmDecimalReadings())
         return;
     if (QString error; !saveAccessList(m_ctx.paths.accessFile, gridRows(), &error)) {
         // Nothing was written; the edits stay in the grid.
@@ -187,7 +247,23 @@ void MeterAccessDialog::deleteCurrentRow() {
 }
 
 void MeterAccessDialog::insertRowAtCurrent() {
+    // The last row falls off the grid: a meter there is not dropped without a word.
+    const AccessRow last = gridRows().constLast();
+    if (!AccessHints::isBlankRow(last)) {
+        const QString meter = AccessHints::rowDescription(m_ctx.lang, last);
+        const QString question = m_ctx.lang[TextId::AccessDeleteRowQuestion] +
+                                 QString::number(AccessMaxRows) +
+                                 (meter.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(meter));
+        if (!Messages::question(this, question))
+            return;
+    }
     insertGridRow(currentDataRow(), m_grid);
+}
+
+void MeterAccessDialog::reject() {
+    if (gridRows() != m_openedRows && !Messages::question(this, m_ctx.lang[TextId::CommExitWithoutSaving]))
+        return;
+    QDialog::reject();
 }
 
 void MeterAccessDialog::copyCells() {

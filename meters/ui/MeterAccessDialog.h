@@ -19,6 +19,10 @@ public:
 
     void retranslate();
 
+public slots:
+    // Cancel, Escape and the close box: asks first when the grid changed since the opening.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -28,6 +32,13 @@ private:
     // Shows the first failing rule in an error box; true when the list may be saved.
     [[nodiscard]] bool validateInput();
     void saveAndClose();
+    // Asks once, listing the cells read as decimal where they look like hex; true to save anyway.
+    [[nodiscard]] bool confirmDecimalReadings();
+    // Marks a cell the number rules read otherwise than it looks (warning colour and tooltip).
+    void markCell(int row, int column);
+    // Makes the cell of list row `row` (1-based) and AccessColumn `cell` the current, selected one.
+    void focusCell(int row, int cell);
+    void onCellChanged(int row, int column);
     void deleteCurrentRow();
     void insertRowAtCurrent();
     // Ctrl+C: the selected cells as tab-separated lines. Ctrl+V: tab-separated lines from the current
@@ -47,4 +58,6 @@ private:
     GlyphButton *m_cancelButton = nullptr;
     GlyphButton *m_deleteRowButton = nullptr;
     GlyphButton *m_insertRowButton = nullptr;
+    // The rows as the opening loaded them: Cancel asks only when they differ.
+    QList<AccessRow> m_openedRows;
 };

@@ -229,39 +229,46 @@ private slots:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<bool>("gateway");
         QTest::addColumn<std::optional<TextId>>("failure"); // none: saved
+        QTest::addColumn<QString>("focused");               // the refused field, focused and selected
         QTest::newRow("256 in IP 3") << QStringList{"E_Eth_IP3=256"} << false
-                                     << std::optional(TextId::CommErrorIp3);
+                                     << std::optional(TextId::CommErrorIp3) << QStringLiteral("E_Eth_IP3");
         QTest::newRow("empty IP 1") << QStringList{"E_Eth_IP1="} << false
-                                    << std::optional(TextId::CommErrorIp1);
+                                    << std::optional(TextId::CommErrorIp1) << QStringLiteral("E_Eth_IP1");
         QTest::newRow("letters in mask 4")
-            << QStringList{"E_Eth_SM4=abc"} << false << std::optional(TextId::CommErrorMask4);
-        QTest::newRow("0 and 255 pass")
-            << QStringList{"E_Eth_IP1=0", "E_Eth_IP2=255"} << false << std::optional<TextId>();
+            << QStringList{"E_Eth_SM4=abc"} << false << std::optional(TextId::CommErrorMask4)
+            << QStringLiteral("E_Eth_SM4");
+        QTest::newRow("0 and 255 pass") << QStringList{"E_Eth_IP1=0", "E_Eth_IP2=255"} << false
+                                        << std::optional<TextId>() << QStringLiteral("");
         QTest::newRow("port 10000") << QStringList{"E_Eth_PORT=10000"} << false
-                                    << std::optional(TextId::CommErrorPort);
+                                    << std::optional(TextId::CommErrorPort) << QStringLiteral("E_Eth_PORT");
         QTest::newRow("port 0") << QStringList{"E_Eth_PORT=0"} << false
-                                << std::optional(TextId::CommErrorPort);
+                                << std::optional(TextId::CommErrorPort) << QStringLiteral("E_Eth_PORT");
         QTest::newRow("port 65536") << QStringList{"E_Eth_PORT=65536"} << false
-                                    << std::optional(TextId::CommErrorPort);
-        QTest::newRow("port 9999, hex octet")
-            << QStringList{"E_Eth_PORT=9999", "E_Eth_IP4=0xFF"} << false << std::optional<TextId>();
-        QTest::newRow("two bad fields: first reported") << QStringList{"E_Eth_IP_Comp4=300", "E_Eth_SM2=x"}
-                                                        << false << std::optional(TextId::CommErrorMask2);
+                                    << std::optional(TextId::CommErrorPort) << QStringLiteral("E_Eth_PORT");
+        QTest::newRow("port 9999, hex octet") << QStringList{"E_Eth_PORT=9999", "E_Eth_IP4=0xFF"} << false
+                                              << std::optional<TextId>() << QStringLiteral("");
+        QTest::newRow("two bad fields: first reported")
+            << QStringList{"E_Eth_IP_Comp4=300", "E_Eth_SM2=x"} << false
+            << std::optional(TextId::CommErrorMask2) << QStringLiteral("E_Eth_SM2");
         QTest::newRow("gateway used: letters fail")
-            << QStringList{"E_Eth_GAT2=abc"} << true << std::optional(TextId::CommErrorGateway2);
+            << QStringList{"E_Eth_GAT2=abc"} << true << std::optional(TextId::CommErrorGateway2)
+            << QStringLiteral("E_Eth_GAT2");
         QTest::newRow("gateway not used: letters pass")
-            << QStringList{"E_Eth_GAT1=abc", "E_Eth_GAT4="} << false << std::optional<TextId>();
+            << QStringList{"E_Eth_GAT1=abc", "E_Eth_GAT4="} << false << std::optional<TextId>()
+            << QStringLiteral("");
     }
     void validation() {
         QFETCH(QStringList, typed);
         QFETCH(bool, gateway);
         QFETCH(std::optional<TextId>, failure);
+        QFETCH(QString, focused);
         Fixture f;
         CommSettingsDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes;
         dlg.show();
         type(dlg, typed);
         checkBox(dlg, "CB_Eth_EN_GAT")->setChecked(gateway);
+        setFolded(dlg, Ethernet, true);
         const CommSettings typedSettings = dlg.settingsFromControls();
         click(dlg, "Btn_OK");
         if (!failure) {
@@ -276,6 +283,9 @@ private slots:
             QVERIFY(dlg.isVisible());
             QCOMPARE(dlg.settingsFromControls(), typedSettings);
             QVERIFY(!QFile::exists(f.parGen()));
+            // The refused field is ready to be typed over, even from a folded group.
+            QCOMPARE(dlg.focusWidget(), edit(dlg, focused));
+            QCOMPARE(edit(dlg, focused)->selectedText(), edit(dlg, focused)->text());
         }
     }
 

@@ -5,10 +5,10 @@
 #include "common/ProductInfo.h"
 #include "common/ProgramSettings.h"
 #include "common/ui/GlyphButton.h"
-#include "tests/support/gui/LayoutCheck.h"
-#include "tests/support/gui/UrlCatcher.h"
-#include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/TestUtil.h"
+#include "tests/support/gui/LayoutCheck.h"
+#include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/gui/UrlCatcher.h"
 #include "tests/support/gui/WhenShown.h"
 
 #include <QApplication>
@@ -263,7 +263,8 @@ void TestMainWindow::everyWindowFits() {
         checked.append(dialog->objectName());
         dialog->hide();
     }
-    for (const char *own : {"FAbout", "FNew_Project", "FOpenConf", "FSoftOptions", "FParGen", "FwMBus_Access", "FBootTCP"})
+    for (const char *own :
+         {"FAbout", "FNew_Project", "FOpenConf", "FSoftOptions", "FParGen", "FwMBus_Access", "FBootTCP"})
         QVERIFY2(checked.contains(QLatin1String(own)), own);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
@@ -556,6 +557,7 @@ void TestMainWindow::openConfigurationResizes() {
 void TestMainWindow::updateDevice() {
     TestUtil::ProgramFolder folder;
     QVERIFY(QDir().mkpath(folder.file("PROJECTS/A1/bin")));
+    folder.write("PROJECTS/A1/ParGen.xml", "<Par_Gen/>");
     auto w = startIn(folder);
     w->context().paths.setProject("A1");
     MessageRecorder boxes;
@@ -570,21 +572,41 @@ void TestMainWindow::updateDevice() {
 
 void TestMainWindow::updateDeviceErrors_data() {
     QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("access");
     QTest::addColumn<bool>("binIsFile");
     QTest::addColumn<QString>("errorHas");
     QTest::newRow("configuration file not well-formed")
-        << QByteArray("<ParGen><broken") << false << "ParGen.xml";
-    QTest::newRow("bank.bin cannot be written") << QByteArray() << true << "";
+        << QByteArray("<ParGen><broken") << QByteArray() << false << "ParGen.xml";
+    QTest::newRow("bank.bin cannot be written") << QByteArray("<Par_Gen/>") << QByteArray() << true << "";
+    // A fresh configuration: Set Communication's defaults are not what the image would get.
+    QTest::newRow("settings never saved")
+        << QByteArray() << QByteArray() << false
+        << "Step 2: Set Communication has not been saved for this configuration";
+    QTest::newRow("settings refused by Set Communication")
+        << QByteArray("<Par_Gen><Ethernet_PORT>0</Ethernet_PORT></Par_Gen>") << QByteArray() << false
+        << "ParGen.xml: Error Ethernet!! Port must be different to 0 or 10000 and between 1 and 65535\n\n"
+           "Go back to Step 2: Set Communication.";
+    QTest::newRow("meter refused by wM-Bus Access")
+        << QByteArray("<Par_Gen/>")
+        << QByteArray("<COBID><row ManufacturerID=\"1\" Address=\"1\" Version=\"256\" DeviceType=\"1\""
+                      " Key1=\"\" Key2=\"\" Key3=\"\" Key4=\"\" Key5=\"\" Key6=\"\" Key7=\"\" Key8=\"\""
+                      " Key9=\"\" Key10=\"\" Key11=\"\" Key12=\"\" Key13=\"\" Key14=\"\" Key15=\"\""
+                      " Key16=\"\" KeyEnable=\"N\" Mnemonic=\"\"/></COBID>")
+        << false
+        << "Error row 1!! Version must be between 0x00 and 0xFF\n\nGo back to Step 3: wM-Bus Access.";
 }
 
 void TestMainWindow::updateDeviceErrors() {
     QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, access);
     QFETCH(bool, binIsFile);
     QFETCH(QString, errorHas);
     TestUtil::ProgramFolder folder;
     QVERIFY(QDir().mkpath(folder.file("PROJECTS/A1")));
     if (!parGen.isEmpty())
         folder.write("PROJECTS/A1/ParGen.xml", parGen);
+    if (!access.isEmpty())
+        folder.write("PROJECTS/A1/wMBus_Access.xml", access);
     if (binIsFile)
         folder.write("PROJECTS/A1/bin", "a file where the folder belongs");
     auto w = startIn(folder);
@@ -596,6 +618,8 @@ void TestMainWindow::updateDeviceErrors() {
     QVERIFY(!boxes.boxes[0].text.isEmpty());
     QVERIFY2(boxes.boxes[0].text.contains(errorHas), qPrintable(boxes.boxes[0].text));
     QVERIFY(!QFileInfo::exists(folder.file("PROJECTS/A1/bin/bank.bin")));
+    // Refused before the dialog: nothing can be sent.
+    QVERIFY(!w->findChild<QDialog *>(QStringLiteral("FBootTCP"))->isVisible());
 }
 
 void TestMainWindow::changeLanguage() {

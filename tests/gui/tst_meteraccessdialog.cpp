@@ -238,20 +238,23 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message"); // empty: saved
+        QTest::addColumn<int>("focused");     // the grid column of the refused cell of row 3
         QTest::newRow("version 256") << 4 << "256"
-                                     << "Error row 3!! Version must be between 0x00 and 0xFF";
+                                     << "Error row 3!! Version must be between 0x00 and 0xFF" << 4;
         QTest::newRow("version 0xFF") << 4 << "0xFF"
-                                      << "";
-        QTest::newRow("address too big") << 3 << "0x100000000"
-                                         << "Error row 3!! Address must be between 0x00000000 and 0xFFFFFFFF";
+                                      << "" << 0;
+        QTest::newRow("address too big")
+            << 3 << "0x100000000"
+            << "Error row 3!! Address must be between 0x00000000 and 0xFFFFFFFF" << 3;
         QTest::newRow("key used, key bytes empty")
             << 22 << "Y"
-            << "Error row 3!! Key (Byte 1) must be between 0x00 and 0xFF";
+            << "Error row 3!! Key (Byte 1) must be between 0x00 and 0xFF" << 6;
     }
     void validation() {
         QFETCH(int, column);
         QFETCH(QString, text);
         QFETCH(QString, message);
+        QFETCH(int, focused);
         Fixture f;
         MeterAccessDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes;
@@ -269,6 +272,11 @@ private slots:
             QCOMPARE(boxes.boxes[0].text, message);
             QVERIFY(dlg.isVisible());
             QVERIFY(!QFile::exists(f.accessFile()));
+            // The refused cell is the current, selected one, and the grid has the focus.
+            QCOMPARE(grid(dlg)->currentRow(), 3);
+            QCOMPARE(grid(dlg)->currentColumn(), focused);
+            QCOMPARE(grid(dlg)->selectedItems(), QList<QTableWidgetItem *>{grid(dlg)->item(3, focused)});
+            QCOMPARE(dlg.focusWidget(), grid(dlg));
         }
     }
 
@@ -319,18 +327,65 @@ private slots:
         QCOMPARE(TestUtil::readFile(f.accessFile()), before);
     }
 
-    void cancelDiscards() {
+    // Cancel, Escape and the close box ask Set Communication's question when the grid changed since the
+    // opening; No keeps the dialog and its edits, Yes discards them.
+    void cancelAsksWhenChanged_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Cancel, unchanged") << "Cancel" << false << false;
+        QTest::newRow("Cancel, changed, Yes") << "Cancel" << true << true;
+        QTest::newRow("Cancel, changed, No") << "Cancel" << true << false;
+        QTest::newRow("Escape, changed, Yes") << "Escape" << true << true;
+        QTest::newRow("Escape, changed, No") << "Escape" << true << false;
+        QTest::newRow("close box, changed, No") << "close" << true << false;
+    }
+    void cancelAsksWhenChanged() {
+        QFETCH(QString, how);
+        QFETCH(bool, edit);
+        QFETCH(bool, answer);
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes(answer);
+        dlg.show();
+        if (edit)
+            putRow(dlg, 1, meter(QStringLiteral("1")));
+        if (how == QLatin1String("Cancel"))
+            click(dlg, "Btn_Cancel");
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(grid(dlg), Qt::Key_Escape);
+        else
+            dlg.close();
+        if (!edit) {
+            QVERIFY(boxes.boxes.isEmpty());
+        } else {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Question);
+            QCOMPARE(boxes.boxes[0].text, QStringLiteral("Do you want to exit without saving changes?"));
+        }
+        const bool closed = !edit || answer;
+        QCOMPARE(dlg.isVisible(), !closed);
+        QVERIFY(!QFile::exists(f.accessFile()));
+        if (!closed)
+            QCOMPARE(rowTexts(dlg, 1), meter(QStringLiteral("1"))); // the edits are kept
+        if (closed) {
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+            dlg.show();
+            QCOMPARE(rowTexts(dlg, 1), emptyRow());
+        }
+    }
+
+    // An edit that is undone again is no change.
+    void cancelAfterUndoneEditAsksNothing() {
         Fixture f;
         MeterAccessDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes;
         dlg.show();
-        putRow(dlg, 1, meter(QStringLiteral("1")));
+        grid(dlg)->setCellText(1, 2, QStringLiteral("x"));
+        grid(dlg)->setCellText(1, 2, QString());
         click(dlg, "Btn_Cancel");
-        QVERIFY(!dlg.isVisible());
         QVERIFY(boxes.boxes.isEmpty());
-        QVERIFY(!QFile::exists(f.accessFile()));
-        dlg.show();
-        QCOMPARE(rowTexts(dlg, 1), emptyRow());
+        QVERIFY(!dlg.isVisible());
     }
 
     void unreadableFiles_data() {
@@ -374,7 +429,8 @@ private slots:
         QTest::addColumn<QList<int>>("expected"); // meter in rows 4, 5, 6, 31, 32; 0 for empty
         QTest::newRow("delete, Yes") << "Btn_DelRow" << true << QList<int>{4, 6, 7, 32, 0};
         QTest::newRow("delete, No") << "Btn_DelRow" << false << QList<int>{4, 5, 6, 31, 32};
-        QTest::newRow("insert") << "Btn_InsRow" << true << QList<int>{4, 0, 5, 30, 31};
+        QTest::newRow("insert, Yes") << "Btn_InsRow" << true << QList<int>{4, 0, 5, 30, 31};
+        QTest::newRow("insert, No") << "Btn_InsRow" << false << QList<int>{4, 5, 6, 31, 32};
     }
     void deleteAndInsertRow5() {
         QFETCH(QString, button);
@@ -388,18 +444,133 @@ private slots:
             putRow(dlg, r, meter(QString::number(r)));
         grid(dlg)->setCurrentCell(5, 3);
         dlg.findChild<QAbstractButton *>(button)->click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Question);
         if (button == QLatin1String("Btn_DelRow")) {
-            QCOMPARE(boxes.boxes.size(), 1);
-            QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Question);
             QCOMPARE(boxes.boxes[0].text, QStringLiteral("Are you sure to delete the Row number 5"));
         } else {
-            QVERIFY(boxes.boxes.isEmpty());
+            // Insert Row drops row 32: the question names the meter that would be lost.
+            QCOMPARE(boxes.boxes[0].text,
+                     QStringLiteral("Are you sure to delete the Row number 32 (Manufacturer "
+                                    "ID 32, Address 0x12345678, \"meter 32\")"));
         }
         const QList<int> rows = {4, 5, 6, 31, 32};
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(grid(dlg)->cellText(rows[i], 0), QString::number(rows[i]));
             QCOMPARE(rowTexts(dlg, rows[i]), expected[i] ? meter(QString::number(expected[i])) : emptyRow());
         }
+    }
+
+    void insertRowWithEmptyLastRowAsksNothing() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes(false);
+        dlg.show();
+        for (int r = 1; r <= 31; ++r)
+            putRow(dlg, r, meter(QString::number(r)));
+        grid(dlg)->setCurrentCell(2, 3);
+        click(dlg, "Btn_InsRow");
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(rowTexts(dlg, 2), emptyRow());
+        QCOMPARE(rowTexts(dlg, 32), meter(QStringLiteral("31")));
+    }
+
+    // The number columns say what they expect; a key byte or an address read as decimal where it
+    // looks like hex is marked, and OK asks once, listing them, before saving.
+    void decimalLookingCellsAreMarkedAndAskedAbout() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        ColumnGrid *asg = grid(dlg);
+        const auto titleTip = [asg](int cell) {
+            return asg->model()
+                ->headerData(AccessGrid::column(cell), Qt::Horizontal, Qt::ToolTipRole)
+                .toString();
+        };
+        QVERIFY(titleTip(AccessManufacturerId).contains(QLatin1String("0x2C2D")));
+        QVERIFY(titleTip(AccessAddress).contains(QLatin1String("0x12345678 for meter id 12345678")));
+        QVERIFY(titleTip(AccessVersion).contains(QLatin1String("0x1B")));
+        QVERIFY(titleTip(AccessDeviceType).contains(QLatin1String("0x07")));
+        QVERIFY(titleTip(AccessKey1 + 15).contains(QLatin1String("0x00 to 0xFF")));
+
+        QStringList cells = meter(QStringLiteral("0x2C2D"));
+        cells[AccessAddress] = QStringLiteral("11223344");
+        cells[AccessKey1] = QStringLiteral("0x10");
+        cells[AccessKey1 + 1] = QStringLiteral("10");
+        putRow(dlg, 1, cells);
+        const int address = AccessGrid::column(AccessAddress);
+        const int key1 = AccessGrid::FirstKeyColumn;
+        const QColor plain = asg->item(1, key1)->background().color();
+        QCOMPARE(asg->item(1, key1)->toolTip(), QString());
+        QVERIFY(asg->item(1, key1 + 1)->background().color() != plain);
+        QCOMPARE(asg->item(1, key1 + 1)->toolTip(),
+                 QStringLiteral("read as decimal 10 = 0x0A; write 0x10 for hex"));
+        QVERIFY(asg->item(1, address)->background().color() != plain);
+        QCOMPARE(asg->item(1, address)->toolTip(),
+                 QStringLiteral("read as decimal 11223344 = 0x00AB4130; write 0x11223344 for hex"));
+
+        const QString question = QStringLiteral(
+            "These cells are read as decimal numbers, not as hex:\n\n"
+            "row 1, Address \"11223344\": read as decimal 11223344 = 0x00AB4130; write 0x11223344 for hex\n"
+            "row 1, Key (Byte 2) \"10\": read as decimal 10 = 0x0A; write 0x10 for hex\n\n"
+            "Save them as they are?");
+        {
+            MessageRecorder boxes(false);
+            click(dlg, "Btn_OK");
+            QCOMPARE(boxes.boxes.size(), 1);
+            QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Question);
+            QCOMPARE(boxes.boxes[0].text, question);
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!QFile::exists(f.accessFile()));
+        }
+        // Mended: the mark goes, and the colour comes back.
+        asg->setCellText(1, key1 + 1, QStringLiteral("0x10"));
+        QCOMPARE(asg->item(1, key1 + 1)->toolTip(), QString());
+        QCOMPARE(asg->item(1, key1 + 1)->background().color(), plain);
+        {
+            MessageRecorder boxes(true);
+            click(dlg, "Btn_OK");
+            QCOMPARE(boxes.boxes.size(), 1); // asked once, for the address that is left
+            QVERIFY(!dlg.isVisible());
+            QVERIFY(TestUtil::readFile(f.accessFile()).contains("Address=\"11223344\""));
+        }
+        // Marked again when the file is loaded.
+        dlg.show();
+        QVERIFY(!asg->item(1, address)->toolTip().isEmpty());
+    }
+
+    // A typed key byte is shown as 0xNN once the cell is left; its value is kept, other texts too.
+    void typedKeyBytesTakeThePastedForm_data() {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("key 16") << int(AccessKey1) << "16"
+                                << "0x10";
+        QTest::newRow("key 0xab") << AccessKey1 + 15 << "0xab"
+                                  << "0xAB";
+        QTest::newRow("key 300 stays") << int(AccessKey1) << "300"
+                                       << "300";
+        QTest::newRow("version stays") << int(AccessVersion) << "16"
+                                       << "16";
+    }
+    void typedKeyBytesTakeThePastedForm() {
+        QFETCH(int, cell);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        ColumnGrid *asg = grid(dlg);
+        asg->setFocus();
+        asg->setCurrentCell(1, AccessGrid::column(cell));
+        QTest::keyClicks(asg, typed.left(1));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, typed.mid(1));
+        QTest::keyClick(editor, Qt::Key_Tab); // leaves the cell
+        QCOMPARE(asg->cellText(1, AccessGrid::column(cell)), kept);
+        QCOMPARE(asg->currentColumn(), AccessGrid::column(cell) + 1);
     }
 
     void pasteBlockAndKey() {

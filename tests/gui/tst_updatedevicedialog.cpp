@@ -195,8 +195,10 @@ void TestUpdateDeviceDialog::pingThenNext() {
     MessageRecorder boxes;
     f.dlg->show();
     const QPoint cancelAt = f.child("Btn_Cancel")->pos();
-    f.click("Btn_Next"); // before any ping
-    QCOMPARE(boxes.last(), QStringLiteral("Device not found in network"));
+    f.click("Btn_Next"); // before any ping: entry 72 and what to do
+    QCOMPARE(boxes.last(),
+             QStringLiteral("Device not found in network\n\nPress Ping first: Next needs a ping "
+                            "that finds the device."));
     QVERIFY(f.firstPage());
     boxes.clear();
 
@@ -221,6 +223,9 @@ void TestUpdateDeviceDialog::pingThenNext() {
     // The update button takes the place where Cancel stood.
     QCOMPARE(f.child("Btn_Update")->pos(), cancelAt);
     QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("192.168.2.7"));
+    // The second page names the device it will update.
+    QVERIFY(f.child("L_Device_Address")->isVisible());
+    QCOMPARE(f.child<QLabel>("L_Device_Address")->text(), QStringLiteral("TalvenGate: 192.168.2.7"));
 
     // Reopening starts again on the first page, with the stored address and no result.
     f.dlg->close();
@@ -255,8 +260,10 @@ void TestUpdateDeviceDialog::editAfterPing() {
     QTest::keyClicks(f.edit(field), QStringLiteral("9"));
     QVERIFY(!f.dlg->deviceFound());
     QCOMPARE(f.result()->text(), QString());
-    f.click("Btn_Next");
-    QCOMPARE(boxes.last(), QStringLiteral("Device not found in network"));
+    f.click("Btn_Next"); // the edited address has not been pinged
+    QCOMPARE(boxes.last(),
+             QStringLiteral("Device not found in network\n\nPress Ping first: Next needs a ping "
+                            "that finds the device."));
     QVERIFY(f.firstPage());
     QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("192.168.2.205"));
 

@@ -2,6 +2,7 @@
 
 #include "common/AppContext.h"
 #include "common/ui/DialogFrame.h"
+#include "common/ui/DialogKeys.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
 #include "common/ui/OctetAddressEdit.h"
@@ -125,6 +126,7 @@ void UpdateDeviceDialog::buildAddressPage(QWidget *page) {
 }
 
 void UpdateDeviceDialog::buildOptionsPage(QWidget *page) {
+    m_deviceAddressLabel = named(new QLabel(page), "L_Device_Address");
     m_optionsLabel = named(new QLabel(page), "L_Options");
     m_firmwareBox = named(new QCheckBox(page), "CB_Firmware");
     m_readFirmwareBox = named(new QCheckBox(page), "CB_Read_Firm");
@@ -136,7 +138,11 @@ void UpdateDeviceDialog::buildOptionsPage(QWidget *page) {
     layout->setSpacing(OptionSpacing);
     layout->addWidget(m_optionsLabel);
     layout->addSpacing(WindowStyle::Metrics::RowSpacing - OptionSpacing);
-    layout->addLayout(indented(OptionIndent, m_firmwareBox));
+    // The device the update goes to stands at the right of the first box, where every language
+    // leaves room.
+    QHBoxLayout *firstRow = indented(OptionIndent, m_firmwareBox);
+    firstRow->addWidget(m_deviceAddressLabel);
+    layout->addLayout(firstRow);
     layout->addLayout(indented(ReadBackIndent, m_readFirmwareBox));
     layout->addLayout(indented(OptionIndent, m_configurationBox));
     layout->addLayout(indented(ReadBackIndent, m_readConfigurationBox));
@@ -193,6 +199,8 @@ void UpdateDeviceDialog::showEvent(QShowEvent *event) {
     m_addressLabel->setText(m_ctx.lang[TextId::UpdateAddressOf] + DeviceName);
     m_deviceFound = false;
     m_pingedAddress.clear();
+    m_pingTried = false;
+    DialogKeys::of(this)->setDefaultButton(m_pingButton);
     // The new texts take their room before the window appears.
     layout()->activate();
     QDialog::showEvent(event);
@@ -203,6 +211,8 @@ void UpdateDeviceDialog::showAddressPage() {
     m_cancelButton->show();
     m_nextButton->show();
     m_updateButton->hide();
+    // Enter pings the address typed; once the device is found it goes on.
+    DialogKeys::of(this)->setDefaultButton(m_deviceFound ? m_nextButton : m_pingButton);
 }
 
 void UpdateDeviceDialog::showOptionsPage() {
@@ -210,6 +220,7 @@ void UpdateDeviceDialog::showOptionsPage() {
     m_cancelButton->hide();
     m_nextButton->hide();
     m_updateButton->show();
+    DialogKeys::of(this)->setDefaultButton(m_updateButton);
 }
 
 void UpdateDeviceDialog::startPing() {
@@ -234,6 +245,8 @@ void UpdateDeviceDialog::onAddressEdited() {
     m_pingButton->setEnabled(true);
     m_deviceFound = false;
     m_pingedAddress.clear();
+    m_pingTried = false;
+    DialogKeys::of(this)->setDefaultButton(m_pingButton);
     m_pingResult->clear();
     m_pingResult->setToolTip(QString());
 }
@@ -247,6 +260,8 @@ void UpdateDeviceDialog::showPingResult(const QString &text, const QColor &colou
 
 void UpdateDeviceDialog::onPingFinished(PingOutcome outcome, const QString &reason) {
     m_pingButton->setEnabled(true);
+    m_pingTried = true;
+    DialogKeys::of(this)->setDefaultButton(outcome == PingOutcome::Found ? m_nextButton : m_pingButton);
     m_deviceFound = outcome == PingOutcome::Found;
     if (!m_deviceFound)
         m_pingedAddress.clear();
@@ -269,11 +284,17 @@ void UpdateDeviceDialog::onPingFinished(PingOutcome outcome, const QString &reas
 
 void UpdateDeviceDialog::goToOptions() {
     if (!m_deviceFound) {
-        Messages::error(this, m_ctx.lang[TextId::UpdateDeviceNotInNetwork]);
+        // Before any test, what is missing is the test itself.
+        const QString hint = m_pingTried ? QString()
+                                         : QStringLiteral("\n\n") + tr("Press Ping first: Next needs a "
+                                                                       "ping that finds the device.");
+        Messages::error(this, m_ctx.lang[TextId::UpdateDeviceNotInNetwork] + hint);
         return;
     }
+    m_deviceAddressLabel->setText(DeviceName.trimmed() + QStringLiteral(": ") + m_pingedAddress);
     showOptionsPage();
     m_ctx.settings.deviceAddress = m_pingedAddress;
+    emit deviceAddressStored();
 }
 
 void UpdateDeviceDialog::runUpdater() {

@@ -43,6 +43,8 @@ public:
 
 signals:
     void pingFinished();
+    // Next has stored the pinged address in the program settings.
+    void deviceAddressStored();
     void updateFinished();
 
 public slots:
@@ -74,6 +76,8 @@ private:
     QLabel *m_pingResult = nullptr;
 
     QLabel *m_optionsLabel = nullptr;
+    // The second page names the device it will update.
+    QLabel *m_deviceAddressLabel = nullptr;
     QCheckBox *m_firmwareBox = nullptr;
     QCheckBox *m_readFirmwareBox = nullptr;
     QCheckBox *m_configurationBox = nullptr;
@@ -89,5 +93,7 @@ private:
     bool m_deviceFound = false;
     // The dotted decimal address that test pinged: what Next stores and the updater gets.
     QString m_pingedAddress;
+    // A test has ended since the opening or the last edit of the address.
+    bool m_pingTried = false;
     StartProgramResult m_lastUpdate;
 };

@@ -1,0 +1,56 @@
+#include "image/ConfigCheck.h"
+
+#include "comm/CommValidation.h"
+#include "common/AppPaths.h"
+#include "common/LanguageTable.h"
+#include "meters/AccessValidation.h"
+
+#include <QFileInfo>
+#include <QObject>
+
+QList<ConfigFailure> configurationFailures(const AppPaths &paths, const LanguageTable &texts) {
+    QList<ConfigFailure> failures;
+    const QString parGen = QFileInfo(paths.parGenFile).fileName();
+    const QString access = QFileInfo(paths.accessFile).fileName();
+    const auto fail = [&failures](ConfigFailure::Step step, const QString &file, const QString &message) {
+        failures << ConfigFailure{step, file, message};
+    };
+
+    // Without the file the device would get the image's reset values (port 0, no radio mode), not
+    // what Set Communication shows; only a saved file says what the installer chose.
+    if (!QFileInfo::exists(paths.parGenFile)) {
+        fail(ConfigFailure::Step::SetCommunication, parGen,
+             QObject::tr("%1 has not been saved for this configuration")
+                 .arg(stepTitle(texts, ConfigFailure::Step::SetCommunication)));
+    } else {
+        CommSettings settings;
+        QString error;
+        if (!CommSettings::read(paths.parGenFile, &settings, &error)) {
+            fail(ConfigFailure::Step::SetCommunication, parGen, error);
+        } else {
+            for (const TextId failure : commValidationFailures(settings))
+                fail(ConfigFailure::Step::SetCommunication, parGen, texts[failure]);
+        }
+    }
+
+    QList<AccessRow> rows;
+    if (QString error; !readAccessList(paths.accessFile, &rows, &error))
+        fail(ConfigFailure::Step::MeterAccess, access, error);
+    for (const AccessFailure &failure : accessValidationFailures(rows))
+        fail(ConfigFailure::Step::MeterAccess, access, accessFailureMessage(texts, failure));
+    return failures;
+}
+
+QString stepTitle(const LanguageTable &texts, ConfigFailure::Step step) {
+    return step == ConfigFailure::Step::SetCommunication
+               ? texts[TextId::MainStep2] + QStringLiteral(": ") + texts[TextId::MainSetCommunication]
+               : texts[TextId::MainStep3] + QStringLiteral(": ") + texts[TextId::MainMeterAccess];
+}
+
+QString configFailureText(const LanguageTable &texts, const ConfigFailure &failure) {
+    const QString step = stepTitle(texts, failure.step);
+    // The message of a file never saved already names the step.
+    if (failure.message.startsWith(step))
+        return failure.message;
+    return QObject::tr("%1: %2\n\nGo back to %3.").arg(failure.file, failure.message, step);
+}

@@ -1,0 +1,133 @@
+#include "meters/AccessHints.h"
+
+#include "common/LanguageTable.h"
+#include "common/ReadIntegerText.h"
+
+#include <QObject>
+
+namespace AccessHints {
+
+namespace {
+
+bool isKeyCell(int cell) {
+    return cell >= AccessKey1 && cell < AccessKey1 + AccessKeyBytes;
+}
+
+// The digits after the blanks the rules skip, when the text is nothing but decimal digits.
+QString plainDigits(const QString &text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    const QString digits = text.mid(i);
+    if (digits.isEmpty())
+        return {};
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return {};
+    return digits;
+}
+
+QString hex(qint64 value, int width) {
+    return QStringLiteral("0x") +
+           QString::number(value, 16).rightJustified(width, QLatin1Char('0')).toUpper();
+}
+
+// The column's title in the current language; a key byte's with its number.
+QString cellTitle(const LanguageTable &texts, int cell) {
+    if (isKeyCell(cell))
+        return QStringLiteral("%1 (Byte %2)").arg(texts[TextId::AccessColumnKey]).arg(cell - AccessKey1 + 1);
+    return texts[textIdAfter(TextId::AccessColumnManufacturerId, cell - AccessManufacturerId)];
+}
+
+} // namespace
+
+QString columnHint(int cell) {
+    if (isKeyCell(cell))
+        return QObject::tr("One byte: 0x00 to 0xFF. Digits without 0x are read as decimal (10 is 0x0A).");
+    switch (cell) {
+    case AccessManufacturerId:
+        return QObject::tr("Manufacturer ID as hex, such as 0x2C2D. Digits without 0x are read as decimal.");
+    case AccessAddress:
+        return QObject::tr(
+            "Write the meter id with 0x: 0x12345678 for meter id 12345678. Digits without 0x are "
+            "read as decimal.");
+    case AccessVersion:
+        return QObject::tr("Version, one byte, such as 0x1B. Digits without 0x are read as decimal.");
+    case AccessDeviceType:
+        return QObject::tr("Device type, one byte, such as 0x07. Digits without 0x are read as decimal.");
+    default:
+        return {};
+    }
+}
+
+QString decimalReadingHint(int cell, const QString &text) {
+    const QString digits = plainDigits(text);
+    int width = 0;
+    qint64 fieldMax = 0;
+    if (isKeyCell(cell)) {
+        width = 2;
+        fieldMax = 0xFF;
+    } else if (cell == AccessAddress && digits.size() == 8) {
+        width = 8;
+        fieldMax = 0xFFFFFFFF;
+    } else {
+        return {};
+    }
+    if (digits.isEmpty())
+        return {};
+    const std::optional<qint64> decimal = readIntegerText64(digits);
+    bool ok = false;
+    const qint64 asHex = digits.toLongLong(&ok, 16);
+    // Only where both readings fit the field and differ: "05" is 5 either way, "100" cannot be hex.
+    if (!decimal || !ok || *decimal == asHex || *decimal > fieldMax || asHex > fieldMax)
+        return {};
+    return QObject::tr("read as decimal %1 = %2; write 0x%3 for hex")
+        .arg(*decimal)
+        .arg(hex(*decimal, width), digits);
+}
+
+QList<MarkedCell> markedCells(const QList<AccessRow> &gridRows) {
+    QList<MarkedCell> cells;
+    for (qsizetype i = 0; i < gridRows.size() && i < AccessMaxRows; ++i) {
+        const AccessRow &row = gridRows[i];
+        if (endsAccessList(row))
+            break;
+        for (int c = 0; c < AccessColumnCount; ++c) {
+            if (const QString hint = decimalReadingHint(c, row[c]); !hint.isEmpty())
+                cells << MarkedCell{int(i) + 1, c, row[c], hint};
+        }
+    }
+    return cells;
+}
+
+QString markedCellLine(const LanguageTable &texts, const MarkedCell &cell) {
+    return QObject::tr("row %1, %2 \"%3\": %4")
+        .arg(cell.row)
+        .arg(cellTitle(texts, cell.cell), cell.text, cell.hint);
+}
+
+QString keyByteShownText(const QString &text) {
+    const std::optional<qint32> value = readIntegerText(text);
+    if (!value || *value < 0 || *value > 0xFF)
+        return text;
+    return hex(*value, 2);
+}
+
+bool isBlankRow(const AccessRow &row) {
+    for (const QString &text : row)
+        if (!text.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QString rowDescription(const LanguageTable &texts, const AccessRow &row) {
+    QStringList parts;
+    for (int c : {int(AccessManufacturerId), int(AccessAddress)})
+        if (!row[c].trimmed().isEmpty())
+            parts << cellTitle(texts, c) + QLatin1Char(' ') + row[c].trimmed();
+    if (!row[AccessMnemonic].trimmed().isEmpty())
+        parts << QLatin1Char('"') + row[AccessMnemonic].trimmed() + QLatin1Char('"');
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace AccessHints

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "meters/AccessList.h"
+
+#include <QList>
+#include <QString>
+
+class LanguageTable;
+
+// What the installer is told about the access list's numbers. The number rules stay as they are
+// (decimal unless prefixed); these hints only say how a text is read where it looks otherwise.
+namespace AccessHints {
+
+// The form a column expects, for its title's tooltip; empty for the switches and the mnemonic.
+[[nodiscard]] QString columnHint(int cell);
+
+// For a key byte of two digits without a prefix ("10" to "99") or an address of eight such digits
+// (the id printed on a meter): how the rules read it, "read as decimal 16 = 0x10; write 0x16 for
+// hex". Empty when the text reads as it looks in hex or is no such text.
+[[nodiscard]] QString decimalReadingHint(int cell, const QString &text);
+
+struct MarkedCell {
+    int row = 0;  // 1-based, as the grid numbers its rows
+    int cell = 0; // AccessColumn
+    QString text;
+    QString hint;
+    bool operator==(const MarkedCell &) const = default;
+};
+// The cells with a hint among the rows the list keeps (up to the first blank Manufacturer ID).
+[[nodiscard]] QList<MarkedCell> markedCells(const QList<AccessRow> &gridRows);
+// One line per cell, "row 3, Key (Byte 2) "10": read as decimal ...", for a question or a report.
+[[nodiscard]] QString markedCellLine(const LanguageTable &texts, const MarkedCell &cell);
+
+// A typed key byte as pasted ones look: "0xNN" for a text the rules read as 0 to 255, the value
+// unchanged; any other text as it is.
+[[nodiscard]] QString keyByteShownText(const QString &text);
+
+// True when every cell of the row is blank: dropping it loses nothing.
+[[nodiscard]] bool isBlankRow(const AccessRow &row);
+// The meter a row holds, for a question: its Manufacturer ID, Address and mnemonic where given.
+[[nodiscard]] QString rowDescription(const LanguageTable &texts, const AccessRow &row);
+
+} // namespace AccessHints

@@ -1,0 +1,153 @@
+// How the access list's numbers are explained: which cells are read otherwise than they look,
+// the form a typed key byte is kept in, and the meter a row names.
+#include "common/LanguageTable.h"
+#include "meters/AccessHints.h"
+
+#include <QTest>
+
+class TestAccessHints : public QObject {
+    Q_OBJECT
+private slots:
+    void decimalReading_data();
+    void decimalReading();
+    void markedCells();
+    void keyByteShownText_data();
+    void keyByteShownText();
+    void rowDescription();
+    void columnHints();
+};
+
+void TestAccessHints::decimalReading_data() {
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint"); // empty: not marked
+    const int key = AccessKey1;
+    const int lastKey = AccessKey1 + AccessKeyBytes - 1;
+    // clang-format off
+    QTest::newRow("key 10") << key << "10" << "read as decimal 10 = 0x0A; write 0x10 for hex";
+    QTest::newRow("key 16") << lastKey << "16" << "read as decimal 16 = 0x10; write 0x16 for hex";
+    QTest::newRow("key 99") << key << "99" << "read as decimal 99 = 0x63; write 0x99 for hex";
+    QTest::newRow("key with leading blank and zero") << key << " 011" << "read as decimal 11 = 0x0B; write 0x011 for hex";
+    QTest::newRow("key 9 reads alike") << key << "9" << "";
+    QTest::newRow("key 05 reads alike") << key << "05" << "";
+    QTest::newRow("key 100 cannot be hex") << key << "100" << "";
+    QTest::newRow("key with prefix") << key << "0x10" << "";
+    QTest::newRow("key with $") << key << "$10" << "";
+    QTest::newRow("key with sign") << key << "+10" << "";
+    QTest::newRow("key with trailing blank") << key << "10 " << "";
+    QTest::newRow("key hex digits") << key << "1A" << "";
+    QTest::newRow("key empty") << key << "" << "";
+    QTest::newRow("address of 8 digits") << int(AccessAddress) << "11223344" << "read as decimal 11223344 = 0x00AB4130; write 0x11223344 for hex";
+    QTest::newRow("address 00000009 reads alike") << int(AccessAddress) << "00000009" << "";
+    QTest::newRow("address of 7 digits") << int(AccessAddress) << "1122334" << "";
+    QTest::newRow("address of 9 digits") << int(AccessAddress) << "112233445" << "";
+    QTest::newRow("address with prefix") << int(AccessAddress) << "0x11223344" << "";
+    QTest::newRow("version is not marked") << int(AccessVersion) << "10" << "";
+    QTest::newRow("manufacturer is not marked") << int(AccessManufacturerId) << "11223344" << "";
+    // clang-format on
+}
+
+void TestAccessHints::decimalReading() {
+    QFETCH(int, cell);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    QCOMPARE(AccessHints::decimalReadingHint(cell, text), hint);
+}
+
+void TestAccessHints::markedCells() {
+    AccessRow meter;
+    meter[AccessEnable] = QStringLiteral("Y");
+    meter[AccessManufacturerId] = QStringLiteral("0x2C2D");
+    meter[AccessAddress] = QStringLiteral("11223344");
+    meter[AccessKey1 + 2] = QStringLiteral("22");
+    AccessRow switchedOff = meter;
+    switchedOff[AccessEnable] = QStringLiteral("N");
+    switchedOff[AccessAddress] = QStringLiteral("0x1");
+    AccessRow afterEnd = meter;
+    AccessRow blank;
+    // Rows of the list are reported whether switched on or not; the list ends at the blank row.
+    const QList<AccessRow> rows{meter, switchedOff, blank, afterEnd};
+    const QList<AccessHints::MarkedCell> cells = AccessHints::markedCells(rows);
+    QCOMPARE(cells.size(), 3);
+    QCOMPARE(cells[0].row, 1);
+    QCOMPARE(cells[0].cell, int(AccessAddress));
+    QCOMPARE(cells[1].row, 1);
+    QCOMPARE(cells[1].cell, AccessKey1 + 2);
+    QCOMPARE(cells[2].row, 2);
+    QCOMPARE(cells[2].cell, AccessKey1 + 2);
+
+    LanguageTable texts;
+    texts.loadDefaults();
+    QCOMPARE(AccessHints::markedCellLine(texts, cells[1]),
+             QStringLiteral("row 1, Key (Byte 3) \"22\": read as decimal 22 = 0x16; write 0x22 for hex"));
+    QCOMPARE(AccessHints::markedCellLine(texts, cells[0]),
+             QStringLiteral("row 1, Address \"11223344\": read as decimal 11223344 = 0x00AB4130; "
+                            "write 0x11223344 for hex"));
+}
+
+void TestAccessHints::keyByteShownText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("decimal") << "16"
+                             << "0x10";
+    QTest::newRow("decimal 10") << "10"
+                                << "0x0A";
+    QTest::newRow("zero") << "0"
+                          << "0x00";
+    QTest::newRow("largest") << "255"
+                             << "0xFF";
+    QTest::newRow("lower-case hex") << "0xab"
+                                    << "0xAB";
+    QTest::newRow("dollar hex") << "$7"
+                                << "0x07";
+    QTest::newRow("leading blank") << " 5"
+                                   << "0x05";
+    QTest::newRow("out of range stays") << "256"
+                                        << "256";
+    QTest::newRow("negative stays") << "-1"
+                                    << "-1";
+    QTest::newRow("no number stays") << "zz"
+                                     << "zz";
+    QTest::newRow("trailing blank stays") << "5 "
+                                          << "5 ";
+    QTest::newRow("empty stays") << ""
+                                 << "";
+}
+
+void TestAccessHints::keyByteShownText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QCOMPARE(AccessHints::keyByteShownText(typed), shown);
+}
+
+void TestAccessHints::rowDescription() {
+    LanguageTable texts;
+    texts.loadDefaults();
+    AccessRow row;
+    QVERIFY(AccessHints::isBlankRow(row));
+    row[AccessKeyEnable] = QStringLiteral(" ");
+    QVERIFY(AccessHints::isBlankRow(row));
+    row[AccessKey1] = QStringLiteral("1");
+    QVERIFY(!AccessHints::isBlankRow(row));
+    QCOMPARE(AccessHints::rowDescription(texts, row), QString());
+    row[AccessManufacturerId] = QStringLiteral("0x2C2D");
+    row[AccessAddress] = QStringLiteral(" 0x12345678");
+    row[AccessMnemonic] = QStringLiteral("Kitchen");
+    QCOMPARE(AccessHints::rowDescription(texts, row),
+             QStringLiteral("Manufacturer ID 0x2C2D, Address 0x12345678, \"Kitchen\""));
+}
+
+void TestAccessHints::columnHints() {
+    QVERIFY(AccessHints::columnHint(AccessManufacturerId).contains(QLatin1String("0x2C2D")));
+    QVERIFY(
+        AccessHints::columnHint(AccessAddress).contains(QLatin1String("0x12345678 for meter id 12345678")));
+    QVERIFY(AccessHints::columnHint(AccessVersion).contains(QLatin1String("0x1B")));
+    QVERIFY(AccessHints::columnHint(AccessDeviceType).contains(QLatin1String("0x07")));
+    for (int k = 0; k < AccessKeyBytes; ++k)
+        QVERIFY(AccessHints::columnHint(AccessKey1 + k).contains(QLatin1String("0x00 to 0xFF")));
+    for (int c : {int(AccessEnable), int(AccessKeyEnable), int(AccessMnemonic)})
+        QVERIFY(AccessHints::columnHint(c).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAccessHints)
+#include "tst_accesshints.moc"
