@@ -263,6 +263,9 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
         row[AccessKeyEnable] = fieldOf[KeyEnable] >= 0 && !keyEnable.isEmpty() ? keyEnable
                                : key.isEmpty()                                 ? QStringLiteral("N")
                                                                                : QStringLiteral("Y");
+        // The dialog's check would name each of the 16 missing bytes; one line says it better.
+        if (key.isEmpty() && row[AccessKeyEnable].toUpper() == QLatin1String("Y"))
+            problem(QStringLiteral("KeyEnable is Y but there is no Key"));
         row[AccessMnemonic] = cell(Mnemonic);
         *meters << meter;
     }
