@@ -94,8 +94,9 @@ int import(const AppPaths &paths, const QString &csvPath, ImportMode mode) {
                              .arg(csvPath)
                              .arg(CsvLimit),
                          1);
+    // A list that is replaced need not be readable.
     QList<AccessRow> existing;
-    if (!readList(paths, &existing))
+    if (mode != ImportMode::Replace && !readList(paths, &existing))
         return 1;
     if (mode == ImportMode::New && !existing.isEmpty())
         return Cli::fail(QStringLiteral("the list already holds %1 meters; say --replace or --append")

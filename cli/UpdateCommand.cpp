@@ -60,10 +60,9 @@ int runUpdate(const QStringList &args) {
 
     if (!parser.isSet(noPing)) {
         QString message;
-        const int pinged = pingDevice(address, &message);
+        if (pingDevice(address, &message) != 0)
+            return fail(message, PingFailed);
         out() << message << Qt::endl;
-        if (pinged != 0)
-            return PingFailed;
     }
 
     const bool anyOption =

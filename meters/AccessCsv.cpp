@@ -58,8 +58,11 @@ QString identity(const AccessRow &row) {
     return parts.join(QLatin1Char('/'));
 }
 
-QString quoted(const QString &field, QChar separator) {
-    const bool needsQuotes = field.contains(separator) || field.contains(QLatin1Char('"')) ||
+// Any of the separators a reader might guess is quoted, so that a spreadsheet set to semicolons
+// still sees the columns.
+QString quoted(const QString &field) {
+    const bool needsQuotes = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char(';')) ||
+                             field.contains(QLatin1Char('\t')) || field.contains(QLatin1Char('"')) ||
                              field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r')) ||
                              field != field.trimmed();
     if (!needsQuotes)
@@ -346,7 +349,7 @@ bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QStri
                                     row[AccessKeyEnable], row[AccessMnemonic]};
         QStringList cells;
         for (const QString &field : fields)
-            cells << quoted(field, separator);
+            cells << quoted(field);
         lines << cells.join(separator);
     }
     *bytes =
