@@ -21,6 +21,8 @@ private slots:
     void metersImportExport();
     void imageBuildSeveral();
     void scriptedRoad();
+    void usage_data();
+    void usage();
 };
 
 namespace {
@@ -362,6 +364,41 @@ void TestCliProvision::scriptedRoad() {
                         QStringLiteral("224.0.0.1")})
                  .exitCode,
              2);
+}
+
+void TestCliProvision::usage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // on standard error
+    // clang-format off
+    QTest::newRow("config alone") << QStringList{"config"} << 2 << "config: say 'new NAME' or 'list'";
+    QTest::newRow("comm set without a setting") << QStringList{"comm", "set", "P"} << 2 << "comm: say";
+    QTest::newRow("meters list with an import option") << QStringList{"meters", "list", "P", "--append"} << 2 << "meters: say";
+    QTest::newRow("--data without its folder") << QStringList{"config", "list", "--data"} << 2 << "--data needs a folder";
+    QTest::newRow("no such configuration") << QStringList{"comm", "show", "Q"} << 1 << "Q is neither a configuration in";
+    QTest::newRow("unknown option") << QStringList{"meters", "export", "P", "--keys"} << 2 << "Unknown option 'keys'";
+    // clang-format on
+}
+
+void TestCliProvision::usage() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestUtil::ProgramFolder data;
+    QCOMPARE(cli(data, {QStringLiteral("config"), QStringLiteral("new"), QStringLiteral("P")}).exitCode, 0);
+    // --data at the end, where this row's own arguments may end in a bare --data.
+    const RunResult r = TestUtil::runCli(args.endsWith(QStringLiteral("--data"))
+                                             ? args
+                                             : args + QStringList{QStringLiteral("--data"), data.path()});
+    QVERIFY2(r.exitCode == exitCode, r.err);
+    QVERIFY2(text(r.err).startsWith(QStringLiteral("talvencfg-cli: ") + message), r.err);
+    QVERIFY(r.out.isEmpty());
+
+    const RunResult help = TestUtil::runCli({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *line : {"Exit codes:", "  3  update: the ping found no device",
+                             "  4  update: the updater did not end within the time limit"})
+        QVERIFY2(help.out.contains(line), line);
 }
 
 QTEST_GUILESS_MAIN(TestCliProvision)
