@@ -240,7 +240,18 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
         Meter meter;
         meter.line = record.line;
         AccessRow &row = meter.row;
-        row[AccessEnable] = fieldOf[Enable] >= 0 ? cell(Enable) : QStringLiteral("Y");
+        // A switch is Y or N, as the grid's boxes write it; anything else (TRUE, 1, yes) would
+        // silently switch the meter or its key off.
+        const auto yesNo = [&](int column, const QString &fallback) {
+            const QString value = cell(column).toUpper();
+            if (value.isEmpty())
+                return fallback;
+            if (value != QLatin1String("Y") && value != QLatin1String("N"))
+                problem(QStringLiteral("%1 must be Y or N, not \"%2\"")
+                            .arg(columnNames().at(column), cell(column)));
+            return value;
+        };
+        row[AccessEnable] = yesNo(Enable, QStringLiteral("Y"));
         const QString manufacturer = cell(ManufacturerId);
         if (manufacturer.isEmpty())
             problem(QStringLiteral("ManufacturerID is empty"));
@@ -262,10 +273,7 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
                 problem(QStringLiteral("Key is not 32 hexadecimal digits"));
             }
         }
-        const QString keyEnable = cell(KeyEnable);
-        row[AccessKeyEnable] = fieldOf[KeyEnable] >= 0 && !keyEnable.isEmpty() ? keyEnable
-                               : key.isEmpty()                                 ? QStringLiteral("N")
-                                                                               : QStringLiteral("Y");
+        row[AccessKeyEnable] = yesNo(KeyEnable, key.isEmpty() ? QStringLiteral("N") : QStringLiteral("Y"));
         // The dialog's check would name each of the 16 missing bytes; one line says it better.
         if (key.isEmpty() && row[AccessKeyEnable].toUpper() == QLatin1String("Y"))
             problem(QStringLiteral("KeyEnable is Y but there is no Key"));

@@ -45,7 +45,8 @@ struct Meter {
     AccessRow row;
 };
 
-// The meters of a file, blank rows skipped: the cells as typed, a ManufacturerID of three letters
+// The meters of a file, blank rows skipped: the cells as typed, Enable and KeyEnable as Y or N
+// (either case; empty takes the default), a ManufacturerID of three letters
 // as its code ("0x2C2D"), a Key of 32 hexadecimal digits (separators between the byte pairs
 // allowed) as its 16 cells. False with every problem found, each naming its line, in *problems.
 [[nodiscard]] bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *problems);

@@ -58,7 +58,7 @@ void TestAccessCsv::read_data() {
     QTest::addColumn<QString>("keyEnable");
     QTest::addColumn<QString>("mnemonic");
     // clang-format off
-    QTest::newRow("comma, as written") << Header + "Y,0x2C2D,0x12345678,1,7,00112233445566778899AABBCCDDEEFF,Y,Flat 1\r\n"
+    QTest::newRow("comma, as written, lower-case switch") << Header + "y,0x2C2D,0x12345678,1,7,00112233445566778899AABBCCDDEEFF,Y,Flat 1\r\n"
         << 2 << QStringList{"Y", "0x2C2D", "0x12345678", "1", "7"} << "0x00" << "Y" << "Flat 1";
     QTest::newRow("semicolon, BOM, quoted mnemonic with separator, quote and line break")
         << Bom + "ManufacturerID;Address;Version;DeviceType;Key;Mnemonic\r\n"
@@ -129,6 +129,8 @@ void TestAccessCsv::refuse_data() {
         << QStringList{"line 3: ManufacturerID is empty"};
     QTest::newRow("duplicate meter, written differently") << h + "KAM;0x10;1;7;;N\r\n0x2C2D;16;0x01;7;;N\r\nKAM;16;1;8;;N\r\n"
         << QStringList{"line 3: the same meter as line 2"};
+    QTest::newRow("switches that are not Y or N") << QByteArray("Enable,KeyEnable,ManufacturerID,Address,Version,DeviceType\r\nTRUE,1,KAM,1,1,7\r\n")
+        << QStringList{"line 2: Enable must be Y or N, not \"TRUE\"", "line 2: KeyEnable must be Y or N, not \"1\""};
     QTest::newRow("more fields than columns") << h + "KAM;1;1;7;;N;extra\r\n"
         << QStringList{"line 2: more fields than the header row names"};
     QTest::newRow("33 meters") << Header + meterLines(33)
