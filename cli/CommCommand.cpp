@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 using Octets = std::array<QString CommSettings::*, 4>;

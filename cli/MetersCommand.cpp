@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 // A CSV file of 32 meters is a few kilobytes; anything far larger is not one.
