@@ -66,17 +66,16 @@ int runCheck(const QStringList &args) {
     const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("exit 1 on a warning as well"));
     parser.addOption(strict);
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder"));
+    parser.addPositionalArgument(QStringLiteral("CONFIG"),
+                                 QStringLiteral("a configuration in PROJECTS, or a configuration folder"));
     if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
         return exitCode;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
-        return fail(QStringLiteral("check: give one CONFIG_DIR"));
-    if (!QFileInfo(positional.first()).isDir())
-        return fail(QStringLiteral("check: %1 is not a folder").arg(positional.first()), 1);
+        return fail(QStringLiteral("check: give one CONFIG"));
     AppPaths paths;
-    paths.projectDir = QDir::toNativeSeparators(QDir(positional.first()).absolutePath());
-    paths.setFiles();
+    if (QString error; !resolveConfiguration(positional.first(), &paths, &error))
+        return fail(QStringLiteral("check: %1").arg(error), 1);
     const CheckResult result = checkConfiguration(paths);
     return result.failed || (result.warned && parser.isSet(strict)) ? 1 : 0;
 }

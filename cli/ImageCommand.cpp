@@ -142,23 +142,21 @@ void printJson(const QString &path, const DecodedImage &d, bool showKeys) {
     Cli::out() << QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-int build(const QString &configDir, const QString &outputFile) {
-    if (!QFileInfo(configDir).isDir())
-        return Cli::fail(QStringLiteral("image build: %1 is not a folder").arg(configDir), 1);
+int build(const QString &config, const QString &outputFile) {
     AppPaths paths;
-    paths.projectDir = QDir::toNativeSeparators(QDir(configDir).absolutePath());
-    paths.setFiles();
-    QByteArray image;
     QString error;
+    if (!Cli::resolveConfiguration(config, &paths, &error))
+        return Cli::fail(QStringLiteral("image build: %1").arg(error), 1);
+    QByteArray image;
     if (!buildDeviceImage(paths, &image, &error))
-        return Cli::fail(error, 1);
+        return Cli::fail(QStringLiteral("%1: %2").arg(config, error), 1);
     const QString target = outputFile.isEmpty() ? paths.bankBinFile() : outputFile;
     const bool saved = outputFile.isEmpty() ? saveDeviceImage(paths, image, &error)
                                             : saveDeviceImage(outputFile, image, false, &error);
     if (!saved)
         return Cli::fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(target), error),
                          1);
-    Cli::out() << "wrote " << QDir::toNativeSeparators(target) << '\n';
+    Cli::out() << "wrote " << QDir::toNativeSeparators(target) << Qt::endl;
     return 0;
 }
 
@@ -187,10 +185,11 @@ int runImage(const QStringList &args) {
     parser.setApplicationDescription(QStringLiteral("Build a device image (bank.bin) or decode one."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("build or show"));
-    parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("build: CONFIG_DIR; show: FILE"));
+    parser.addPositionalArgument(QStringLiteral("path"),
+                                 QStringLiteral("build: CONFIG... (one line for each); show: FILE"));
     const QCommandLineOption outputOption(
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("build: write the image to FILE instead of CONFIG_DIR/bin/bank.bin"),
+        QStringLiteral("build: write the image to FILE instead of CONFIG/bin/bank.bin"),
         QStringLiteral("FILE"));
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("show: print one JSON object"));
@@ -200,14 +199,22 @@ int runImage(const QStringList &args) {
     if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
         return exitCode;
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2)
-        return fail(QStringLiteral("image: say 'build CONFIG_DIR' or 'show FILE'"));
-    const QString &action = positional.at(0);
-    if (action == QLatin1String("build")) {
+    const QString action = positional.value(0);
+    if (action == QLatin1String("build") && positional.size() >= 2) {
         if (parser.isSet(jsonOption) || parser.isSet(keysOption))
             return fail(QStringLiteral("image build: --json and --show-keys belong to 'image show'"));
-        return build(positional.at(1), parser.value(outputOption));
+        if (parser.isSet(outputOption) && positional.size() > 2)
+            return fail(QStringLiteral("image build: -o takes one configuration"));
+        // Each configuration is built, whatever became of the ones before.
+        int result = 0;
+        for (const QString &config : positional.mid(1)) {
+            if (build(config, parser.value(outputOption)) != 0)
+                result = 1;
+        }
+        return result;
     }
+    if (positional.size() != 2)
+        return fail(QStringLiteral("image: say 'build CONFIG...' or 'show FILE'"));
     if (action == QLatin1String("show")) {
         if (parser.isSet(outputOption))
             return fail(QStringLiteral("image show: -o belongs to 'image build'"));

@@ -23,12 +23,19 @@ int runPing(const QStringList &args) {
     if (parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("ping takes one ADDRESS"));
 
+    QString message;
+    const int result = pingDevice(parser.positionalArguments().constFirst(), &message);
+    out() << message << '\n';
+    return result;
+}
+
+int pingDevice(const QString &text, QString *message) {
     LanguageTable texts; // the English texts of the dialog's result label
     texts.loadDefaults();
     QString address;
     QString reason;
     PingOutcome outcome = PingOutcome::Failed;
-    if (deviceAddress(parser.positionalArguments().constFirst(), &address, &reason)) {
+    if (deviceAddress(text, &address, &reason)) {
         IcmpEchoClient client;
         PingLoop loop(&client);
         QEventLoop wait;
@@ -43,15 +50,15 @@ int runPing(const QStringList &args) {
     }
     switch (outcome) {
     case PingOutcome::Found:
-        out() << texts[TextId::UpdateDeviceFound] << '\n';
+        *message = texts[TextId::UpdateDeviceFound];
         return 0;
     case PingOutcome::NotFound:
-        out() << texts[TextId::UpdateDeviceNotFound] << '\n';
+        *message = texts[TextId::UpdateDeviceNotFound];
         return 1;
     case PingOutcome::Failed:
         break;
     }
-    out() << texts[TextId::UpdateCheckAddress] << '\n' << reason << '\n';
+    *message = texts[TextId::UpdateCheckAddress] + QLatin1Char('\n') + reason;
     return 2;
 }
 

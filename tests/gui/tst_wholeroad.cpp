@@ -163,6 +163,28 @@ void TestGuiWholeRoad::wholeRoad() {
         dlg->close();
     });
     click("Btn_CreateBin");
+
+    // The same inputs through talvencfg-cli give the same bank.bin.
+    TestUtil::ProgramFolder data;
+    const auto cli = [&data](const QStringList &args) {
+        const TestUtil::RunResult r =
+            TestUtil::runCli(QStringList{QStringLiteral("--data"), data.path()} + args);
+        return r.exitCode == 0 ? QByteArray() : r.out + r.err;
+    };
+    data.write(QStringLiteral("meters.csv"), "Enable;ManufacturerID;Address;Version;DeviceType;KeyEnable\r\n"
+                                             "Y;0x2C2D;0x12345678;1;7;N\r\n");
+    QCOMPARE(cli({QStringLiteral("config"), QStringLiteral("new"), QStringLiteral("Plant 1")}), QByteArray());
+    QCOMPARE(cli({QStringLiteral("comm"), QStringLiteral("set"), QStringLiteral("Plant 1"),
+                  QStringLiteral("ip=10.1.2.3")}),
+             QByteArray());
+    QCOMPARE(cli({QStringLiteral("meters"), QStringLiteral("import"), QStringLiteral("Plant 1"),
+                  data.file(QStringLiteral("meters.csv"))}),
+             QByteArray());
+    QCOMPARE(cli({QStringLiteral("image"), QStringLiteral("build"), QStringLiteral("Plant 1")}),
+             QByteArray());
+    QCOMPARE(data.read(QStringLiteral("PROJECTS/Plant 1/bin/bank.bin")),
+             TestUtil::readFile(ctx.paths.bankBinFile()));
+
     if (!skipped.isEmpty())
         QSKIP(qPrintable(QStringLiteral("this system lets the test open no ICMP socket: ") + skipped));
     QCOMPARE(TestUtil::readFile(ctx.paths.bankBinFile()).size(), 3072);

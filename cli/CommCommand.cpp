@@ -1,0 +1,229 @@
+// talvencfg-cli comm: the Set Communication dialog without a window.
+#include "cli/CliCommand.h"
+
+#include "comm/CommSettings.h"
+#include "comm/CommValidation.h"
+#include "common/AtomicFile.h"
+#include "common/LanguageTable.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+using Octets = std::array<QString CommSettings::*, 4>;
+const Octets IpOctets = {&CommSettings::ip1, &CommSettings::ip2, &CommSettings::ip3, &CommSettings::ip4};
+const Octets MaskOctets = {&CommSettings::mask1, &CommSettings::mask2, &CommSettings::mask3,
+                           &CommSettings::mask4};
+const Octets GatewayOctets = {&CommSettings::gateway1, &CommSettings::gateway2, &CommSettings::gateway3,
+                              &CommSettings::gateway4};
+const Octets CompanionOctets = {&CommSettings::companion1, &CommSettings::companion2,
+                                &CommSettings::companion3, &CommSettings::companion4};
+
+const QStringList Keys = {
+    QStringLiteral("ip"),        QStringLiteral("mask"), QStringLiteral("gateway"), QStringLiteral("port"),
+    QStringLiteral("companion"), QStringLiteral("mode"), QStringLiteral("channel"), QStringLiteral("filter"),
+    QStringLiteral("rssi"),      QStringLiteral("lqi"),  QStringLiteral("length"),
+};
+
+QString dotted(const CommSettings &s, const Octets &octets) {
+    QStringList parts;
+    for (QString CommSettings::*octet : octets)
+        parts << s.*octet;
+    return parts.join(QLatin1Char('.'));
+}
+
+// The four texts of a dotted address, kept as typed so that the dialog's checks judge them. A text
+// with fewer parts leaves the missing octets empty (refused by the check of that octet); parts
+// beyond the fourth stay with it (and make it fail).
+void setDotted(CommSettings *s, const Octets &octets, const QString &value) {
+    const QStringList parts = value.split(QLatin1Char('.'));
+    for (int i = 0; i < 4; ++i)
+        s->*octets[i] = i < 3 ? parts.value(i) : parts.mid(3).join(QLatin1Char('.'));
+}
+
+QString onOff(bool on) {
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// A list choice: its index when in the list, or the stored number as it is.
+QString choice(const QStringList &names, int index) {
+    return index >= 0 && index < names.size() ? names.at(index) : QString::number(index);
+}
+
+// The position of `value` in `names`: an index, or a name compared without regard to letter case
+// or runs of blanks.
+std::optional<int> choiceIndex(const QStringList &names, const QString &value) {
+    bool isNumber = false;
+    const int index = value.toInt(&isNumber);
+    if (isNumber)
+        return index >= 0 && index < names.size() ? std::optional<int>(index) : std::nullopt;
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(value.simplified(), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QList<std::pair<QString, QString>> settingsLines(const CommSettings &s) {
+    return {
+        {QStringLiteral("ip"), dotted(s, IpOctets)},
+        {QStringLiteral("mask"), dotted(s, MaskOctets)},
+        {QStringLiteral("gateway"), s.gatewayEnabled ? dotted(s, GatewayOctets) : QStringLiteral("off")},
+        {QStringLiteral("port"), s.port},
+        {QStringLiteral("companion"), dotted(s, CompanionOctets)},
+        {QStringLiteral("mode"), choice(CommSettings::modeNames(), s.wmbusMode)},
+        {QStringLiteral("channel"), choice(CommSettings::channelNames(), s.radioChannel)},
+        {QStringLiteral("filter"), onOff(s.filterEnabled)},
+        {QStringLiteral("rssi"), onOff(s.rssiEnabled)},
+        {QStringLiteral("lqi"), onOff(s.lqiEnabled)},
+        {QStringLiteral("length"), onOff(s.lengthEnabled)},
+    };
+}
+
+int show(const AppPaths &paths, bool json) {
+    CommSettings settings;
+    QString error;
+    if (!CommSettings::read(paths.parGenFile, &settings, &error))
+        return Cli::fail(error, 1);
+    if (!json) {
+        for (const auto &[key, value] : settingsLines(settings))
+            Cli::out() << key << '=' << value << '\n';
+        return 0;
+    }
+    QJsonObject o;
+    for (const auto &[key, value] : settingsLines(settings))
+        o[key] = value;
+    o[QStringLiteral("gateway")] =
+        settings.gatewayEnabled ? QJsonValue(dotted(settings, GatewayOctets)) : QJsonValue();
+    for (const auto &[key, on] :
+         {std::pair{"filter", settings.filterEnabled}, std::pair{"rssi", settings.rssiEnabled},
+          std::pair{"lqi", settings.lqiEnabled}, std::pair{"length", settings.lengthEnabled}})
+        o[QLatin1String(key)] = on;
+    o[QStringLiteral("modeIndex")] = settings.wmbusMode;
+    o[QStringLiteral("channelIndex")] = settings.radioChannel;
+    Cli::out() << QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return 0;
+}
+
+// Applies one KEY=VALUE; false with the reason when the key or a list value or switch is unknown.
+// Addresses and the port are checked afterwards, all together, by the dialog's checks.
+bool apply(CommSettings *s, const QString &assignment, QString *error) {
+    const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+    const QString key = assignment.left(equals).trimmed().toLower();
+    const QString value = assignment.mid(equals + 1).trimmed();
+    if (equals < 0 || !Keys.contains(key)) {
+        *error = QStringLiteral("unknown setting '%1'; say KEY=VALUE with KEY one of %2")
+                     .arg(assignment, Keys.join(QStringLiteral(", ")));
+        return false;
+    }
+    const auto onOffValue = [&](bool *flag) {
+        if (value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0)
+            *flag = true;
+        else if (value.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0)
+            *flag = false;
+        else
+            *error = QStringLiteral("%1: say on or off, not '%2'").arg(key, value);
+        return error->isEmpty();
+    };
+    const auto listValue = [&](int *index, const QStringList &names) {
+        const std::optional<int> found = choiceIndex(names, value);
+        if (!found) {
+            *error = QStringLiteral("%1: '%2' is none of \"%3\" or 0 to %4")
+                         .arg(key, value, names.join(QStringLiteral("\", \"")))
+                         .arg(names.size() - 1);
+            return false;
+        }
+        *index = *found;
+        return true;
+    };
+    error->clear();
+    if (key == QLatin1String("ip"))
+        setDotted(s, IpOctets, value);
+    else if (key == QLatin1String("mask"))
+        setDotted(s, MaskOctets, value);
+    else if (key == QLatin1String("companion"))
+        setDotted(s, CompanionOctets, value);
+    else if (key == QLatin1String("gateway")) {
+        s->gatewayEnabled = value.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0;
+        if (s->gatewayEnabled)
+            setDotted(s, GatewayOctets, value);
+    } else if (key == QLatin1String("port"))
+        s->port = value;
+    else if (key == QLatin1String("mode"))
+        return listValue(&s->wmbusMode, CommSettings::modeNames());
+    else if (key == QLatin1String("channel"))
+        return listValue(&s->radioChannel, CommSettings::channelNames());
+    else if (key == QLatin1String("filter"))
+        return onOffValue(&s->filterEnabled);
+    else if (key == QLatin1String("rssi"))
+        return onOffValue(&s->rssiEnabled);
+    else if (key == QLatin1String("lqi"))
+        return onOffValue(&s->lqiEnabled);
+    else if (key == QLatin1String("length"))
+        return onOffValue(&s->lengthEnabled);
+    return true;
+}
+
+int set(const AppPaths &paths, const QStringList &assignments) {
+    CommSettings settings; // the defaults when there is no ParGen.xml yet
+    QString error;
+    if (!CommSettings::read(paths.parGenFile, &settings, &error))
+        return Cli::fail(error, 1);
+    for (const QString &assignment : assignments) {
+        if (!apply(&settings, assignment, &error))
+            return Cli::fail(error);
+    }
+    const QList<TextId> failures = commValidationFailures(settings);
+    if (!failures.isEmpty()) {
+        LanguageTable texts;
+        texts.loadDefaults();
+        for (const TextId failure : failures)
+            Cli::err() << "talvencfg-cli: " << texts[failure] << '\n';
+        Cli::err() << "talvencfg-cli: nothing written" << Qt::endl;
+        return 1;
+    }
+    QByteArray bytes;
+    if (!settings.toCheckedXml(&bytes, &error) ||
+        !writeFileAtomically(paths.parGenFile, bytes, {.ownerOnly = true}, &error))
+        return Cli::fail(QStringLiteral("cannot write %1: %2").arg(paths.parGenFile, error), 1);
+    Cli::out() << "wrote " << paths.parGenFile << '\n';
+    return 0;
+}
+
+} // namespace
+
+namespace Cli {
+
+int runComm(const QStringList &args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Show or change a configuration's communication settings (ParGen.xml) with the checks and messages "
+        "of the Set Communication dialog. Keys: ip, mask, companion (dotted address), gateway (dotted "
+        "address, or off), port, mode, channel (a text of the dialog's list, or its index from 0), filter, "
+        "rssi, lqi, length (on or off). Settings not named keep their values; nothing is written when a "
+        "check fails."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("action"),
+                                 QStringLiteral("show CONFIG, or set CONFIG KEY=VALUE..."));
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("show: print one JSON object"));
+    parser.addOption(jsonOption);
+    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
+        return exitCode;
+    const QStringList positional = parser.positionalArguments();
+    const QString action = positional.value(0);
+    const bool isShow = action == QLatin1String("show") && positional.size() == 2;
+    const bool isSet = action == QLatin1String("set") && positional.size() >= 3 && !parser.isSet(jsonOption);
+    if (!isShow && !isSet)
+        return fail(QStringLiteral("comm: say 'show CONFIG' or 'set CONFIG KEY=VALUE...'"));
+    AppPaths paths;
+    if (QString error; !resolveConfiguration(positional.at(1), &paths, &error))
+        return fail(error, 1);
+    return isShow ? show(paths, parser.isSet(jsonOption)) : set(paths, positional.mid(2));
+}
+
+} // namespace Cli

@@ -1,0 +1,368 @@
+#include "meters/AccessCsv.h"
+
+#include "common/ReadIntegerText.h"
+#include "meters/AccessClipboard.h"
+#include "meters/AccessValidation.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+namespace AccessCsv {
+
+namespace {
+
+enum Column { Enable, ManufacturerId, Address, Version, DeviceType, Key, KeyEnable, Mnemonic, ColumnCount };
+
+// The characters Windows-1252 puts at 0x80 to 0x9F; the five codes it leaves free stay as they are.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(const QByteArray &bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = quint8(c);
+        text += QChar(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+// A header cell compared without letter case or blanks ("Manufacturer ID" names ManufacturerID).
+QString headerKey(const QString &name) {
+    QString key;
+    for (const QChar c : name) {
+        if (!c.isSpace())
+            key += c.toLower();
+    }
+    return key;
+}
+
+bool isBlank(const QStringList &fields) {
+    for (const QString &field : fields) {
+        if (!field.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// The meter's identity: the four numbers, or the text where one is not a number.
+QString identity(const AccessRow &row) {
+    QStringList parts;
+    for (const int column : {AccessManufacturerId, AccessAddress, AccessVersion, AccessDeviceType}) {
+        const auto value = readIntegerText64(row[column]);
+        parts << (value ? QString::number(*value) : row[column].trimmed().toUpper());
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// Any of the separators a reader might guess is quoted, so that a spreadsheet set to semicolons
+// still sees the columns.
+QString quoted(const QString &field) {
+    const bool needsQuotes = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char(';')) ||
+                             field.contains(QLatin1Char('\t')) || field.contains(QLatin1Char('"')) ||
+                             field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r')) ||
+                             field != field.trimmed();
+    if (!needsQuotes)
+        return field;
+    QString text = field;
+    text.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+const QStringList &columnNames() {
+    static const QStringList names = {
+        QStringLiteral("Enable"),    QStringLiteral("ManufacturerID"), QStringLiteral("Address"),
+        QStringLiteral("Version"),   QStringLiteral("DeviceType"),     QStringLiteral("Key"),
+        QStringLiteral("KeyEnable"), QStringLiteral("Mnemonic"),
+    };
+    return names;
+}
+
+QString decodeText(const QByteArray &bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringConverter::Utf16);
+        return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? fromWindows1252(bytes) : text;
+}
+
+QChar detectSeparator(QStringView text) {
+    int counts[3] = {0, 0, 0};
+    const QChar candidates[3] = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')};
+    bool inQuotes = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && (c == u'\n' || c == u'\r'))
+            break;
+        for (int i = 0; i < 3; ++i) {
+            if (!inQuotes && c == candidates[i])
+                ++counts[i];
+        }
+    }
+    int best = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (counts[i] > counts[best])
+            best = i;
+    }
+    return candidates[best];
+}
+
+QList<Record> parseRecords(QStringView text, QChar separator) {
+    QList<Record> records;
+    Record record{1, {}};
+    QString field;
+    int line = 1;
+    bool inQuotes = false;
+    bool fieldStarted = false; // the record has a field (or a separator) on its line
+    const auto endRecord = [&] {
+        record.fields << field;
+        records << record;
+        field.clear();
+        record = Record{line, {}};
+        fieldStarted = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                inQuotes = false;
+            } else {
+                if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+                    ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && field.isEmpty()) {
+            inQuotes = true;
+            fieldStarted = true;
+        } else if (c == separator) {
+            record.fields << field;
+            field.clear();
+            fieldStarted = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            ++line;
+            endRecord();
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (fieldStarted || !field.isEmpty() || !record.fields.isEmpty())
+        endRecord();
+    return records;
+}
+
+std::optional<quint16> manufacturerCode(QStringView letters) {
+    if (letters.size() != 3)
+        return std::nullopt;
+    quint16 code = 0;
+    for (const QChar c : letters) {
+        const char16_t upper = c.toUpper().unicode();
+        if (upper < u'A' || upper > u'Z')
+            return std::nullopt;
+        code = quint16(code << 5 | (upper - u'A' + 1));
+    }
+    return code;
+}
+
+bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *problems) {
+    problems->clear();
+    meters->clear();
+    const QString text = decodeText(bytes);
+    QList<Record> records = parseRecords(text, detectSeparator(text));
+    while (!records.isEmpty() && isBlank(records.first().fields))
+        records.removeFirst();
+    if (records.isEmpty()) {
+        *problems << QStringLiteral("no header row: name the columns %1")
+                         .arg(columnNames().join(QStringLiteral(", ")));
+        return false;
+    }
+
+    // Which field of a record holds which column.
+    const Record &header = records.first();
+    std::array<int, ColumnCount> fieldOf;
+    fieldOf.fill(-1);
+    for (int f = 0; f < header.fields.size(); ++f) {
+        const QString key = headerKey(header.fields.at(f));
+        if (key.isEmpty())
+            continue;
+        int column = 0;
+        while (column < ColumnCount && headerKey(columnNames().at(column)) != key)
+            ++column;
+        if (column == ColumnCount)
+            *problems << QStringLiteral("line %1: unknown column \"%2\"; the columns are %3")
+                             .arg(header.line)
+                             .arg(header.fields.at(f), columnNames().join(QStringLiteral(", ")));
+        else if (fieldOf[column] >= 0)
+            *problems
+                << QStringLiteral("line %1: column %2 twice").arg(header.line).arg(columnNames().at(column));
+        else
+            fieldOf[column] = f;
+    }
+    for (const int column : {ManufacturerId, Address, Version, DeviceType}) {
+        if (fieldOf[column] < 0)
+            *problems
+                << QStringLiteral("line %1: no column %2").arg(header.line).arg(columnNames().at(column));
+    }
+    if (!problems->isEmpty())
+        return false;
+
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        const Record &record = records.at(r);
+        if (isBlank(record.fields))
+            continue;
+        const auto cell = [&](int column) {
+            const QString value = fieldOf[column] >= 0 ? record.fields.value(fieldOf[column]) : QString();
+            return column == Mnemonic ? value : value.trimmed();
+        };
+        const auto problem = [&](const QString &what) {
+            *problems << QStringLiteral("line %1: %2").arg(record.line).arg(what);
+        };
+        if (record.fields.size() > header.fields.size() && !isBlank(record.fields.mid(header.fields.size())))
+            problem(QStringLiteral("more fields than the header row names"));
+
+        Meter meter;
+        meter.line = record.line;
+        AccessRow &row = meter.row;
+        // A switch is Y or N, as the grid's boxes write it; anything else (TRUE, 1, yes) would
+        // silently switch the meter or its key off.
+        const auto yesNo = [&](int column, const QString &fallback) {
+            const QString value = cell(column).toUpper();
+            if (value.isEmpty())
+                return fallback;
+            if (value != QLatin1String("Y") && value != QLatin1String("N"))
+                problem(QStringLiteral("%1 must be Y or N, not \"%2\"")
+                            .arg(columnNames().at(column), cell(column)));
+            return value;
+        };
+        row[AccessEnable] = yesNo(Enable, QStringLiteral("Y"));
+        const QString manufacturer = cell(ManufacturerId);
+        if (manufacturer.isEmpty())
+            problem(QStringLiteral("ManufacturerID is empty"));
+        const std::optional<quint16> code = manufacturerCode(manufacturer);
+        row[AccessManufacturerId] =
+            code ? QStringLiteral("0x") +
+                       QString::number(*code, 16).rightJustified(4, QLatin1Char('0')).toUpper()
+                 : manufacturer;
+        row[AccessAddress] = cell(Address);
+        row[AccessVersion] = cell(Version);
+        row[AccessDeviceType] = cell(DeviceType);
+        const QString key = cell(Key);
+        if (!key.isEmpty()) {
+            if (const auto bytes = AccessClipboard::parseKeyText(key)) {
+                const QStringList texts = AccessClipboard::keyCellTexts(*bytes);
+                for (int k = 0; k < AccessKeyBytes; ++k)
+                    row[AccessKey1 + k] = texts.at(k);
+            } else {
+                problem(QStringLiteral("Key is not 32 hexadecimal digits"));
+            }
+        }
+        row[AccessKeyEnable] = yesNo(KeyEnable, key.isEmpty() ? QStringLiteral("N") : QStringLiteral("Y"));
+        // The dialog's check would name each of the 16 missing bytes; one line says it better.
+        if (key.isEmpty() && row[AccessKeyEnable].toUpper() == QLatin1String("Y"))
+            problem(QStringLiteral("KeyEnable is Y but there is no Key"));
+        row[AccessMnemonic] = cell(Mnemonic);
+        *meters << meter;
+    }
+    return problems->isEmpty();
+}
+
+bool combine(const QList<AccessRow> &kept, const QList<Meter> &imported, const LanguageTable &texts,
+             QList<AccessRow> *result, QStringList *problems) {
+    problems->clear();
+    const qsizetype total = kept.size() + imported.size();
+    if (total > AccessMaxRows) {
+        *problems << (kept.isEmpty() ? QStringLiteral("the file holds %1 meters; the list takes at most %2")
+                                           .arg(imported.size())
+                                           .arg(AccessMaxRows)
+                                     : QStringLiteral("the file holds %1 meters and the list %2 already; the "
+                                                      "list takes at most %3")
+                                           .arg(imported.size())
+                                           .arg(kept.size())
+                                           .arg(AccessMaxRows));
+        return false;
+    }
+    QList<AccessRow> rows = kept;
+    for (const Meter &meter : imported)
+        rows << meter.row;
+    // Where a row of the list came from, for the messages.
+    const auto origin = [&](qsizetype index) {
+        return index < kept.size() ? QStringLiteral("row %1 of the list").arg(index + 1)
+                                   : QStringLiteral("line %1").arg(imported.at(index - kept.size()).line);
+    };
+    QHash<QString, qsizetype> seen;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString id = identity(rows.at(i));
+        if (const auto first = seen.constFind(id); first != seen.constEnd())
+            *problems << QStringLiteral("%1: the same meter as %2").arg(origin(i), origin(*first));
+        else
+            seen.insert(id, i);
+    }
+    for (const AccessFailure &failure : accessValidationFailures(rows))
+        *problems << QStringLiteral("%1: %2").arg(origin(failure.row - 1),
+                                                  accessFailureMessage(texts, failure));
+    if (!problems->isEmpty())
+        return false;
+    *result = rows;
+    return true;
+}
+
+bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QString *error) {
+    const QChar separator = QLatin1Char(',');
+    QStringList lines{columnNames().join(separator)};
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const AccessRow &row = rows.at(r);
+        QString key;
+        if (withKeys) {
+            bool empty = true;
+            AccessClipboard::KeyBytes keyBytes{};
+            for (int k = 0; k < AccessKeyBytes; ++k) {
+                const QString &cell = row[AccessKey1 + k];
+                empty = empty && cell.trimmed().isEmpty();
+                const auto value = readIntegerText(cell);
+                if (value && *value >= 0 && *value <= 0xFF)
+                    keyBytes[k] = quint8(*value);
+                else if (!cell.trimmed().isEmpty()) {
+                    *error = QStringLiteral("row %1: key byte %2 (\"%3\") is not a byte")
+                                 .arg(r + 1)
+                                 .arg(k + 1)
+                                 .arg(cell);
+                    return false;
+                }
+            }
+            if (!empty)
+                key = QString::fromLatin1(
+                    QByteArray(reinterpret_cast<const char *>(keyBytes.data()), qsizetype(keyBytes.size()))
+                        .toHex()
+                        .toUpper());
+        }
+        const QStringList fields = {row[AccessEnable],    row[AccessManufacturerId], row[AccessAddress],
+                                    row[AccessVersion],   row[AccessDeviceType],     key,
+                                    row[AccessKeyEnable], row[AccessMnemonic]};
+        QStringList cells;
+        for (const QString &field : fields)
+            cells << quoted(field);
+        lines << cells.join(separator);
+    }
+    *bytes =
+        QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return true;
+}
+
+} // namespace AccessCsv

@@ -1,0 +1,244 @@
+#include "meters/AccessCsv.h"
+
+#include "meters/AccessList.h"
+
+#include <QtTest>
+
+// The access list as a CSV file: reading what spreadsheets write, the import's checks, writing
+// what reading takes back.
+class TestAccessCsv : public QObject {
+    Q_OBJECT
+private slots:
+    void read_data();
+    void read();
+    void refuse_data();
+    void refuse();
+    void combineKeepsAndChecks();
+    void roundTrip();
+    void manufacturerLetters_data();
+    void manufacturerLetters();
+};
+
+namespace {
+
+const QByteArray Bom("\xEF\xBB\xBF");
+const QByteArray Header("Enable,ManufacturerID,Address,Version,DeviceType,Key,KeyEnable,Mnemonic\r\n");
+
+LanguageTable englishTexts() {
+    LanguageTable texts;
+    texts.loadDefaults();
+    return texts;
+}
+
+// "line N: ..." problems of reading `bytes`, then of combining its meters into an empty list.
+QStringList problemsOf(const QByteArray &bytes) {
+    QList<AccessCsv::Meter> meters;
+    QStringList problems;
+    if (!AccessCsv::readMeters(bytes, &meters, &problems))
+        return problems;
+    QList<AccessRow> rows;
+    (void)AccessCsv::combine({}, meters, englishTexts(), &rows, &problems);
+    return problems;
+}
+
+QByteArray meterLines(int count) {
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "Y,0x2C2D," + QByteArray::number(i + 1) + ",1,7,,N,\r\n";
+    return lines;
+}
+
+} // namespace
+
+void TestAccessCsv::read_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("line");          // where the first meter starts
+    QTest::addColumn<QStringList>("first"); // its Enable, ManufacturerID, Address, Version, DeviceType
+    QTest::addColumn<QString>("keyByte1");  // and the first key cell
+    QTest::addColumn<QString>("keyEnable");
+    QTest::addColumn<QString>("mnemonic");
+    // clang-format off
+    QTest::newRow("comma, as written, lower-case switch") << Header + "y,0x2C2D,0x12345678,1,7,00112233445566778899AABBCCDDEEFF,Y,Flat 1\r\n"
+        << 2 << QStringList{"Y", "0x2C2D", "0x12345678", "1", "7"} << "0x00" << "Y" << "Flat 1";
+    QTest::newRow("semicolon, BOM, quoted mnemonic with separator, quote and line break")
+        << Bom + "ManufacturerID;Address;Version;DeviceType;Key;Mnemonic\r\n"
+                 "KAM;12345678;1;7;00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff;\"Flat 1; \"\"kitchen\"\"\nleft\"\r\n"
+        << 2 << QStringList{"Y", "0x2C2D", "12345678", "1", "7"} << "0x00" << "Y" << "Flat 1; \"kitchen\"\nleft";
+    QTest::newRow("columns in another order, blanks in names, lower-case letters, no key")
+        << QByteArray("Mnemonic,Device Type,version,ADDRESS,Manufacturer ID\n\n\"  hall \",7,1,0x1,kam\n")
+        << 3 << QStringList{"Y", "0x2C2D", "0x1", "1", "7"} << "" << "N" << "  hall ";
+    QTest::newRow("Windows-1252 without BOM") << QByteArray("ManufacturerID;Address;Version;DeviceType;Mnemonic\r\n"
+                                                           "KAM;1;1;7;K\xfc" "che \x80\r\n")
+        << 2 << QStringList{"Y", "0x2C2D", "1", "1", "7"} << "" << "N" << QString::fromUtf8("Küche €");
+    QTest::newRow("UTF-8 without BOM, CR line ends, key with blanks")
+        << QByteArray("ManufacturerID,Address,Version,DeviceType,Key,Mnemonic\r"
+                      "KAM,1,1,7, 00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF ,K\xc3\xbc" "che\r")
+        << 2 << QStringList{"Y", "0x2C2D", "1", "1", "7"} << "0x00" << "Y" << QString::fromUtf8("Küche");
+    QTest::newRow("tab, as a text export") << QByteArray("ManufacturerID\tAddress\tVersion\tDeviceType\tEnable\n"
+                                                         "0x2C2D\t1\t1\t7\tN\n")
+        << 2 << QStringList{"N", "0x2C2D", "1", "1", "7"} << "" << "N" << "";
+    // clang-format on
+}
+
+void TestAccessCsv::read() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, line);
+    QFETCH(QStringList, first);
+    QFETCH(QString, keyByte1);
+    QFETCH(QString, keyEnable);
+    QFETCH(QString, mnemonic);
+    QList<AccessCsv::Meter> meters;
+    QStringList problems;
+    QVERIFY2(AccessCsv::readMeters(file, &meters, &problems), qPrintable(problems.join(u'\n')));
+    QCOMPARE(meters.size(), 1);
+    const AccessCsv::Meter &m = meters.first();
+    QCOMPARE(m.line, line);
+    QCOMPARE((QStringList{m.row[AccessEnable], m.row[AccessManufacturerId], m.row[AccessAddress],
+                          m.row[AccessVersion], m.row[AccessDeviceType]}),
+             first);
+    QCOMPARE(m.row[AccessKey1], keyByte1);
+    if (!keyByte1.isEmpty())
+        QCOMPARE(m.row[AccessKey1 + AccessKeyBytes - 1], QStringLiteral("0xFF"));
+    QCOMPARE(m.row[AccessKeyEnable], keyEnable);
+    QCOMPARE(m.row[AccessMnemonic], mnemonic);
+}
+
+void TestAccessCsv::refuse_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("problems");
+    const QByteArray h = "ManufacturerID;Address;Version;DeviceType;Key;KeyEnable\r\n";
+    // clang-format off
+    QTest::newRow("empty file") << QByteArray("\r\n")
+        << QStringList{"no header row: name the columns Enable, ManufacturerID, Address, Version, DeviceType, Key, KeyEnable, Mnemonic"};
+    QTest::newRow("missing and unknown columns") << QByteArray("ManufacturerID,Adress,Version,Type\r\n")
+        << QStringList{"line 1: unknown column \"Adress\"; the columns are Enable, ManufacturerID, Address, Version, DeviceType, Key, KeyEnable, Mnemonic",
+                       "line 1: unknown column \"Type\"; the columns are Enable, ManufacturerID, Address, Version, DeviceType, Key, KeyEnable, Mnemonic",
+                       "line 1: no column Address", "line 1: no column DeviceType"};
+    QTest::newRow("bad key, with its line") << h + "KAM;1;1;7;00112233;Y\r\nKAM;2;1;7;00112233445566778899AABBCCDDEEFG;Y\r\n"
+        << QStringList{"line 2: Key is not 32 hexadecimal digits", "line 3: Key is not 32 hexadecimal digits"};
+    QTest::newRow("key switched on but not given") << h + "\r\nKAM;1;1;7;;Y\r\n"
+        << QStringList{"line 3: KeyEnable is Y but there is no Key"};
+    QTest::newRow("version and device type out of range: the dialog's messages, file line and list row")
+        << h + "KAM;1;0x100;7;;N\r\n\r\nKAM;2;1;256;;N\r\n"
+        << QStringList{"line 2: Error row 1!! Version must be between 0x00 and 0xFF",
+                       "line 4: Error row 2!! Device Type must be between 0x00 and 0xFF"};
+    QTest::newRow("address out of range: the dialog's message, file line and list row")
+        << h + "KAM;1;1;7;;N\r\n\"KAM\";\"0x100000000\";1;7;;N\r\n"
+        << QStringList{"line 3: Error row 2!! Address must be between 0x00000000 and 0xFFFFFFFF"};
+    QTest::newRow("no manufacturer") << h + "KAM;1;1;7;;N\r\n;2;1;7;;N\r\n"
+        << QStringList{"line 3: ManufacturerID is empty"};
+    QTest::newRow("duplicate meter, written differently") << h + "KAM;0x10;1;7;;N\r\n0x2C2D;16;0x01;7;;N\r\nKAM;16;1;8;;N\r\n"
+        << QStringList{"line 3: the same meter as line 2"};
+    QTest::newRow("switches that are not Y or N") << QByteArray("Enable,KeyEnable,ManufacturerID,Address,Version,DeviceType\r\nTRUE,1,KAM,1,1,7\r\n")
+        << QStringList{"line 2: Enable must be Y or N, not \"TRUE\"", "line 2: KeyEnable must be Y or N, not \"1\""};
+    QTest::newRow("more fields than columns") << h + "KAM;1;1;7;;N;extra\r\n"
+        << QStringList{"line 2: more fields than the header row names"};
+    QTest::newRow("33 meters") << Header + meterLines(33)
+        << QStringList{"the file holds 33 meters; the list takes at most 32"};
+    // clang-format on
+}
+
+void TestAccessCsv::refuse() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, problems);
+    QCOMPARE(problemsOf(file), problems);
+}
+
+void TestAccessCsv::combineKeepsAndChecks() {
+    QList<AccessCsv::Meter> first;
+    QStringList problems;
+    QVERIFY(AccessCsv::readMeters(Header + meterLines(30), &first, &problems));
+    QList<AccessRow> kept;
+    QVERIFY(AccessCsv::combine({}, first, englishTexts(), &kept, &problems));
+    QCOMPARE(kept.size(), 30);
+
+    // Appending: the kept rows come first and count toward the 32.
+    QList<AccessCsv::Meter> more;
+    QVERIFY(
+        AccessCsv::readMeters(Header + "Y,0x2C2D,100,1,7,,N,\r\nY,0x2C2D,101,1,7,,N,\r\n", &more, &problems));
+    QList<AccessRow> rows;
+    QVERIFY(AccessCsv::combine(kept, more, englishTexts(), &rows, &problems));
+    QCOMPARE(rows.size(), 32);
+    QCOMPARE(rows.at(30)[AccessAddress], QStringLiteral("100"));
+    QCOMPARE(rows.at(0)[AccessAddress], QStringLiteral("1"));
+
+    QVERIFY(AccessCsv::readMeters(Header + "Y,0x2C2D,3,1,7,,N,\r\n", &more, &problems));
+    QVERIFY(!AccessCsv::combine(kept, more, englishTexts(), &rows, &problems));
+    QCOMPARE(problems, QStringList{QStringLiteral("line 2: the same meter as row 3 of the list")});
+
+    QVERIFY(
+        AccessCsv::readMeters(Header + meterLines(3).replace("Y,0x2C2D,", "Y,0x2C2E,"), &more, &problems));
+    QVERIFY(!AccessCsv::combine(kept, more, englishTexts(), &rows, &problems));
+    QCOMPARE(problems, QStringList{QStringLiteral(
+                           "the file holds 3 meters and the list 30 already; the list takes at most 32")});
+}
+
+void TestAccessCsv::roundTrip() {
+    AccessRow a{};
+    a[AccessEnable] = QStringLiteral("Y");
+    a[AccessManufacturerId] = QStringLiteral("0x2C2D");
+    a[AccessAddress] = QStringLiteral("0x12345678");
+    a[AccessVersion] = QStringLiteral("1");
+    a[AccessDeviceType] = QStringLiteral("7");
+    for (int k = 0; k < AccessKeyBytes; ++k)
+        a[AccessKey1 + k] =
+            QStringLiteral("0x%1").arg(k * 17, 2, 16, QLatin1Char('0')).toUpper().replace(u'X', u'x');
+    a[AccessKeyEnable] = QStringLiteral("Y");
+    a[AccessMnemonic] = QStringLiteral(" Flat 1, \"kitchen\"\r\nsecond line ");
+    AccessRow b = a;
+    b[AccessEnable] = QStringLiteral("N");
+    b[AccessAddress] = QStringLiteral("2");
+    for (int k = 0; k < AccessKeyBytes; ++k)
+        b[AccessKey1 + k].clear();
+    b[AccessKeyEnable] = QStringLiteral("N");
+    b[AccessMnemonic] = QString::fromUtf8("Küche");
+    const QList<AccessRow> rows{a, b};
+
+    QByteArray csv;
+    QString error;
+    QVERIFY(AccessCsv::toCsv(rows, true, &csv, &error));
+    QVERIFY(csv.startsWith(Bom + Header));
+    QVERIFY2(
+        csv.contains("Y,0x2C2D,0x12345678,1,7,00112233445566778899AABBCCDDEEFF,Y,\" Flat 1, \"\"kitchen\"\""),
+        csv);
+    QList<AccessCsv::Meter> meters;
+    QStringList problems;
+    QVERIFY2(AccessCsv::readMeters(csv, &meters, &problems), qPrintable(problems.join(u'\n')));
+    QCOMPARE(meters.size(), 2);
+    QCOMPARE(meters.at(0).row, a);
+    QCOMPARE(meters.at(1).row, b);
+    QCOMPARE(meters.at(1).line, 4); // the quoted line break is one line of the file
+
+    // Without the keys: the Key column is empty and KeyEnable still says a key is set.
+    QVERIFY(AccessCsv::toCsv(rows, false, &csv, &error));
+    QVERIFY(!csv.contains("00112233"));
+    QVERIFY2(csv.contains("Y,0x2C2D,0x12345678,1,7,,Y,"), csv);
+
+    // A key that is not 16 bytes is not written as one.
+    AccessRow bad = a;
+    bad[AccessKey1 + 3] = QStringLiteral("0x100");
+    QVERIFY(!AccessCsv::toCsv({bad}, true, &csv, &error));
+    QCOMPARE(error, QStringLiteral("row 1: key byte 4 (\"0x100\") is not a byte"));
+}
+
+void TestAccessCsv::manufacturerLetters_data() {
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<int>("code"); // -1: not three letters
+    QTest::newRow("KAM") << "KAM" << 0x2C2D;
+    QTest::newRow("lower case") << "kam" << 0x2C2D;
+    QTest::newRow("AAA") << "AAA" << 0x0421;
+    QTest::newRow("ZZZ") << "ZZZ" << 0x6B5A;
+    QTest::newRow("digit") << "KA1" << -1;
+    QTest::newRow("two letters") << "KA" << -1;
+    QTest::newRow("umlaut") << QString::fromUtf8("KÄM") << -1;
+}
+
+void TestAccessCsv::manufacturerLetters() {
+    QFETCH(QString, letters);
+    QFETCH(int, code);
+    const std::optional<quint16> found = AccessCsv::manufacturerCode(letters);
+    QCOMPARE(found ? int(*found) : -1, code);
+}
+
+QTEST_GUILESS_MAIN(TestAccessCsv)
+#include "tst_accesscsv.moc"
