@@ -21,6 +21,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLayout>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -76,7 +78,7 @@ bool save(QWidget *window, const QString &path) {
 }
 
 // Runs the stand-in updater against the simulator with `window` showing it: grabs the window
-// into `running` once the firmware is half written, and into `verdict` at the end. Empty paths
+// into `running` once the firmware is half read back, and into `verdict` at the end. Empty paths
 // are not taken.
 bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QString &caption,
                   const QString &running, const QString &verdict) {
@@ -86,7 +88,9 @@ bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QS
     simulator.setProcessChannelMode(QProcess::MergedChannels);
     const QString address = QStringLiteral("127.0.47.11");
     simulator.start(programDir + QStringLiteral("/talvengate-sim"),
-                    {QStringLiteral("--address"), address, QStringLiteral("--folder"), device.path()});
+                    {QStringLiteral("--address"), address, QStringLiteral("--folder"), device.path(),
+                     QStringLiteral("--drop"), QStringLiteral("3"), QStringLiteral("--seed"),
+                     QStringLiteral("7")});
     QByteArray said;
     while (!said.contains("listening on") && simulator.waitForReadyRead(5000))
         said += simulator.readAll();
@@ -94,9 +98,9 @@ bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QS
         std::fprintf(stderr, "talven_screenshots: the simulator did not start: %s\n", said.constData());
         return false;
     }
-    // A firmware large enough for the bar to be caught half-way.
+    // A firmware large enough, and a few datagrams lost, for the run to last some seconds.
     QByteArray firmware;
-    for (int i = 0; i < 512 * 1024; ++i)
+    for (int i = 0; i < 128 * 1024; ++i)
         firmware += char((i * 31) >> 3);
     QDir().mkpath(paths.masterDir);
     QFile file(paths.firmwareFile());
@@ -113,11 +117,14 @@ bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QS
     bool taken = running.isEmpty();
     auto *bar = window->findChild<QProgressBar *>(QStringLiteral("PB_Progress"));
     QObject::connect(bar, &QProgressBar::valueChanged, window, [&](int value) {
-        if (taken || value < 50)
+        if (taken || value < 50 ||
+            !window->findChild<QLabel *>(QStringLiteral("L_Step"))
+                 ->text()
+                 .contains(QLatin1String("read back")))
             return;
         taken = true;
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        // No event processing here: output must not be handled inside the handling of output.
+        window->layout()->activate();
         ok = window->grab().save(running, "PNG") && ok;
         std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(running));
     });
