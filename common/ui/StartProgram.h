@@ -31,8 +31,9 @@ public:
 // starts it hidden (output discarded); with a `receiver`, the output goes to it instead, up to the
 // end of the wait (what a program left running writes later is discarded).
 // While waiting, the windows keep repainting but take no input and cannot be closed, and the
-// mouse shows the wait cursor; input given meanwhile is dropped, never handled after the wait. A program that
-// cannot be started shows an error box with the system's reason, with `owner` as its parent.
+// mouse shows the wait cursor; input given meanwhile is dropped, never handled after the wait. A
+// program that cannot be started shows an error box with the system's reason, with `owner` as its
+// parent.
 StartProgramResult startProgram(QWidget *owner, const QString &program, const QStringList &arguments,
                                 int outputMode, std::chrono::milliseconds limit = StartProgramLimit,
                                 ProgramOutputReceiver *receiver = nullptr);
