@@ -77,7 +77,9 @@ shoot main_window_configuration 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" 
 shoot update_device 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Par_Gen/>" > "PROJECTS/Plant 1/ParGen.xml" && printf "%s" "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj><lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd></Conf_Settings>" > Oxlen.xml' 165 262
 
 # The Set Communication and wM-Bus Access dialogs, each grabbed on its own with a sample
-# configuration (tools/Screenshots.cpp prepares it in a temporary program folder).
+# configuration (tools/Screenshots.cpp prepares it in a temporary program folder), and the
+# updater's progress window, running and at its end, with the stand-in updater against the device
+# simulator on a loopback address.
 cmake --build "$build" --target talven_screenshots >/dev/null
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/talven_screenshots" "$out" set_communication wmbus_access \
-    wmbus_access_decimal_key update_device_refused
+    wmbus_access_decimal_key update_device_refused updater_progress updater_verdict

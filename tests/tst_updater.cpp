@@ -1,6 +1,7 @@
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TestUtil.h"
 
+#include "update/UpdaterOutput.h"
 #include "update/protocol/UpdateProtocol.h"
 
 #include <QNetworkDatagram>
@@ -153,6 +154,31 @@ void TestUpdater::run() {
     QVERIFY2(updater.exitCode() == exitCode, qPrintable(err));
     QVERIFY2(err.contains(message), qPrintable(err));
     QVERIFY2(clock.elapsed() < 20000, "the updater gives up within seconds");
+
+    // Progress lines: for each step done, from its first block up to 100%, in the form the
+    // configurator's progress window reads.
+    QMap<QString, QList<int>> steps;
+    for (const QString &line : QString::fromUtf8(updater.readAllStandardOutput()).split(u'\n')) {
+        if (!line.startsWith(QLatin1String("progress")))
+            continue;
+        const std::optional<UpdaterProgress> progress = parseProgressLine(line);
+        QVERIFY2(progress, qPrintable(line));
+        steps[progress->step] << progress->percent;
+    }
+    QStringList expectedSteps;
+    if (exitCode == 0) {
+        const char *names[] = {"firmware write", "firmware read back", "configuration write",
+                               "configuration read back"};
+        for (int i = 0; i < 4; ++i)
+            if (words[i] != QLatin1String("NO"))
+                expectedSteps << QLatin1String(names[i]);
+    }
+    expectedSteps.sort();
+    QCOMPARE(steps.keys(), expectedSteps);
+    for (const QList<int> &percents : std::as_const(steps)) {
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+        QCOMPARE(percents.last(), 100);
+    }
 
     const bool wrote = exitCode == 0 && words != QStringList{"NO", "NO", "NO", "NO"};
     QCOMPARE(QFile::exists(deviceFolder + QStringLiteral("/simTalven.sim")), wrote);

@@ -3,7 +3,10 @@
 // window is built on it, and each window is shown and grabbed.
 // Usage: talven_screenshots [--language LANGUAGE] OUTPUT_FOLDER [NAME...]
 //   NAME: main_window, update_notice, set_communication, wmbus_access, update_device,
-//   wmbus_access_decimal_key, update_device_refused (default: all).
+//   wmbus_access_decimal_key, update_device_refused, updater_progress, updater_verdict (default:
+//   all). The last two run the stand-in updater of the
+//   built program folder against its device simulator on a loopback address and take the
+//   progress window while it runs and once it has ended.
 //   Without --language the windows speak English and the pictures are NAME.png; with it, the
 //   language file of that name from the built program folder is used and they are
 //   NAME_LANGUAGE.png. (scripts/screenshots.sh runs it.)
@@ -11,14 +14,21 @@
 #include "comm/CommSettings.h"
 #include "common/ProgramSettings.h"
 #include "common/ui/Messages.h"
+#include "image/CreateBin.h"
 #include "meters/AccessList.h"
+#include "update/UpdaterCall.h"
+#include "update/ui/UpdaterProgressWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -69,6 +79,77 @@ bool save(QWidget *window, const QString &path) {
     const bool ok = window->grab().save(path, "PNG");
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     window->hide();
+    return ok;
+}
+
+// Runs the stand-in updater against the simulator with `window` showing it: grabs the window
+// into `running` once the firmware is half read back, and into `verdict` at the end. Empty paths
+// are not taken.
+bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QString &caption,
+                  const QString &running, const QString &verdict) {
+    const QString programDir = QStringLiteral(TALVEN_PROGRAM_DIR);
+    QTemporaryDir device;
+    QProcess simulator;
+    simulator.setProcessChannelMode(QProcess::MergedChannels);
+    const QString address = QStringLiteral("127.0.47.11");
+    simulator.start(programDir + QStringLiteral("/talvengate-sim"),
+                    {QStringLiteral("--address"), address, QStringLiteral("--folder"), device.path(),
+                     QStringLiteral("--drop"), QStringLiteral("3"), QStringLiteral("--seed"),
+                     QStringLiteral("7")});
+    QByteArray said;
+    while (!said.contains("listening on") && simulator.waitForReadyRead(5000))
+        said += simulator.readAll();
+    if (!said.contains("listening on")) {
+        std::fprintf(stderr, "talven_screenshots: the simulator did not start: %s\n", said.constData());
+        return false;
+    }
+    // A firmware large enough, and a few datagrams lost, for the run to last some seconds.
+    QByteArray firmware;
+    for (int i = 0; i < 128 * 1024; ++i)
+        firmware += char((i * 31) >> 3);
+    QDir().mkpath(paths.masterDir);
+    QFile file(paths.firmwareFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(firmware) != firmware.size())
+        return false;
+    file.close();
+    QByteArray image;
+    if (QString error; !buildDeviceImage(paths, &image, &error) || !saveDeviceImage(paths, image, &error)) {
+        std::fprintf(stderr, "talven_screenshots: no bank.bin: %s\n", qPrintable(error));
+        return false;
+    }
+
+    bool ok = true;
+    bool taken = running.isEmpty();
+    auto *bar = window->findChild<QProgressBar *>(QStringLiteral("PB_Progress"));
+    QObject::connect(bar, &QProgressBar::valueChanged, window, [&](int value) {
+        if (taken || value < 50 ||
+            !window->findChild<QLabel *>(QStringLiteral("L_Step"))
+                 ->text()
+                 .contains(QLatin1String("read back")))
+            return;
+        taken = true;
+        // No event processing here: output must not be handled inside the handling of output.
+        window->layout()->activate();
+        ok = window->grab().save(running, "PNG") && ok;
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(running));
+    });
+    const UpdaterCall call = buildUpdaterCall(paths, address, UpdateOptions{});
+    const QString program = updaterProgramPath(programDir);
+    window->begin(caption, program, StartProgramLimit);
+    const StartProgramResult result =
+        startProgram(window, program, call.arguments, 0, StartProgramLimit, window);
+    window->end(result);
+    ok = ok && taken;
+    if (!verdict.isEmpty()) {
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        const bool saved = window->grab().save(verdict, "PNG");
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(verdict));
+        ok = ok && saved;
+    }
+    window->hide();
+    simulator.kill();
+    simulator.waitForFinished(5000);
     return ok;
 }
 
@@ -185,6 +266,21 @@ int main(int argc, char **argv) {
     };
     const QStringList wanted = args.mid(1);
     bool ok = true;
+    // The progress window, both pictures from one run.
+    const bool progress = wanted.isEmpty() || wanted.contains(QLatin1String("updater_progress"));
+    const bool verdict = wanted.isEmpty() || wanted.contains(QLatin1String("updater_verdict"));
+    if (progress || verdict) {
+        auto *window = main.findChild<UpdaterProgressWindow *>(QStringLiteral("FUpdaterProgress"));
+        const auto file = [&](const char *name) {
+            return QDir(out).filePath((language.isEmpty()
+                                           ? QString::fromLatin1(name)
+                                           : QString::fromLatin1(name) + QLatin1Char('_') + language) +
+                                      QStringLiteral(".png"));
+        };
+        ok = window && shootUpdater(window, ctx.paths, ctx.lang[TextId::UpdateCaption],
+                                    progress ? file("updater_progress") : QString(),
+                                    verdict ? file("updater_verdict") : QString());
+    }
     for (const auto &[name, window] : shots) {
         if (!wanted.isEmpty() && !wanted.contains(name))
             continue;

@@ -1,6 +1,10 @@
 #include "update/UpdaterCall.h"
 
 #include "common/AppPaths.h"
+#include "common/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 QString updaterProgramPath(const QString &programDir) {
 #ifdef Q_OS_WIN
@@ -9,6 +13,24 @@ QString updaterProgramPath(const QString &programDir) {
     const QString suffix;
 #endif
     return AppPaths::join(programDir, QStringLiteral("TCP_Talven_Update") + suffix);
+}
+
+bool checkUpdaterProgram(const QString &program, QString *error) {
+    const QFileInfo file(program);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (!file.exists())
+        return failWith(error, QStringLiteral("The updater %1 is missing: there is no file %2.\n"
+                                              "The program looks for it in its program folder, %3.")
+                                   .arg(file.fileName(), path, folder));
+    if (file.isDir())
+        return failWith(error, QStringLiteral("The updater %1 cannot be run: %2 is a folder, not a program.")
+                                   .arg(file.fileName(), path));
+    if (!file.isExecutable())
+        return failWith(error, QStringLiteral("The updater %1 cannot be run: %2 is not executable.\n"
+                                              "The program looks for it in its program folder, %3.")
+                                   .arg(file.fileName(), path, folder));
+    return true;
 }
 
 UpdaterCall buildUpdaterCall(const AppPaths &paths, const QString &address, const UpdateOptions &options) {

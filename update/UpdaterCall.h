@@ -25,6 +25,10 @@ struct UpdaterCall {
 // TCP_Talven_Update in the program folder, with the platform's executable suffix.
 [[nodiscard]] QString updaterProgramPath(const QString &programDir);
 
+// Whether `program` (the updater's path) can be run; false when it is missing, a folder or not
+// executable, with *error naming the file and the folder where it was looked for.
+[[nodiscard]] bool checkUpdaterProgram(const QString &program, QString *error);
+
 // The updater call: the address text as given, "2007", one word per option ("FW", "FR", "PW",
 // "PR", or "NO" when not ticked), the firmware file in MASTER and the configuration's bank.bin.
 // Both paths are always passed.

@@ -52,13 +52,22 @@ bool isWaitingForProgram() {
 }
 
 StartProgramResult startProgram(QWidget *owner, const QString &program, const QStringList &arguments,
-                                int outputMode, std::chrono::milliseconds limit) {
+                                int outputMode, std::chrono::milliseconds limit,
+                                ProgramOutputReceiver *receiver) {
     StartProgramResult result;
     auto *process = new QProcess;
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
-    if (outputMode == 0) {
+    if (receiver) {
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, receiver] {
+            receiver->programOutput(process->readAllStandardOutput(), false);
+        });
+        QObject::connect(process, &QProcess::readyReadStandardError, process, [process, receiver] {
+            receiver->programOutput(process->readAllStandardError(), true);
+        });
+    } else if (outputMode == 0) {
         process->setProcessChannelMode(QProcess::ForwardedChannels);
     } else {
         process->setStandardOutputFile(QProcess::nullDevice());
@@ -90,10 +99,28 @@ StartProgramResult startProgram(QWidget *owner, const QString &program, const QS
         timer.start(limit);
         if (process->state() != QProcess::NotRunning)
             loop.exec();
+        // Input still queued when the program ends is dropped too, never handled after the wait.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         waiting = false;
         if (cursor)
             QGuiApplication::restoreOverrideCursor();
         QCoreApplication::instance()->removeEventFilter(&blocker);
+    }
+
+    if (receiver) {
+        // The rest of what it wrote before the wait ended; from here on the receiver hears nothing.
+        QObject::disconnect(process, &QProcess::readyReadStandardOutput, nullptr, nullptr);
+        QObject::disconnect(process, &QProcess::readyReadStandardError, nullptr, nullptr);
+        if (const QByteArray rest = process->readAllStandardOutput(); !rest.isEmpty())
+            receiver->programOutput(rest, false);
+        if (const QByteArray rest = process->readAllStandardError(); !rest.isEmpty())
+            receiver->programOutput(rest, true);
+        // A program left running must never block on a full pipe.
+        QObject::connect(process, &QProcess::readyReadStandardOutput, process,
+                         [process] { process->readAllStandardOutput(); });
+        QObject::connect(process, &QProcess::readyReadStandardError, process,
+                         [process] { process->readAllStandardError(); });
     }
 
     if (process->state() == QProcess::NotRunning) {

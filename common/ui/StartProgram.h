@@ -17,15 +17,26 @@ struct StartProgramResult {
 
 constexpr std::chrono::milliseconds StartProgramLimit = std::chrono::seconds(150);
 
+// Receives, while startProgram waits, what the program writes.
+class ProgramOutputReceiver {
+public:
+    virtual ~ProgramOutputReceiver() = default;
+    // `bytes` as they came on standard output, or on standard error when `standardError`.
+    virtual void programOutput(const QByteArray &bytes, bool standardError) = 0;
+};
+
 // startProgram: starts `program` with `arguments` (each one passed as it is, never through a
 // shell) and waits until it ends or `limit` has passed; a program still running then is left
 // running. `outputMode` 0 shows the program's output on the configurator's terminal, any other value
-// starts it hidden (output discarded).
+// starts it hidden (output discarded); with a `receiver`, the output goes to it instead, up to the
+// end of the wait (what a program left running writes later is discarded).
 // While waiting, the windows keep repainting but take no input and cannot be closed, and the
-// mouse shows the wait cursor. A program that cannot be started shows an error box with the
-// system's reason, with `owner` as its parent.
+// mouse shows the wait cursor; input given meanwhile is dropped, never handled after the wait. A
+// program that cannot be started shows an error box with the system's reason, with `owner` as its
+// parent.
 StartProgramResult startProgram(QWidget *owner, const QString &program, const QStringList &arguments,
-                                int outputMode, std::chrono::milliseconds limit = StartProgramLimit);
+                                int outputMode, std::chrono::milliseconds limit = StartProgramLimit,
+                                ProgramOutputReceiver *receiver = nullptr);
 
 // True while startProgram waits.
 bool isWaitingForProgram();

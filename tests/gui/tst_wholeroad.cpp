@@ -2,8 +2,6 @@
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/WhenShown.h"
 
-#include "common/ui/GlyphButton.h"
-#include "tests/support/gui/MessageRecorder.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "comm/ui/CommSettingsDialog.h"
@@ -150,15 +148,24 @@ void TestGuiWholeRoad::wholeRoad() {
             QVERIFY2(dlg->lastUpdate().finished, run.name);
             QVERIFY2(dlg->lastUpdate().exitCode == run.exitCode, run.name);
             QVERIFY2(updateButton->isVisible(), run.name); // still the second page
+            // The progress window tells the verdict and stays until closed.
+            auto *progress = dlg->findChild<QDialog *>(QStringLiteral("FUpdaterProgress"));
+            QVERIFY2(progress && progress->isVisible(), run.name);
+            const QString verdict = progress->findChild<QLabel *>(QStringLiteral("L_Verdict"))->text();
+            QVERIFY2(boxes.boxes.isEmpty(), run.name);
             if (run.exitCode == 0) {
-                QVERIFY2(boxes.boxes.isEmpty(), run.name);
+                QCOMPARE(verdict, QStringLiteral("The update has finished successfully."));
                 QCOMPARE(TestUtil::readFile(device + QStringLiteral("/bank.bin")),
                          TestUtil::readFile(ctx.paths.bankBinFile()));
                 QCOMPARE(TestUtil::readFile(device + QStringLiteral("/simTalven.sim")), firmware);
             } else {
-                QCOMPARE(boxes.last(), QStringLiteral("The update failed: the updater ended with code 4."));
+                QVERIFY2(
+                    verdict.startsWith(QStringLiteral("The update failed: the updater ended with code 4.")),
+                    qPrintable(verdict));
                 QVERIFY2(elapsed < 10000, "the window returns within seconds");
             }
+            progress->findChild<QAbstractButton *>(QStringLiteral("Btn_Close"))->click();
+            QVERIFY2(!progress->isVisible(), run.name);
         }
         dlg->close();
     });

@@ -56,10 +56,14 @@ bool UpdateSession::exchange(Message request, Message *reply, QString *error) {
                 QStringLiteral("no answer after %1 tries of %2 ms").arg(tries).arg(replyTimeoutMs), error);
 }
 
-void UpdateSession::reportBlock(const QString &what, int block, int count) {
+void UpdateSession::reportBlock(const QString &what, const QString &step, int block, int count) {
+    const int percent = int(qint64(block + 1) * 100 / count);
+    if (block == 0 || percent != m_lastPercent)
+        m_progress(QStringLiteral("progress: %1 %2%").arg(step).arg(percent));
+    m_lastPercent = percent;
     // About ten lines per content, whatever its size.
-    const int step = qMax(1, count / 10);
-    if (block + 1 == count || (block + 1) % step == 0)
+    const int tenth = qMax(1, count / 10);
+    if (block + 1 == count || (block + 1) % tenth == 0)
         m_progress(QStringLiteral("%1: block %2 of %3").arg(what).arg(block + 1).arg(count));
 }
 
@@ -83,7 +87,7 @@ bool UpdateSession::write(Target target, const QByteArray &content, QString *err
         data.payload = content.mid(qsizetype(block) * BlockSize, BlockSize);
         ok = exchange(data, &reply, &reason);
         if (ok)
-            reportBlock(QStringLiteral("Writing the ") + name, block, count);
+            reportBlock(QStringLiteral("Writing the ") + name, name + QStringLiteral(" write"), block, count);
     }
     if (ok) {
         Message end;
@@ -130,7 +134,8 @@ bool UpdateSession::verify(Target target, const QByteArray &content, QString *er
                       QStringLiteral("byte %1 differs from the file").arg(qsizetype(block) * BlockSize + at),
                       &reason);
         } else {
-            reportBlock(QStringLiteral("Reading back the ") + name, block, count);
+            reportBlock(QStringLiteral("Reading back the ") + name, name + QStringLiteral(" read back"),
+                        block, count);
         }
     }
     if (!ok)

@@ -37,13 +37,16 @@ private:
     [[nodiscard]] bool verify(UpdateProtocol::Target target, const QByteArray &content, QString *error);
     // Records the kind of failure and passes the reason on; returns false.
     bool fail(UpdaterExit kind, const QString &message, QString *error);
-    void reportBlock(const QString &what, int block, int count);
+    // A line every tenth of the content, and a progress line ("progress: firmware write 37%")
+    // whenever the percentage changes.
+    void reportBlock(const QString &what, const QString &step, int block, int count);
 
     UpdateLink &m_link;
     std::function<void(const QString &)> m_progress;
     quint32 m_session = 0;
     quint32 m_sequence = 0;
     int m_retries = 0;
+    int m_lastPercent = -1;
     int m_ignored = 0;
     UpdaterExit m_failure = UpdaterExit::Success;
 };

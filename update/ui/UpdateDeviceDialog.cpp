@@ -11,6 +11,7 @@
 #include "update/IcmpEchoClient.h"
 #include "update/UpdaterCall.h"
 #include "update/ValidIP.h"
+#include "update/ui/UpdaterProgressWindow.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -86,6 +87,8 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &context, QWidget *parent)
     connect(m_updateButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::runUpdater);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_address, &OctetAddressEdit::edited, this, &UpdateDeviceDialog::onAddressEdited);
+
+    m_progressWindow = new UpdaterProgressWindow(this);
 
     m_systemClient = new IcmpEchoClient(this);
     m_ping = new PingLoop(m_systemClient, {}, this);
@@ -298,20 +301,29 @@ void UpdateDeviceDialog::goToOptions() {
 }
 
 void UpdateDeviceDialog::runUpdater() {
+    // Never two runs at once, whatever reaches the button meanwhile.
+    if (m_updating)
+        return;
     const UpdaterCall call =
         buildUpdaterCall(m_ctx.paths, m_pingedAddress,
                          UpdateOptions{m_firmwareBox->isChecked(), m_readFirmwareBox->isChecked(),
                                        m_configurationBox->isChecked(), m_readConfigurationBox->isChecked()});
-    m_lastUpdate = startProgram(this, call.program, call.arguments, 0);
-    // A failed update must not pass for a finished one: the user hears of it here.
-    if (m_lastUpdate.started && !m_lastUpdate.finished)
-        Messages::error(
-            this, QStringLiteral("The updater has not ended within %1 s; it goes on running.")
-                      .arg(std::chrono::duration_cast<std::chrono::seconds>(StartProgramLimit).count()));
-    else if (m_lastUpdate.started && m_lastUpdate.exitCode != 0)
-        Messages::error(
-            this,
-            QStringLiteral("The update failed: the updater ended with code %1.").arg(m_lastUpdate.exitCode));
+    if (QString reason; !checkUpdaterProgram(call.program, &reason)) {
+        Messages::error(this, reason);
+        return;
+    }
+    m_updating = true;
+    m_updateButton->setEnabled(false);
+    m_progressWindow->begin(m_ctx.lang[TextId::UpdateCaption], call.program, m_updaterLimit);
+    m_lastUpdate =
+        startProgram(m_progressWindow, call.program, call.arguments, 0, m_updaterLimit, m_progressWindow);
+    // The window tells how the run ended (the error box has told why it could not start).
+    if (m_lastUpdate.started)
+        m_progressWindow->end(m_lastUpdate);
+    else
+        m_progressWindow->hide();
+    m_updateButton->setEnabled(true);
+    m_updating = false;
     emit updateFinished();
 }
 

@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QStackedWidget;
 class TitlePanel;
+class UpdaterProgressWindow;
 struct AppContext;
 
 // Update Device (described as form TFBootTCP): first page, the device's address and the
@@ -38,6 +39,8 @@ public:
     [[nodiscard]] bool deviceFound() const { return m_deviceFound; }
     // Test-facing: what became of the last updater run.
     [[nodiscard]] const StartProgramResult &lastUpdate() const { return m_lastUpdate; }
+    // Test-facing: the longest wait for the updater (150 s unless set).
+    void setUpdaterLimit(std::chrono::milliseconds limit) { m_updaterLimit = limit; }
     // Test-facing: the four octet texts joined with ".", as typed.
     [[nodiscard]] QString addressText() const;
 
@@ -96,4 +99,9 @@ private:
     // A test has ended since the opening or the last edit of the address.
     bool m_pingTried = false;
     StartProgramResult m_lastUpdate;
+    std::chrono::milliseconds m_updaterLimit = StartProgramLimit;
+    // Shows the updater's output and verdict.
+    UpdaterProgressWindow *m_progressWindow = nullptr;
+    // The updater runs: a second start must wait for the end of this one.
+    bool m_updating = false;
 };

@@ -1,0 +1,87 @@
+#include "update/UpdaterOutput.h"
+
+#include <QRegularExpression>
+
+std::optional<UpdaterProgress> parseProgressLine(const QString &line) {
+    static const QRegularExpression pattern(QStringLiteral("^progress: (\\S(?:.*\\S)?) ([0-9]{1,3})%$"));
+    const QRegularExpressionMatch match = pattern.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int percent = match.captured(2).toInt();
+    if (percent > 100)
+        return std::nullopt;
+    return UpdaterProgress{match.captured(1), percent};
+}
+
+QString escapeControlCharacters(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            out += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, u'0').toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+UpdaterOutput::Line UpdaterOutput::take(Channel channel) {
+    Line line;
+    line.channel = channel;
+    line.text = escapeControlCharacters(QString::fromUtf8(m_pending[channel]));
+    m_pending[channel].clear();
+    line.progress = parseProgressLine(line.text);
+    if (line.progress) {
+        m_progress = line.progress;
+    } else {
+        m_lastLines << line.text;
+        while (m_lastLines.size() > KeptLines)
+            m_lastLines.removeFirst();
+    }
+    return line;
+}
+
+QList<UpdaterOutput::Line> UpdaterOutput::add(const QByteArray &bytes, Channel channel) {
+    QList<Line> lines;
+    for (const char c : bytes) {
+        const bool afterCr = m_afterCarriageReturn[channel];
+        m_afterCarriageReturn[channel] = c == '\r';
+        if (c == '\n' && afterCr)
+            continue; // the second half of "\r\n": that line has ended already
+        if (c == '\n' || c == '\r') {
+            lines << take(channel);
+            continue;
+        }
+        m_pending[channel] += c;
+        if (m_pending[channel].size() >= MaxLineBytes)
+            lines << take(channel);
+    }
+    return lines;
+}
+
+QList<UpdaterOutput::Line> UpdaterOutput::finish() {
+    QList<Line> lines;
+    for (const Channel channel : {StandardOutput, StandardError}) {
+        m_afterCarriageReturn[channel] = false;
+        if (!m_pending[channel].isEmpty())
+            lines << take(channel);
+    }
+    return lines;
+}
+
+UpdaterVerdict updaterVerdict(bool finished, int exitCode, qint64 limitSeconds,
+                              const QStringList &lastLines) {
+    if (!finished)
+        return {
+            UpdaterVerdict::StillRunning,
+            QStringLiteral("The updater has not ended within %1 s; it goes on running.").arg(limitSeconds)};
+    if (exitCode == 0)
+        return {UpdaterVerdict::Success, QStringLiteral("The update has finished successfully.")};
+    QString text = exitCode < 0
+                       ? QStringLiteral("The update failed: the updater ended abnormally.")
+                       : QStringLiteral("The update failed: the updater ended with code %1.").arg(exitCode);
+    if (!lastLines.isEmpty())
+        text += QStringLiteral("\n\nIts last lines:\n") + lastLines.join(u'\n');
+    return {UpdaterVerdict::Failure, text};
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One progress line of the updater (docs/update-protocol.md): "progress: STEP N%", N from 0 to 100.
+struct UpdaterProgress {
+    QString step;
+    int percent = 0;
+    bool operator==(const UpdaterProgress &) const = default;
+};
+
+// The progress a line carries, or nothing when it is any other line (shown as text).
+[[nodiscard]] std::optional<UpdaterProgress> parseProgressLine(const QString &line);
+
+// `text` with every control character (below U+0020, U+007F to U+009F) written as \xNN, so that
+// a program's output cannot steer what shows it.
+[[nodiscard]] QString escapeControlCharacters(const QString &text);
+
+// Cuts what a program writes on its two channels into lines as the bytes come in. A line ends at
+// "\n", "\r\n" or a lone "\r"; one longer than MaxLineBytes is cut there. Lines are read as
+// UTF-8, with control characters escaped.
+class UpdaterOutput {
+public:
+    enum Channel { StandardOutput = 0, StandardError = 1 };
+    static constexpr int MaxLineBytes = 4096;
+    // How many of the latest text lines lastLines() keeps.
+    static constexpr int KeptLines = 5;
+
+    struct Line {
+        Channel channel = StandardOutput;
+        QString text; // escaped
+        std::optional<UpdaterProgress> progress;
+    };
+
+    // The lines that `bytes` complete on `channel`.
+    [[nodiscard]] QList<Line> add(const QByteArray &bytes, Channel channel);
+    // The unfinished lines of both channels, once the program has ended.
+    [[nodiscard]] QList<Line> finish();
+
+    // The latest lines that were not progress lines, oldest first.
+    [[nodiscard]] const QStringList &lastLines() const { return m_lastLines; }
+    // The latest progress seen, if any.
+    [[nodiscard]] const std::optional<UpdaterProgress> &progress() const { return m_progress; }
+
+private:
+    Line take(Channel channel);
+
+    QByteArray m_pending[2];
+    bool m_afterCarriageReturn[2] = {false, false};
+    QStringList m_lastLines;
+    std::optional<UpdaterProgress> m_progress;
+};
+
+// What became of an updater run, in the progress window's words.
+struct UpdaterVerdict {
+    enum Kind { Success, Failure, StillRunning };
+    Kind kind = Success;
+    QString text;
+};
+
+// The verdict of a run that `finished` (with `exitCode`, -1 for a crash) or was left running after
+// `limitSeconds`; a failure lists `lastLines`.
+[[nodiscard]] UpdaterVerdict updaterVerdict(bool finished, int exitCode, qint64 limitSeconds,
+                                            const QStringList &lastLines);

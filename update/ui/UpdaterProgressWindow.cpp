@@ -1,0 +1,146 @@
+#include "update/ui/UpdaterProgressWindow.h"
+
+#include "common/ui/DialogFrame.h"
+#include "common/ui/GlyphButton.h"
+#include "common/ui/TitlePanel.h"
+#include "common/ui/WindowStyle.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// Room for about a dozen lines of output.
+constexpr QSize EnglishClientSize{520, 380};
+// The window keeps the latest lines only, so that a chattering program cannot fill the memory.
+constexpr int KeptOutputLines = 2000;
+constexpr int TickMs = 250;
+
+template <typename W> W *named(W *widget, const char *name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+} // namespace
+
+UpdaterProgressWindow::UpdaterProgressWindow(QWidget *parent) : QDialog(parent) {
+    DialogFrame frame(this, "FUpdaterProgress", EnglishClientSize);
+    m_titlePanel = frame.titlePanel();
+    setWindowModality(Qt::ApplicationModal);
+
+    QWidget *content = frame.content();
+    m_programLabel = named(new QLabel(content), "L_Program");
+    m_programLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_elapsedLabel = named(new QLabel(content), "L_Elapsed");
+    m_stepLabel = named(new QLabel(content), "L_Step");
+    m_bar = named(new QProgressBar(content), "PB_Progress");
+    m_bar->setRange(0, 100);
+    m_output = named(new QPlainTextEdit(content), "M_Output");
+    m_output->setReadOnly(true);
+    m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_output->setMaximumBlockCount(KeptOutputLines);
+    m_verdictLabel = named(new QLabel(content), "L_Verdict");
+    m_verdictLabel->setWordWrap(true);
+    m_verdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(WindowStyle::Metrics::ContentMargins);
+    layout->setSpacing(WindowStyle::Metrics::RowSpacing);
+    layout->addWidget(m_programLabel);
+    layout->addWidget(m_elapsedLabel);
+    auto *barRow = new QHBoxLayout;
+    barRow->setSpacing(WindowStyle::Metrics::ButtonSpacing);
+    barRow->addWidget(m_stepLabel);
+    barRow->addWidget(m_bar, 1);
+    layout->addLayout(barRow);
+    layout->addWidget(m_output, 1);
+    layout->addWidget(m_verdictLabel);
+
+    m_closeButton = frame.addButton(QStringLiteral("ok"), "Btn_Close");
+    m_closeButton->setText(QStringLiteral("Close"));
+    connect(m_closeButton, &QAbstractButton::clicked, this, &QDialog::accept);
+
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(TickMs);
+    connect(m_ticker, &QTimer::timeout, this, &UpdaterProgressWindow::showElapsed);
+}
+
+void UpdaterProgressWindow::begin(const QString &caption, const QString &program,
+                                  std::chrono::milliseconds limit) {
+    setWindowTitle(caption);
+    m_titlePanel->setDescription(caption);
+    m_programLabel->setText(QStringLiteral("Running %1").arg(QDir::toNativeSeparators(program)));
+    m_lines = UpdaterOutput();
+    m_output->clear();
+    m_stepLabel->hide();
+    m_bar->hide();
+    m_bar->setValue(0);
+    m_verdictLabel->hide();
+    m_verdictLabel->clear();
+    m_closeButton->setEnabled(false);
+    m_limitSeconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    m_clock.start();
+    showElapsed();
+    m_ticker->start();
+    show();
+    raise();
+}
+
+void UpdaterProgressWindow::showElapsed() {
+    m_elapsedLabel->setText(
+        QStringLiteral("Elapsed: %1 s of at most %2 s").arg(m_clock.elapsed() / 1000).arg(m_limitSeconds));
+}
+
+void UpdaterProgressWindow::programOutput(const QByteArray &bytes, bool standardError) {
+    addLines(
+        m_lines.add(bytes, standardError ? UpdaterOutput::StandardError : UpdaterOutput::StandardOutput));
+}
+
+void UpdaterProgressWindow::addLines(const QList<UpdaterOutput::Line> &lines) {
+    for (const UpdaterOutput::Line &line : lines) {
+        if (line.progress) {
+            m_stepLabel->setText(line.progress->step);
+            m_stepLabel->show();
+            m_bar->setValue(line.progress->percent);
+            m_bar->show();
+            continue;
+        }
+        QTextCharFormat format;
+        format.setForeground(line.channel == UpdaterOutput::StandardError ? QBrush(ErrorLineColour)
+                                                                          : palette().brush(QPalette::Text));
+        QScrollBar *scroll = m_output->verticalScrollBar();
+        const bool atEnd = scroll->value() == scroll->maximum();
+        QTextCursor cursor(m_output->document());
+        cursor.movePosition(QTextCursor::End);
+        if (!m_output->document()->isEmpty())
+            cursor.insertBlock();
+        cursor.insertText(line.text, format);
+        // Follows the output unless the user has scrolled back to read.
+        if (atEnd)
+            scroll->setValue(scroll->maximum());
+        emit lineShown(line.text);
+    }
+}
+
+void UpdaterProgressWindow::end(const StartProgramResult &result) {
+    addLines(m_lines.finish());
+    m_ticker->stop();
+    showElapsed();
+    const UpdaterVerdict verdict =
+        updaterVerdict(result.finished, result.exitCode, m_limitSeconds, m_lines.lastLines());
+    m_verdictKind = verdict.kind;
+    QPalette pal = m_verdictLabel->palette();
+    pal.setColor(QPalette::WindowText,
+                 verdict.kind == UpdaterVerdict::Success ? SuccessColour : FailureColour);
+    m_verdictLabel->setPalette(pal);
+    m_verdictLabel->setText(verdict.text);
+    m_verdictLabel->show();
+    m_closeButton->setEnabled(true);
+    m_closeButton->setFocus();
+    emit verdictShown();
+}
