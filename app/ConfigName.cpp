@@ -1,8 +1,10 @@
 #include "app/ConfigName.h"
 
 #include "common/AppPaths.h"
+#include "common/FolderAccess.h"
 
 #include <QDir>
+#include <QObject>
 
 namespace ConfigName {
 
@@ -29,7 +31,7 @@ bool folderExistsIgnoringCase(const QString &dir, const QString &name) {
     return false;
 }
 
-std::optional<TextId> create(const QString &projectsDir, const QString &name) {
+std::optional<TextId> create(const QString &projectsDir, const QString &name, QString *failure) {
     if (name.isEmpty())
         return EmptyName;
     if (!isSafe(name))
@@ -37,8 +39,16 @@ std::optional<TextId> create(const QString &projectsDir, const QString &name) {
     if (folderExistsIgnoringCase(projectsDir, name))
         return NameExists;
     const QString folder = AppPaths::join(projectsDir, name);
-    if (!QDir().mkdir(folder))
+    if (!QDir().mkdir(folder)) {
+        if (failure) {
+            const auto reason = FolderAccess::writeFailure(projectsDir);
+            *failure = FolderAccess::message(
+                projectsDir,
+                reason.value_or(
+                    QObject::tr("the folder %1 could not be created").arg(QDir::toNativeSeparators(folder))));
+        }
         return InvalidName;
+    }
     QDir().mkpath(AppPaths::join(folder, QStringLiteral("bin")));
     return std::nullopt;
 }

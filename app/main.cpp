@@ -6,8 +6,15 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -16,16 +23,54 @@ const char NoDisplay[] = "talvencfg: no display to open its window on (DISPLAY i
 
 bool constructingApplication = false;
 QtMessageHandler defaultHandler = nullptr;
+// What the toolkit said while the application was being constructed: its own reason for a failure.
+std::string toolkitMessages;
+char **startArguments = nullptr;
 
-// The toolkit ends the program when no window system can be reached; say so in one line instead.
+constexpr char RetryVariable[] = "TALVENCFG_START_ATTEMPT";
+constexpr int StartAttempts = 3;
+
+int startAttempt() {
+    bool ok = false;
+    const int attempt = qEnvironmentVariableIntValue(RetryVariable, &ok);
+    return ok && attempt > 0 ? attempt : 1;
+}
+
+// A display server that is busy (many clients starting at once, an authority file still locked)
+// may refuse one connection and accept the next: start again, a little later, a few times.
+void startAgain() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const int attempt = startAttempt();
+    if (attempt >= StartAttempts || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
+    qputenv(RetryVariable, QByteArray::number(attempt + 1));
+    ::execv("/proc/self/exe", startArguments);
+#endif
+}
+
+// The toolkit ends the program when no window system can be reached: one line of advice, then
+// the toolkit's own reason, which says what really failed.
 void startUpMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (constructingApplication && type == QtFatalMsg) {
-        std::fputs(NoDisplay, stderr);
-        std::_Exit(2);
+    if (!constructingApplication) {
+        defaultHandler(type, context, message);
+        return;
     }
-    if (constructingApplication)
-        return; // the platform's own complaints would only repeat the line above
-    defaultHandler(type, context, message);
+    toolkitMessages += "  " + message.toLocal8Bit().toStdString() + '\n';
+    if (type != QtFatalMsg)
+        return;
+    startAgain();
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        std::fputs(NoDisplay, stderr);
+    else
+        std::fprintf(stderr,
+                     "talvencfg: the window could not be opened on display %s; check that it can be "
+                     "reached, or run without a desktop as: xvfb-run -a talvencfg\n",
+                     display.constData());
+    std::fprintf(stderr, "talvencfg: the toolkit's reason (attempt %d of %d):\n%s", startAttempt(),
+                 StartAttempts, toolkitMessages.c_str());
+    std::_Exit(2);
 }
 
 // On X11 and Wayland desktops a window needs one of these; other platforms (offscreen, vnc...)
@@ -49,10 +94,12 @@ int main(int argc, char **argv) {
         std::fputs(NoDisplay, stderr);
         return 2;
     }
+    startArguments = argv;
     defaultHandler = qInstallMessageHandler(startUpMessages);
     constructingApplication = true;
     QApplication app(argc, argv);
     constructingApplication = false;
+    qunsetenv(RetryVariable);
     QApplication::setApplicationName(QStringLiteral("talvencfg"));
     QApplication::setDesktopFileName(QStringLiteral("talvencfg"));
 

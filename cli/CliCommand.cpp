@@ -23,13 +23,7 @@ void setDataDir(const QString &dir) {
 
 const AppPaths &appPaths() {
     static const AppPaths paths = [] {
-        AppPaths p = AppPaths::fromProgramDir(QCoreApplication::applicationDirPath());
-        if (!dataDir().isEmpty()) {
-            p.projectsDir =
-                AppPaths::join(QDir::toNativeSeparators(QDir::cleanPath(QDir(dataDir()).absolutePath())),
-                               QStringLiteral("PROJECTS"));
-        }
-        return p;
+        return AppPaths::locate(QCoreApplication::applicationDirPath(), dataDir());
     }();
     return paths;
 }

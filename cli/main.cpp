@@ -1,17 +1,23 @@
 #include "cli/CliCommand.h"
+#include "common/AppPaths.h"
 #include "common/ProductInfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
-const char Usage[] = R"(Usage: talvencfg-cli [--help] [--version] [--data DIR] COMMAND [ARGS]
+const char Usage[] =
+    R"(Usage: talvencfg-cli [--help] [--version] [--data DIR] [--print-data-dir] COMMAND [ARGS]
 
 Works on TalvenCfg's files without a display.
 
 Options:
-  --data DIR                  the folder that holds PROJECTS (before or after the command
-                              words); without it, PROJECTS beside the program
+  --data DIR                  use DIR as the data folder (Oxlen.xml, PROJECTS, the user's
+                              LANGUAGE and MASTER) instead of the usual one; before or after
+                              the command words
+  --print-data-dir            print the data folder in use and end: the program folder for a
+                              build or a portable copy, ~/.local/share/talvencfg when installed
 CONFIG is the name of a configuration in PROJECTS, or the path of a configuration folder.
 
 Commands:
@@ -98,6 +104,13 @@ int main(int argc, char *argv[]) {
         Cli::out() << ProductInfo::SoftwareVersion << '\n';
         return 0;
     }
+    // The one option before the command, once --data has been taken out.
+    if (command == QLatin1String("--print-data-dir")) {
+        Cli::out() << Cli::appPaths().dataDir << '\n';
+        return 0;
+    }
+    if (command.startsWith(QLatin1String("--")))
+        return Cli::fail(QStringLiteral("unknown option '%1'; see 'talvencfg-cli --help'").arg(command));
     // The sub-command sees "talvencfg-cli COMMAND" as its program name.
     args[0] = args.at(0) + QLatin1Char(' ') + command;
     args.removeAt(1);

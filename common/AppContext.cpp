@@ -1,10 +1,14 @@
 #include "common/AppContext.h"
 
+#include "common/FolderAccess.h"
+
 #include <QFileInfo>
 
-bool AppContext::startUp(const QString &programDir) {
-    paths = AppPaths::fromProgramDir(programDir);
+bool AppContext::startUp(const QString &programDir, const QString &dataDirOverride) {
+    paths = AppPaths::locate(programDir, dataDirOverride);
     paths.createStandardFolders();
+    // Found now, said once by the window, rather than as a puzzling refusal at the first save.
+    writeProblem = FolderAccess::firstProblem({paths.dataDir, paths.projectsDir});
     settings = ProgramSettings::read(paths.oxlenFile());
     lang.loadLanguage(settings, paths);
     // A remembered name that is not one plain folder name never becomes current; it is kept as it is.

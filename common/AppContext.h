@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/AppPaths.h"
-#include "common/ProgramSettings.h"
 #include "common/LanguageTable.h"
+#include "common/ProgramSettings.h"
 
 // The state every window reads: the program's folders, its settings and the language table.
 // One instance lives as long as the main window; dialogs get a reference to it.
@@ -10,8 +10,10 @@ struct AppContext {
     AppPaths paths;
     ProgramSettings settings;
     LanguageTable lang;
+    // Which data folder cannot be written and why (FolderAccess::message); empty when all can.
+    QString writeProblem;
 
-    // Start-up steps that need no window: folders, settings, language, remembered configuration.
-    // Returns true when the remembered configuration became current.
-    bool startUp(const QString &programDir);
+    // Start-up steps that need no window: folders (AppPaths::locate), settings, language,
+    // remembered configuration. Returns true when the remembered configuration became current.
+    bool startUp(const QString &programDir, const QString &dataDirOverride = {});
 };

@@ -1,25 +1,68 @@
 #include "common/AppPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString cleanFolder(const QString &path) {
+    QString dir = QDir::toNativeSeparators(QDir::cleanPath(QDir(path).absolutePath()));
+    while (dir.size() > 1 && dir.endsWith(QDir::separator()))
+        dir.chop(1);
+    return dir;
+}
+
+// The user's file when it exists, else the shipped one when that exists, else the user's path.
+QString userFirst(const QString &userDir, const QString &shippedDir, const QString &name) {
+    const QString own = AppPaths::join(userDir, name);
+    if (shippedDir == userDir || QFileInfo(own).isFile())
+        return own;
+    const QString shipped = AppPaths::join(shippedDir, name);
+    return QFileInfo(shipped).isFile() ? shipped : own;
+}
+
+} // namespace
 
 QString AppPaths::join(const QString &dir, const QString &name) {
     return dir + QDir::separator() + name;
 }
 
 AppPaths AppPaths::fromProgramDir(const QString &programDir) {
+    return fromFolders(programDir, programDir);
+}
+
+AppPaths AppPaths::fromFolders(const QString &programDir, const QString &dataDir) {
     AppPaths p;
-    QString dir = QDir::toNativeSeparators(QDir::cleanPath(QDir(programDir).absolutePath()));
-    while (dir.size() > 1 && dir.endsWith(QDir::separator()))
-        dir.chop(1);
-    p.programDir = dir;
-    p.masterDir = join(dir, QStringLiteral("MASTER"));
-    p.projectsDir = join(dir, QStringLiteral("PROJECTS"));
-    p.languageDir = join(dir, QStringLiteral("LANGUAGE"));
+    p.programDir = cleanFolder(programDir);
+    p.dataDir = cleanFolder(dataDir);
+    p.masterDir = join(p.dataDir, QStringLiteral("MASTER"));
+    p.projectsDir = join(p.dataDir, QStringLiteral("PROJECTS"));
+    p.languageDir = join(p.dataDir, QStringLiteral("LANGUAGE"));
+    p.shippedMasterDir = join(p.programDir, QStringLiteral("MASTER"));
+    p.shippedLanguageDir = join(p.programDir, QStringLiteral("LANGUAGE"));
     p.setFiles();
     return p;
 }
 
+QString AppPaths::installedDataDir() {
+    // Named here rather than taken from the application's name, so that the configurator and
+    // the command-line tool find the same folder.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return cleanFolder(base + QStringLiteral("/talvencfg"));
+}
+
+AppPaths AppPaths::locate(const QString &programDir, const QString &dataDirOverride) {
+    if (!dataDirOverride.isEmpty())
+        return fromFolders(programDir, dataDirOverride);
+    if (QFileInfo(join(programDir, InstalledMarkerName)).exists())
+        return fromFolders(programDir, installedDataDir());
+    return fromProgramDir(programDir);
+}
+
 void AppPaths::createStandardFolders() const {
+    if (!QDir(dataDir).exists())
+        QDir().mkpath(dataDir);
     for (const QString &dir : {masterDir, projectsDir, languageDir}) {
         if (!QDir(dir).exists())
             QDir().mkdir(dir);
@@ -43,18 +86,26 @@ void AppPaths::setFiles() {
     accessFile = join(projectDir, QStringLiteral("wMBus_Access.xml"));
 }
 
-QString AppPaths::oxlenFile() const { return join(programDir, QStringLiteral("Oxlen.xml")); }
+QString AppPaths::oxlenFile() const {
+    return join(dataDir, QStringLiteral("Oxlen.xml"));
+}
 
 QString AppPaths::bankBinFile() const {
     return join(join(projectDir, QStringLiteral("bin")), BankBinFileName);
 }
 
 QString AppPaths::firmwareFile() const {
-    return join(masterDir, FirmwareFileName);
+    return userFirst(masterDir, shippedMasterDir, FirmwareFileName);
 }
 
 QString AppPaths::languageFile(const QString &language) const {
-    return join(languageDir, language + QStringLiteral(".lng"));
+    return userFirst(languageDir, shippedLanguageDir, language + QStringLiteral(".lng"));
+}
+
+QStringList AppPaths::languageDirs() const {
+    if (shippedLanguageDir == languageDir || shippedLanguageDir.isEmpty())
+        return {languageDir};
+    return {languageDir, shippedLanguageDir};
 }
 
 bool isPlainName(const QString &name) {

@@ -45,6 +45,20 @@ QStringList languageFiles(const QString &languageDir) {
     return names;
 }
 
+QStringList languageFiles(const QStringList &languageDirs) {
+    QStringList names;
+    for (const QString &dir : languageDirs) {
+        for (const QString &name : languageFiles(dir)) {
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
 int pageCount(int languages) {
     return (languages + SlotsPerPage - 1) / SlotsPerPage;
 }
@@ -54,16 +68,25 @@ QString languageName(const QString &fileName) {
 }
 
 QString flagFile(const QString &languageDir, const QString &language) {
-    const QString own = AppPaths::join(languageDir, language + QStringLiteral(".bmp"));
-    if (QFileInfo(own).isFile())
-        return own;
-    const QString fallback = AppPaths::join(languageDir, QStringLiteral("DefaultFlag.bmp"));
-    if (QFileInfo(fallback).isFile())
-        return fallback;
+    return flagFile(QStringList{languageDir}, language);
+}
+
+QString flagFile(const QStringList &languageDirs, const QString &language) {
+    for (const QString &name : {language + QStringLiteral(".bmp"), QStringLiteral("DefaultFlag.bmp")}) {
+        for (const QString &dir : languageDirs) {
+            const QString file = AppPaths::join(dir, name);
+            if (QFileInfo(file).isFile())
+                return file;
+        }
+    }
     return {};
 }
 
 LanguagePage languagePage(const QStringList &files, int numPage, const QString &languageDir) {
+    return languagePage(files, numPage, QStringList{languageDir});
+}
+
+LanguagePage languagePage(const QStringList &files, int numPage, const QStringList &languageDirs) {
     LanguagePage page;
     const int n = int(files.size());
     page.number = numPage;
@@ -74,7 +97,7 @@ LanguagePage languagePage(const QStringList &files, int numPage, const QString &
     const int k = std::clamp(n - first, 0, SlotsPerPage);
     for (int i = 0; i < k; ++i) {
         const QString name = languageName(files.at(first + i));
-        page.shown.append({name, flagFile(languageDir, name)});
+        page.shown.append({name, flagFile(languageDirs, name)});
     }
     return page;
 }
@@ -92,11 +115,13 @@ QString selectedText(const LanguageTable &lang, const QString &languageInUse) {
 }
 
 QString pageText(const LanguageTable &lang, int numPage, int pages) {
-    return lang[TextId::OptionsPage] + QString::number(numPage) + lang[TextId::OptionsPageOf] + QString::number(pages);
+    return lang[TextId::OptionsPage] + QString::number(numPage) + lang[TextId::OptionsPageOf] +
+           QString::number(pages);
 }
 
 QString changeQuestion(const LanguageTable &lang, const QString &languageInUse, const QString &newLanguage) {
-    return lang[TextId::OptionsChangeLanguageFrom] + languageInUse + lang[TextId::OptionsChangeLanguageTo] + newLanguage + lang[TextId::OptionsChangeLanguageEnd];
+    return lang[TextId::OptionsChangeLanguageFrom] + languageInUse + lang[TextId::OptionsChangeLanguageTo] +
+           newLanguage + lang[TextId::OptionsChangeLanguageEnd];
 }
 
 } // namespace LanguageList

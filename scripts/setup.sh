@@ -6,6 +6,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     xvfb xauth fonts-dejavu-core fonts-liberation2
+    # The .deb and its checks (scripts/package.sh, scripts/test_installed.sh).
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 # Extra packages a caller asks for (for example the fuzzing run).
 packages+=("$@")

@@ -2,8 +2,8 @@
 # Installs what is missing, then builds and runs every test: first under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time each (TALVEN_FUZZ_SECONDS,
 # default 30), then the normal build: the tests that behave differently for root once more as an
-# unprivileged user (scripts/test_unprivileged.sh), then all of them, whose CTest summary ends the
-# output.
+# unprivileged user (scripts/test_unprivileged.sh), the package installed and driven as that user
+# (scripts/test_installed.sh), then all of them, whose CTest summary ends the output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -20,4 +20,5 @@ echo "== fuzzing every reader of outside input (build-fuzz) =="
 echo "== normal build (build) =="
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 "$root/scripts/test_unprivileged.sh" "$root/build"
+"$root/scripts/test_installed.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j2

@@ -4,6 +4,7 @@
 #include "app/ui/NewConfigurationDialog.h"
 #include "app/ui/OpenConfigurationDialog.h"
 #include "comm/ui/CommSettingsDialog.h"
+#include "common/FolderAccess.h"
 #include "common/ProductInfo.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
@@ -19,6 +20,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -64,12 +67,12 @@ void setTextColour(QWidget *w, const QColor &colour) {
 }
 } // namespace
 
-MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QWidget(parent) {
+MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString &dataDir) : QWidget(parent) {
     // The language table is empty until loadLanguage; nothing has been texted yet.
     buildControls();
     buildLayout();
     // Folders, Oxlen.xml, the language and the remembered configuration.
-    m_ctx.startUp(programDir);
+    m_ctx.startUp(programDir, dataDir);
     m_savedSettings = m_ctx.settings;
     // The update timer (60 s, then 2 hours) drives the periodic check, which shows or hides the notice.
     m_updateTimer = new QTimer(this);
@@ -366,7 +369,10 @@ void MainWindow::updateDevice() {
         return;
     }
     if (!saveDeviceImage(m_ctx.paths, image, &error)) {
-        Messages::error(this, error);
+        // Say which folder could not take bank.bin, with the system's reason.
+        const QString binDir = QFileInfo(m_ctx.paths.bankBinFile()).absolutePath();
+        Messages::error(this,
+                        FolderAccess::message(binDir, FolderAccess::writeFailure(binDir).value_or(error)));
         return;
     }
     m_updateDeviceDialog->exec();
@@ -455,8 +461,21 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    // The settings are saved however the window is closed; a failed write does not keep it open.
-    if (QString error; !saveSettings(&error))
-        Messages::error(this, QStringLiteral("The program settings could not be saved:\n%1").arg(error));
+    // The settings are saved however the window is closed; a failed write does not keep it open,
+    // and a folder already reported at start-up is not reported again.
+    if (QString error; !saveSettings(&error) && !m_writeProblemReported) {
+        const QString dir = m_ctx.paths.dataDir;
+        Messages::error(this, FolderAccess::message(dir, FolderAccess::writeFailure(dir).value_or(error)));
+    }
     event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // Once, after the window is on screen: a data folder that cannot be written.
+    if (!m_ctx.writeProblem.isEmpty() && !m_writeProblemReported) {
+        m_writeProblemReported = true;
+        QMetaObject::invokeMethod(
+            this, [this] { Messages::error(this, m_ctx.writeProblem); }, Qt::QueuedConnection);
+    }
 }

@@ -25,8 +25,9 @@ class VersionClient;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // `programDir` is the folder that holds Oxlen.xml, MASTER, PROJECTS and LANGUAGE.
-    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
+    // `programDir` is the executable's folder; the data folder follows AppPaths::locate, or is
+    // `dataDir` when given.
+    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr, const QString &dataDir = {});
     ~MainWindow() override;
 
     AppContext &context() { return m_ctx; }
@@ -50,6 +51,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -79,6 +81,7 @@ private:
     AppContext m_ctx;
     // The values Oxlen.xml holds since the last write.
     ProgramSettings m_savedSettings;
+    bool m_writeProblemReported = false; // the data folder's problem is said once
 
     QLabel *m_codeLabel = nullptr;
     QLabel *m_descriptionLabel = nullptr;

@@ -63,8 +63,9 @@ void NewConfigurationDialog::showEvent(QShowEvent *event) {
 void NewConfigurationDialog::accept() {
     // The name is used as typed, untrimmed.
     const QString name = m_nameEdit->text();
-    if (const auto refusal = ConfigName::create(m_ctx.paths.projectsDir, name)) {
-        Messages::error(this, m_ctx.lang[*refusal]);
+    QString failure;
+    if (const auto refusal = ConfigName::create(m_ctx.paths.projectsDir, name, &failure)) {
+        Messages::error(this, failure.isEmpty() ? m_ctx.lang[*refusal] : failure);
         m_nameEdit->setFocus(Qt::OtherFocusReason);
         m_nameEdit->selectAll();
         return;

@@ -220,13 +220,13 @@ void SoftwareOptionsDialog::showEvent(QShowEvent *event) {
 }
 
 void SoftwareOptionsDialog::reloadLanguageList() {
-    m_languageFiles = LanguageList::languageFiles(m_ctx.paths.languageDir);
+    m_languageFiles = LanguageList::languageFiles(m_ctx.paths.languageDirs());
     m_shownPage = 1;
     showLanguagePage(1);
 }
 
 void SoftwareOptionsDialog::showLanguagePage(int number) {
-    const LanguagePage page = LanguageList::languagePage(m_languageFiles, number, m_ctx.paths.languageDir);
+    const LanguagePage page = LanguageList::languagePage(m_languageFiles, number, m_ctx.paths.languageDirs());
     showLanguageInUse();
     m_previousButton->setVisible(page.previousVisible);
     m_nextButton->setVisible(page.nextVisible);

@@ -117,6 +117,7 @@ private slots:
     void changeLanguage();
     void aboutAndHomePage();
     void closeWhenSettingsCannotBeSaved();
+    void unwritableDataFolderIsNamed();
 
 private:
     std::unique_ptr<MainWindow> startIn(const TestUtil::ProgramFolder &folder);
@@ -682,6 +683,41 @@ void TestMainWindow::closeWhenSettingsCannotBeSaved() {
     QVERIFY(!w->isVisible());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].kind, Kind::Error);
+}
+
+void TestMainWindow::unwritableDataFolderIsNamed() {
+    // A data folder that cannot be made (a file stands in its place; this stops root too): said
+    // once after the window appears, named again by New Configuration, not again at close.
+    TestUtil::ProgramFolder folder;
+    folder.write("blocked", "not a folder");
+    const QString data = QDir::toNativeSeparators(folder.file("blocked"));
+    MessageRecorder boxes;
+    auto w = std::make_unique<MainWindow>(folder.path(), nullptr, folder.file("blocked"));
+    w->show();
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Kind::Error);
+    QVERIFY2(boxes.boxes[0].text.contains(data), qPrintable(boxes.boxes[0].text));
+    w->hide();
+    w->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.boxes.size(), 1);
+
+    NewConfigurationDialog *dialog = newDialog(*w);
+    TestUtil::whenShown(dialog, [&] {
+        QTest::keyClicks(child<QLineEdit>(dialog, "E_New_Proj"), "Plant");
+        button(dialog, "Btn_OK")->click();
+        dialog->reject();
+    });
+    button(w.get(), "Btn_New")->click();
+    QCOMPARE(boxes.boxes.size(), 2);
+    const QString projects = QDir::toNativeSeparators(folder.file("blocked/PROJECTS"));
+    QVERIFY2(boxes.last().contains(projects), qPrintable(boxes.last()));
+    QVERIFY(w->context().paths.projectDir.isEmpty());
+
+    button(w.get(), "Btn_Close")->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(TestUtil::readFile(folder.file("blocked")), QByteArray("not a folder"));
 }
 
 QTEST_MAIN(TestMainWindow)

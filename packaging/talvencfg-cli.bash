@@ -1,0 +1,65 @@
+# bash completion for talvencfg-cli
+_talvencfg_cli() {
+    local cur prev command i
+    COMPREPLY=()
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+
+    if [[ $prev == --data ]]; then
+        COMPREPLY=($(compgen -d -- "$cur"))
+        return
+    fi
+    # The command is the first word that is not a global option (or the folder after --data).
+    command=
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            --data) ((i++)) ;;
+            -*) ;;
+            *) command=${COMP_WORDS[i]}; break ;;
+        esac
+    done
+
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "--help --version --data --print-data-dir
+            lang image check ping config comm meters update telegram" -- "$cur"))
+        return
+    fi
+    case $command in
+        lang)
+            if ((COMP_CWORD == i + 1)); then
+                COMPREPLY=($(compgen -W "show check --help" -- "$cur"))
+            elif [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -f -X '!*.lng' -- "$cur") $(compgen -d -- "$cur"))
+            fi
+            ;;
+        image)
+            if ((COMP_CWORD == i + 1)); then
+                COMPREPLY=($(compgen -W "build show --help" -- "$cur"))
+            elif [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "-o --output --json --show-keys --help" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi
+            ;;
+        check)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--strict --help" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -d -- "$cur"))
+            fi
+            ;;
+        ping)
+            COMPREPLY=($(compgen -W "--help" -- "$cur"))
+            ;;
+        *)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--help" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi
+            ;;
+    esac
+}
+complete -F _talvencfg_cli talvencfg-cli

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The installed copy, end to end: test_installed.sh BUILD_DIR (a normal build with the tests).
+# Builds the .deb (scripts/package.sh), checks it (lintian, desktop-file-validate, appstreamcli),
+# unpacks it into a root-owned folder that others may not write, then as the user nobody (65534)
+# with an empty HOME drives the configurator through a whole configuration (tst_installedcopy) and
+# asks talvencfg-cli which data folder it uses. Fails when anything was written into the unpacked
+# program, or the user's files are not where they belong. Needs root.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+uid=65534
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "Not running as root: the installed-copy test needs root to unpack and switch user; skipped."
+    exit 0
+fi
+
+# Packaged from the build that was just tested (its install prefix becomes /usr), which costs
+# seconds; scripts/package.sh alone makes the Release package.
+deb=$("$root/scripts/package.sh" "$build" | tail -n 1)
+echo "== package: $deb =="
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+mkdir "$work/unpacked" "$work/bin" "$work/home" "$work/tmp" "$work/runtime"
+dpkg-deb -x "$deb" "$work/unpacked"
+chown -R root:root "$work/unpacked"
+chmod -R go-w "$work/unpacked"
+chown "$uid:$uid" "$work/home" "$work/tmp" "$work/runtime"
+chmod 700 "$work/runtime"
+program="$work/unpacked/usr/lib/talvencfg"
+
+echo "== checks of the package =="
+lintian --fail-on error "$deb"
+desktop-file-validate "$work/unpacked/usr/share/applications/talvencfg.desktop"
+appstreamcli validate --no-net "$work/unpacked/usr/share/metainfo/example.talvengate.talvencfg.metainfo.xml"
+
+snapshot() { (cd "$work/unpacked" && find . -printf '%p %y %s %m %T@\n' | sort); }
+before=$(snapshot)
+
+as_nobody() {
+    (cd "$work/home" &&
+        env -i PATH=/usr/bin:/bin HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" \
+            LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' "$@")
+}
+
+echo "== the configurator as uid $uid =="
+install -m 755 "$build/tests/gui/tst_installedcopy" "$work/bin/"
+as_nobody TALVEN_INSTALLED_PROGRAM_DIR="$program" \
+    setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$work/bin/tst_installedcopy" >"$work/test.log" 2>&1 ||
+    { cat "$work/test.log"; echo "tst_installedcopy failed" >&2; exit 1; }
+grep -q '^Totals: [1-9][0-9]* passed, 0 failed, 0 skipped' "$work/test.log" || { cat "$work/test.log"; exit 1; }
+
+# The installed program itself starts (through its link on the PATH) and keeps running until
+# stopped; it writes nothing into its own folder either.
+status=0
+as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
+    timeout -s TERM 5 "$work/unpacked/usr/bin/talvencfg" >"$work/start.log" 2>&1 || status=$?
+[[ $status -eq 124 ]] || { cat "$work/start.log"; echo "talvencfg ended early (status $status)" >&2; exit 1; }
+
+data="$work/home/.local/share/talvencfg"
+printed=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
+    "$work/unpacked/usr/bin/talvencfg-cli" --print-data-dir)
+[[ "$printed" == "$data" ]] || { echo "talvencfg-cli --print-data-dir said '$printed', not '$data'" >&2; exit 1; }
+
+for file in Oxlen.xml "PROJECTS/Plant 1/ParGen.xml" "PROJECTS/Plant 1/wMBus_Access.xml" "PROJECTS/Plant 1/bin/bank.bin"; do
+    [[ -f "$data/$file" ]] || { echo "missing in the user's data folder: $file" >&2; exit 1; }
+done
+after=$(snapshot)
+if [[ "$before" != "$after" ]]; then
+    diff <(echo "$before") <(echo "$after") >&2 || true
+    echo "something was written into the unpacked program" >&2
+    exit 1
+fi
+echo "Installed copy: the whole road as uid $uid wrote only $data; talvencfg-cli agrees; lintian," \
+    "desktop-file-validate and appstreamcli passed"
