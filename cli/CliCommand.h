@@ -22,5 +22,6 @@ int runLang(const QStringList &args);
 int runImage(const QStringList &args);
 int runCheck(const QStringList &args);
 int runPing(const QStringList &args);
+int runTelegram(const QStringList &args);
 
 } // namespace Cli
