@@ -14,7 +14,7 @@
 #include <QToolTip>
 
 TelegramActions::TelegramActions(ColumnGrid *grid, QWidget *dialog)
-    : QObject(dialog), m_grid(grid), m_dialog(dialog), m_menu(new QMenu(grid)) {
+    : QObject(dialog), m_grid(grid), m_viewport(grid->viewport()), m_dialog(dialog), m_menu(new QMenu(grid)) {
     setObjectName(QStringLiteral("TelegramActions"));
     m_menu->setObjectName(QStringLiteral("TelegramMenu"));
     QAction *fill = m_menu->addAction(QStringLiteral("Fill from telegram…"));
@@ -26,7 +26,7 @@ TelegramActions::TelegramActions(ColumnGrid *grid, QWidget *dialog)
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &TelegramActions::showMenu);
-    m_grid->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 int TelegramActions::currentDataRow() const {
@@ -104,14 +104,14 @@ QString TelegramActions::cellToolTip(int row, int column) const {
 }
 
 bool TelegramActions::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_grid->viewport() && event->type() == QEvent::ToolTip) {
+    // Only the pointer is compared: the filter also sees the events of the grid's destruction.
+    if (watched == m_viewport && event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = m_grid->indexAt(help->pos());
         const QString hint = index.isValid() ? cellToolTip(index.row(), index.column()) : QString();
-        if (hint.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), hint, m_grid->viewport());
+        if (hint.isEmpty()) // other cells keep whatever tip the grid gives them
+            return QObject::eventFilter(watched, event);
+        QToolTip::showText(help->globalPos(), hint, m_viewport);
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -36,6 +36,7 @@ private:
     [[nodiscard]] int currentDataRow() const;
 
     ColumnGrid *m_grid;
+    QWidget *m_viewport; // the grid's, whose tooltip events this filters
     QWidget *m_dialog;
     QMenu *m_menu;
 };
