@@ -3,11 +3,17 @@
 #include "common/LanguageTable.h"
 #include "image/ConfigCheck.h"
 #include "image/ConfigWarnings.h"
+#include "meters/AccessValidation.h"
+#include "meters/MeterIdentity.h"
+#include "meters/TelegramCheck.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -54,6 +60,108 @@ CheckResult checkConfiguration(const AppPaths &paths) {
     return result;
 }
 
+QString idsText(const MeterIds &ids) {
+    return QStringLiteral("%1 %2, id %3, version %4, device type %5 (%6)")
+        .arg(MeterIdentity::manufacturerLetters(ids.manufacturer),
+             MeterIdentity::hexText(ids.manufacturer, 4), MeterIdentity::printedId(ids.address),
+             MeterIdentity::hexText(ids.version, 2), MeterIdentity::hexText(ids.deviceType, 2),
+             MeterIdentity::mediumName(ids.deviceType));
+}
+
+QJsonObject idsJson(const MeterIds &ids) {
+    return {
+        {QStringLiteral("manufacturer"), MeterIdentity::manufacturerLetters(ids.manufacturer)},
+        {QStringLiteral("manufacturer_id"), MeterIdentity::hexText(ids.manufacturer, 4)},
+        {QStringLiteral("id"), MeterIdentity::printedId(ids.address)},
+        {QStringLiteral("address"), MeterIdentity::hexText(ids.address, 8)},
+        {QStringLiteral("version"), MeterIdentity::hexText(ids.version, 2)},
+        {QStringLiteral("device_type"), MeterIdentity::hexText(ids.deviceType, 2)},
+        {QStringLiteral("medium"), MeterIdentity::mediumName(ids.deviceType)},
+    };
+}
+
+QString rowText(const RowHearing &row) {
+    switch (row.state) {
+    case RowKeyState::NotHeard:
+        return QStringLiteral("not heard");
+    case RowKeyState::Correct:
+        return QStringLiteral("heard, the key opens its telegrams");
+    case RowKeyState::Wrong:
+        return QStringLiteral("heard, the key does NOT open its telegrams");
+    case RowKeyState::Missing:
+        return QStringLiteral("heard, it encrypts but the row has no key switched on");
+    case RowKeyState::NotNeeded:
+        return QStringLiteral("heard, it does not encrypt: no key needed");
+    case RowKeyState::Unsupported:
+        break;
+    }
+    return QStringLiteral("heard, encrypted in a way this program cannot check");
+}
+
+// check CONFIG_DIR --telegrams FILE: the list's enabled rows against captured telegrams. Exit 1 when
+// a heard meter's key is wrong or missing, 2 when the list or the file cannot be read.
+int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
+    QList<AccessRow> rows;
+    QString error;
+    if (!readAccessList(paths.accessFile, &rows, &error))
+        return Cli::fail(QStringLiteral("check: %1").arg(error));
+    QFile input(file);
+    constexpr qint64 MaxSize = 1 << 20;
+    if (!input.open(QIODevice::ReadOnly))
+        return Cli::fail(QStringLiteral("check: %1: %2").arg(file, input.errorString()));
+    if (input.size() > MaxSize)
+        return Cli::fail(QStringLiteral("check: %1 is larger than 1 MiB").arg(file));
+    const TelegramCheckResult result =
+        checkTelegrams(rows, telegramLines(QString::fromUtf8(input.read(MaxSize))));
+
+    if (json) {
+        QJsonArray rowArray, strangerArray, unreadableArray;
+        for (const RowHearing &row : result.rows) {
+            QJsonObject o = idsJson(row.ids);
+            o.insert(QStringLiteral("row"), row.row);
+            o.insert(QStringLiteral("mnemonic"), row.mnemonic);
+            o.insert(QStringLiteral("heard"), row.state != RowKeyState::NotHeard);
+            o.insert(QStringLiteral("telegrams"), row.telegrams);
+            o.insert(QStringLiteral("key"), rowKeyStateName(row.state));
+            rowArray.append(o);
+        }
+        for (const StrangerMeter &s : result.strangers) {
+            QJsonObject o = idsJson(s.ids);
+            o.insert(QStringLiteral("telegrams"), s.telegrams);
+            o.insert(QStringLiteral("security"), s.security);
+            strangerArray.append(o);
+        }
+        for (const UnreadableLine &u : result.unreadable)
+            unreadableArray.append(
+                QJsonObject{{QStringLiteral("line"), u.line}, {QStringLiteral("error"), u.error}});
+        const QJsonObject all{{QStringLiteral("rows"), rowArray},
+                              {QStringLiteral("not_in_list"), strangerArray},
+                              {QStringLiteral("not_telegrams"), unreadableArray},
+                              {QStringLiteral("failed"), result.failed()}};
+        Cli::out() << QJsonDocument(all).toJson(QJsonDocument::Indented);
+    } else {
+        QTextStream &out = Cli::out();
+        for (const RowHearing &row : result.rows) {
+            out << "row " << row.row;
+            if (!row.mnemonic.isEmpty())
+                out << " (" << row.mnemonic << ')';
+            out << ": " << idsText(row.ids) << ": " << rowText(row);
+            if (row.telegrams > 0)
+                out << " [" << row.telegrams << (row.telegrams == 1 ? " telegram]" : " telegrams]");
+            out << '\n';
+        }
+        if (result.rows.isEmpty())
+            out << "the list has no enabled rows\n";
+        for (const StrangerMeter &s : result.strangers)
+            out << "not in the list: " << idsText(s.ids) << ", security " << s.security << " [" << s.telegrams
+                << (s.telegrams == 1 ? " telegram]" : " telegrams]") << '\n';
+        for (const UnreadableLine &u : result.unreadable)
+            out << QDir::toNativeSeparators(file) << ": line " << u.line << ": not a telegram: " << u.error
+                << '\n';
+    }
+    return result.failed() ? 1 : 0;
+}
+
 } // namespace
 
 namespace Cli {
@@ -65,6 +173,16 @@ int runCheck(const QStringList &args) {
                        "prints every failure, then every warning; exit 1 when there is a failure."));
     const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("exit 1 on a warning as well"));
     parser.addOption(strict);
+    const QCommandLineOption telegrams(QStringLiteral("telegrams"),
+                                       QStringLiteral("instead, hold the enabled rows against the telegrams "
+                                                      "in FILE (hex, one per line; # starts a comment line): "
+                                                      "heard or not, and whether each key opens its meter's "
+                                                      "telegrams; exit 1 when a key is wrong or missing"),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("with --telegrams: one JSON object"));
+    parser.addOption(telegrams);
+    parser.addOption(json);
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("CONFIG"),
                                  QStringLiteral("a configuration in PROJECTS, or a configuration folder"));
@@ -76,6 +194,8 @@ int runCheck(const QStringList &args) {
     AppPaths paths;
     if (QString error; !resolveConfiguration(positional.first(), &paths, &error))
         return fail(QStringLiteral("check: %1").arg(error), 1);
+    if (parser.isSet(telegrams))
+        return checkTelegramFile(paths, parser.value(telegrams), parser.isSet(json));
     const CheckResult result = checkConfiguration(paths);
     return result.failed || (result.warned && parser.isSet(strict)) ? 1 : 0;
 }

@@ -37,6 +37,7 @@ int runConfig(const QStringList &args);
 int runComm(const QStringList &args);
 int runMeters(const QStringList &args);
 int runUpdate(const QStringList &args);
+int runTelegram(const QStringList &args);
 
 // The Update Device dialog's connection test: 0 when the device answered, 1 when it did not, 2 when
 // the address or the system refused; *message gets the dialog's result text (and the reason).

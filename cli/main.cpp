@@ -43,8 +43,14 @@ Commands:
   image show FILE [--json] [--show-keys]
                               decode a bank.bin for a person
   check CONFIG [--strict]     validate a configuration's files as the dialogs do; warn of traps
+  check CONFIG --telegrams FILE [--json]
+                              hold the list's meters against captured telegrams: heard or
+                              not, and whether each key opens them; exit 1 wrong or missing
   ping ADDRESS                test the connection to a device as the Update Device dialog
                               does; exit 0 found, 1 not found, 2 error
+  telegram show TELEGRAM [--key KEY] [--json]
+                              decode a wM-Bus telegram (hex, or - for lines on standard
+                              input) and tell whether KEY opens it; exit 1 wrong key
 
 Run 'talvencfg-cli COMMAND --help' for a command's options.
 
@@ -130,5 +136,7 @@ int main(int argc, char *argv[]) {
         return Cli::runMeters(args);
     if (command == QLatin1String("update"))
         return Cli::runUpdate(args);
+    if (command == QLatin1String("telegram"))
+        return Cli::runTelegram(args);
     return Cli::fail(QStringLiteral("unknown command '%1'; see 'talvencfg-cli --help'").arg(command));
 }

@@ -1,5 +1,7 @@
 #include "meters/AccessClipboard.h"
 
+#include "meters/TelegramCells.h"
+
 namespace AccessClipboard {
 
 namespace {
@@ -83,6 +85,14 @@ QList<CellText> pastePlacement(const QString &clipboard, int row, int column) {
             const QStringList texts = keyCellTexts(*key);
             for (int k = 0; k < texts.size(); ++k)
                 cells << CellText{row, FirstKeyColumn + k, texts[k]};
+            return cells;
+        }
+    }
+    // A telegram pasted into a Manufacturer ID cell gives the row the ids of the meter that sent it.
+    if (column == ManufacturerIdColumn && table.size() == 1 && table[0].size() == 1) {
+        if (const auto ids = TelegramCells::idCellTexts(table[0][0])) {
+            for (int k = 0; k < ids->size(); ++k)
+                cells << CellText{row, ManufacturerIdColumn + k, ids->at(k)};
             return cells;
         }
     }

@@ -17,7 +17,8 @@ namespace AccessClipboard {
 
 constexpr int LastRow = AccessMaxRows;
 constexpr int LastColumn = AccessColumnCount;
-constexpr int FirstKeyColumn = 1 + AccessKey1; // Key1 (column 6); Key16 is column 21
+constexpr int ManufacturerIdColumn = 1 + AccessManufacturerId; // Address, Version, Device Type follow
+constexpr int FirstKeyColumn = 1 + AccessKey1;                 // Key1 (column 6); Key16 is column 21
 constexpr int LastKeyColumn = FirstKeyColumn + AccessKeyBytes - 1;
 
 using KeyBytes = std::array<quint8, AccessKeyBytes>;
@@ -41,8 +42,10 @@ struct CellText {
 };
 
 // Where a paste at the current cell (row, column) puts which text. A single key text pasted into a
-// key cell fills Key1 to Key16 of that row; anything else is placed verbatim right and down from
-// the current cell, clipped at the last row and column. Nothing for a current cell outside the data.
+// key cell fills Key1 to Key16 of that row; a telegram (hex) pasted into a Manufacturer ID cell
+// fills that row's Manufacturer ID, Address, Version and Device Type; anything else is placed verbatim right
+// and down from the current cell, clipped at the last row and column. Nothing for a current cell outside the
+// data.
 [[nodiscard]] QList<CellText> pastePlacement(const QString &clipboard, int row, int column);
 
 } // namespace AccessClipboard

@@ -2,11 +2,11 @@
 // a configuration "Demo" with sample values is prepared in a temporary program folder, the main
 // window is built on it, and each window is shown and grabbed.
 // Usage: talven_screenshots [--language LANGUAGE] OUTPUT_FOLDER [NAME...]
-//   NAME: main_window, update_notice, set_communication, wmbus_access, update_device,
-//   wmbus_access_decimal_key, update_device_refused, updater_progress, updater_verdict (default:
-//   all). The last two run the stand-in updater of the
-//   built program folder against its device simulator on a loopback address and take the
-//   progress window while it runs and once it has ended.
+//   NAME: main_window, update_notice, set_communication, wmbus_access, wmbus_access_telegram (with
+//   the telegram menu open on a row), update_device, wmbus_access_decimal_key,
+//   update_device_refused, updater_progress, updater_verdict (default: all). The last two run the
+//   stand-in updater of the built program folder against its device simulator on a loopback
+//   address and take the progress window while it runs and once it has ended.
 //   Without --language the windows speak English and the pictures are NAME.png; with it, the
 //   language file of that name from the built program folder is used and they are
 //   NAME_LANGUAGE.png. (scripts/screenshots.sh runs it.)
@@ -21,12 +21,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -153,6 +156,34 @@ bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QS
     return ok;
 }
 
+// wM-Bus Access with the telegram menu of its second row open. The menu is a window of its own, so
+// it is drawn onto the dialog's picture where it stands.
+bool saveWithMenu(QWidget *dialog, const QString &path) {
+    dialog->show();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    auto *grid = dialog->findChild<QTableWidget *>(QStringLiteral("ASG"));
+    if (!grid)
+        return false;
+    const QPoint at = grid->visualRect(grid->model()->index(2, 3)).center();
+    grid->setCurrentCell(2, 3);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &event);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    auto *menu = grid->findChild<QMenu *>(QStringLiteral("TelegramMenu"));
+    QPixmap picture = dialog->grab();
+    if (menu && menu->isVisible()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(dialog->mapFromGlobal(menu->pos()), menu->grab());
+        menu->hide();
+    }
+    const bool ok = menu && picture.save(path, "PNG");
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    dialog->hide();
+    return ok;
+}
+
 // Copies the shipped language files (and flag pictures) into `programDir` and makes `language`
 // the one the program starts with; false when there is no such language.
 bool useLanguage(const QString &programDir, const QString &language) {
@@ -227,6 +258,7 @@ int main(int argc, char **argv) {
          }},
         {QStringLiteral("set_communication"), [&] { return dialog("FParGen"); }},
         {QStringLiteral("wmbus_access"), [&] { return dialog("FwMBus_Access"); }},
+        {QStringLiteral("wmbus_access_telegram"), [&] { return dialog("FwMBus_Access"); }},
         {QStringLiteral("update_device"), [&] { return dialog("FBootTCP"); }},
         // Key bytes and an address typed as plain digits: read as decimal, so marked.
         {QStringLiteral("wmbus_access_decimal_key"),
@@ -291,7 +323,10 @@ int main(int argc, char **argv) {
             ok = false;
             continue;
         }
-        ok = save(shown, QDir(out).filePath(file + QStringLiteral(".png"))) && ok;
+        const QString path = QDir(out).filePath(file + QStringLiteral(".png"));
+        ok = (name == QLatin1String("wmbus_access_telegram") ? saveWithMenu(shown, path)
+                                                             : save(shown, path)) &&
+             ok;
     }
     return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/RowGlyphs.h"
+#include "meters/ui/TelegramActions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -101,6 +102,7 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     connect(m_grid, &QTableWidget::cellChanged, this, &MeterAccessDialog::onCellChanged);
     connect(m_grid, &ColumnGrid::copyRequested, this, &MeterAccessDialog::copyCells);
     connect(m_grid, &ColumnGrid::pasteRequested, this, &MeterAccessDialog::pasteCells);
+    new TelegramActions(m_grid, this); // context menu and id hints for captured telegrams
 
     m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
     m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");

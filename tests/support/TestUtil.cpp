@@ -39,8 +39,14 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 }
 
 RunResult runCli(const QStringList &arguments) {
+    return runCli(arguments, QByteArray());
+}
+
+RunResult runCli(const QStringList &arguments, const QByteArray &input) {
     QProcess process;
     process.start(QStringLiteral(TALVEN_CLI), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     RunResult result;
     if (!process.waitForFinished(60000)) {
         process.kill();

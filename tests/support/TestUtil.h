@@ -40,5 +40,7 @@ struct RunResult {
     QByteArray err;
 };
 RunResult runCli(const QStringList &arguments);
+// The same with `input` on the program's standard input.
+RunResult runCli(const QStringList &arguments, const QByteArray &input);
 
 } // namespace TestUtil

@@ -1,0 +1,132 @@
+#include "cli/CliCommand.h"
+#include "meters/AccessClipboard.h"
+#include "meters/MeterIdentity.h"
+#include "meters/Telegram.h"
+
+#include <QCommandLineParser>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+
+using MeterIdentity::hexText;
+
+// The fields of one telegram, in the order they are printed.
+QList<QPair<QString, QString>> fields(const Telegram &t, KeyVerdict verdict) {
+    return {
+        {QStringLiteral("manufacturer"), MeterIdentity::manufacturerLetters(t.manufacturer)},
+        {QStringLiteral("manufacturer_id"), hexText(t.manufacturer, 4)},
+        {QStringLiteral("id"), MeterIdentity::printedId(t.address)},
+        {QStringLiteral("address"), hexText(t.address, 8)},
+        {QStringLiteral("version"), hexText(t.version, 2)},
+        {QStringLiteral("device_type"), hexText(t.deviceType, 2)},
+        {QStringLiteral("medium"), MeterIdentity::mediumName(t.deviceType)},
+        {QStringLiteral("ci"), hexText(t.ci, 2)},
+        {QStringLiteral("security"), securityName(t.security)},
+        {QStringLiteral("key"), keyVerdictName(verdict)},
+    };
+}
+
+void printText(const Telegram &t, KeyVerdict verdict) {
+    QTextStream &out = Cli::out();
+    for (const auto &[name, value] : fields(t, verdict))
+        out << name << ": " << value << '\n';
+    if (t.hasLongHeader) // the meter behind a radio adapter, whose identity the IV uses
+        out << "long header: " << MeterIdentity::manufacturerLetters(t.headerManufacturer) << ' '
+            << hexText(t.headerManufacturer, 4) << ", id " << MeterIdentity::printedId(t.headerAddress)
+            << ", version " << hexText(t.headerVersion, 2) << ", device type "
+            << hexText(t.headerDeviceType, 2) << " (" << MeterIdentity::mediumName(t.headerDeviceType)
+            << ")\n";
+    if (t.hadBlockCrcs)
+        out << "frame: format A, block CRCs checked and removed\n";
+}
+
+void printJson(const Telegram &t, KeyVerdict verdict) {
+    QJsonObject object;
+    for (const auto &[name, value] : fields(t, verdict))
+        object.insert(name, value);
+    Cli::out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+}
+
+} // namespace
+
+namespace Cli {
+
+int runTelegram(const QStringList &args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Decode wM-Bus telegrams (hex, from the length byte on; block CRCs of format A are checked and "
+        "removed) and tell whether a key opens them. Exit 0 when decoded and the key is correct, not "
+        "needed or not given, 1 when the key is wrong, 2 for input that is not a telegram."));
+    const QCommandLineOption keyOption(
+        QStringLiteral("key"), QStringLiteral("the meter's key, 32 hex digits"), QStringLiteral("KEY"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("one JSON object per telegram, one per line"));
+    parser.addOption(keyOption);
+    parser.addOption(jsonOption);
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("show"), QStringLiteral("the action: show"));
+    parser.addPositionalArgument(QStringLiteral("TELEGRAM"),
+                                 QStringLiteral("the telegram as hex, or - to read one telegram per line "
+                                                "from standard input"));
+    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
+        return exitCode;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2 || positional.first() != QLatin1String("show"))
+        return fail(QStringLiteral("telegram: use 'telegram show TELEGRAM [--key KEY] [--json]'"));
+    std::optional<AesKey> key;
+    if (parser.isSet(keyOption)) {
+        key = AccessClipboard::parseKeyText(parser.value(keyOption));
+        if (!key)
+            return fail(QStringLiteral("telegram: the key is not 32 hexadecimal digits"));
+    }
+
+    // Each input line with its number (0 for the argument itself).
+    QList<QPair<int, QString>> inputs;
+    if (positional.at(1) == QLatin1String("-")) {
+        QTextStream in(stdin);
+        int number = 0;
+        QString line;
+        while (in.readLineInto(&line)) {
+            ++number;
+            const QString trimmed = line.trimmed();
+            if (!trimmed.isEmpty() && !trimmed.startsWith(u'#'))
+                inputs.append({number, trimmed});
+        }
+        if (inputs.isEmpty())
+            return fail(QStringLiteral("telegram: no telegram on standard input"));
+    } else {
+        inputs.append({0, positional.at(1)});
+    }
+
+    int result = 0;
+    bool first = true;
+    for (const auto &[number, text] : inputs) {
+        Telegram telegram;
+        QString error;
+        if (!decodeTelegramText(text, &telegram, &error)) {
+            out().flush();
+            err() << "talvencfg-cli: telegram: "
+                  << (number ? QStringLiteral("line %1: ").arg(number) : QString())
+                  << "not a telegram: " << error << Qt::endl;
+            result = 2;
+            continue;
+        }
+        const KeyVerdict verdict = telegramKeyVerdict(telegram, key);
+        if (verdict == KeyVerdict::Wrong && result == 0)
+            result = 1;
+        if (parser.isSet(jsonOption)) {
+            printJson(telegram, verdict);
+        } else {
+            if (!first)
+                out() << '\n';
+            printText(telegram, verdict);
+        }
+        first = false;
+    }
+    return result;
+}
+
+} // namespace Cli

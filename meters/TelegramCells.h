@@ -1,0 +1,27 @@
+#pragma once
+
+#include "meters/AccessList.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// What the wM-Bus Access grid takes from a telegram and says about it, without a window.
+namespace TelegramCells {
+
+// The Manufacturer ID, Address, Version and Device Type cells for the meter that sent the telegram
+// in `text` (hex), in the list's text form ("0x2C2D", "0x75175732", "0x1B", "0x16"); nothing when
+// the text is not a telegram (*error then says why).
+[[nodiscard]] std::optional<QStringList> idCellTexts(QStringView text, QString *error = nullptr);
+
+// The hint shown on a Manufacturer ID cell (its three letters) or a Device Type cell (the medium);
+// empty for other columns and for texts that are no number in range.
+[[nodiscard]] QString idCellHint(int accessColumn, QStringView text);
+
+// In plain words, for each telegram line of `text`: which meter sent it, whether it is the meter
+// of the row (number `rowNumber`, counting from 1) and whether the row's key opens it.
+[[nodiscard]] QString keyCheckReport(const AccessRow &row, int rowNumber, const QString &text);
+
+} // namespace TelegramCells

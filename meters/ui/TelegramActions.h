@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class ColumnGrid;
+class QMenu;
+class QPoint;
+class QWidget;
+
+// The wM-Bus Access grid's help with captured telegrams: a context menu on a row with "Fill from
+// telegram..." (the row takes the sender's ids) and "Check key with telegram..." (says in plain
+// words whether the row names that meter and whether its key opens it), and hints on the
+// Manufacturer ID and Device Type cells (the three letters, the medium). Texts are English, not
+// in the language table. Keys are only read from the grid, never shown or passed on.
+class TelegramActions : public QObject {
+    Q_OBJECT
+public:
+    TelegramActions(ColumnGrid *grid, QWidget *dialog);
+
+    // For tests: the hint a data cell shows (grid coordinates), empty for none.
+    [[nodiscard]] QString cellToolTip(int row, int column) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showMenu(const QPoint &position);
+    void fillFromTelegram();
+    void checkKeyWithTelegram();
+    // Asks for pasted telegrams; nothing when the user cancels.
+    [[nodiscard]] std::optional<QString> askForTelegrams(const QString &title, const QString &label);
+    // The grid row the actions work on: the current one, the first data row when there is none.
+    [[nodiscard]] int currentDataRow() const;
+
+    ColumnGrid *m_grid;
+    QWidget *m_viewport; // the grid's, whose tooltip events this filters
+    QWidget *m_dialog;
+    QMenu *m_menu;
+};

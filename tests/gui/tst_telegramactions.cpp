@@ -1,0 +1,138 @@
+#include "meters/ui/AccessGrid.h"
+#include "meters/ui/ColumnGrid.h"
+#include "meters/ui/MeterAccessDialog.h"
+#include "meters/ui/TelegramActions.h"
+#include "tests/support/TestUtil.h"
+#include "tests/support/gui/MessageRecorder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// The wM-Bus Access dialog's help with captured telegrams. The telegram is built in tst_telegram.cpp
+// (KAM 75175732, version 1B, cold water; how it was made is given there).
+namespace {
+
+const char EllCtr[] = "1D442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF65049461BC";
+
+template <typename T> T *child(const QObject &parent, const char *name) {
+    T *found = parent.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// Once the telegram input shows, types `text` into it and presses OK.
+void answerInput(QWidget &dialog, const QString &text) {
+    auto *timer = new QTimer(&dialog);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, timer, text] {
+        auto *input = dialog.findChild<QInputDialog *>(QStringLiteral("TelegramInput"));
+        if (!input || !input->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto *edit = input->findChild<QPlainTextEdit *>();
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+        input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    timer->start();
+}
+
+// Right-clicks the grid's data row and chooses the menu entry `action`.
+void chooseFromMenu(ColumnGrid *grid, int row, const char *action) {
+    const QPoint at = grid->visualRect(grid->model()->index(row, AccessGrid::column(AccessAddress))).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &event);
+    auto *menu = child<QMenu>(*grid, "TelegramMenu");
+    QTRY_VERIFY(menu->isVisible());
+    menu->setActiveAction(child<QAction>(*menu, action));
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+QStringList rowTexts(const ColumnGrid *grid, int row) {
+    QStringList cells;
+    for (int c = 0; c < AccessColumnCount; ++c)
+        cells << grid->cellText(row, AccessGrid::column(c));
+    return cells;
+}
+
+} // namespace
+
+class TestTelegramActions : public QObject {
+    Q_OBJECT
+private slots:
+    void fillFromTelegram();
+};
+
+// "Fill from telegram..." gives the row under the pointer the sender's ids in the list's text form and
+// changes nothing else; a text that is no telegram is refused with its reason. The id cells then
+// show the letters and the medium as hints, and a telegram pasted into a Manufacturer ID cell fills
+// the same way.
+void TestTelegramActions::fillFromTelegram() {
+    TestUtil::CurrentConfiguration f;
+    MeterAccessDialog dlg(f.ctx, nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    MessageRecorder messages;
+    auto *grid = child<ColumnGrid>(dlg, "ASG");
+    const int row = AccessGrid::row(2);
+    grid->setCellText(row, AccessGrid::column(AccessEnable), QStringLiteral("Y"));
+    grid->setCellText(row, AccessGrid::column(AccessAddress), QStringLiteral("12345678")); // the typing trap
+    grid->setCellText(row, AccessGrid::column(AccessKey1), QStringLiteral("0x11"));
+    grid->setCellText(row, AccessGrid::column(AccessMnemonic), QStringLiteral("kitchen"));
+    QStringList expected = rowTexts(grid, row);
+    const QStringList rowAbove = rowTexts(grid, row - 1);
+
+    answerInput(dlg, QStringLiteral("0x") + EllCtr);
+    chooseFromMenu(grid, row, "Act_FillFromTelegram");
+    expected[AccessManufacturerId] = QStringLiteral("0x2C2D");
+    expected[AccessAddress] = QStringLiteral("0x75175732");
+    expected[AccessVersion] = QStringLiteral("0x1B");
+    expected[AccessDeviceType] = QStringLiteral("0x16");
+    QTRY_COMPARE(rowTexts(grid, row), expected);
+    QCOMPARE(rowTexts(grid, row - 1), rowAbove);
+    QVERIFY(messages.boxes.isEmpty());
+
+    auto *actions = child<TelegramActions>(dlg, "TelegramActions");
+    QCOMPARE(actions->cellToolTip(row, AccessGrid::column(AccessManufacturerId)), QStringLiteral("KAM"));
+    QCOMPARE(actions->cellToolTip(row, AccessGrid::column(AccessDeviceType)), QStringLiteral("Cold water"));
+    QCOMPARE(actions->cellToolTip(row, AccessGrid::column(AccessAddress)), QString());
+
+    answerInput(dlg, QStringLiteral("1D442D2C"));
+    chooseFromMenu(grid, row - 1, "Act_FillFromTelegram");
+    QTRY_COMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.last(),
+             QStringLiteral("This is not a telegram: the length byte 0x1D calls for 30 bytes "
+                            "(36 with block CRCs), but there are 4."));
+    QCOMPARE(rowTexts(grid, row - 1), rowAbove);
+
+    // The row's key (0x11 and blanks) is not switched on: the dialog says so in plain words.
+    answerInput(dlg, QString::fromLatin1(EllCtr));
+    chooseFromMenu(grid, row, "Act_CheckKeyWithTelegram");
+    QTRY_COMPARE(messages.boxes.size(), 2);
+    QCOMPARE(messages.last(Messages::Kind::Information),
+             QStringLiteral(
+                 "Sent by KAM (0x2C2D), meter id 75175732, version 0x1B, device type 0x16 (Cold water). "
+                 "This is the meter of row 3. It is encrypted, but the row has no usable key switched "
+                 "on."));
+
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(EllCtr));
+    grid->setCurrentCell(row + 1, AccessGrid::column(AccessManufacturerId));
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(rowTexts(grid, row + 1).mid(AccessManufacturerId, 4),
+             (QStringList{"0x2C2D", "0x75175732", "0x1B", "0x16"}));
+}
+
+QTEST_MAIN(TestTelegramActions)
+#include "tst_telegramactions.moc"

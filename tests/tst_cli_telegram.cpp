@@ -1,0 +1,207 @@
+#include "meters/AccessClipboard.h"
+#include "meters/AccessList.h"
+#include "tests/support/TestUtil.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+// talvencfg-cli telegram show and check --telegrams. The telegrams are those of tst_telegram.cpp
+// (sources and how they were made are given there).
+namespace {
+
+const char Mode5Short[] = "1E44A2057856341200037A350010051E34C77CFE6C59B154B663297FE6C3F7"; // AMB 12345678
+const char Mode5Key[] = "000102030405060708090A0B0C0D0E0F";
+const char EllCtr[] = "1D442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF65049461BC"; // KAM 75175732
+const char EllKey[] = "D3E1A05C6B27F48890113C5DEA7F2461";
+const char Mode5Long[] =
+    "3644534644332211013772214365873A6342075C002005B6205ED5C2B34D4030D54105D0FCD019B7D881A788"
+    "CA55C4B694B9A0D82996D9"; // adapter QRS 11223344
+
+AccessRow meterRow(const QString &manufacturer, const QString &address, const QString &version,
+                   const QString &type, const QString &key, const QString &mnemonic) {
+    AccessRow row;
+    row[AccessEnable] = QStringLiteral("Y");
+    row[AccessManufacturerId] = manufacturer;
+    row[AccessAddress] = address;
+    row[AccessVersion] = version;
+    row[AccessDeviceType] = type;
+    if (const auto bytes = AccessClipboard::parseKeyText(key)) {
+        const QStringList cells = AccessClipboard::keyCellTexts(*bytes);
+        for (int i = 0; i < AccessKeyBytes; ++i)
+            row[AccessKey1 + i] = cells.at(i);
+        row[AccessKeyEnable] = QStringLiteral("Y");
+    } else {
+        row[AccessKeyEnable] = QStringLiteral("N");
+    }
+    row[AccessMnemonic] = mnemonic;
+    return row;
+}
+
+} // namespace
+
+class TestCliTelegram : public QObject {
+    Q_OBJECT
+private slots:
+    void showText();
+    void show_data();
+    void show();
+    void showJsonFromInput();
+    void checkTelegrams();
+};
+
+void TestCliTelegram::showText() {
+    const auto r = TestUtil::runCli({"telegram", "show", EllCtr, "--key", EllKey});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("manufacturer: KAM\n"
+                                                      "manufacturer_id: 0x2C2D\n"
+                                                      "id: 75175732\n"
+                                                      "address: 0x75175732\n"
+                                                      "version: 0x1B\n"
+                                                      "device_type: 0x16\n"
+                                                      "medium: Cold water\n"
+                                                      "ci: 0x8D\n"
+                                                      "security: aes-ctr-ell\n"
+                                                      "key: correct\n"));
+    const auto lng = TestUtil::runCli({"telegram", "show", Mode5Long});
+    QCOMPARE(lng.exitCode, 0);
+    QVERIFY2(
+        lng.out.contains("key: not given\nlong header: XYZ 0x633A, id 87654321, version 0x42, device type "
+                         "0x07 (Water)\n"),
+        lng.out.constData());
+}
+
+void TestCliTelegram::show_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // a line of standard output
+    QTest::addColumn<QString>("err"); // part of standard error
+    // clang-format off
+    QTest::newRow("right key")     << QStringList{Mode5Short, "--key", Mode5Key} << 0 << "key: correct" << "";
+    QTest::newRow("key with blanks") << QStringList{Mode5Short, "--key", "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"}
+                                   << 0 << "key: correct" << "";
+    QTest::newRow("wrong key")     << QStringList{Mode5Short, "--key", EllKey} << 1 << "key: wrong" << "";
+    QTest::newRow("no key")        << QStringList{Mode5Short} << 0 << "key: not given" << "";
+    QTest::newRow("format A")      << QStringList{"1E44A20578563412000386D57A350010051E34C77CFE6C59B154B663262F297FE6C3F7CCEE"}
+                                   << 0 << "frame: format A, block CRCs checked and removed" << "";
+    QTest::newRow("not hex")       << QStringList{"1E44G"} << 2 << "" << "not a telegram: 'G' is no hexadecimal digit";
+    QTest::newRow("truncated")     << QStringList{QString(Mode5Short).chopped(2)} << 2 << "" << "calls for 31 bytes";
+    QTest::newRow("bad key")       << QStringList{Mode5Short, "--key", "0011"} << 2 << "" << "not 32 hexadecimal digits";
+    QTest::newRow("no telegram")   << QStringList{} << 2 << "" << "use 'telegram show";
+    // clang-format on
+}
+
+void TestCliTelegram::show() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const auto r = TestUtil::runCli(QStringList{"telegram", "show"} + arguments);
+    QVERIFY2(r.exitCode == exitCode, r.out + r.err);
+    if (!out.isEmpty())
+        QVERIFY2(QString::fromUtf8(r.out).split(u'\n').contains(out), r.out.constData());
+    QVERIFY2(QString::fromUtf8(r.err).contains(err), r.err.constData());
+}
+
+// "-" reads one telegram per line; each gives one JSON object with exactly the documented fields.
+void TestCliTelegram::showJsonFromInput() {
+    const QByteArray input = QByteArray("# two meters\n\n") + EllCtr + "\n  " + Mode5Short + "  \nnot hex\n";
+    const auto r = TestUtil::runCli({"telegram", "show", "-", "--json", "--key", EllKey}, input);
+    QCOMPARE(r.exitCode, 2); // the last line is no telegram
+    QVERIFY2(r.err.contains("line 5: not a telegram"), r.err.constData());
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    const QJsonObject first = QJsonDocument::fromJson(lines.at(0)).object();
+    const QJsonObject expected{{"manufacturer", "KAM"},     {"manufacturer_id", "0x2C2D"},
+                               {"id", "75175732"},          {"address", "0x75175732"},
+                               {"version", "0x1B"},         {"device_type", "0x16"},
+                               {"medium", "Cold water"},    {"ci", "0x8D"},
+                               {"security", "aes-ctr-ell"}, {"key", "correct"}};
+    QCOMPARE(first, expected);
+    const QJsonObject second = QJsonDocument::fromJson(lines.at(1)).object();
+    QCOMPARE(second.value("manufacturer").toString(), QStringLiteral("AMB"));
+    QCOMPARE(second.value("key").toString(), QStringLiteral("wrong"));
+
+    const auto good = TestUtil::runCli({"telegram", "show", "-", "--json"}, QByteArray(EllCtr) + "\n");
+    QCOMPARE(good.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(good.out).object().value("key").toString(), QStringLiteral("not given"));
+}
+
+// One meter whose key opens its telegrams, one whose key does not, one not heard, a switched-off row
+// and a meter the list does not hold.
+void TestCliTelegram::checkTelegrams() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    AccessRow off = meterRow("0x4653", "0x11223344", "1", "0x37", "", "adapter, switched off");
+    off[AccessEnable] = QStringLiteral("N");
+    const QList<AccessRow> rows{
+        meterRow("0x05A2", "0x12345678", "0", "3", Mode5Key, "gas"),
+        meterRow("11309", "0x75175732", "0x1B", "$16", Mode5Key, "cold water"), // 11309 = 0x2C2D
+        meterRow("0x2C2D", "12345678", "0x1B", "0x16", EllKey, "typed as decimal"),
+        off,
+    };
+    QString error;
+    QVERIFY2(saveAccessList(dir.filePath("wMBus_Access.xml"), rows, &error), qPrintable(error));
+    const QString file = dir.filePath("heard.txt");
+    TestUtil::writeFile(file, QByteArray("# captured on site\n") + Mode5Short + "\n" + EllCtr + "\n" +
+                                  EllCtr + "\n" + Mode5Long + "\n0x12\n");
+
+    const auto r = TestUtil::runCli({"check", dir.path(), "--telegrams", file});
+    QCOMPARE(r.exitCode, 1);
+    const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(0),
+             QStringLiteral("row 1 (gas): AMB 0x05A2, id 12345678, version 0x00, device type 0x03 "
+                            "(Gas): heard, the key opens its telegrams [1 telegram]"));
+    QCOMPARE(lines.at(1),
+             QStringLiteral("row 2 (cold water): KAM 0x2C2D, id 75175732, version 0x1B, device type "
+                            "0x16 (Cold water): heard, the key does NOT open its telegrams [2 telegrams]"));
+    QVERIFY2(lines.at(2).startsWith("row 3 (typed as decimal): KAM 0x2C2D, id 00BC614E,"),
+             qPrintable(lines.at(2)));
+    QVERIFY(lines.at(2).endsWith(": not heard"));
+    QCOMPARE(lines.at(3),
+             QStringLiteral("not in the list: QRS 0x4653, id 11223344, version 0x01, device type 0x37 "
+                            "(Radio converter (meter side)), security aes-cbc-iv [1 telegram]"));
+    QVERIFY2(lines.at(4).endsWith("heard.txt: line 6: not a telegram: the length byte 0x12 calls for 19 "
+                                  "bytes (23 with block CRCs), "
+                                  "but there are 1"),
+             qPrintable(lines.at(4)));
+
+    const auto json = TestUtil::runCli({"check", dir.path(), "--telegrams", file, "--json"});
+    QCOMPARE(json.exitCode, 1);
+    const QJsonObject all = QJsonDocument::fromJson(json.out).object();
+    const QJsonArray found = all.value("rows").toArray();
+    QCOMPARE(found.size(), 3);
+    QStringList keys;
+    for (const auto &row : found)
+        keys << row.toObject().value("key").toString();
+    QCOMPARE(keys, (QStringList{"correct", "wrong", "not heard"}));
+    QCOMPARE(found.at(1).toObject().value("telegrams").toInt(), 2);
+    QCOMPARE(all.value("not_in_list").toArray().size(), 1);
+    QCOMPARE(all.value("not_telegrams").toArray().at(0).toObject().value("line").toInt(), 6);
+    QCOMPARE(all.value("failed").toBool(), true);
+
+    // With the right key in row 2 nothing fails; a meter heard without encryption needs no key.
+    TestUtil::writeFile(file, QByteArray(Mode5Short) +
+                                  "\n1E44A2057856341200037A350000002F2F007C085453455420434E452F2F2F\n");
+    QList<AccessRow> fixed = rows;
+    fixed[0] = meterRow("0x05A2", "0x12345678", "0", "3", "", "gas without key");
+    QVERIFY(saveAccessList(dir.filePath("wMBus_Access.xml"), fixed, &error));
+    const auto missing = TestUtil::runCli({"check", dir.path(), "--telegrams", file});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.out.contains(
+                 "row 1 (gas without key): AMB 0x05A2, id 12345678, version 0x00, device type "
+                 "0x03 (Gas): heard, it encrypts but the row has no key switched on [2 telegrams]"),
+             missing.out.constData());
+    TestUtil::writeFile(file, "1E44A2057856341200037A350000002F2F007C085453455420434E452F2F2F\n");
+    const auto plain = TestUtil::runCli({"check", dir.path(), "--telegrams", file});
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY2(plain.out.contains("heard, it does not encrypt: no key needed"), plain.out.constData());
+
+    const auto noFile = TestUtil::runCli({"check", dir.path(), "--telegrams", dir.filePath("none.txt")});
+    QCOMPARE(noFile.exitCode, 2);
+}
+
+QTEST_GUILESS_MAIN(TestCliTelegram)
+#include "tst_cli_telegram.moc"
