@@ -159,9 +159,12 @@ bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failWith(error, file.errorString());
-    // A device or a huge file would otherwise be read whole into memory.
-    *bytes = file.read(MaxFileSize + 1);
-    if (bytes->size() > MaxFileSize)
+    // A device or a huge file would otherwise be read whole into memory. A plain file is measured
+    // first and read in one piece of its size; a device is read up to one byte over the limit.
+    const bool plain = !file.isSequential();
+    if (!plain || file.size() <= MaxFileSize)
+        *bytes = plain ? file.readAll() : file.read(MaxFileSize + 1);
+    if ((plain && file.size() > MaxFileSize) || bytes->size() > MaxFileSize)
         return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
                                               "configuration file.")
                                    .arg(MaxFileSize / 1024));
