@@ -71,10 +71,10 @@ bool forEachAccessRow(const QByteArray &bytes, const std::function<bool(int, con
             continue;
         AccessRowCells row;
         if (node == XmlNodeReader::StartElement) {
-            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-                const int column = accessColumnOf(attribute.qualifiedName());
+            for (int i = 0, count = reader.attributeCount(); i < count; ++i) {
+                const int column = accessColumnOf(reader.attributeName(i));
                 if (column >= 0) {
-                    row.cells[column] = attribute.value();
+                    row.cells[column] = reader.attributeValue(i);
                     row.present |= quint32(1) << column;
                 }
             }
