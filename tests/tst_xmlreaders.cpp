@@ -83,6 +83,23 @@ void TestXmlReaders::sameAsTree_data() {
     QTest::newRow("UTF-16") << QByteArray("\xFF\xFE<\0R\0/\0>\0", 10);
     QTest::newRow("undeclared entity") << QByteArray("<Root>&e;</Root>");
     QTest::newRow("two document types") << QByteArray("<!DOCTYPE a><!DOCTYPE b><a/>");
+    // Near the plain written form: each either scanned directly or left to the parser whole.
+    QTest::newRow("duplicate attribute") << QByteArray("<COBID><row Key1=\"1\" Key1=\"2\"/></COBID>");
+    QTest::newRow("attributes without a blank") << QByteArray("<COBID><row Key1=\"1\"Key2=\"2\"/></COBID>");
+    QTest::newRow("tab and line feed in a value") << QByteArray("<COBID><row Mnemonic=\"a\tb\nc\"/></COBID>");
+    QTest::newRow("carriage returns") << QByteArray("<Root>\r\n<Ethernet_IP1>1\r\n</Ethernet_IP1></Root>");
+    QTest::newRow("]]> in text") << QByteArray("<Root><Ethernet_IP1>]]></Ethernet_IP1></Root>");
+    QTest::newRow("-- in a comment") << QByteArray("<Root><!-- a -- b --></Root>");
+    QTest::newRow("comment ending in -") << QByteArray("<Root><!-- a ---></Root>");
+    QTest::newRow("second root") << QByteArray("<Root/><Root/>");
+    QTest::newRow("text outside the root") << QByteArray("<Root/>x");
+    QTest::newRow("unknown entity") << QByteArray("<Root><Ethernet_IP1>&nbsp;</Ethernet_IP1></Root>");
+    QTest::newRow("end tag with blanks") << QByteArray("<Root ><Ethernet_IP1 >7</Ethernet_IP1\n></Root\t>");
+    QTest::newRow("single quotes") << "<COBID><row Enable='\"Y\"'" + Keyed + "/></COBID>";
+    QTest::newRow("mismatched end") << QByteArray("<Root><a></b></Root>");
+    QTest::newRow("name with a colon") << QByteArray("<Root><p:Ethernet_IP1>1</p:Ethernet_IP1></Root>");
+    QTest::newRow("blank before the root") << QByteArray(" \n<Root><Ethernet_IP1>1</Ethernet_IP1></Root>\n");
+    QTest::newRow("xmlns attribute") << QByteArray("<COBID><row xmlns=\"u\" Enable=\"N\"/></COBID>");
 }
 
 void TestXmlReaders::sameAsTree() {
