@@ -69,7 +69,7 @@ int main(int argc, char **argv) {
 
     QCoreApplication app(argc, argv);
     const QString programDir =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TALVEN_PROGRAM_DIR);
+        argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TALVEN_PROGRAM_DIR);
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 21;
     QList<qint64> steps[StepCount];
     QList<qint64> totals;
