@@ -9,8 +9,11 @@
 //        bench_image --in-process N   (only N in-process builds and N file readings, for callgrind)
 #include "comm/CommSettings.h"
 #include "common/AppPaths.h"
+#include "common/XmlFile.h"
 #include "image/CreateBin.h"
+#include "image/ImageLoader.h"
 #include "meters/AccessList.h"
+#include "tests/oracle/DomReaders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -74,6 +78,19 @@ bool writeConfiguration(const QString &dir) {
     return buildDeviceImage(parGen, access, image, error);
 }
 
+// The same build with the document-tree readers the program used before, for comparison.
+[[gnu::noinline]] bool buildWithTreeOnce(const QString &parGen, const QString &access, QString *error) {
+    QByteArray parGenBytes, accessBytes;
+    if (!XmlFile::readBounded(parGen, &parGenBytes, error) ||
+        !XmlFile::readBounded(access, &accessBytes, error))
+        return false;
+    DeviceImage image;
+    resetImage(image);
+    clearAccessEntries(image);
+    return DomReaders::loadCommSettings(image, parGenBytes, parGen, error) &&
+           DomReaders::loadAccessList(image, accessBytes, access, error);
+}
+
 [[gnu::noinline]] qsizetype readFilesOnce(const QString &parGen, const QString &access) {
     qsizetype total = 0;
     for (const QString &path : {parGen, access}) {
@@ -82,6 +99,28 @@ bool writeConfiguration(const QString &dir) {
             total += file.readAll().size();
     }
     return total;
+}
+
+// Builds 1,000 configurations in `base` and writes their bank.bin; microseconds per configuration.
+double batchMicroseconds(const QString &base, const QString &parGen, const QString &access) {
+    QList<AppPaths> batch;
+    for (int i = 0; i < 1000; ++i) {
+        AppPaths paths;
+        paths.projectDir = base + QStringLiteral("/c%1").arg(i);
+        paths.setFiles();
+        if (!QDir().mkpath(paths.projectDir + QStringLiteral("/bin")) ||
+            !QFile::copy(parGen, paths.parGenFile) || !QFile::copy(access, paths.accessFile))
+            return -1;
+        batch.append(paths);
+    }
+    QByteArray image;
+    QElapsedTimer timer;
+    timer.start();
+    for (const AppPaths &paths : batch) {
+        if (!buildDeviceImage(paths, &image, nullptr) || !saveDeviceImage(paths, image, nullptr))
+            return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1000.0 / batch.size();
 }
 
 // Runs the program and gives its peak resident memory in KiB, or -1.
@@ -93,8 +132,14 @@ long peakKibibytes(const QString &program, const QStringList &arguments) {
     for (QByteArray &a : storage)
         argv.append(a.data());
     argv.append(nullptr);
+    // Its report would mix with ours.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int status = 0;
     rusage usage{};
@@ -162,32 +207,32 @@ int main(int argc, char *argv[]) {
     const double read = medianMicroseconds(reads);
     out << "image build in process, 32 keyed meters: median " << build << " us over " << builds.size()
         << " runs (target under 50 us)\n";
+    QList<qint64> trees;
+    for (int i = 0; i < 500; ++i) {
+        timer.start();
+        if (!buildWithTreeOnce(parGen, access, &error))
+            return 1;
+        trees.append(timer.nsecsElapsed());
+    }
+    out << "the same with the document-tree readers (loaders only, no image written): median "
+        << medianMicroseconds(trees) << " us; tree / stream = " << medianMicroseconds(trees) / build << '\n';
     out << "reading the two files into memory: median " << read << " us; build / read = " << build / read
         << " (target at most 3)\n";
 
-    // A batch of 1,000 configurations, each built and written as its bin/bank.bin.
-    QList<AppPaths> batch;
-    for (int i = 0; i < 1000; ++i) {
-        AppPaths paths;
-        paths.projectDir = dir.filePath(QStringLiteral("batch/c%1").arg(i));
-        paths.setFiles();
-        if (!QDir().mkpath(paths.projectDir) || !QFile::copy(parGen, paths.parGenFile) ||
-            !QFile::copy(access, paths.accessFile)) {
-            out << "cannot write the batch\n";
+    // A batch of 1,000 configurations, each built and written as its bin/bank.bin: on the disk of
+    // the temporary folder, and on a memory file system where there is one (no wait for the disk).
+    for (const QString &base : {dir.path(), QStringLiteral("/dev/shm")}) {
+        QTemporaryDir batchDir(base + QStringLiteral("/bench_image-XXXXXX"));
+        if (!batchDir.isValid())
+            continue;
+        const double perConfiguration = batchMicroseconds(batchDir.path(), parGen, access);
+        if (perConfiguration < 0) {
+            out << "the batch failed in " << batchDir.path() << '\n';
             return 1;
         }
-        batch.append(paths);
+        out << "batch of 1000 configurations in " << base << ", bank.bin written: " << perConfiguration
+            << " us per configuration (target under 100 us)\n";
     }
-    timer.start();
-    for (const AppPaths &paths : batch) {
-        if (!buildDeviceImage(paths, &image, &error) || !saveDeviceImage(paths, image, &error)) {
-            out << "the batch failed: " << error << '\n';
-            return 1;
-        }
-    }
-    out << "batch of " << batch.size()
-        << " configurations, bank.bin written: " << double(timer.nsecsElapsed()) / 1000.0 / batch.size()
-        << " us per configuration (target under 100 us)\n";
 
     const QString binDir = QCoreApplication::applicationDirPath();
     const QString cli = args.size() > 1 ? args.at(1) : binDir + QStringLiteral("/../program/talvencfg-cli");
