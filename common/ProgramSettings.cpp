@@ -3,7 +3,6 @@
 #include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "common/XmlFile.h"
-
 #include "common/XmlNodeReader.h"
 
 #include <QDomDocument>
