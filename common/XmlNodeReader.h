@@ -68,6 +68,9 @@ public:
     // "<message> (line L, column C)", after Error.
     [[nodiscard]] const QString &errorString() const { return m_error; }
 
+    // True when the file is in the plain form and its nodes come from the direct scan.
+    [[nodiscard]] bool scannedDirectly() const { return m_scan != nullptr; }
+
     // Reads on to the end of the document; true when it is well-formed.
     [[nodiscard]] bool finish();
 

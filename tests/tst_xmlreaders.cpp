@@ -1,5 +1,6 @@
 // The streaming readers of ParGen.xml, wMBus_Access.xml and Oxlen.xml against the document-tree
 // readers kept as their oracle: the same bytes give the same values, rows, image and messages.
+#include "common/XmlNodeReader.h"
 #include "image/ImageLoader.h"
 #include "image/ImageWriter.h"
 #include "tests/oracle/DomReaders.h"
@@ -11,6 +12,7 @@ class TestXmlReaders : public QObject {
 private slots:
     void sameAsTree_data();
     void sameAsTree();
+    void writtenFilesAreScannedDirectly();
 };
 
 namespace {
@@ -136,6 +138,29 @@ void TestXmlReaders::sameAsTree() {
     QCOMPARE(streamedError, treeError);
     if (commRead && accessRead)
         QCOMPARE(imageBytes(streamedImage), imageBytes(treeImage));
+}
+
+// What the program writes takes the direct scan; a form it does not write goes to the parser.
+void TestXmlReaders::writtenFilesAreScannedDirectly() {
+    CommSettings settings;
+    settings.companion4 = QStringLiteral("a<b&c\"d'e");
+    AccessRow row;
+    row.fill(QStringLiteral(" 0x1 "));
+    row[AccessMnemonic] = QStringLiteral("<&>\"'");
+    const QList<AccessRow> rows(32, row);
+    ProgramSettings program;
+    program.projectName = QStringLiteral("a&b");
+    for (const QByteArray &written : {settings.toXml(), accessListToXml(rows), program.toXml()}) {
+        XmlNodeReader reader(written);
+        QVERIFY2(reader.scannedDirectly(), written.constData());
+        QVERIFY(reader.finish());
+    }
+    for (const QByteArray &other : {QByteArray("<?xml version=\"1.0\"?><a/>"), QByteArray("<a>\xC3\xA9</a>"),
+                                    QByteArray("<a>&#49;</a>"), QByteArray("<a><![CDATA[1]]></a>"),
+                                    QByteArray("<a>\r\n</a>"), QByteArray("<a></b>")}) {
+        XmlNodeReader reader(other);
+        QVERIFY2(!reader.scannedDirectly(), other.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestXmlReaders)
