@@ -6,7 +6,8 @@
 //     same two files (bench_read_files), run alternately;
 //   - the peak memory of the command.
 // Usage: bench_image [PATH_TO_TALVENCFG_CLI]
-//        bench_image --in-process N   (only N in-process builds and N file readings, for callgrind)
+//        bench_image --in-process N [--build-only]
+//                     (only N in-process builds and N file readings, for callgrind or a heap count)
 #include "comm/CommSettings.h"
 #include "common/AppPaths.h"
 #include "common/XmlFile.h"
@@ -180,7 +181,8 @@ int main(int argc, char *argv[]) {
         for (int i = 0; i < runs; ++i) {
             if (!buildOnce(parGen, access, &image, &error))
                 return 1;
-            read += readFilesOnce(parGen, access);
+            if (args.size() < 4 || args.at(3) != QLatin1String("--build-only"))
+                read += readFilesOnce(parGen, access);
         }
         out << runs << " builds and file readings; " << read << " bytes read\n";
         return 0;

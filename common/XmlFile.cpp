@@ -157,7 +157,8 @@ bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error) {
 
 bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read in one or two calls: a buffer of the device's own would only be filled and copied.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return failWith(error, file.errorString());
     // A device or a huge file would otherwise be read whole into memory. A plain file is measured
     // first and read in one piece of its size; a device is read up to one byte over the limit.
