@@ -1,23 +1,50 @@
-// Prints how long a device image rebuild takes: in process for a configuration with 32 keyed meters,
-// and as a whole `talvencfg-cli image build` process.
+// Prints how long a device image rebuild takes, and the ratios that show how close it is to the
+// cost of its input alone:
+//   - in process, a configuration with 32 keyed meters, against merely reading its two files;
+//   - a batch of 1,000 configurations built and written as bin/bank.bin, per configuration;
+//   - the whole `talvencfg-cli image build` process against a minimal Qt program that reads the
+//     same two files (bench_read_files), run alternately;
+//   - the peak memory of the command.
 // Usage: bench_image [PATH_TO_TALVENCFG_CLI]
+//        bench_image --in-process N [--build-only]
+//                     (only N in-process builds and N file readings, for callgrind or a heap count)
 #include "comm/CommSettings.h"
+#include "common/AppPaths.h"
+#include "common/XmlFile.h"
 #include "image/CreateBin.h"
+#include "image/ImageLoader.h"
 #include "meters/AccessList.h"
+#include "tests/oracle/DomReaders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
 namespace {
 
-double medianMicroseconds(QList<qint64> nanoseconds) {
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    return double(nanoseconds.at(nanoseconds.size() / 2)) / 1000.0;
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double medianMicroseconds(const QList<qint64> &nanoseconds) {
+    QList<double> values;
+    for (const qint64 n : nanoseconds)
+        values.append(double(n) / 1000.0);
+    return median(values);
 }
 
 QList<AccessRow> keyedMeters() {
@@ -38,6 +65,100 @@ QList<AccessRow> keyedMeters() {
     return rows;
 }
 
+bool writeConfiguration(const QString &dir) {
+    CommSettings settings;
+    settings.wmbusMode = 1;
+    settings.gatewayEnabled = true;
+    return settings.save(dir + QStringLiteral("/ParGen.xml"), nullptr) &&
+           saveAccessList(dir + QStringLiteral("/wMBus_Access.xml"), keyedMeters(), nullptr);
+}
+
+// Kept out of line so that a callgrind profile shows each as one function.
+[[gnu::noinline]] bool buildOnce(const QString &parGen, const QString &access, QByteArray *image,
+                                 QString *error) {
+    return buildDeviceImage(parGen, access, image, error);
+}
+
+// The same build with the document-tree readers the program used before, for comparison.
+[[gnu::noinline]] bool buildWithTreeOnce(const QString &parGen, const QString &access, QString *error) {
+    QByteArray parGenBytes, accessBytes;
+    if (!XmlFile::readBounded(parGen, &parGenBytes, error) ||
+        !XmlFile::readBounded(access, &accessBytes, error))
+        return false;
+    DeviceImage image;
+    resetImage(image);
+    clearAccessEntries(image);
+    return DomReaders::loadCommSettings(image, parGenBytes, parGen, error) &&
+           DomReaders::loadAccessList(image, accessBytes, access, error);
+}
+
+[[gnu::noinline]] qsizetype readFilesOnce(const QString &parGen, const QString &access) {
+    qsizetype total = 0;
+    for (const QString &path : {parGen, access}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            total += file.readAll().size();
+    }
+    return total;
+}
+
+// Builds 1,000 configurations in `base` and writes their bank.bin; microseconds per configuration.
+double batchMicroseconds(const QString &base, const QString &parGen, const QString &access) {
+    QList<AppPaths> batch;
+    for (int i = 0; i < 1000; ++i) {
+        AppPaths paths;
+        paths.projectDir = base + QStringLiteral("/c%1").arg(i);
+        paths.setFiles();
+        if (!QDir().mkpath(paths.projectDir + QStringLiteral("/bin")) ||
+            !QFile::copy(parGen, paths.parGenFile) || !QFile::copy(access, paths.accessFile))
+            return -1;
+        batch.append(paths);
+    }
+    QByteArray image;
+    QElapsedTimer timer;
+    timer.start();
+    for (const AppPaths &paths : batch) {
+        if (!buildDeviceImage(paths, &image, nullptr) || !saveDeviceImage(paths, image, nullptr))
+            return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1000.0 / batch.size();
+}
+
+// Runs the program and gives its peak resident memory in KiB, or -1.
+long peakKibibytes(const QString &program, const QStringList &arguments) {
+    QList<QByteArray> storage = {QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        storage.append(argument.toLocal8Bit());
+    QList<char *> argv;
+    for (QByteArray &a : storage)
+        argv.append(a.data());
+    argv.append(nullptr);
+    // Its report would mix with ours.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+qint64 runProcess(const QString &program, const QStringList &arguments) {
+    QProcess run;
+    QElapsedTimer timer;
+    timer.start();
+    run.start(program, arguments);
+    run.waitForFinished(30000);
+    const qint64 elapsed = timer.nsecsElapsed();
+    return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 ? elapsed : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -46,50 +167,108 @@ int main(int argc, char *argv[]) {
     QTemporaryDir dir;
     const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
     const QString access = dir.filePath(QStringLiteral("wMBus_Access.xml"));
-    CommSettings settings;
-    settings.wmbusMode = 1;
-    settings.gatewayEnabled = true;
-    if (!settings.save(parGen, nullptr) || !saveAccessList(access, keyedMeters(), nullptr)) {
+    if (!writeConfiguration(dir.path())) {
         out << "cannot write the configuration\n";
         return 1;
     }
-
     QByteArray image;
     QString error;
-    QList<qint64> inProcess;
+
+    const QStringList args = app.arguments();
+    if (args.size() > 2 && args.at(1) == QLatin1String("--in-process")) {
+        const int runs = args.at(2).toInt();
+        qsizetype read = 0;
+        for (int i = 0; i < runs; ++i) {
+            if (!buildOnce(parGen, access, &image, &error))
+                return 1;
+            if (args.size() < 4 || args.at(3) != QLatin1String("--build-only"))
+                read += readFilesOnce(parGen, access);
+        }
+        out << runs << " builds and file readings; " << read << " bytes read\n";
+        return 0;
+    }
+
+    // In process: the build, and the two files merely read into memory, alternately.
+    QList<qint64> builds, reads;
     QElapsedTimer timer;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         timer.start();
-        const bool ok = buildDeviceImage(parGen, access, &image, &error);
-        inProcess.append(timer.nsecsElapsed());
+        const bool ok = buildOnce(parGen, access, &image, &error);
+        builds.append(timer.nsecsElapsed());
         if (!ok) {
-            out << "Create_Bin failed: " << error << '\n';
+            out << "the image build failed: " << error << '\n';
             return 1;
         }
+        timer.start();
+        const qsizetype bytes = readFilesOnce(parGen, access);
+        reads.append(timer.nsecsElapsed());
+        if (bytes == 0)
+            return 1;
     }
-    out << "Create_Bin, 32 keyed meters: median " << medianMicroseconds(inProcess) << " us over "
-        << inProcess.size() << " runs (target under 50 us)\n";
+    const double build = medianMicroseconds(builds);
+    const double read = medianMicroseconds(reads);
+    out << "image build in process, 32 keyed meters: median " << build << " us over " << builds.size()
+        << " runs (target under 50 us)\n";
+    QList<qint64> trees;
+    for (int i = 0; i < 500; ++i) {
+        timer.start();
+        if (!buildWithTreeOnce(parGen, access, &error))
+            return 1;
+        trees.append(timer.nsecsElapsed());
+    }
+    out << "the same with the document-tree readers (loaders only, no image written): median "
+        << medianMicroseconds(trees) << " us; tree / stream = " << medianMicroseconds(trees) / build << '\n';
+    out << "reading the two files into memory: median " << read << " us; build / read = " << build / read
+        << " (target at most 3)\n";
 
-    const QString cli =
-        argc > 1 ? QString::fromLocal8Bit(argv[1])
-                 : QCoreApplication::applicationDirPath() + QStringLiteral("/../program/talvencfg-cli");
-    if (!QFileInfo(cli).isExecutable()) {
-        out << "talvencfg-cli not found at " << cli << "; give its path as the argument\n";
+    // A batch of 1,000 configurations, each built and written as its bin/bank.bin: on the disk of
+    // the temporary folder, and on a memory file system where there is one (no wait for the disk).
+    for (const QString &base : {dir.path(), QStringLiteral("/dev/shm")}) {
+        QTemporaryDir batchDir(base + QStringLiteral("/bench_image-XXXXXX"));
+        if (!batchDir.isValid())
+            continue;
+        const double perConfiguration = batchMicroseconds(batchDir.path(), parGen, access);
+        if (perConfiguration < 0) {
+            out << "the batch failed in " << batchDir.path() << '\n';
+            return 1;
+        }
+        out << "batch of 1000 configurations in " << base << ", bank.bin written: " << perConfiguration
+            << " us per configuration (target under 100 us)\n";
+    }
+
+    const QString binDir = QCoreApplication::applicationDirPath();
+    const QString cli = args.size() > 1 ? args.at(1) : binDir + QStringLiteral("/../program/talvencfg-cli");
+    const QString baseline = binDir + QStringLiteral("/bench_read_files");
+    if (!QFileInfo(cli).isExecutable() || !QFileInfo(baseline).isExecutable()) {
+        out << "talvencfg-cli or bench_read_files not found (" << cli << ", " << baseline
+            << "); give the path of talvencfg-cli as the argument\n";
         return 1;
     }
-    QList<qint64> process;
-    for (int i = 0; i < 30; ++i) {
-        QProcess run;
-        timer.start();
-        run.start(cli, {QStringLiteral("image"), QStringLiteral("build"), dir.path()});
-        run.waitForFinished(30000);
-        process.append(timer.nsecsElapsed());
-        if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
-            out << "image build failed: " << run.readAllStandardError() << '\n';
+    const QStringList cliArguments = {QStringLiteral("image"), QStringLiteral("build"), dir.path()};
+    const QStringList baselineArguments = {parGen, access};
+
+    // The whole process against the minimal program, alternately, so that both see the same load.
+    QList<qint64> cliRuns, baselineRuns;
+    QList<double> ratios;
+    for (int i = 0; i < 41; ++i) {
+        const qint64 c = runProcess(cli, cliArguments);
+        const qint64 b = runProcess(baseline, baselineArguments);
+        if (c < 0 || b < 0) {
+            out << "a process failed\n";
             return 1;
         }
+        cliRuns.append(c);
+        baselineRuns.append(b);
+        ratios.append(double(c) / double(b));
     }
-    out << "talvencfg-cli image build, whole process: median " << medianMicroseconds(process) / 1000.0
-        << " ms over " << process.size() << " runs (target under 10 ms)\n";
+    out << "talvencfg-cli image build, whole process: median " << medianMicroseconds(cliRuns) / 1000.0
+        << " ms; minimal Qt program reading the two files: median "
+        << medianMicroseconds(baselineRuns) / 1000.0 << " ms; median ratio " << median(ratios) << " over "
+        << ratios.size() << " pairs (target at most 1.15)\n";
+
+    const long peak = peakKibibytes(cli, cliArguments);
+    const long peakBaseline = peakKibibytes(baseline, baselineArguments);
+    out << "peak memory: talvencfg-cli image build " << peak / 1024.0 << " MiB (target under 15 MiB), "
+        << "minimal program " << peakBaseline / 1024.0 << " MiB\n";
     return 0;
 }

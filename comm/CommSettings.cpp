@@ -8,9 +8,9 @@
 #include "common/ReadIntegerText.h"
 #include "common/XmlFile.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
+#include <array>
 
 namespace {
 
@@ -81,21 +81,27 @@ const QStringList &CommSettings::elementNames() {
     return names;
 }
 
-CommSettings CommSettings::fromDocument(const QDomDocument &doc) {
+bool CommSettings::fromXml(const QByteArray &bytes, CommSettings *out, QString *error) {
+    static const std::array<QLatin1StringView, std::size(Fields)> names = [] {
+        std::array<QLatin1StringView, std::size(Fields)> list;
+        for (std::size_t i = 0; i < std::size(Fields); ++i)
+            list[i] = QLatin1StringView(Fields[i].name);
+        return list;
+    }();
     CommSettings settings;
-    const QDomNode root = XmlFile::firstNode(doc);
-    for (const Field &field : Fields) {
-        QString text;
-        if (!XmlFile::childText(root, QLatin1String(field.name), &text))
-            continue;
+    const auto take = [&settings](int index, QStringView text) {
+        const Field &field = Fields[index];
         if (field.index)
             settings.*field.index = readIntegerText(text, 0);
         else if (field.flag)
             settings.*field.flag = text == QLatin1String("1");
         else
-            settings.*field.text = text;
-    }
-    return settings;
+            settings.*field.text = text.toString();
+    };
+    if (!XmlFile::readChildTexts(bytes, names.data(), int(names.size()), take, error))
+        return false;
+    *out = settings;
+    return true;
 }
 
 bool CommSettings::read(const QString &path, CommSettings *out, QString *error) {
@@ -103,11 +109,8 @@ bool CommSettings::read(const QString &path, CommSettings *out, QString *error) 
         *out = defaults();
         return true;
     }
-    QDomDocument doc;
-    if (!XmlFile::load(path, doc, error))
-        return false;
-    *out = fromDocument(doc);
-    return true;
+    QByteArray bytes;
+    return XmlFile::readBounded(path, &bytes, error) && fromXml(bytes, out, error);
 }
 
 QByteArray CommSettings::toXml() const {
@@ -131,8 +134,8 @@ bool CommSettings::toCheckedXml(QByteArray *bytes, QString *error) const {
     if (!writeXml(&written))
         return failWith(error, QObject::tr("The settings could not be written as XML"));
     // The last check: the file must read back as the very values it was written from.
-    QDomDocument doc;
-    if (!XmlFile::parse(written, doc, nullptr) || fromDocument(doc) != *this)
+    CommSettings again;
+    if (!fromXml(written, &again, nullptr) || again != *this)
         return failWith(error,
                         QObject::tr("The settings would not read back as written, so they were not saved"));
     *bytes = written;

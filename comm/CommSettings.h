@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class QDomDocument;
-
 // The device's communication settings as ParGen.xml carries them. Octets and the port keep the
 // text the user typed; the two list choices are zero-based indices, used without a range check.
 struct CommSettings {
@@ -46,8 +44,9 @@ struct CommSettings {
     // No file: *out becomes the defaults and the result is true. A file that cannot be read or is
     // not well-formed: false with the reason in *error, and *out is left as it was.
     [[nodiscard]] static bool read(const QString &path, CommSettings *out, QString *error);
-    // Takes every value from a parsed document (its first node is the root); missing values default.
-    [[nodiscard]] static CommSettings fromDocument(const QDomDocument &doc);
+    // Takes every value from the file's bytes (its first node is the root); missing values default.
+    // Bytes that are not well-formed XML: false with the parser's message in *error, *out untouched.
+    [[nodiscard]] static bool fromXml(const QByteArray &bytes, CommSettings *out, QString *error);
 
     [[nodiscard]] QByteArray toXml() const;
     // Fails naming the element and the character when a text holds a character XML cannot carry.

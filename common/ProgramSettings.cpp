@@ -3,8 +3,11 @@
 #include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "common/XmlFile.h"
+#include "common/XmlNodeReader.h"
 
+#include <QDomDocument>
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -19,28 +22,101 @@ const QString InternetGroup = QStringLiteral("lastinternet");
 const QString InternetElement = QStringLiteral("enable_internet");
 const QString UpdateElement = QStringLiteral("enable_update");
 
-QString valueOf(const QDomNode &root, const QString &group, const QString &name, const QString &fallback) {
-    const QDomElement groupElement = root.firstChildElement(group);
+// The four groups in file order, and the five values: each in one group.
+const QString *const Groups[] = {&ProjectGroup, &AddressGroup, &LanguageGroup, &InternetGroup};
+struct Value {
+    int group;
+    const QString *name;
+};
+const Value Values[] = {
+    {0, &ProjectElement},  {1, &AddressElement}, {2, &LanguageElement},
+    {3, &InternetElement}, {3, &UpdateElement},
+};
+
+// Gives take(i, text) for each value found: in the root's first child element named as its group,
+// the first child element named as the value, whose text XmlFile::childText() would give. False for
+// a file that is not well-formed.
+bool readValues(const QByteArray &bytes, const std::function<void(int, QStringView)> &take) {
+    XmlNodeReader reader(bytes);
+    XmlNodeReader::Root root;
+    quint32 groupsSeen = 0;
+    quint32 valuesSeen = 0;
+    int group = -1;   // the group element being read, when it is the first of its name
+    int current = -1; // the value element whose text is being gathered
+    bool usable = false;
     QString text;
-    if (groupElement.isNull() || !XmlFile::childText(groupElement, name, &text))
-        return fallback;
-    return text;
+    for (;;) {
+        const XmlNodeReader::Node node = reader.next();
+        if (node == XmlNodeReader::End)
+            return true;
+        if (node == XmlNodeReader::Error)
+            return false;
+        if (!root.holds(node, reader.level()))
+            continue;
+        const int level = reader.level();
+        if (level == 1) {
+            group = -1;
+            if (node != XmlNodeReader::StartElement)
+                continue;
+            for (int g = 0; g < int(std::size(Groups)); ++g) {
+                if (*Groups[g] == reader.name() && !(groupsSeen & (1u << g))) {
+                    groupsSeen |= 1u << g;
+                    group = g;
+                    break;
+                }
+            }
+        } else if (level == 2 && group >= 0) {
+            if (node == XmlNodeReader::StartElement) {
+                for (int i = 0; i < int(std::size(Values)); ++i) {
+                    if (Values[i].group == group && *Values[i].name == reader.name() &&
+                        !(valuesSeen & (1u << i))) {
+                        valuesSeen |= 1u << i;
+                        current = i;
+                        usable = true;
+                        text.clear();
+                        break;
+                    }
+                }
+            } else if (node == XmlNodeReader::EndElement) {
+                if (current >= 0 && usable)
+                    take(current, text);
+                current = -1;
+            }
+        } else if (level == 3 && current >= 0) {
+            if (node == XmlNodeReader::Text)
+                text += reader.text();
+            else if (node != XmlNodeReader::Comment && node != XmlNodeReader::ProcessingInstruction &&
+                     node != XmlNodeReader::EndElement)
+                usable = false; // an element or an entity reference
+        }
+    }
 }
 
 } // namespace
 
 ProgramSettings ProgramSettings::fromXml(const QByteArray &bytes) {
-    ProgramSettings s;
-    QDomDocument doc;
-    if (!XmlFile::parse(bytes, doc, nullptr))
-        return s;
-    const QDomNode root = XmlFile::firstNode(doc);
-    s.projectName = valueOf(root, ProjectGroup, ProjectElement, QString());
-    s.deviceAddress = valueOf(root, AddressGroup, AddressElement, s.deviceAddress);
-    s.language = valueOf(root, LanguageGroup, LanguageElement, s.language);
-    s.internetEnabled = valueOf(root, InternetGroup, InternetElement, {}) == QLatin1String("1");
-    s.updateCheckEnabled = valueOf(root, InternetGroup, UpdateElement, {}) == QLatin1String("1");
-    return s;
+    ProgramSettings read;
+    const auto take = [&read](int index, QStringView text) {
+        switch (index) {
+        case 0:
+            read.projectName = text.toString();
+            break;
+        case 1:
+            read.deviceAddress = text.toString();
+            break;
+        case 2:
+            read.language = text.toString();
+            break;
+        case 3:
+            read.internetEnabled = text == u"1";
+            break;
+        default:
+            read.updateCheckEnabled = text == u"1";
+            break;
+        }
+    };
+    // A file that is not well-formed gives every default.
+    return readValues(bytes, take) ? read : ProgramSettings();
 }
 
 ProgramSettings ProgramSettings::read(const QString &path) {

@@ -1,9 +1,11 @@
 #include "common/XmlFile.h"
 
 #include "common/Error.h"
+#include "common/XmlNodeReader.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -89,9 +91,57 @@ bool checkUtf8(const QByteArray &bytes, QString *error) {
 
 namespace XmlFile {
 
+bool checkEncoding(const QByteArray &bytes, QString *error) {
+    return !readAsUtf8(bytes) || checkUtf8(bytes, error);
+}
+
+bool readChildTexts(const QByteArray &bytes, const QLatin1StringView *names, int count,
+                    const std::function<void(int, QStringView)> &take, QString *error) {
+    Q_ASSERT(count <= 64);
+    XmlNodeReader reader(bytes);
+    XmlNodeReader::Root root;
+    quint64 seen = 0;
+    int current = -1; // the element whose text is being gathered
+    bool usable = false;
+    QVarLengthArray<char16_t, 64> text;
+    for (;;) {
+        const XmlNodeReader::Node node = reader.next();
+        if (node == XmlNodeReader::End)
+            break;
+        if (node == XmlNodeReader::Error)
+            return failWith(error, reader.errorString());
+        if (!root.holds(node, reader.level()))
+            continue;
+        const int level = reader.level();
+        if (level == 1 && node == XmlNodeReader::StartElement) {
+            const QStringView name = reader.name();
+            for (int i = 0; i < count; ++i) {
+                if (!(seen & (quint64(1) << i)) && names[i] == name) {
+                    seen |= quint64(1) << i;
+                    current = i;
+                    usable = true;
+                    text.clear();
+                    break;
+                }
+            }
+        } else if (level == 1 && node == XmlNodeReader::EndElement) {
+            if (current >= 0 && usable)
+                take(current, QStringView(text.constData(), text.size()));
+            current = -1;
+        } else if (level == 2 && current >= 0) {
+            if (node == XmlNodeReader::Text)
+                text.append(reader.text().utf16(), reader.text().size());
+            else if (node != XmlNodeReader::Comment && node != XmlNodeReader::ProcessingInstruction &&
+                     node != XmlNodeReader::EndElement)
+                usable = false; // an element or an entity reference
+        }
+    }
+    return true;
+}
+
 bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error) {
     doc = QDomDocument();
-    if (readAsUtf8(bytes) && !checkUtf8(bytes, error))
+    if (!checkEncoding(bytes, error))
         return false;
     QString message;
     int line = 0;
@@ -107,11 +157,15 @@ bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error) {
 
 bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read in one or two calls: a buffer of the device's own would only be filled and copied.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return failWith(error, file.errorString());
-    // A device or a huge file would otherwise be read whole into memory.
-    *bytes = file.read(MaxFileSize + 1);
-    if (bytes->size() > MaxFileSize)
+    // A device or a huge file would otherwise be read whole into memory. A plain file is measured
+    // first and read in one piece of its size; a device is read up to one byte over the limit.
+    const bool plain = !file.isSequential();
+    if (!plain || file.size() <= MaxFileSize)
+        *bytes = plain ? file.readAll() : file.read(MaxFileSize + 1);
+    if ((plain && file.size() > MaxFileSize) || bytes->size() > MaxFileSize)
         return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
                                               "configuration file.")
                                    .arg(MaxFileSize / 1024));

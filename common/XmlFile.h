@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 // Loading and saving of the program's XML files (settings and configuration).
 namespace XmlFile {
@@ -17,6 +18,16 @@ constexpr qint64 MaxFileSize = 1024 * 1024;
 // Reads the whole file into *bytes, refusing one larger than MaxFileSize before reading it all.
 [[nodiscard]] bool readBounded(const QString &path, QByteArray *bytes, QString *error);
 [[nodiscard]] bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error);
+// Fails, naming the byte with its line and column, when a file the parser reads as UTF-8 holds bytes
+// that are not UTF-8 (the parser would only say that the document ends early).
+[[nodiscard]] bool checkEncoding(const QByteArray &bytes, QString *error);
+
+// Reads a file whose values are the texts of the root's child elements, the root being the
+// document's first node whatever its kind: calls take(i, text) for the first child element named
+// names[i] whose text childText() would give. Nothing is taken from a file that is not
+// well-formed: false with the parser's message (as parse() gives it) in *error.
+[[nodiscard]] bool readChildTexts(const QByteArray &bytes, const QLatin1StringView *names, int count,
+                                  const std::function<void(int, QStringView)> &take, QString *error);
 
 // The document's first node, whatever its kind: the files' readers take it as the root.
 [[nodiscard]] QDomNode firstNode(const QDomDocument &doc);

@@ -3,16 +3,12 @@
 // write and a second read unchanged.
 #include "XmlText.h"
 #include "comm/CommSettings.h"
-#include "common/XmlFile.h"
-
-#include <QDomDocument>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    QDomDocument doc;
-    if (!XmlFile::parse(bytes, doc, nullptr))
+    CommSettings s;
+    if (!CommSettings::fromXml(bytes, &s, nullptr))
         return 0;
-    const CommSettings s = CommSettings::fromDocument(doc);
     const QStringList texts = {s.ip1,   s.ip2,        s.ip3,        s.ip4,        s.mask1,     s.mask2,
                                s.mask3, s.mask4,      s.gateway1,   s.gateway2,   s.gateway3,  s.gateway4,
                                s.port,  s.companion1, s.companion2, s.companion3, s.companion4};
@@ -21,18 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         carried = carried && xmlCarries(t);
     QByteArray checked;
     if (s.toCheckedXml(&checked, nullptr)) {
-        QDomDocument written;
-        if (!XmlFile::parse(checked, written, nullptr) || !(CommSettings::fromDocument(written) == s))
+        CommSettings written;
+        if (!CommSettings::fromXml(checked, &written, nullptr) || !(written == s))
             __builtin_trap();
     } else if (carried) {
         __builtin_trap();
     }
     if (!carried)
         return 0;
-    QDomDocument again;
-    if (!XmlFile::parse(s.toXml(), again, nullptr))
-        __builtin_trap();
-    if (!(CommSettings::fromDocument(again) == s))
+    CommSettings again;
+    if (!CommSettings::fromXml(s.toXml(), &again, nullptr) || !(again == s))
         __builtin_trap();
     return 0;
 }

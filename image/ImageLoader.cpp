@@ -1,65 +1,108 @@
 #include "image/ImageLoader.h"
 
 #include "comm/RadioModes.h"
+#include "common/Error.h"
 #include "common/ReadIntegerText.h"
 #include "common/XmlFile.h"
 #include "meters/AccessList.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
 
 namespace {
 
-// The setting's text converted as a number, or the fallback when it is absent or no number.
-qint32 numberOf(const QDomNode &root, const QString &name, qint32 fallback) {
-    QString text;
-    if (!XmlFile::childText(root, name, &text))
-        return fallback;
-    return readIntegerText(text, fallback);
-}
+// The elements of ParGen.xml the image takes, in the order of their fields.
+enum CommElement {
+    Mode,
+    Channel,
+    Filter,
+    Rssi,
+    Lqi,
+    Length,
+    Ip1,
+    Mask1 = Ip1 + 4,
+    Gateway1 = Mask1 + 4,
+    GatewaySwitch = Gateway1 + 4,
+    Port,
+    Companion1,
+    CommElementCount = Companion1 + 4,
+};
 
-bool isOn(const QDomNode &root, const QString &name) {
-    QString text;
-    return XmlFile::childText(root, name, &text) && text == QLatin1String("1");
-}
+constexpr QLatin1StringView CommElementNames[CommElementCount] = {
+    QLatin1StringView("wMBus_Mode"),        QLatin1StringView("wMBus_Radio_Channel"),
+    QLatin1StringView("wMBus_En_Filter"),   QLatin1StringView("wMBus_RSSI"),
+    QLatin1StringView("wMBus_LQI"),         QLatin1StringView("wMBus_Len"),
+    QLatin1StringView("Ethernet_IP1"),      QLatin1StringView("Ethernet_IP2"),
+    QLatin1StringView("Ethernet_IP3"),      QLatin1StringView("Ethernet_IP4"),
+    QLatin1StringView("Ethernet_SM1"),      QLatin1StringView("Ethernet_SM2"),
+    QLatin1StringView("Ethernet_SM3"),      QLatin1StringView("Ethernet_SM4"),
+    QLatin1StringView("Ethernet_GAT1"),     QLatin1StringView("Ethernet_GAT2"),
+    QLatin1StringView("Ethernet_GAT3"),     QLatin1StringView("Ethernet_GAT4"),
+    QLatin1StringView("Ethernet_EN_GAT"),   QLatin1StringView("Ethernet_PORT"),
+    QLatin1StringView("Ethernet_IP_Comp1"), QLatin1StringView("Ethernet_IP_Comp2"),
+    QLatin1StringView("Ethernet_IP_Comp3"), QLatin1StringView("Ethernet_IP_Comp4"),
+};
 
-void loadOctets(const QDomNode &root, const QString &prefix, std::array<quint8, 4> &octets,
-                const std::array<quint8, 4> &fallback) {
-    for (int i = 0; i < 4; ++i)
-        octets[i] = quint8(numberOf(root, prefix + QString::number(i + 1), fallback[i]));
-}
+// What the file says of each element: converted at once, so no text outlives the reading.
+struct CommValues {
+    std::array<std::optional<qint32>, CommElementCount> number{};
+    quint32 found = 0; // bit e: the element's text could be taken
+    quint32 one = 0;   // bit e: its text is exactly "1"
+    quint32 zero = 0;  // bit e: its text is exactly "0"
 
-bool loadDocument(const QString &path, QDomDocument &doc, QString *error) {
+    void take(int element, QStringView text) {
+        const quint32 bit = quint32(1) << element;
+        found |= bit;
+        if (text == u"1")
+            one |= bit;
+        else if (text == u"0")
+            zero |= bit;
+        number[element] = readIntegerText(text);
+    }
+    [[nodiscard]] qint32 numberOr(int element, qint32 fallback) const {
+        return number[element].value_or(fallback);
+    }
+    [[nodiscard]] bool isOn(int element) const { return one & (quint32(1) << element); }
+    void octets(int first, std::array<quint8, 4> &octets, const std::array<quint8, 4> &fallback) const {
+        for (int i = 0; i < 4; ++i)
+            octets[i] = quint8(numberOr(first + i, fallback[i]));
+    }
+};
+
+// The file's bytes; a failure names the file.
+bool readFile(const QString &path, QByteArray *bytes, QString *error) {
     QString reason;
-    if (XmlFile::load(path, doc, &reason))
+    if (XmlFile::readBounded(path, bytes, &reason))
         return true;
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-    return false;
+    return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-// Reads the numeric attributes of one switched-on row; reports what is missing or no number.
+// "Y" in either case, as the text in upper case would be.
+bool isYes(QStringView text) {
+    return text.size() == 1 && QChar::toUpper(text[0].unicode()) == u'Y';
+}
+
+// Converts the numeric attributes of one switched-on row; reports what is missing or no number.
 class RowReader {
 public:
-    RowReader(const QDomElement &element, const QString &path, int row)
-        : m_element(element), m_path(path), m_row(row) {}
+    RowReader(const AccessRowCells &cells, const QString &path, int row)
+        : m_cells(cells), m_path(path), m_row(row) {}
 
-    bool text(const QString &name, QString *value) {
-        if (!m_element.hasAttribute(name)) {
+    bool text(int column, QStringView *value) {
+        if (!m_cells.has(column)) {
             m_error = QObject::tr("%1: row %2: the attribute \"%3\" is missing")
                           .arg(QDir::toNativeSeparators(m_path))
                           .arg(m_row)
-                          .arg(name);
+                          .arg(accessAttributeNames()[column]);
             return false;
         }
-        *value = m_element.attribute(name);
+        *value = m_cells.cells[column];
         return true;
     }
 
-    template <typename Number> bool number(const QString &name, Number *value, bool wide = false) {
-        QString text;
-        if (!this->text(name, &text))
+    template <typename Number> bool number(int column, Number *value, bool wide = false) {
+        QStringView text;
+        if (!this->text(column, &text))
             return false;
         std::optional<qint64> n;
         if (wide)
@@ -70,18 +113,18 @@ public:
             m_error = QObject::tr("%1: row %2: the attribute \"%3\" is not a number: \"%4\"")
                           .arg(QDir::toNativeSeparators(m_path))
                           .arg(m_row)
-                          .arg(name, text);
+                          .arg(accessAttributeNames()[column], text.toString());
             return false;
         }
         *value = Number(*n); // keeps the low bits that fit the field
         return true;
     }
 
-    QString error() const { return m_error; }
+    [[nodiscard]] const QString &error() const { return m_error; }
 
 private:
-    QDomElement m_element;
-    QString m_path;
+    const AccessRowCells &m_cells;
+    const QString &m_path;
     int m_row;
     QString m_error;
 };
@@ -92,32 +135,39 @@ bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
     storeFixedValues(image);
     if (!QFileInfo::exists(path))
         return true;
-    QDomDocument doc;
-    if (!loadDocument(path, doc, error))
-        return false;
-    const QDomNode root = XmlFile::firstNode(doc);
+    QByteArray bytes;
+    return readFile(path, &bytes, error) && loadCommSettingsFrom(image, bytes, path, error);
+}
 
-    image.wMBus_Mode_Code = radioModeCode(numberOf(root, QStringLiteral("wMBus_Mode"), 0));
-    image.radioChannel = quint8(numberOf(root, QStringLiteral("wMBus_Radio_Channel"), 0));
-    image.filterEnabled = isOn(root, QStringLiteral("wMBus_En_Filter")) ? 1 : 0;
+bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QString &path, QString *error) {
+    storeFixedValues(image);
+    CommValues values;
+    QString reason;
+    if (!XmlFile::readChildTexts(
+            bytes, CommElementNames, CommElementCount,
+            [&values](int element, QStringView text) { values.take(element, text); }, &reason))
+        return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+
+    image.wMBus_Mode_Code = radioModeCode(values.numberOr(Mode, 0));
+    image.radioChannel = quint8(values.numberOr(Channel, 0));
+    image.filterEnabled = values.isOn(Filter) ? 1 : 0;
     image.wMBus_Options = 0x1E;
-    if (isOn(root, QStringLiteral("wMBus_RSSI")))
+    if (values.isOn(Rssi))
         image.wMBus_Options |= 0x80;
-    if (isOn(root, QStringLiteral("wMBus_LQI")))
+    if (values.isOn(Lqi))
         image.wMBus_Options |= 0x20;
-    if (isOn(root, QStringLiteral("wMBus_Len")))
+    if (values.isOn(Length))
         image.wMBus_Options |= 0x01;
-    loadOctets(root, QStringLiteral("Ethernet_IP"), image.Eth_IP, {192, 168, 0, 5});
-    loadOctets(root, QStringLiteral("Ethernet_SM"), image.Eth_SM, {255, 255, 255, 0});
-    loadOctets(root, QStringLiteral("Ethernet_GAT"), image.Eth_GAT, {192, 168, 0, 1});
+    values.octets(Ip1, image.Eth_IP, {192, 168, 0, 5});
+    values.octets(Mask1, image.Eth_SM, {255, 255, 255, 0});
+    values.octets(Gateway1, image.Eth_GAT, {192, 168, 0, 1});
     // Only an explicit "0" or a missing element switches the gateway off; any other text keeps it.
-    QString enableGateway;
-    if (!XmlFile::childText(root, QStringLiteral("Ethernet_EN_GAT"), &enableGateway) ||
-        enableGateway == QLatin1String("0"))
+    const quint32 gatewayBit = quint32(1) << GatewaySwitch;
+    if (!(values.found & gatewayBit) || (values.zero & gatewayBit))
         image.Eth_GAT = {255, 255, 255, 255};
-    image.Eth_Port = quint16(numberOf(root, QStringLiteral("Ethernet_PORT"), 10001));
+    image.Eth_Port = quint16(values.numberOr(Port, 10001));
     image.Eth_Port_2 = image.Eth_Port;
-    loadOctets(root, QStringLiteral("Ethernet_IP_Comp"), image.Eth_IP_Comp, {192, 168, 0, 10});
+    values.octets(Companion1, image.Eth_IP_Comp, {192, 168, 0, 10});
     return true;
 }
 
@@ -125,48 +175,47 @@ bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
     image.Access_Count = 0;
     if (!QFileInfo::exists(path))
         return true;
-    QDomDocument doc;
-    if (!loadDocument(path, doc, error))
-        return false;
-    const QStringList &names = accessAttributeNames();
-    const QDomNode root = XmlFile::firstNode(doc);
-    int row = 0;
-    // Every child node is a row, whatever its name or kind; a node without attributes reads as
-    // switched on and then lacks its values.
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        ++row;
-        const QDomElement element = node.toElement();
-        const QString enable = element.hasAttribute(names[AccessEnable])
-                                   ? element.attribute(names[AccessEnable])
-                                   : QStringLiteral("Y");
-        if (enable.toUpper() != QLatin1String("Y"))
-            continue;
+    QByteArray bytes;
+    return readFile(path, &bytes, error) && loadAccessListFrom(image, bytes, path, error);
+}
+
+bool loadAccessListFrom(DeviceImage &image, const QByteArray &bytes, const QString &path, QString *error) {
+    image.Access_Count = 0;
+    QString rowError;
+    // A node without attributes reads as switched on and then lacks its values.
+    const auto visit = [&](int row, const AccessRowCells &cells) {
+        if (!isYes(cells.enable()))
+            return true;
         if (image.Access_Count >= MeterAccessEntries) {
-            if (error)
-                *error = QObject::tr("%1: row %2 is the 33rd switched-on meter; the device takes at most 32")
-                             .arg(QDir::toNativeSeparators(path))
-                             .arg(row);
+            rowError = QObject::tr("%1: row %2 is the 33rd switched-on meter; the device takes at most 32")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(row);
             return false;
         }
         MeterAccessEntry entry;
-        RowReader reader(element, path, row);
-        QString keyEnable;
-        bool ok = reader.number(names[AccessManufacturerId], &entry.ManufacturerID) &&
-                  reader.number(names[AccessAddress], &entry.Address, true) &&
-                  reader.number(names[AccessVersion], &entry.Version) &&
-                  reader.number(names[AccessDeviceType], &entry.DeviceType) &&
-                  reader.text(names[AccessKeyEnable], &keyEnable);
-        if (ok && keyEnable.toUpper() == QLatin1String("Y")) {
+        RowReader reader(cells, path, row);
+        QStringView keyEnable;
+        bool ok = reader.number(AccessManufacturerId, &entry.ManufacturerID) &&
+                  reader.number(AccessAddress, &entry.Address, true) &&
+                  reader.number(AccessVersion, &entry.Version) &&
+                  reader.number(AccessDeviceType, &entry.DeviceType) &&
+                  reader.text(AccessKeyEnable, &keyEnable);
+        if (ok && isYes(keyEnable)) {
             entry.KeyEnable = 1;
             for (int k = 0; ok && k < AccessKeyBytes; ++k)
-                ok = reader.number(names[AccessKey1 + k], &entry.Key[k]);
+                ok = reader.number(AccessKey1 + k, &entry.Key[k]);
         }
         if (!ok) {
-            if (error)
-                *error = reader.error();
+            rowError = reader.error();
             return false;
         }
         image.Access[image.Access_Count++] = entry;
-    }
+        return true;
+    };
+    QString reason;
+    if (!forEachAccessRow(bytes, visit, &reason))
+        return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+    if (!rowError.isEmpty())
+        return failWith(error, rowError);
     return true;
 }

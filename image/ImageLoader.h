@@ -2,6 +2,7 @@
 
 #include "image/DeviceImage.h"
 
+#include <QByteArray>
 #include <QString>
 
 // Overlays ParGen.xml onto a freshly reset image. Stores the fixed values first, whether or not the
@@ -14,3 +15,9 @@
 // parsed, when a switched-on row lacks a value it needs or holds one that is not a number, and when
 // a 33rd row is switched on (the device takes at most 32).
 [[nodiscard]] bool loadAccessList(DeviceImage &image, const QString &path, QString *error);
+
+// The same from the file's bytes, already read; `path` names the file in the messages.
+[[nodiscard]] bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QString &path,
+                                        QString *error);
+[[nodiscard]] bool loadAccessListFrom(DeviceImage &image, const QByteArray &bytes, const QString &path,
+                                      QString *error);

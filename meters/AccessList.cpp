@@ -5,8 +5,8 @@
 #include "common/ProductInfo.h"
 #include "common/TrimControl.h"
 #include "common/XmlFile.h"
+#include "common/XmlNodeReader.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
@@ -27,30 +27,89 @@ bool endsAccessList(const AccessRow &row) {
     return trimControl(row[AccessManufacturerId]).isEmpty();
 }
 
-bool accessListFromDocument(const QDomDocument &doc, QList<AccessRow> *rows, QString *error) {
-    rows->clear();
-    const QStringList &names = accessAttributeNames();
-    const QDomNode root = XmlFile::firstNode(doc);
-    int number = 0;
-    // Every child node is a row, whatever its name or kind.
-    for (QDomNode node = root.firstChild(); !node.isNull() && number < AccessMaxRows;
-         node = node.nextSibling()) {
-        ++number;
-        const QDomElement element = node.toElement(); // null for a node that is no element
-        AccessRow row;
-        row[AccessEnable] = element.hasAttribute(names[AccessEnable]) ? element.attribute(names[AccessEnable])
-                                                                      : QStringLiteral("Y");
-        for (int column = AccessManufacturerId; column < AccessColumnCount; ++column) {
-            if (!element.hasAttribute(names[column])) {
-                rows->append(row);
-                return failWith(error, QObject::tr("Row %1 of the access list has no attribute \"%2\"")
-                                           .arg(number)
-                                           .arg(names[column]));
-            }
-            row[column] = element.attribute(names[column]);
-        }
-        rows->append(row);
+int accessColumnOf(QStringView name) {
+    // Key1 to Key16 by their number; the other seven by name.
+    if (name.size() >= 4 && name.size() <= 5 && name.startsWith(u"Key") && name[3] >= u'1' &&
+        name[3] <= u'9') {
+        if (name.size() == 4)
+            return AccessKey1 + (name[3].unicode() - u'1');
+        if (name[3] == u'1' && name[4] >= u'0' && name[4] <= u'6')
+            return AccessKey1 + 9 + (name[4].unicode() - u'0');
+        return -1;
     }
+    static constexpr std::pair<QLatin1StringView, int> Others[] = {
+        {QLatin1StringView("Enable"), AccessEnable},
+        {QLatin1StringView("ManufacturerID"), AccessManufacturerId},
+        {QLatin1StringView("Address"), AccessAddress},
+        {QLatin1StringView("Version"), AccessVersion},
+        {QLatin1StringView("DeviceType"), AccessDeviceType},
+        {QLatin1StringView("KeyEnable"), AccessKeyEnable},
+        {QLatin1StringView("Mnemonic"), AccessMnemonic},
+    };
+    for (const auto &[other, column] : Others) {
+        if (other == name)
+            return column;
+    }
+    return -1;
+}
+
+bool forEachAccessRow(const QByteArray &bytes, const std::function<bool(int, const AccessRowCells &)> &visit,
+                      QString *error) {
+    XmlNodeReader reader(bytes);
+    XmlNodeReader::Root root;
+    int number = 0;
+    bool taking = true;
+    for (;;) {
+        const XmlNodeReader::Node node = reader.next();
+        if (node == XmlNodeReader::End)
+            return true;
+        if (node == XmlNodeReader::Error)
+            return failWith(error, reader.errorString());
+        // Every node right under the root is a row, except the ends of elements.
+        if (!taking || !root.holds(node, reader.level()) || reader.level() != 1 ||
+            node == XmlNodeReader::EndElement)
+            continue;
+        AccessRowCells row;
+        if (node == XmlNodeReader::StartElement) {
+            for (int i = 0, count = reader.attributeCount(); i < count; ++i) {
+                const int column = accessColumnOf(reader.attributeName(i));
+                if (column >= 0) {
+                    row.cells[column] = reader.attributeValue(i);
+                    row.present |= quint32(1) << column;
+                }
+            }
+        }
+        taking = visit(++number, row);
+    }
+}
+
+bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error) {
+    rows->clear();
+    QList<AccessRow> read;
+    QString rowError;
+    const auto visit = [&](int number, const AccessRowCells &cells) {
+        if (number > AccessMaxRows)
+            return false;
+        AccessRow row;
+        row[AccessEnable] = cells.enable().toString();
+        for (int column = AccessManufacturerId; column < AccessColumnCount; ++column) {
+            if (!cells.has(column)) {
+                read.append(row);
+                rowError = QObject::tr("Row %1 of the access list has no attribute \"%2\"")
+                               .arg(number)
+                               .arg(accessAttributeNames()[column]);
+                return false;
+            }
+            row[column] = cells.cells[column].toString();
+        }
+        read.append(row);
+        return true;
+    };
+    if (!forEachAccessRow(bytes, visit, error))
+        return false;
+    *rows = std::move(read);
+    if (!rowError.isEmpty())
+        return failWith(error, rowError);
     return true;
 }
 
@@ -58,10 +117,8 @@ bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error)
     rows->clear();
     if (!QFileInfo::exists(path))
         return true;
-    QDomDocument doc;
-    if (!XmlFile::load(path, doc, error))
-        return false;
-    return accessListFromDocument(doc, rows, error);
+    QByteArray bytes;
+    return XmlFile::readBounded(path, &bytes, error) && accessListFromXml(bytes, rows, error);
 }
 
 namespace {
@@ -121,11 +178,8 @@ bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QStrin
     if (!writeAccessList(rows, &written))
         return failWith(error, QObject::tr("The access list could not be written as XML"));
     // The last check: the file must read back as the very rows it was written from.
-    QDomDocument doc;
     QList<AccessRow> again;
-    QString reason;
-    if (!XmlFile::parse(written, doc, &reason) || !accessListFromDocument(doc, &again, &reason) ||
-        again != rows)
+    if (!accessListFromXml(written, &again, nullptr) || again != rows)
         return failWith(error,
                         QObject::tr("The access list would not read back as written, so it was not saved"));
     *bytes = written;

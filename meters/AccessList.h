@@ -7,8 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-
-class QDomDocument;
+#include <functional>
 
 // One meter of the access list: its cell texts, kept exactly as typed, in the order of the file's
 // attributes and of the grid's columns. These positions and counts are the only ones: the grid and
@@ -28,6 +27,29 @@ using AccessRow = std::array<QString, AccessColumnCount>;
 
 // The attribute names of a "row" element, in column order.
 [[nodiscard]] const QStringList &accessAttributeNames();
+// The column an attribute name stands for, or -1 for a name that is none of them.
+[[nodiscard]] int accessColumnOf(QStringView attributeName);
+
+// The attributes of one row node as a reader meets it: views into the parser's text, valid only
+// while the row is being visited. A node that is no element has none.
+struct AccessRowCells {
+    std::array<QStringView, AccessColumnCount> cells;
+    quint32 present = 0; // bit c: the attribute of column c is there
+
+    [[nodiscard]] bool has(int column) const { return present & (quint32(1) << column); }
+    // Absent "Enable" reads as "Y".
+    [[nodiscard]] QStringView enable() const {
+        return has(AccessEnable) ? cells[AccessEnable] : QStringView(u"Y");
+    }
+};
+
+// Walks the rows of a wMBus_Access.xml as both readers find them: every child node of the root (the
+// document's first node), whatever its name or kind, in order, numbered from 1. visit() returns false
+// to take no further rows; the file is still read to its end. Bytes that are not well-formed XML
+// fail with the parser's message in *error, whatever visit() was given before.
+[[nodiscard]] bool forEachAccessRow(const QByteArray &bytes,
+                                    const std::function<bool(int, const AccessRowCells &)> &visit,
+                                    QString *error);
 
 // A row's Manufacturer ID cell, trimmed of every character of code 32 or less, is empty: the list ends before
 // this row.
@@ -38,7 +60,7 @@ using AccessRow = std::array<QString, AccessColumnCount>;
 // lacks an attribute other than "Enable" stops the reading and fails, and *rows then keeps the rows
 // before it and the cells of that row read before the missing attribute.
 [[nodiscard]] bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error);
-[[nodiscard]] bool accessListFromDocument(const QDomDocument &doc, QList<AccessRow> *rows, QString *error);
+[[nodiscard]] bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error);
 
 // The file for the grid's rows: up to the first row whose Manufacturer ID is blank, at most 32 rows.
 [[nodiscard]] QByteArray accessListToXml(const QList<AccessRow> &gridRows);

@@ -1,7 +1,7 @@
-#include "tests/support/TestUtil.h"
 #include "comm/CommSettings.h"
 #include "comm/CommValidation.h"
 #include "common/XmlFile.h"
+#include "tests/support/TestUtil.h"
 
 #include <QDomDocument>
 #include <QtTest>
@@ -12,11 +12,11 @@ namespace {
 
 // Settings read from a ParGen.xml whose root holds `elements`.
 CommSettings fromElements(const QString &elements) {
-    QDomDocument doc;
-    // A text that is not well-formed leaves an empty document, which reads as every default.
-    static_cast<void>(
-        XmlFile::parse(QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(elements).toUtf8(), doc, nullptr));
-    return CommSettings::fromDocument(doc);
+    CommSettings settings;
+    // A text that is not well-formed leaves the settings as they were: every default.
+    static_cast<void>(CommSettings::fromXml(QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(elements).toUtf8(),
+                                            &settings, nullptr));
+    return settings;
 }
 
 CommSettings with(void (*change)(CommSettings &)) {

@@ -158,9 +158,10 @@ void TestXmlFiles::readersTakeEveryTextForm_data() {
 void TestXmlFiles::readersTakeEveryTextForm() {
     QFETCH(QByteArray, form);
 
-    QDomDocument doc;
-    QVERIFY(XmlFile::parse("<Par_Gen><Ethernet_IP1>" + form + "</Ethernet_IP1></Par_Gen>", doc, nullptr));
-    QCOMPARE(CommSettings::fromDocument(doc).ip1, QStringLiteral("10"));
+    CommSettings settings;
+    QVERIFY(CommSettings::fromXml("<Par_Gen><Ethernet_IP1>" + form + "</Ethernet_IP1></Par_Gen>", &settings,
+                                  nullptr));
+    QCOMPARE(settings.ip1, QStringLiteral("10"));
 
     const ProgramSettings program = ProgramSettings::fromXml("<Conf_Settings><lastipadd><ipaddress>" + form +
                                                              "</ipaddress></lastipadd></Conf_Settings>");
@@ -170,9 +171,8 @@ void TestXmlFiles::readersTakeEveryTextForm() {
     QByteArray row = "<COBID><row ManufacturerID=\"&#49;&#x30;\" Address=\"a&amp;b\"";
     for (const QString &name : accessAttributeNames().mid(AccessVersion))
         row += ' ' + name.toLatin1() + "=\"\"";
-    QVERIFY(XmlFile::parse(row + "/></COBID>", doc, nullptr));
     QList<AccessRow> rows;
-    QVERIFY(accessListFromDocument(doc, &rows, nullptr));
+    QVERIFY(accessListFromXml(row + "/></COBID>", &rows, nullptr));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][AccessManufacturerId], QStringLiteral("10"));
     QCOMPARE(rows[0][AccessAddress], QStringLiteral("a&b"));

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+
+#include <memory>
+#include <vector>
+
+// Walks a settings or configuration file node by node, in the shape the files are read in: the
+// nodes a document tree of the file would hold, without building that tree. Character data that
+// holds only blanks (outside CDATA) is no node, the XML declaration is a processing instruction at
+// document level, the document type is no node. Errors carry the parser's words with line and
+// column, and bytes that are not UTF-8 are named (XmlFile::checkEncoding) before any node is given.
+//
+// A file in the plain form the program writes (ASCII, elements, attributes, comments, the five
+// predefined entities) is scanned directly, in one pass and without allocating once warm; anything
+// else, errors included, is read by QXmlStreamReader from the start, so that every message and
+// position is the parser's.
+class XmlNodeReader {
+public:
+    enum Node {
+        StartElement,
+        EndElement,
+        Text, // character data or CDATA
+        Comment,
+        ProcessingInstruction,
+        EntityReference,
+        End,   // the document ended well-formed
+        Error, // the document is not well-formed: errorString()
+    };
+
+    // Follows which nodes lie inside the root, the document's first node: when that node is no
+    // element (a declaration, a comment or a processing instruction comes first), nothing does.
+    class Root {
+    public:
+        // True for a node inside the root element (level 1 or deeper).
+        [[nodiscard]] bool holds(Node node, int level) {
+            if (level == 0) {
+                m_state = m_state == Before && node == StartElement ? Inside : Done;
+                return false;
+            }
+            return m_state == Inside;
+        }
+
+    private:
+        enum { Before, Inside, Done } m_state = Before;
+    };
+
+    explicit XmlNodeReader(const QByteArray &bytes);
+    ~XmlNodeReader();
+    XmlNodeReader(const XmlNodeReader &) = delete;
+    XmlNodeReader &operator=(const XmlNodeReader &) = delete;
+
+    [[nodiscard]] Node next();
+    // The number of open elements around the node: 0 for a node at document level (the root
+    // element included), 1 for a child of the root. An end element has the level of its start.
+    [[nodiscard]] int level() const { return m_level; }
+    // The element's qualified name (at StartElement).
+    [[nodiscard]] QStringView name() const;
+    // The node's text (at Text).
+    [[nodiscard]] QStringView text() const;
+    // The element's attributes (at StartElement), in document order.
+    [[nodiscard]] int attributeCount() const;
+    [[nodiscard]] QStringView attributeName(int i) const;
+    [[nodiscard]] QStringView attributeValue(int i) const;
+    // "<message> (line L, column C)", after Error.
+    [[nodiscard]] const QString &errorString() const { return m_error; }
+
+    // True when the file is in the plain form and its nodes come from the direct scan.
+    [[nodiscard]] bool scannedDirectly() const { return m_scan != nullptr; }
+
+    // Reads on to the end of the document; true when it is well-formed.
+    [[nodiscard]] bool finish();
+
+    // The scanned nodes of a plain file; kept between readers of one thread.
+    struct Scan;
+
+private:
+    Node fail(const QString &message);
+    Node nextParsed();
+
+    Scan *m_scan = nullptr;          // set while the nodes come from the plain scan
+    std::unique_ptr<Scan> m_ownScan; // when the thread's scan is in use by another reader
+    std::size_t m_event = 0;
+    std::unique_ptr<QXmlStreamReader> m_reader;
+    QXmlStreamAttributes m_attributes;
+    QString m_error;
+    int m_level = 0;
+    int m_depth = 0;       // open elements after the current node
+    bool m_inBody = false; // past the prolog: a document type or a declaration is out of place
+    bool m_seenDtd = false;
+    bool m_done = false;
+};
