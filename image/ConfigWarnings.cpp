@@ -174,7 +174,7 @@ QStringList accessListWarnings(const QByteArray &bytes) {
     }
     // The cells wM-Bus Access marks: read as decimal where they look like hex.
     QList<AccessRow> rows;
-    if (QString error; accessListFromDocument(doc, &rows, &error) || !rows.isEmpty()) {
+    if (QString error; accessListFromXml(bytes, &rows, &error) || !rows.isEmpty()) {
         LanguageTable texts;
         texts.loadDefaults();
         for (const AccessHints::MarkedCell &cell : AccessHints::markedCells(rows))
