@@ -24,20 +24,6 @@ private slots:
 
 namespace {
 
-// A valid device image: the 32-bit sum of the bytes 1024 to 3067, low byte first, at 3068.
-QByteArray bankBin() {
-    QByteArray image(3072, '\0');
-    quint32 sum = 0;
-    for (int i = 0; i < 3068; ++i) {
-        image[i] = char((i * 13 + 5) & 0xFF);
-        if (i >= 1024)
-            sum += quint8(image[i]);
-    }
-    for (int i = 0; i < 4; ++i)
-        image[3068 + i] = char((sum >> (8 * i)) & 0xFF);
-    return image;
-}
-
 // Sends Begin, every Data block and End for `content`; the status of the first reply that is not
 // Ok, else Ok.
 Status send(DeviceStore &store, Target target, const QByteArray &content) {
@@ -68,7 +54,7 @@ void TestDeviceStore::transfer_data() {
     QTest::addColumn<bool>("folderBlocked"); // a file stands where the store's folder would be
     QTest::addColumn<int>("status");
 
-    const QByteArray good = bankBin();
+    const QByteArray good = TestUtil::validBankBin();
     QByteArray badSum = good;
     badSum[2000] = char(badSum[2000] + 1);
     const int firmware = int(Target::Firmware);
@@ -200,7 +186,7 @@ void TestDeviceStore::linksNotFollowed() {
     TestUtil::ProgramFolder folder;
     const QString storeFolder = folder.file(QStringLiteral("store"));
     folder.write(QStringLiteral("victim"), "precious");
-    folder.write(QStringLiteral("image"), bankBin());
+    folder.write(QStringLiteral("image"), TestUtil::validBankBin());
     QVERIFY(QDir().mkpath(storeFolder));
     const QString bank = storeFolder + QStringLiteral("/bank.bin");
     QVERIFY(QFile::link(folder.file(QStringLiteral("image")), bank));
@@ -214,11 +200,11 @@ void TestDeviceStore::linksNotFollowed() {
              qPrintable(error));
     QCOMPARE(store.stored(Target::Configuration), QByteArray());
 
-    QCOMPARE(int(send(store, Target::Configuration, bankBin())), int(Status::Ok));
+    QCOMPARE(int(send(store, Target::Configuration, TestUtil::validBankBin())), int(Status::Ok));
     QCOMPARE(int(send(store, Target::Firmware, firmware(700))), int(Status::Ok));
     QCOMPARE(TestUtil::readFile(folder.file(QStringLiteral("victim"))), QByteArray("precious"));
     QVERIFY(!QFileInfo(bank).isSymLink());
-    QCOMPARE(TestUtil::readFile(bank), bankBin());
+    QCOMPARE(TestUtil::readFile(bank), TestUtil::validBankBin());
     QCOMPARE(QFileInfo(bank).permissions() &
                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFileDevice::Permissions());
@@ -232,7 +218,7 @@ void TestDeviceStore::linksNotFollowed() {
     QVERIFY(!again.load(&error));
     QVERIFY2(error.contains(QLatin1String("simTalven.sim")), qPrintable(error));
     QCOMPARE(again.stored(Target::Firmware), QByteArray());
-    QCOMPARE(again.stored(Target::Configuration), bankBin());
+    QCOMPARE(again.stored(Target::Configuration), TestUtil::validBankBin());
 }
 
 // Info answers from the CRC computed when the content was kept: a flood of Info requests about

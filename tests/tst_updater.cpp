@@ -31,20 +31,6 @@ private slots:
 
 namespace {
 
-// A valid device image whose parameter bytes vary with `seed`.
-QByteArray bankBin(int seed) {
-    QByteArray image(3072, '\0');
-    quint32 sum = 0;
-    for (int i = 0; i < 3068; ++i) {
-        image[i] = char((i * 7 + seed) & 0xFF);
-        if (i >= 1024)
-            sum += quint8(image[i]);
-    }
-    for (int i = 0; i < 4; ++i)
-        image[3068 + i] = char((sum >> (8 * i)) & 0xFF);
-    return image;
-}
-
 QByteArray firmware() {
     QByteArray bytes;
     for (int i = 0; i < 5000; ++i) // not a whole number of blocks
@@ -93,7 +79,7 @@ void TestUpdater::run_data() {
 
     const QStringList all{"FW", "FR", "PW", "PR"};
     const QStringList none{"NO", "NO", "NO", "NO"};
-    const QByteArray good = bankBin(1);
+    const QByteArray good = TestUtil::validBankBin(1);
     QByteArray badSum = good;
     badSum[2000] = char(badSum[2000] + 1);
     QByteArray keyOnly = good; // bytes below 1024 are not summed
@@ -203,7 +189,7 @@ void TestUpdater::chatteringDevice() {
     QFETCH(int, kind);
     TestUtil::ProgramFolder dir;
     dir.write(QStringLiteral("MASTER/simTalven.sim"), firmware());
-    dir.write(QStringLiteral("bank.bin"), bankBin(1));
+    dir.write(QStringLiteral("bank.bin"), TestUtil::validBankBin(1));
 
     QUdpSocket device;
     QString address;
@@ -331,7 +317,7 @@ void TestUpdater::simulatorAnswers() {
 void TestUpdater::infoFlood() {
     TestUtil::ProgramFolder dir;
     dir.write(QStringLiteral("MASTER/simTalven.sim"), firmware());
-    dir.write(QStringLiteral("bank.bin"), bankBin(3));
+    dir.write(QStringLiteral("bank.bin"), TestUtil::validBankBin(3));
     QByteArray kept(int(UpdateProtocol::MaxFirmwareSize), '\0');
     for (int i = 0; i < kept.size(); ++i)
         kept[i] = char(i * 7);
@@ -380,7 +366,7 @@ void TestUpdater::infoFlood() {
     const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
     QVERIFY2(updater.exitCode() == 0, qPrintable(err));
     QVERIFY2(answered > 50, qPrintable(QString::number(answered)));
-    QCOMPARE(TestUtil::readFile(dir.file(QStringLiteral("device/bank.bin"))), bankBin(3));
+    QCOMPARE(TestUtil::readFile(dir.file(QStringLiteral("device/bank.bin"))), TestUtil::validBankBin(3));
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

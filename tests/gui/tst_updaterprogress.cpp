@@ -79,20 +79,6 @@ public:
     void cancel() override {}
 };
 
-// A valid device image.
-QByteArray bankBin() {
-    QByteArray image(3072, '\0');
-    quint32 sum = 0;
-    for (int i = 0; i < 3068; ++i) {
-        image[i] = char((i * 13 + 5) & 0xFF);
-        if (i >= 1024)
-            sum += quint8(image[i]);
-    }
-    for (int i = 0; i < 4; ++i)
-        image[3068 + i] = char((sum >> (8 * i)) & 0xFF);
-    return image;
-}
-
 // The Update Device dialog of configuration "P" on its second page, for the device at `address`.
 struct DialogFixture {
     TestUtil::ProgramFolder folder;
@@ -226,7 +212,7 @@ void TestUpdaterProgress::updaterAgainstSimulator() {
     for (int i = 0; i < 200 * 1024; ++i) // 400 blocks: progress in many steps
         firmware += char((i * 31) >> 3);
     TestUtil::writeFile(f.ctx.paths.firmwareFile(), firmware);
-    TestUtil::writeFile(f.ctx.paths.bankBinFile(), bankBin());
+    TestUtil::writeFile(f.ctx.paths.bankBinFile(), TestUtil::validBankBin());
 
     SimulatorProcess simulator;
     QString error;
@@ -268,7 +254,7 @@ void TestUpdaterProgress::updaterAgainstSimulator() {
     QCOMPARE(child<QLabel>(window, "L_Verdict")->text(),
              QStringLiteral("The update has finished successfully."));
     QCOMPARE(TestUtil::readFile(device + QStringLiteral("/simTalven.sim")), firmware);
-    QCOMPARE(TestUtil::readFile(device + QStringLiteral("/bank.bin")), bankBin());
+    QCOMPARE(TestUtil::readFile(device + QStringLiteral("/bank.bin")), TestUtil::validBankBin());
 
     // A device that does not answer: the verdict gives the code and the updater's last lines.
     simulator.stop();
@@ -293,7 +279,7 @@ void TestUpdaterProgress::inputDuringRunDropped() {
     DialogFixture f;
     QVERIFY(QFile::copy(QStringLiteral(TALVEN_UPDATER), updaterProgramPath(f.folder.path())));
     TestUtil::writeFile(f.ctx.paths.firmwareFile(), QByteArray(1000, 'f'));
-    TestUtil::writeFile(f.ctx.paths.bankBinFile(), bankBin());
+    TestUtil::writeFile(f.ctx.paths.bankBinFile(), TestUtil::validBankBin());
     // A silent device: the updater gives up after its tries, within seconds.
     SimulatorProcess simulator;
     QString error;

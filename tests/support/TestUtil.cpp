@@ -7,20 +7,39 @@
 
 namespace TestUtil {
 
-ProgramFolder::ProgramFolder() { QVERIFY2(m_dir.isValid(), "cannot create a temporary folder"); }
+ProgramFolder::ProgramFolder() {
+    QVERIFY2(m_dir.isValid(), "cannot create a temporary folder");
+}
 
-QString ProgramFolder::file(const QString &relative) const { return QDir(m_dir.path()).filePath(relative); }
+QString ProgramFolder::file(const QString &relative) const {
+    return QDir(m_dir.path()).filePath(relative);
+}
 
 void ProgramFolder::write(const QString &relative, const QByteArray &bytes) const {
     writeFile(file(relative), bytes);
 }
 
-QByteArray ProgramFolder::read(const QString &relative) const { return readFile(file(relative)); }
+QByteArray ProgramFolder::read(const QString &relative) const {
+    return readFile(file(relative));
+}
 
 CurrentConfiguration::CurrentConfiguration(const QString &name) {
     ctx.startUp(folder.path());
     QDir().mkpath(folder.file(QStringLiteral("PROJECTS/") + name));
     ctx.paths.setProject(name);
+}
+
+QByteArray validBankBin(int seed) {
+    QByteArray image(3072, '\0');
+    quint32 sum = 0;
+    for (int i = 0; i < 3068; ++i) {
+        image[i] = char((i * 13 + seed) & 0xFF);
+        if (i >= 1024)
+            sum += quint8(image[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        image[3068 + i] = char((sum >> (8 * i)) & 0xFF);
+    return image;
 }
 
 QByteArray readFile(const QString &path) {

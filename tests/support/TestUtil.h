@@ -32,6 +32,9 @@ struct CurrentConfiguration {
 };
 
 QByteArray readFile(const QString &path);
+// A valid device image (3072 bytes; the 32-bit sum of bytes 1024 to 3067, low byte first, at 3068)
+// whose bytes vary with `seed`.
+QByteArray validBankBin(int seed = 5);
 void writeFile(const QString &path, const QByteArray &bytes);
 
 struct RunResult {
