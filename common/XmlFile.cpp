@@ -163,9 +163,10 @@ bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
     // A device or a huge file would otherwise be read whole into memory. A plain file is measured
     // first and read in one piece of its size; a device is read up to one byte over the limit.
     const bool plain = !file.isSequential();
-    if (!plain || file.size() <= MaxFileSize)
+    const qint64 size = plain ? file.size() : 0;
+    if (size <= MaxFileSize)
         *bytes = plain ? file.readAll() : file.read(MaxFileSize + 1);
-    if ((plain && file.size() > MaxFileSize) || bytes->size() > MaxFileSize)
+    if (size > MaxFileSize || bytes->size() > MaxFileSize)
         return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
                                               "configuration file.")
                                    .arg(MaxFileSize / 1024));
