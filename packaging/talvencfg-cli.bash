@@ -45,9 +45,53 @@ _talvencfg_cli() {
             ;;
         check)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--strict --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--strict --telegrams --json --help" -- "$cur"))
+            elif [[ $prev == --telegrams ]]; then
+                COMPREPLY=($(compgen -f -- "$cur"))
             else
                 COMPREPLY=($(compgen -d -- "$cur"))
+            fi
+            ;;
+        config)
+            if ((COMP_CWORD == i + 1)); then
+                COMPREPLY=($(compgen -W "new list --help" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
+            fi
+            ;;
+        comm)
+            if ((COMP_CWORD == i + 1)); then
+                COMPREPLY=($(compgen -W "show set --help" -- "$cur"))
+            elif [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
+            elif ((COMP_CWORD > i + 2)); then
+                COMPREPLY=($(compgen -S = -W "ip mask gateway port companion mode channel filter rssi lqi length" -- "$cur"))
+                compopt -o nospace 2>/dev/null
+            else
+                COMPREPLY=($(compgen -d -- "$cur"))
+            fi
+            ;;
+        meters)
+            if ((COMP_CWORD == i + 1)); then
+                COMPREPLY=($(compgen -W "list import export --help" -- "$cur"))
+            elif [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--json --show-keys --replace --append -o --help" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi
+            ;;
+        update)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--address --fw-write --fw-read --cfg-write --cfg-read --no-ping --help" -- "$cur"))
+            elif [[ $prev != --address ]]; then
+                COMPREPLY=($(compgen -d -- "$cur"))
+            fi
+            ;;
+        telegram)
+            if ((COMP_CWORD == i + 1)); then
+                COMPREPLY=($(compgen -W "show --help" -- "$cur"))
+            elif [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--key --json --help" -- "$cur"))
             fi
             ;;
         ping)
