@@ -3,13 +3,13 @@
 // unprivileged user; skipped when TALVEN_INSTALLED_PROGRAM_DIR does not name a program folder.
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/gui/OneMeter.h"
 #include "tests/support/gui/WhenShown.h"
 
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "lang/ui/SoftwareOptionsDialog.h"
-#include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
 #include "update/UpdaterCall.h"
 #include "update/ui/UpdateDeviceDialog.h"
@@ -74,14 +74,7 @@ void TestGuiInstalledCopy::wholeRoadWritesOnlyTheUsersFolder() {
     TestUtil::whenShown(comm, [&] { comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click(); });
     click("Btn_Prm_Gen");
     auto *meterAccess = main->findChild<MeterAccessDialog *>(QStringLiteral("FwMBus_Access"));
-    TestUtil::whenShown(meterAccess, [&] {
-        const QStringList cells{"Y", "0x2C2D", "0x12345678", "1", "7"};
-        auto *grid = meterAccess->findChild<ColumnGrid *>(QStringLiteral("ASG"));
-        for (int c = 0; c < cells.size(); ++c)
-            grid->setCellText(1, AccessGrid::column(c), cells[c]);
-        grid->setCellText(1, AccessGrid::column(AccessKeyEnable), QStringLiteral("N"));
-        meterAccess->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
-    });
+    TestUtil::whenShown(meterAccess, [&] { TestUtil::saveOneMeter(meterAccess); });
     click("Btn_wMBus_Access");
 
     // Step 4 builds bank.bin and opens the Update Device dialog, closed here.

@@ -1,12 +1,12 @@
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TestUtil.h"
+#include "tests/support/gui/OneMeter.h"
 #include "tests/support/gui/WhenShown.h"
 
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/ui/GlyphButton.h"
-#include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "update/UpdaterCall.h"
@@ -84,14 +84,7 @@ void TestGuiWholeRoad::wholeRoad() {
 
     // Step 3: one meter.
     auto *meterAccess = main.findChild<MeterAccessDialog *>(QStringLiteral("FwMBus_Access"));
-    TestUtil::whenShown(meterAccess, [&] {
-        const QStringList cells{"Y", "0x2C2D", "0x12345678", "1", "7"};
-        auto *grid = meterAccess->findChild<ColumnGrid *>(QStringLiteral("ASG"));
-        for (int c = 0; c < cells.size(); ++c)
-            grid->setCellText(1, AccessGrid::column(c), cells[c]);
-        grid->setCellText(1, AccessGrid::column(AccessKeyEnable), QStringLiteral("N"));
-        meterAccess->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
-    });
+    TestUtil::whenShown(meterAccess, [&] { TestUtil::saveOneMeter(meterAccess); });
     click("Btn_wMBus_Access");
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
     QVERIFY(QFile::exists(ctx.paths.accessFile));
