@@ -73,17 +73,6 @@ bool loopbackUp() {
     return ok;
 }
 
-quint16 checksum(const QByteArray &bytes) {
-    quint32 sum = 0;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        sum += (quint8(bytes[i]) << 8) | quint8(bytes[i + 1]);
-    if (bytes.size() % 2)
-        sum += quint8(bytes.back()) << 8;
-    while (sum >> 16)
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    return quint16(~sum);
-}
-
 // Inside the namespace: answers every echo request to `victim` with a reply sent from 127.0.0.99,
 // as a hostile host on the network would.
 class ReplyForger {
@@ -134,7 +123,7 @@ private:
             QByteArray reply(buffer + header, n - header);
             reply[0] = 0; // echo reply, same identifier, sequence and data
             reply[2] = reply[3] = 0;
-            const quint16 sum = checksum(reply);
+            const quint16 sum = internetChecksum(reply);
             reply[2] = char(sum >> 8);
             reply[3] = char(sum & 0xFF);
             if (::sendto(m_sendFd, reply.constData(), size_t(reply.size()), 0,

@@ -20,17 +20,6 @@ namespace {
 constexpr quint8 EchoRequest = 8;
 constexpr int IcmpHeaderSize = 8;
 
-quint16 internetChecksum(const QByteArray &bytes) {
-    quint32 sum = 0;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        sum += (quint8(bytes[i]) << 8) | quint8(bytes[i + 1]);
-    if (bytes.size() % 2)
-        sum += quint8(bytes.back()) << 8;
-    while (sum >> 16)
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    return quint16(~sum);
-}
-
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }

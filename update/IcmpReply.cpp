@@ -33,3 +33,14 @@ int echoReplyLength(QByteArrayView datagram, quint32 sender, const EchoExpectati
         return 0;
     return int(size - offset);
 }
+
+quint16 internetChecksum(QByteArrayView bytes) {
+    quint32 sum = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        sum += (quint8(bytes[i]) << 8) | quint8(bytes[i + 1]);
+    if (bytes.size() % 2)
+        sum += quint8(bytes.back()) << 8;
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return quint16(~sum);
+}

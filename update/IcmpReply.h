@@ -15,3 +15,6 @@ struct EchoExpectation {
 // sender is the pinged address: any host can send echo replies, and a multicast or broadcast
 // echo is answered by others.
 [[nodiscard]] int echoReplyLength(QByteArrayView datagram, quint32 sender, const EchoExpectation &expected);
+
+// The Internet checksum (RFC 1071) of `bytes`, as ICMP headers carry it.
+[[nodiscard]] quint16 internetChecksum(QByteArrayView bytes);
