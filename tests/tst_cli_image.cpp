@@ -15,6 +15,15 @@ void copyExample(const TestUtil::ProgramFolder &folder) {
         folder.write(name, TestUtil::readFile(Example2 + QLatin1Char('/') + name));
 }
 
+// A configuration folder holding the given files; an empty one is left out.
+void writeConfiguration(const TestUtil::ProgramFolder &folder, const QByteArray &parGen,
+                        const QByteArray &access) {
+    if (!parGen.isEmpty())
+        folder.write(QStringLiteral("ParGen.xml"), parGen);
+    if (!access.isEmpty())
+        folder.write(QStringLiteral("wMBus_Access.xml"), access);
+}
+
 QString text(const QByteArray &bytes) {
     return QString::fromUtf8(bytes);
 }
@@ -199,10 +208,7 @@ void TestCliImage::check() {
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     TestUtil::ProgramFolder folder;
-    if (!parGen.isEmpty())
-        folder.write(QStringLiteral("ParGen.xml"), parGen);
-    if (!access.isEmpty())
-        folder.write(QStringLiteral("wMBus_Access.xml"), access);
+    writeConfiguration(folder, parGen, access);
     const auto result = TestUtil::runCli({QStringLiteral("check"), folder.path()});
     QCOMPARE(result.exitCode, exitCode);
     if (out.endsWith(u'\n'))
@@ -259,10 +265,7 @@ void TestCliImage::checkWarnings() {
     QFETCH(QByteArray, access);
     QFETCH(QString, out);
     TestUtil::ProgramFolder folder;
-    if (!parGen.isEmpty())
-        folder.write(QStringLiteral("ParGen.xml"), parGen);
-    if (!access.isEmpty())
-        folder.write(QStringLiteral("wMBus_Access.xml"), access);
+    writeConfiguration(folder, parGen, access);
     const auto plain = TestUtil::runCli({QStringLiteral("check"), folder.path()});
     QCOMPARE(text(plain.out), out);
     QCOMPARE(plain.exitCode, 0); // warnings alone do not fail
