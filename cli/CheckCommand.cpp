@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 struct CheckResult {
@@ -111,6 +113,11 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
         return Cli::fail(QStringLiteral("check: %1: %2").arg(file, input.errorString()));
     if (input.size() > MaxSize)
         return Cli::fail(QStringLiteral("check: %1 is larger than 1 MiB").arg(file));
+    // AES (a module loaded now) is needed only when a row has a key to try.
+    const bool keys =
+        std::any_of(rows.cbegin(), rows.cend(), [](const AccessRow &row) { return rowKey(row).has_value(); });
+    if (keys && !aesAvailable(&error))
+        return Cli::fail(QStringLiteral("check: %1").arg(error));
     const TelegramCheckResult result =
         checkTelegrams(rows, telegramLines(QString::fromUtf8(input.read(MaxSize))));
 

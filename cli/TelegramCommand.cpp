@@ -114,6 +114,12 @@ int runTelegram(const QStringList &args) {
             result = 2;
             continue;
         }
+        // AES (a module loaded now) is needed only when a key is tried on an encrypted telegram.
+        if (key && telegramKeyVerdict(telegram, std::nullopt) == KeyVerdict::NotGiven &&
+            !aesAvailable(&error)) {
+            out().flush();
+            return fail(QStringLiteral("telegram: %1").arg(error));
+        }
         const KeyVerdict verdict = telegramKeyVerdict(telegram, key);
         if (verdict == KeyVerdict::Wrong && result == 0)
             result = 1;

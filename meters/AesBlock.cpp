@@ -1,31 +1,68 @@
 #include "meters/AesBlock.h"
 
-#include <openssl/evp.h>
+#include "common/Error.h"
+#include "meters/AesFunctions.h"
 
-#include <memory>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include <atomic>
 
 namespace {
 
-std::optional<QByteArray> run(const EVP_CIPHER *cipher, bool decrypt, const AesKey &key, const AesIv &iv,
+std::atomic<const AesFunctions *> linkedFunctions{nullptr};
+
+struct LoadedModule {
+    const AesFunctions *functions = nullptr;
+    QString error;
+};
+
+// Loaded once, on first use, and kept loaded for the rest of the process.
+const LoadedModule &loadedModule() {
+    static const LoadedModule loaded = [] {
+        LoadedModule result;
+        const QString path =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(AesModuleName));
+        QLibrary library(path);
+        const auto reason = [&](const QString &why) {
+            return QStringLiteral("AES for encrypted telegrams is not available: the module %1 %2")
+                .arg(QDir::toNativeSeparators(path), why);
+        };
+        if (!library.load()) {
+            result.error = reason(QStringLiteral("could not be loaded (%1)").arg(library.errorString()));
+            return result;
+        }
+        const auto entry = reinterpret_cast<AesFunctionsEntry>(library.resolve(AesFunctionsSymbol));
+        const AesFunctions *functions = entry ? entry() : nullptr;
+        if (!functions || functions->version != AesFunctionsVersion || !functions->cbcDecrypt ||
+            !functions->ctr) {
+            result.error = reason(QStringLiteral("is not the one of this program's version"));
+            return result;
+        }
+        result.functions = functions;
+        return result;
+    }();
+    return loaded;
+}
+
+const AesFunctions *aesFunctions() {
+    if (const AesFunctions *linked = linkedFunctions.load(std::memory_order_acquire))
+        return linked;
+    return loadedModule().functions;
+}
+
+using Operation = int (*)(const uint8_t *, const uint8_t *, const uint8_t *, size_t, uint8_t *);
+
+std::optional<QByteArray> run(Operation AesFunctions::*operation, const AesKey &key, const AesIv &iv,
                               QByteArrayView data) {
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                              &EVP_CIPHER_CTX_free);
-    if (!ctx || data.size() > (1 << 20))
+    const AesFunctions *functions = aesFunctions();
+    if (!functions || data.size() > (1 << 20))
         return std::nullopt;
-    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), iv.data(), decrypt ? 0 : 1) != 1)
+    QByteArray out(data.size(), Qt::Uninitialized);
+    if ((functions->*operation)(key.data(), iv.data(), reinterpret_cast<const uint8_t *>(data.data()),
+                                size_t(data.size()), reinterpret_cast<uint8_t *>(out.data())) != 1)
         return std::nullopt;
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    QByteArray out(data.size() + 16, Qt::Uninitialized);
-    int written = 0;
-    int last = 0;
-    auto *outBytes = reinterpret_cast<unsigned char *>(out.data());
-    if (!data.isEmpty() &&
-        EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char *>(data.data()),
-                         int(data.size())) != 1)
-        return std::nullopt;
-    if (EVP_CipherFinal_ex(ctx.get(), outBytes + written, &last) != 1)
-        return std::nullopt;
-    out.truncate(written + last);
     return out;
 }
 
@@ -34,9 +71,20 @@ std::optional<QByteArray> run(const EVP_CIPHER *cipher, bool decrypt, const AesK
 std::optional<QByteArray> aes128CbcDecrypt(const AesKey &key, const AesIv &iv, QByteArrayView data) {
     if (data.size() % 16 != 0)
         return std::nullopt;
-    return run(EVP_aes_128_cbc(), true, key, iv, data);
+    return run(&AesFunctions::cbcDecrypt, key, iv, data);
 }
 
 std::optional<QByteArray> aes128Ctr(const AesKey &key, const AesIv &iv, QByteArrayView data) {
-    return run(EVP_aes_128_ctr(), false, key, iv, data);
+    return run(&AesFunctions::ctr, key, iv, data);
+}
+
+bool aesAvailable(QString *error) {
+    if (linkedFunctions.load(std::memory_order_acquire))
+        return true;
+    const LoadedModule &module = loadedModule();
+    return module.functions ? true : failWith(error, module.error);
+}
+
+void useLinkedAes(const AesFunctions *functions) {
+    linkedFunctions.store(functions, std::memory_order_release);
 }

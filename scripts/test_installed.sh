@@ -3,7 +3,7 @@
 # Builds the .deb (scripts/package.sh), checks it (lintian, desktop-file-validate, appstreamcli),
 # unpacks it into a root-owned folder that others may not write, then as the user nobody (65534)
 # with an empty HOME drives the configurator through a whole configuration (tst_installedcopy) and
-# asks talvencfg-cli which data folder it uses. Fails when anything was written into the unpacked
+# asks talvencfg-cli which data folder it uses and to decrypt a telegram. Fails when anything was written into the unpacked
 # program, or the user's files are not where they belong. Needs root.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,6 +64,12 @@ printed=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
     "$work/unpacked/usr/bin/talvencfg-cli" --print-data-dir)
 [[ "$printed" == "$data" ]] || { echo "talvencfg-cli --print-data-dir said '$printed', not '$data'" >&2; exit 1; }
 
+# AES comes from the module in the program folder, loaded only when a telegram is decrypted.
+opened=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
+    "$work/unpacked/usr/bin/talvencfg-cli" telegram show 1E44A2057856341200037A350010051E34C77CFE6C59B154B663297FE6C3F7 \
+    --key 000102030405060708090A0B0C0D0E0F)
+grep -qx 'key: correct' <<<"$opened" || { echo "$opened"; echo "talvencfg-cli telegram show: no AES" >&2; exit 1; }
+
 for file in Oxlen.xml "PROJECTS/Plant 1/ParGen.xml" "PROJECTS/Plant 1/wMBus_Access.xml" "PROJECTS/Plant 1/bin/bank.bin"; do
     [[ -f "$data/$file" ]] || { echo "missing in the user's data folder: $file" >&2; exit 1; }
 done
@@ -73,5 +79,5 @@ if [[ "$before" != "$after" ]]; then
     echo "something was written into the unpacked program" >&2
     exit 1
 fi
-echo "Installed copy: the whole road as uid $uid wrote only $data; talvencfg-cli agrees; lintian," \
+echo "Installed copy: the whole road as uid $uid wrote only $data; talvencfg-cli agrees and decrypts; lintian," \
     "desktop-file-validate and appstreamcli passed"

@@ -19,6 +19,24 @@ const char Mode5Long[] =
     "3644534644332211013772214365873A6342075C002005B6205ED5C2B34D4030D54105D0FCD019B7D881A788"
     "CA55C4B694B9A0D82996D9"; // adapter QRS 11223344
 
+TestUtil::RunResult
+runProgram(const QString &program, const QStringList &arguments,
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    TestUtil::RunResult result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
 AccessRow meterRow(const QString &manufacturer, const QString &address, const QString &version,
                    const QString &type, const QString &key, const QString &mnemonic) {
     AccessRow row;
@@ -49,6 +67,10 @@ private slots:
     void show();
     void showJsonFromInput();
     void checkTelegrams();
+    void loadsAesOnlyToDecrypt_data();
+    void loadsAesOnlyToDecrypt();
+    void withoutAesModule_data();
+    void withoutAesModule();
 };
 
 void TestCliTelegram::showText() {
@@ -201,6 +223,92 @@ void TestCliTelegram::checkTelegrams() {
 
     const auto noFile = TestUtil::runCli({"check", dir.path(), "--telegrams", dir.filePath("none.txt")});
     QCOMPARE(noFile.exitCode, 2);
+}
+
+
+// The command line loads the AES module (and with it libcrypto) only when it tries a key on an
+// encrypted telegram; the dynamic loader's own log tells which files it opened.
+void TestCliTelegram::loadsAesOnlyToDecrypt_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out"); // a line of standard output
+    QTest::addColumn<bool>("loaded");
+    const QString plain = QStringLiteral("1E44A2057856341200037A350000002F2F007C085453455420434E452F2F2F");
+    // clang-format off
+    QTest::newRow("CBC with key")     << QStringList{"telegram", "show", Mode5Short, "--key", Mode5Key} << "key: correct" << true;
+    QTest::newRow("CTR with key")     << QStringList{"telegram", "show", EllCtr, "--key", EllKey} << "key: correct" << true;
+    QTest::newRow("no key")           << QStringList{"telegram", "show", Mode5Short} << "key: not given" << false;
+    QTest::newRow("plain with key")   << QStringList{"telegram", "show", plain, "--key", Mode5Key} << "key: not needed" << false;
+    QTest::newRow("version")          << QStringList{"--version"} << "" << false;
+    // clang-format on
+}
+
+void TestCliTelegram::loadsAesOnlyToDecrypt() {
+#if !defined(Q_OS_LINUX) || !defined(__GLIBC__)
+    QSKIP("reads the log of the GNU C library's dynamic loader");
+#else
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(bool, loaded);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const auto r = runProgram(QStringLiteral(TALVEN_CLI), arguments, environment);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    if (!out.isEmpty())
+        QVERIFY2(QString::fromUtf8(r.out).split(u'\n').contains(out), r.out.constData());
+    QCOMPARE(r.err.contains("file=libcrypto.so"), loaded);
+    QCOMPARE(r.err.contains("libtalven_aes"), loaded);
+    QVERIFY2(!r.err.contains("file=libQt6Network"), "the command line loads no Qt Network");
+#endif
+}
+
+// A copy of the program without the AES module beside it says so where it needs AES, and works
+// where it does not.
+void TestCliTelegram::withoutAesModule_data() {
+    QTest::addColumn<QStringList>("arguments"); // %1 is the folder of the configuration
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // a line of standard output
+    // clang-format off
+    QTest::newRow("telegram with key")   << QStringList{"telegram", "show", Mode5Short, "--key", Mode5Key} << 2 << "";
+    QTest::newRow("telegram without key") << QStringList{"telegram", "show", Mode5Short} << 0 << "key: not given";
+    QTest::newRow("check, a row's key")  << QStringList{"check", "%1/keyed", "--telegrams", "%1/heard.txt"} << 2 << "";
+    QTest::newRow("check, no key")       << QStringList{"check", "%1/unkeyed", "--telegrams", "%1/heard.txt"} << 1
+                                         << "row 1 (gas): AMB 0x05A2, id 12345678, version 0x00, device type 0x03 "
+                                            "(Gas): heard, it encrypts but the row has no key switched on [1 telegram]";
+    // clang-format on
+}
+
+void TestCliTelegram::withoutAesModule() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath(QFileInfo(QStringLiteral(TALVEN_CLI)).fileName());
+    QVERIFY(QFile::copy(QStringLiteral(TALVEN_CLI), program));
+    QString error;
+    QVERIFY(QDir(dir.path()).mkpath("keyed") && QDir(dir.path()).mkpath("unkeyed"));
+    QVERIFY2(saveAccessList(dir.filePath("keyed/wMBus_Access.xml"),
+                            {meterRow("0x05A2", "0x12345678", "0", "3", Mode5Key, "gas")}, &error),
+             qPrintable(error));
+    QVERIFY2(saveAccessList(dir.filePath("unkeyed/wMBus_Access.xml"),
+                            {meterRow("0x05A2", "0x12345678", "0", "3", "", "gas")}, &error),
+             qPrintable(error));
+    TestUtil::writeFile(dir.filePath("heard.txt"), QByteArray(Mode5Short) + "\n");
+    for (QString &argument : arguments)
+        argument = argument.replace(QLatin1String("%1"), dir.path());
+
+    const auto r = runProgram(program, arguments);
+    QVERIFY2(r.exitCode == exitCode, r.out + r.err);
+    if (exitCode == 2) {
+        QVERIFY2(r.err.contains("AES for encrypted telegrams is not available: the module "),
+                 r.err.constData());
+        QVERIFY2(r.err.contains(QFile::encodeName(QDir::toNativeSeparators(dir.filePath("talven_aes")))),
+                 r.err.constData());
+        QVERIFY2(!r.out.contains("key: wrong") && !r.out.contains("does NOT open"), r.out.constData());
+    } else {
+        QVERIFY2(QString::fromUtf8(r.out).split(u'\n').contains(out), r.out.constData());
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliTelegram)
