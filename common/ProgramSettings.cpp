@@ -5,7 +5,6 @@
 #include "common/XmlFile.h"
 #include "common/XmlNodeReader.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <functional>
 
@@ -34,7 +33,7 @@ const Value Values[] = {
 };
 
 // Gives take(i, text) for each value found: in the root's first child element named as its group,
-// the first child element named as the value, whose text XmlFile::childText() would give. False for
+// the first child element named as the value, with the text XmlFile::readChildTexts() would take. False for
 // a file that is not well-formed.
 bool readValues(const QByteArray &bytes, const std::function<void(int, QStringView)> &take) {
     XmlNodeReader reader(bytes);
@@ -128,25 +127,45 @@ ProgramSettings ProgramSettings::read(const QString &path) {
 }
 
 QByteArray ProgramSettings::toXml() const {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Conf_Settings"));
-    doc.appendChild(root);
-    auto addGroup = [&](const QString &group, std::initializer_list<std::pair<QString, QString>> values) {
-        QDomElement g = doc.createElement(group);
-        root.appendChild(g);
-        for (const auto &[name, value] : values) {
-            QDomElement e = doc.createElement(name);
-            e.appendChild(doc.createTextNode(value));
-            g.appendChild(e);
+    // Written as text: four groups of plain elements need no document tree. No declaration, no
+    // indentation; "<" and "&" escaped, ">" only after "]]", a carriage return as a reference so
+    // that it reads back.
+    QString xml;
+    xml.reserve(256 + projectName.size() + deviceAddress.size() + language.size());
+    const auto appendText = [&xml](QStringView text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'<')
+                xml += QLatin1String("&lt;");
+            else if (c == u'&')
+                xml += QLatin1String("&amp;");
+            else if (c == u'>' && i >= 2 && text[i - 1] == u']' && text[i - 2] == u']')
+                xml += QLatin1String("&gt;");
+            else if (c == u'\r')
+                xml += QLatin1String("&#xd;");
+            else
+                xml += c;
         }
     };
+    const auto addGroup = [&](const QString &group,
+                              std::initializer_list<std::pair<QString, QString>> values) {
+        xml += u'<' + group + u'>';
+        for (const auto &[name, value] : values) {
+            xml += u'<' + name + u'>';
+            appendText(value);
+            xml += QLatin1String("</") + name + u'>';
+        }
+        xml += QLatin1String("</") + group + u'>';
+    };
     const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    xml += QLatin1String("<Conf_Settings>");
     addGroup(ProjectGroup, {{ProjectElement, projectName}});
     addGroup(AddressGroup, {{AddressElement, deviceAddress}});
     addGroup(LanguageGroup, {{LanguageElement, language}});
     addGroup(InternetGroup,
              {{InternetElement, flag(internetEnabled)}, {UpdateElement, flag(updateCheckEnabled)}});
-    return XmlFile::toBytes(doc);
+    xml += QLatin1String("</Conf_Settings>");
+    return xml.toUtf8();
 }
 
 bool ProgramSettings::toCheckedXml(QByteArray *bytes, QString *error) const {

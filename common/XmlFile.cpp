@@ -139,22 +139,6 @@ bool readChildTexts(const QByteArray &bytes, const QLatin1StringView *names, int
     return true;
 }
 
-bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error) {
-    doc = QDomDocument();
-    if (!checkEncoding(bytes, error))
-        return false;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(bytes, &message, &line, &column)) {
-        if (error)
-            *error = QObject::tr("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
-        doc = QDomDocument();
-        return false;
-    }
-    return true;
-}
-
 bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
     QFile file(path);
     // Read in one or two calls: a buffer of the device's own would only be filled and copied.
@@ -170,33 +154,6 @@ bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
         return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
                                               "configuration file.")
                                    .arg(MaxFileSize / 1024));
-    return true;
-}
-
-bool load(const QString &path, QDomDocument &doc, QString *error) {
-    QByteArray bytes;
-    if (!readBounded(path, &bytes, error))
-        return false;
-    return parse(bytes, doc, error);
-}
-
-QDomNode firstNode(const QDomDocument &doc) {
-    return doc.firstChild();
-}
-
-bool childText(const QDomNode &parent, const QString &name, QString *text) {
-    const QDomElement element = parent.firstChildElement(name);
-    if (element.isNull())
-        return false;
-    QString collected;
-    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        // nodeValue(), not toCharacterData(): the latter gives a CDATA section as empty.
-        if (child.isText() || child.isCDATASection())
-            collected += child.nodeValue();
-        else if (!child.isComment() && !child.isProcessingInstruction())
-            return false;
-    }
-    *text = collected;
     return true;
 }
 
@@ -233,10 +190,6 @@ bool checkWritable(QStringView text, const QString &where, QString *error) {
         *error = QObject::tr("%1 holds the character %2, which the file cannot store")
                      .arg(where, codePointText(text, at));
     return false;
-}
-
-QByteArray toBytes(const QDomDocument &doc) {
-    return doc.toByteArray(-1);
 }
 
 } // namespace XmlFile

@@ -1,6 +1,10 @@
 // Differential: the same bytes to the streaming readers of ParGen.xml, wMBus_Access.xml and
 // Oxlen.xml and to the document-tree readers kept as their oracle. Values, rows, cells, image fields
-// and messages (with line and column) must be identical.
+// and messages (with line and column) must be identical, and so must the check's warnings (as sets
+// where a row has several unknown attributes, whose order the tree does not keep). Oxlen.xml written
+// from what was read must be the tree's bytes.
+#include "common/XmlFile.h"
+#include "image/ConfigWarnings.h"
 #include "image/ImageLoader.h"
 #include "image/ImageWriter.h"
 #include "tests/oracle/DomReaders.h"
@@ -41,7 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
          DomReaders::accessList(bytes, &treeRows, &treeError));
     same(streamedRows == treeRows && streamedError == treeError);
 
-    same(ProgramSettings::fromXml(bytes) == DomReaders::programSettings(bytes));
+    const ProgramSettings settings = ProgramSettings::fromXml(bytes);
+    same(settings == DomReaders::programSettings(bytes));
+    if (XmlFile::firstUnwritable(settings.projectName) < 0 &&
+        XmlFile::firstUnwritable(settings.deviceAddress) < 0 &&
+        XmlFile::firstUnwritable(settings.language) < 0)
+        same(settings.toXml() == DomReaders::programSettingsXml(settings));
+
+    same(commSettingsWarnings(bytes) == DomReaders::commSettingsWarnings(bytes));
+    QStringList warnings = accessListWarnings(bytes);
+    QStringList treeWarnings = DomReaders::accessListWarnings(bytes);
+    warnings.sort();
+    treeWarnings.sort();
+    same(warnings == treeWarnings);
 
     // The loaders start from the same reset image; on failure the build discards it, so only the
     // messages are compared then.

@@ -7,27 +7,85 @@
 #include "meters/AccessHints.h"
 #include "meters/AccessList.h"
 
-#include <QDomDocument>
-#include <QDomNamedNodeMap>
+#include "common/XmlNodeReader.h"
+
 #include <QObject>
+
+#include <optional>
 
 namespace {
 
-// The element's root as the readers take it, or a warning when that is no element.
-bool rootOf(const QByteArray &bytes, QDomDocument &doc, QDomElement *root, QStringList *warnings) {
-    if (!XmlFile::parse(bytes, doc, nullptr))
-        return false;
-    const QDomNode first = XmlFile::firstNode(doc);
-    if (first.isProcessingInstruction()) {
+// A node right under the root, as far as the warnings look at it.
+struct ChildNode {
+    bool element = false;
+    QString name;
+    QList<QPair<QString, QString>> attributes; // in document order
+    // The element's whole text (character data, CDATA and references; comments and processing
+    // instructions skipped), or nothing when it holds an element.
+    std::optional<QString> text = QString();
+
+    [[nodiscard]] std::optional<QString> attribute(const QString &attributeName) const {
+        for (const auto &[key, value] : attributes) {
+            if (key == attributeName)
+                return value;
+        }
+        return std::nullopt;
+    }
+};
+
+// The nodes right under the root as the readers take it, or a warning when the first node is no
+// element; false (and no warning) for a file that is not well-formed, or when the root is no element.
+bool rootChildren(const QByteArray &bytes, QList<ChildNode> *children, QStringList *warnings) {
+    XmlNodeReader reader(bytes);
+    XmlNodeReader::Root root;
+    std::optional<XmlNodeReader::Node> first;
+    for (;;) {
+        const XmlNodeReader::Node node = reader.next();
+        if (node == XmlNodeReader::Error)
+            return false;
+        if (node == XmlNodeReader::End)
+            break;
+        const int level = reader.level();
+        if (level == 0 && !first)
+            first = node;
+        if (!root.holds(node, level) || node == XmlNodeReader::EndElement)
+            continue;
+        if (level == 1) {
+            ChildNode child;
+            child.element = node == XmlNodeReader::StartElement;
+            if (child.element) {
+                child.name = reader.name().toString();
+                for (int i = 0, count = reader.attributeCount(); i < count; ++i)
+                    child.attributes.append(
+                        {reader.attributeName(i).toString(), reader.attributeValue(i).toString()});
+            }
+            children->append(std::move(child));
+        } else if (level == 2 && children->last().element && children->last().text) {
+            std::optional<QString> &text = children->last().text;
+            if (node == XmlNodeReader::Text)
+                *text += reader.text();
+            else if (node != XmlNodeReader::Comment && node != XmlNodeReader::ProcessingInstruction)
+                text.reset();
+        }
+    }
+    if (first == XmlNodeReader::ProcessingInstruction) {
         *warnings << QObject::tr("read as empty: the file starts with an XML declaration");
         return false;
     }
-    if (!first.isElement()) {
+    if (first != XmlNodeReader::StartElement) {
         *warnings << QObject::tr("read as empty: the file starts with something other than an element");
         return false;
     }
-    *root = first.toElement();
     return true;
+}
+
+// The first element right under the root named `name`.
+const ChildNode *childElement(const QList<ChildNode> &children, const QString &name) {
+    for (const ChildNode &child : children) {
+        if (child.element && child.name == name)
+            return &child;
+    }
+    return nullptr;
 }
 
 // "unknown ... "x"", with the right spelling when only the case differs.
@@ -59,23 +117,23 @@ struct CommNumber {
 
 QStringList commSettingsWarnings(const QByteArray &bytes) {
     QStringList warnings;
-    QDomDocument doc;
-    QDomElement root;
-    if (!rootOf(bytes, doc, &root, &warnings))
+    QList<ChildNode> children;
+    if (!rootChildren(bytes, &children, &warnings))
         return warnings;
     const QStringList &known = CommSettings::elementNames();
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (!known.contains(e.tagName()))
-            warnings << unknownName(QObject::tr("element"), e.tagName(), known);
+    for (const ChildNode &e : children) {
+        if (e.element && !known.contains(e.name))
+            warnings << unknownName(QObject::tr("element"), e.name, known);
     }
     const QString flags[] = {QStringLiteral("wMBus_En_Filter"), QStringLiteral("wMBus_RSSI"),
                              QStringLiteral("wMBus_LQI"), QStringLiteral("wMBus_Len"),
                              QStringLiteral("Ethernet_EN_GAT")};
     for (const QString &name : flags) {
-        QString text;
-        if (!XmlFile::childText(root, name, &text) || text == QLatin1String("0") ||
-            text == QLatin1String("1"))
+        const ChildNode *element = childElement(children, name);
+        if (!element || !element->text || *element->text == QLatin1String("0") ||
+            *element->text == QLatin1String("1"))
             continue;
+        const QString &text = *element->text;
         // The dialog takes only "1" as on; the device image takes only "0" as the gateway off.
         warnings << (name == QLatin1String("Ethernet_EN_GAT")
                          ? QObject::tr("%1 \"%2\" is neither \"0\" nor \"1\": the dialog shows it off, the "
@@ -94,15 +152,16 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
     };
     for (const CommNumber &n : numbers) {
         const QString name = QLatin1String(n.name);
-        if (root.firstChildElement(name).isNull())
+        const ChildNode *element = childElement(children, name);
+        if (!element)
             continue;
-        QString text;
-        if (!XmlFile::childText(root, name, &text)) {
+        if (!element->text) {
             warnings << QObject::tr("%1 holds elements, not a value: the device gets the fallback %2")
                             .arg(name)
                             .arg(n.fallback);
             continue;
         }
+        const QString &text = *element->text;
         const std::optional<qint32> value = readIntegerText(text);
         if (!value)
             warnings << QObject::tr("%1 \"%2\" is not a number: the device gets the fallback %3")
@@ -116,33 +175,28 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
 
 QStringList accessListWarnings(const QByteArray &bytes) {
     QStringList warnings;
-    QDomDocument doc;
-    QDomElement root;
-    if (!rootOf(bytes, doc, &root, &warnings))
+    QList<ChildNode> children;
+    if (!rootChildren(bytes, &children, &warnings))
         return warnings;
     const QStringList &names = accessAttributeNames();
     int number = 0;
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+    for (const ChildNode &element : children) {
         ++number;
         const QString row = QObject::tr("row %1").arg(number);
-        const QDomElement element = node.toElement();
-        if (element.isNull()) {
+        if (!element.element) {
             warnings
                 << QObject::tr("%1 is no element: it reads as a switched-on row without values").arg(row);
             continue;
         }
-        if (element.tagName() != QLatin1String("row"))
+        if (element.name != QLatin1String("row"))
             warnings << QObject::tr("%1: the element is \"%2\", not \"row\"; it is read as a row")
-                            .arg(row, element.tagName());
-        const QDomNamedNodeMap attributes = element.attributes();
-        for (int i = 0; i < attributes.count(); ++i) {
-            const QString name = attributes.item(i).nodeName();
-            if (!names.contains(name))
-                warnings << row + QLatin1String(": ") + unknownName(QObject::tr("attribute"), name, names);
+                            .arg(row, element.name);
+        for (const auto &attribute : element.attributes) {
+            if (!names.contains(attribute.first))
+                warnings << row + QLatin1String(": ") +
+                                unknownName(QObject::tr("attribute"), attribute.first, names);
         }
-        const QString enable = element.hasAttribute(names[AccessEnable])
-                                   ? element.attribute(names[AccessEnable])
-                                   : QStringLiteral("Y");
+        const QString enable = element.attribute(names[AccessEnable]).value_or(QStringLiteral("Y"));
         const bool on = enable.toUpper() == QLatin1String("Y");
         if (!on && enable.toUpper() != QLatin1String("N"))
             warnings << QObject::tr(
@@ -150,14 +204,14 @@ QStringList accessListWarnings(const QByteArray &bytes) {
                             .arg(row, enable);
         if (!on)
             continue;
-        const QString keyEnable = element.attribute(names[AccessKeyEnable]);
+        const QString keyEnable = element.attribute(names[AccessKeyEnable]).value_or(QString());
         const QString key = keyEnable.toUpper();
         const bool keyOn = key == QLatin1String("Y");
         if (!keyOn && key != QLatin1String("N") && !key.isEmpty())
             warnings << QObject::tr("%1: KeyEnable \"%2\" is neither \"Y\" nor \"N\": the device gets no key")
                             .arg(row, keyEnable);
         const auto checkCut = [&](int column, int bits) {
-            const QString text = element.attribute(names[column]);
+            const QString text = element.attribute(names[column]).value_or(QString());
             const std::optional<qint64> value =
                 bits == 32 ? readIntegerText64(text) : std::optional<qint64>(readIntegerText(text));
             if (value && (*value < 0 || *value >= (qint64(1) << bits)))

@@ -225,7 +225,6 @@ void TestCliTelegram::checkTelegrams() {
     QCOMPARE(noFile.exitCode, 2);
 }
 
-
 // The command line loads the AES module (and with it libcrypto) only when it tries a key on an
 // encrypted telegram; the dynamic loader's own log tells which files it opened.
 void TestCliTelegram::loadsAesOnlyToDecrypt_data() {

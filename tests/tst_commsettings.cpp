@@ -1,6 +1,7 @@
 #include "comm/CommSettings.h"
 #include "comm/CommValidation.h"
 #include "common/XmlFile.h"
+#include "tests/oracle/DomXmlFile.h"
 #include "tests/support/TestUtil.h"
 
 #include <QDomDocument>

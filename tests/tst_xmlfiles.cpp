@@ -2,6 +2,7 @@
 #include "common/ProgramSettings.h"
 #include "common/XmlFile.h"
 #include "meters/AccessList.h"
+#include "tests/oracle/DomXmlFile.h"
 #include "tests/support/TestUtil.h"
 
 #include <QDomDocument>

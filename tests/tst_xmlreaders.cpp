@@ -1,6 +1,9 @@
 // The streaming readers of ParGen.xml, wMBus_Access.xml and Oxlen.xml against the document-tree
-// readers kept as their oracle: the same bytes give the same values, rows, image and messages.
+// readers kept as their oracle: the same bytes give the same values, rows, image, messages and
+// check warnings; Oxlen.xml is written to the same bytes as the document tree wrote it.
+#include "common/XmlFile.h"
 #include "common/XmlNodeReader.h"
+#include "image/ConfigWarnings.h"
 #include "image/ImageLoader.h"
 #include "image/ImageWriter.h"
 #include "tests/oracle/DomReaders.h"
@@ -13,6 +16,9 @@ private slots:
     void sameAsTree_data();
     void sameAsTree();
     void writtenFilesAreScannedDirectly();
+    void settingsWrittenAsTree_data();
+    void settingsWrittenAsTree();
+    void unknownAttributesInFileOrder();
 };
 
 namespace {
@@ -138,6 +144,9 @@ void TestXmlReaders::sameAsTree() {
     QCOMPARE(streamedError, treeError);
     if (commRead && accessRead)
         QCOMPARE(imageBytes(streamedImage), imageBytes(treeImage));
+
+    QCOMPARE(commSettingsWarnings(bytes), DomReaders::commSettingsWarnings(bytes));
+    QCOMPARE(accessListWarnings(bytes), DomReaders::accessListWarnings(bytes));
 }
 
 // What the program writes takes the direct scan; a form it does not write goes to the parser.
@@ -161,6 +170,58 @@ void TestXmlReaders::writtenFilesAreScannedDirectly() {
         XmlNodeReader reader(other);
         QVERIFY2(!reader.scannedDirectly(), other.constData());
     }
+}
+
+// Every text the settings can hold (the writer refuses the rest before writing) comes out as the
+// document tree wrote it, byte for byte.
+void TestXmlReaders::settingsWrittenAsTree_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readsBack"); // toCheckedXml() takes it (a text of blanks only reads as empty)
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("plain") << QStringLiteral("Plant 1") << true;
+    QTest::newRow("markup characters") << QStringLiteral("a<b>c&d\"e'f") << true;
+    QTest::newRow("]]> and its parts") << QStringLiteral("]]> ]> ]]]>> ]]") << true;
+    QTest::newRow("references as text") << QStringLiteral("&amp; &#xd; &lt;") << true;
+    QTest::newRow("line ends and tab") << QStringLiteral("a\r\nb\rc\nd\te") << true;
+    QTest::newRow("blanks only") << QStringLiteral(" \t ") << false;
+    QTest::newRow("beyond ASCII") << QString::fromUtf8(
+                                         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD\xC2\xA0")
+                                  << true;
+}
+
+void TestXmlReaders::settingsWrittenAsTree() {
+    QFETCH(QString, text);
+    QFETCH(bool, readsBack);
+    QVERIFY(XmlFile::firstUnwritable(text) < 0);
+    for (const bool flags : {false, true}) {
+        ProgramSettings settings;
+        settings.projectName = text;
+        settings.deviceAddress = text + QStringLiteral("x");
+        settings.language = QStringLiteral("<") + text;
+        settings.internetEnabled = flags;
+        settings.updateCheckEnabled = !flags;
+        QCOMPARE(settings.toXml(), DomReaders::programSettingsXml(settings));
+        QByteArray checked;
+        QString error;
+        QCOMPARE(settings.toCheckedXml(&checked, &error), readsBack);
+        if (readsBack)
+            QCOMPARE(checked, DomReaders::programSettingsXml(settings));
+    }
+}
+
+// The tree kept attributes in an order of its own; the check names unknown ones in file order.
+void TestXmlReaders::unknownAttributesInFileOrder() {
+    const QByteArray bytes =
+        "<COBID><row zeta=\"1\" Enable=\"Y\" alpha=\"2\" mid=\"3\"" + Keyed + "/></COBID>";
+    const QStringList warnings = accessListWarnings(bytes);
+    QCOMPARE(warnings.mid(0, 3), (QStringList{"row 1: unknown attribute \"zeta\" is ignored",
+                                              "row 1: unknown attribute \"alpha\" is ignored",
+                                              "row 1: unknown attribute \"mid\" is ignored"}));
+    QStringList tree = DomReaders::accessListWarnings(bytes);
+    QStringList sorted = warnings;
+    tree.sort();
+    sorted.sort();
+    QCOMPARE(sorted, tree);
 }
 
 QTEST_GUILESS_MAIN(TestXmlReaders)

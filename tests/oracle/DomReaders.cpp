@@ -3,6 +3,7 @@
 #include "comm/RadioModes.h"
 #include "common/ReadIntegerText.h"
 #include "common/XmlFile.h"
+#include "tests/oracle/DomXmlFile.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -271,6 +272,29 @@ bool loadAccessList(DeviceImage &image, const QByteArray &bytes, const QString &
         image.Access[image.Access_Count++] = entry;
     }
     return true;
+}
+
+QByteArray programSettingsXml(const ProgramSettings &settings) {
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Conf_Settings"));
+    doc.appendChild(root);
+    auto addGroup = [&](const QString &group, std::initializer_list<std::pair<QString, QString>> values) {
+        QDomElement g = doc.createElement(group);
+        root.appendChild(g);
+        for (const auto &[name, value] : values) {
+            QDomElement e = doc.createElement(name);
+            e.appendChild(doc.createTextNode(value));
+            g.appendChild(e);
+        }
+    };
+    const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    addGroup(QStringLiteral("lastproj"), {{QStringLiteral("projectname"), settings.projectName}});
+    addGroup(QStringLiteral("lastipadd"), {{QStringLiteral("ipaddress"), settings.deviceAddress}});
+    addGroup(QStringLiteral("lastlang"), {{QStringLiteral("language"), settings.language}});
+    addGroup(QStringLiteral("lastinternet"),
+             {{QStringLiteral("enable_internet"), flag(settings.internetEnabled)},
+              {QStringLiteral("enable_update"), flag(settings.updateCheckEnabled)}});
+    return XmlFile::toBytes(doc);
 }
 
 } // namespace DomReaders

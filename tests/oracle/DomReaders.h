@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The readers of ParGen.xml, wMBus_Access.xml and Oxlen.xml as they were first written: the whole
 // file parsed into a document tree, then walked. The program reads with streaming readers; these
@@ -22,5 +23,11 @@ namespace DomReaders {
                                     QString *error);
 [[nodiscard]] bool loadAccessList(DeviceImage &image, const QByteArray &bytes, const QString &path,
                                   QString *error);
+// Oxlen.xml's bytes as the document tree wrote them (ProgramSettings::toXml()).
+[[nodiscard]] QByteArray programSettingsXml(const ProgramSettings &settings);
+// The warnings of image/ConfigWarnings. Where a row has several unknown attributes, their order
+// is the tree's, not the file's.
+[[nodiscard]] QStringList commSettingsWarnings(const QByteArray &bytes);
+[[nodiscard]] QStringList accessListWarnings(const QByteArray &bytes);
 
 } // namespace DomReaders
