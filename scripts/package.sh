@@ -11,7 +11,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
     # Debian's hardening: fortified functions, stack protector, read-only relocations bound at start.
     options+=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
         "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong"
-        "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now")
+        "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now" "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,-z,relro,-z,now")
 fi
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
