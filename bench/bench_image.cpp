@@ -3,7 +3,7 @@
 //   - in process, a configuration with 32 keyed meters, against merely reading its two files;
 //   - a batch of 1,000 configurations built and written as bin/bank.bin, per configuration;
 //   - the whole `talvencfg-cli image build` process against a minimal Qt program that reads the
-//     same two files (bench_read_files), run alternately;
+//     same two files (bench_read_files), run alternately, on the disk and on /dev/shm;
 //   - the peak memory of the command.
 // Usage: bench_image [PATH_TO_TALVENCFG_CLI]
 //        bench_image --in-process N [--build-only]
@@ -247,24 +247,42 @@ int main(int argc, char *argv[]) {
     const QStringList cliArguments = {QStringLiteral("image"), QStringLiteral("build"), dir.path()};
     const QStringList baselineArguments = {parGen, access};
 
-    // The whole process against the minimal program, alternately, so that both see the same load.
-    QList<qint64> cliRuns, baselineRuns;
-    QList<double> ratios;
-    for (int i = 0; i < 41; ++i) {
-        const qint64 c = runProcess(cli, cliArguments);
-        const qint64 b = runProcess(baseline, baselineArguments);
-        if (c < 0 || b < 0) {
-            out << "a process failed\n";
+    // The whole process against the minimal program, alternately, so that both see the same load: on
+    // the disk of the temporary folder, and on a memory file system where there is one, which shows
+    // the command without its wait for the disk (the yardstick writes nothing).
+    const auto compare = [&](const QString &configDir, const QString &where) {
+        const QStringList command = {QStringLiteral("image"), QStringLiteral("build"), configDir};
+        const QStringList files = {configDir + QStringLiteral("/ParGen.xml"),
+                                   configDir + QStringLiteral("/wMBus_Access.xml")};
+        QList<qint64> cliRuns, baselineRuns;
+        QList<double> ratios;
+        for (int i = 0; i < 41; ++i) {
+            const qint64 c = runProcess(cli, command);
+            const qint64 b = runProcess(baseline, files);
+            if (c < 0 || b < 0)
+                return false;
+            cliRuns.append(c);
+            baselineRuns.append(b);
+            ratios.append(double(c) / double(b));
+        }
+        out << "talvencfg-cli image build" << where << ", whole process: median "
+            << medianMicroseconds(cliRuns) / 1000.0
+            << " ms; minimal Qt program reading the two files: median "
+            << medianMicroseconds(baselineRuns) / 1000.0 << " ms; median ratio " << median(ratios) << " over "
+            << ratios.size() << " pairs (target at most 1.15)\n";
+        return true;
+    };
+    if (!compare(dir.path(), QString())) {
+        out << "a process failed\n";
+        return 1;
+    }
+    if (QTemporaryDir memoryDir(QStringLiteral("/dev/shm/bench_image-XXXXXX")); memoryDir.isValid()) {
+        if (!writeConfiguration(memoryDir.path()) ||
+            !compare(memoryDir.path(), QStringLiteral(" in /dev/shm"))) {
+            out << "a process failed in " << memoryDir.path() << '\n';
             return 1;
         }
-        cliRuns.append(c);
-        baselineRuns.append(b);
-        ratios.append(double(c) / double(b));
     }
-    out << "talvencfg-cli image build, whole process: median " << medianMicroseconds(cliRuns) / 1000.0
-        << " ms; minimal Qt program reading the two files: median "
-        << medianMicroseconds(baselineRuns) / 1000.0 << " ms; median ratio " << median(ratios) << " over "
-        << ratios.size() << " pairs (target at most 1.15)\n";
 
     const long peak = peakKibibytes(cli, cliArguments);
     const long peakBaseline = peakKibibytes(baseline, baselineArguments);
