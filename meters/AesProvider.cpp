@@ -6,8 +6,9 @@
 
 #include <memory>
 
+// Everything else is hidden; on Windows the build exports the module's symbols.
 #if defined(_WIN32)
-#define TALVEN_AES_EXPORT __declspec(dllexport)
+#define TALVEN_AES_EXPORT
 #else
 #define TALVEN_AES_EXPORT __attribute__((visibility("default")))
 #endif
