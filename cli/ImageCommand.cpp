@@ -3,6 +3,7 @@
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/DeviceImage.h"
+#include "image/DeviceImageBatch.h"
 #include "image/ImageLayout.h"
 
 #include <QCommandLineParser>
@@ -160,6 +161,59 @@ int build(const QString &config, const QString &outputFile) {
     return 0;
 }
 
+// Several configurations: each is built whatever became of the ones before, and every image is
+// written beside its bank.bin; then one wait for the disk puts them all in place. The lines come
+// in the order of the configurations, as one build after the other would print them.
+int buildSeveral(const QStringList &configs) {
+    struct Outcome {
+        QString target;
+        QString failure;
+        bool added = false;
+    };
+    DeviceImageBatch batch;
+    QList<Outcome> outcomes;
+    outcomes.reserve(configs.size());
+    QByteArray image;
+    for (const QString &config : configs) {
+        Outcome &outcome = outcomes.emplace_back();
+        AppPaths paths;
+        QString error;
+        if (!Cli::resolveConfiguration(config, &paths, &error)) {
+            outcome.failure = QStringLiteral("image build: %1").arg(error);
+            continue;
+        }
+        if (!buildDeviceImage(paths, &image, &error)) {
+            outcome.failure = QStringLiteral("%1: %2").arg(config, error);
+            continue;
+        }
+        outcome.target = paths.bankBinFile();
+        outcome.added = batch.add(paths, image, &error);
+        if (!outcome.added)
+            outcome.failure =
+                QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(outcome.target), error);
+    }
+    const QList<AtomicFileBatch::Result> written = batch.commit();
+    qsizetype next = 0;
+    int result = 0;
+    for (const Outcome &outcome : std::as_const(outcomes)) {
+        QString failure = outcome.failure;
+        if (outcome.added) {
+            const AtomicFileBatch::Result &r = written.at(next++);
+            if (!r.ok)
+                failure =
+                    QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(r.path), r.error);
+        }
+        if (failure.isEmpty()) {
+            Cli::out() << "wrote " << QDir::toNativeSeparators(outcome.target) << '\n';
+        } else {
+            Cli::fail(failure, 1);
+            result = 1;
+        }
+    }
+    Cli::out().flush();
+    return result;
+}
+
 int show(const QString &path, bool json, bool showKeys) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -205,13 +259,10 @@ int runImage(const QStringList &args) {
             return fail(QStringLiteral("image build: --json and --show-keys belong to 'image show'"));
         if (parser.isSet(outputOption) && positional.size() > 2)
             return fail(QStringLiteral("image build: -o takes one configuration"));
-        // Each configuration is built, whatever became of the ones before.
-        int result = 0;
-        for (const QString &config : positional.mid(1)) {
-            if (build(config, parser.value(outputOption)) != 0)
-                result = 1;
-        }
-        return result;
+        // One configuration waits for its own file only; a batch waits for the disk once.
+        if (positional.size() == 2)
+            return build(positional.at(1), parser.value(outputOption));
+        return buildSeveral(positional.mid(1));
     }
     if (positional.size() != 2)
         return fail(QStringLiteral("image: say 'build CONFIG...' or 'show FILE'"));
