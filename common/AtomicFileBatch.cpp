@@ -125,18 +125,21 @@ QFileDevice::Permissions AtomicFileBatch::keptPermissions(const QString &path) c
 }
 
 bool AtomicFileBatch::add(const QString &path, const QByteArray &data, QString *error) {
-    if (m_options.createParentDir) {
-        const QString parent = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(parent))
-            return failWith(error, QObject::tr("Cannot create the folder %1").arg(native(parent)));
-    }
     // Created with the permissions the system gives new files (or owner-only when the target
     // keeps its own), never wider than the file will have.
     const bool keepsOwn = m_options.ownerOnly || QFile::exists(path);
     const QFileDevice::Permissions created = keepsOwn ? OwnerOnly : NewFilePermissions;
     QFile file;
-    if (!createTemporary(path, created, &file, error))
-        return false;
+    if (!createTemporary(path, created, &file, error)) {
+        // The folder is made only when it is missing: a batch mostly replaces files.
+        const QString parent = QFileInfo(path).absolutePath();
+        if (!m_options.createParentDir || QFileInfo::exists(parent))
+            return false;
+        if (!QDir().mkpath(parent))
+            return failWith(error, QObject::tr("Cannot create the folder %1").arg(native(parent)));
+        if (!createTemporary(path, created, &file, error))
+            return false;
+    }
     // Whatever fails from here on, the temporary file goes.
     const auto discard = [&file, error](const QString &reason) {
         file.remove();
@@ -148,20 +151,23 @@ bool AtomicFileBatch::add(const QString &path, const QByteArray &data, QString *
     // A short write is a full disk (or a file size limit): the file is discarded.
     if (injectedFault(Step::Write, path, &reason) || file.write(data) != data.size())
         return discard(reason.isEmpty() ? file.errorString() : reason);
-    // What will be renamed into place must be what was meant.
-    if (injectedFault(Step::ReadBack, path, &reason))
-        return discard(reason);
-    if (!file.seek(0) || file.read(data.size() + 1) != data)
-        return discard(QObject::tr("the temporary file reads back other bytes than were written"));
     Pending pending;
     pending.path = path;
     pending.temporaryPath = file.fileName();
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    const qint64 size = file.size();
+#else
     struct stat status {};
     if (::fstat(file.handle(), &status) != 0)
         return discard(systemError(errno));
     pending.device = quint64(status.st_dev);
+    const qint64 size = status.st_size;
 #endif
+    // What will be renamed into place must be what was meant.
+    if (injectedFault(Step::ReadBack, path, &reason))
+        return discard(reason);
+    if (size != data.size() || !file.seek(0) || file.read(data.size()) != data)
+        return discard(QObject::tr("the temporary file reads back other bytes than were written"));
     file.close();
     m_pending.append(pending);
     return true;
