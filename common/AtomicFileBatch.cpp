@@ -9,6 +9,11 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
@@ -80,21 +85,17 @@ bool syncFile(const QString &path, QString *error) {
 }
 #endif
 
-// Replaces `target` by `source` in one step.
-bool replaceFile(const QString &source, const QString &target, QString *error) {
 #ifdef Q_OS_WIN
-    // Write-through: the move is on the disk when the call returns.
+// Replaces `target` by `source` in one step; write-through: the move is on the disk when the call
+// returns.
+bool replaceFile(const QString &source, const QString &target, QString *error) {
     if (!MoveFileExW(reinterpret_cast<const wchar_t *>(native(source).utf16()),
                      reinterpret_cast<const wchar_t *>(native(target).utf16()),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return failWith(error, qt_error_string());
     return true;
-#else
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        return failWith(error, systemError(errno));
-    return true;
-#endif
 }
+#endif
 
 } // namespace
 
@@ -221,6 +222,7 @@ void AtomicFileBatch::syncData() {
 }
 
 void AtomicFileBatch::renameIntoPlace() {
+#ifdef Q_OS_WIN
     for (Pending &p : m_pending) {
         if (!p.error.isEmpty())
             continue;
@@ -230,6 +232,51 @@ void AtomicFileBatch::renameIntoPlace() {
             p.error = reason;
         }
     }
+#else
+    // A replaced file is freed in the rename, and a file system that discards freed blocks waits
+    // for the device there, a few milliseconds each: renames on several threads overlap those
+    // waits. The threads only rename; what failed is reported afterwards.
+    struct Rename {
+        QByteArray from, to;
+        int error = 0; // errno, -1 for an injected fault
+    };
+    std::vector<Rename> renames(m_pending.size());
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        const Pending &p = m_pending.at(i);
+        if (!p.error.isEmpty())
+            continue;
+        if (injectedFault(Step::Rename, p.path, nullptr))
+            renames[i].error = -1;
+        else
+            renames[i] = {QFile::encodeName(p.temporaryPath), QFile::encodeName(p.path)};
+    }
+    std::atomic<size_t> next{0};
+    const auto work = [&renames, &next] {
+        for (size_t i = next++; i < renames.size(); i = next++) {
+            Rename &r = renames[i];
+            if (!r.from.isEmpty() && ::rename(r.from.constData(), r.to.constData()) != 0)
+                r.error = errno;
+        }
+    };
+    const int threads = int(std::clamp<qsizetype>(m_pending.size() / 32, 0, 15));
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads);
+    for (int t = 0; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        if (renames[i].error == 0)
+            continue;
+        Pending &p = m_pending[i];
+        QFile::remove(p.temporaryPath);
+        if (renames[i].error < 0)
+            (void)injectedFault(Step::Rename, p.path, &p.error);
+        else
+            p.error = systemError(renames[i].error);
+    }
+#endif
 }
 
 void AtomicFileBatch::syncRenames() {

@@ -36,6 +36,7 @@ private slots:
     void keepsPermissions();
     void faultLeavesOldFile_data();
     void faultLeavesOldFile();
+    void largeBatchReplaces();
     void fullDiskLeavesNoHalfFile();
     void folderCannotBeWritten_data();
     void folderCannotBeWritten();
@@ -146,6 +147,30 @@ void TestAtomicFileBatch::faultLeavesOldFile() {
     QCOMPARE(TestUtil::readFile(paths.at(1)), QByteArray("old"));
     QCOMPARE(TestUtil::readFile(paths.at(2)), QByteArray("new"));
     QCOMPARE(filesIn(folder.path()), (QStringList{"1.bin", "2.bin", "3.bin"}));
+}
+
+// Enough files to be renamed on several threads: each replaced whole, one failing rename keeps
+// its old file, the results in the order added.
+void TestAtomicFileBatch::largeBatchReplaces() {
+    TestUtil::ProgramFolder folder;
+    QStringList paths;
+    for (int i = 0; i < 300; ++i) {
+        paths.append(folder.file(QStringLiteral("c%1/bank.bin").arg(i)));
+        TestUtil::writeFile(paths.last(), "old " + QByteArray::number(i));
+    }
+    AtomicFileBatch batch;
+    batch.failStepForTesting(AtomicFileBatch::Step::Rename, paths.at(177));
+    for (int i = 0; i < paths.size(); ++i)
+        QVERIFY(batch.add(paths.at(i), bytes(char('a' + i % 26), 100 + i), nullptr));
+    const QList<AtomicFileBatch::Result> results = batch.commit();
+    QCOMPARE(results.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(results.at(i).path, paths.at(i));
+        QCOMPARE(results.at(i).ok, i != 177);
+        QCOMPARE(TestUtil::readFile(paths.at(i)),
+                 i == 177 ? "old " + QByteArray::number(i) : bytes(char('a' + i % 26), 100 + i));
+        QCOMPARE(filesIn(QFileInfo(paths.at(i)).absolutePath()), QStringList{"bank.bin"});
+    }
 }
 
 // A file size limit makes the write stop half-way, as a full disk would.
