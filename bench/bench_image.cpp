@@ -282,8 +282,9 @@ int main(int argc, char *argv[]) {
         QStringList batchArguments = {QStringLiteral("image"), QStringLiteral("build")};
         for (const AppPaths &paths : batch)
             batchArguments.append(paths.projectDir);
+        // The first call makes every bank.bin; the later ones replace them.
         QList<qint64> calls;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             const qint64 elapsed = runProcess(cli, batchArguments, 300000);
             if (elapsed < 0) {
                 out << "the batch command failed in " << batchDir.path() << '\n';
@@ -291,11 +292,13 @@ int main(int argc, char *argv[]) {
             }
             calls.append(elapsed);
         }
+        const double first = double(calls.takeFirst()) / 1000.0;
         const double perCall = medianMicroseconds(calls);
         out << "batch of " << batch.size() << " configurations in " << base
             << ", one talvencfg-cli image build call, bank.bin written: " << perCall / batch.size()
-            << " us per configuration (median of " << calls.size() << " calls of " << perCall / 1000.0
-            << " ms; target under 100 us)\n";
+            << " us per configuration replacing bank.bin (median of " << calls.size() << " calls of "
+            << perCall / 1000.0 << " ms), " << first / batch.size()
+            << " us making it (first call); target under 100 us\n";
         const double inBatch = batchSavedMicroseconds(batch);
         const double eachSaved = eachSavedMicroseconds(batch);
         if (inBatch < 0 || eachSaved < 0) {

@@ -14,6 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 QString dotted(const std::array<quint8, 4> &o) {
@@ -161,50 +166,65 @@ int build(const QString &config, const QString &outputFile) {
     return 0;
 }
 
-// Several configurations: each is built whatever became of the ones before, and every image is
-// written beside its bank.bin; then one wait for the disk puts them all in place. The lines come
-// in the order of the configurations, as one build after the other would print them.
+// Several configurations: each is built whatever became of the ones before (on every core, the
+// builds being independent), and every image is written beside its bank.bin; then one wait for
+// the disk puts them all in place. The lines come in the order of the configurations, as one
+// build after the other would print them.
 int buildSeveral(const QStringList &configs) {
     struct Outcome {
-        QString target;
+        AppPaths paths;
+        QByteArray image;
         QString failure;
         bool added = false;
     };
+    std::vector<Outcome> outcomes(configs.size());
+    (void)Cli::appPaths(); // made once, before the threads read it
+    std::atomic<size_t> next{0};
+    const auto buildNext = [&] {
+        for (size_t i = next++; i < outcomes.size(); i = next++) {
+            Outcome &outcome = outcomes[i];
+            const QString &config = configs.at(qsizetype(i));
+            QString error;
+            if (!Cli::resolveConfiguration(config, &outcome.paths, &error))
+                outcome.failure = QStringLiteral("image build: %1").arg(error);
+            else if (!buildDeviceImage(outcome.paths, &outcome.image, &error))
+                outcome.failure = QStringLiteral("%1: %2").arg(config, error);
+        }
+    };
+    // A thread pays for itself after a few builds.
+    const int helpers =
+        int(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, outcomes.size() / 16));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers; ++t)
+        threads.emplace_back(buildNext);
+    buildNext();
+    for (std::thread &thread : threads)
+        thread.join();
+
     DeviceImageBatch batch;
-    QList<Outcome> outcomes;
-    outcomes.reserve(configs.size());
-    QByteArray image;
-    for (const QString &config : configs) {
-        Outcome &outcome = outcomes.emplace_back();
-        AppPaths paths;
+    for (Outcome &outcome : outcomes) {
+        if (!outcome.failure.isEmpty())
+            continue;
         QString error;
-        if (!Cli::resolveConfiguration(config, &paths, &error)) {
-            outcome.failure = QStringLiteral("image build: %1").arg(error);
-            continue;
-        }
-        if (!buildDeviceImage(paths, &image, &error)) {
-            outcome.failure = QStringLiteral("%1: %2").arg(config, error);
-            continue;
-        }
-        outcome.target = paths.bankBinFile();
-        outcome.added = batch.add(paths, image, &error);
+        outcome.added = batch.add(outcome.paths, outcome.image, &error);
         if (!outcome.added)
-            outcome.failure =
-                QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(outcome.target), error);
+            outcome.failure = QStringLiteral("cannot write %1: %2")
+                                  .arg(QDir::toNativeSeparators(outcome.paths.bankBinFile()), error);
+        outcome.image.clear();
     }
     const QList<AtomicFileBatch::Result> written = batch.commit();
-    qsizetype next = 0;
+    qsizetype nextResult = 0;
     int result = 0;
-    for (const Outcome &outcome : std::as_const(outcomes)) {
+    for (const Outcome &outcome : outcomes) {
         QString failure = outcome.failure;
         if (outcome.added) {
-            const AtomicFileBatch::Result &r = written.at(next++);
+            const AtomicFileBatch::Result &r = written.at(nextResult++);
             if (!r.ok)
                 failure =
                     QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(r.path), r.error);
         }
         if (failure.isEmpty()) {
-            Cli::out() << "wrote " << QDir::toNativeSeparators(outcome.target) << '\n';
+            Cli::out() << "wrote " << QDir::toNativeSeparators(outcome.paths.bankBinFile()) << '\n';
         } else {
             Cli::fail(failure, 1);
             result = 1;

@@ -37,6 +37,7 @@ private slots:
     void buildToFile();
     void buildErrorWritesNothing();
     void buildSeveral();
+    void buildManyInOrder();
     void showRejects_data();
     void showRejects();
     void showRefusesHugeFiles();
@@ -170,6 +171,38 @@ void TestCliImage::buildSeveral() {
     QCOMPARE(broken.read(bank), QByteArray("previous"));
     QCOMPARE(QDir(broken.file(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("bank.bin")});
+}
+
+// Enough configurations to be built on several threads: the lines still come in their order.
+void TestCliImage::buildManyInOrder() {
+    TestUtil::ProgramFolder root;
+    QStringList configs;
+    QString expectedOut;
+    for (int i = 0; i < 80; ++i) {
+        const QString name = QStringLiteral("c%1").arg(i);
+        configs.append(root.file(name));
+        if (i == 13 || i == 61) {
+            root.write(name + QStringLiteral("/wMBus_Access.xml"), "<COBID><row Enable=\"Y\"/></COBID>");
+            continue;
+        }
+        for (const QString &file : {QStringLiteral("ParGen.xml"), QStringLiteral("wMBus_Access.xml")})
+            root.write(name + QLatin1Char('/') + file,
+                       TestUtil::readFile(Example2 + QLatin1Char('/') + file));
+        expectedOut +=
+            QStringLiteral("wrote %1\n").arg(QDir::toNativeSeparators(root.file(name + "/bin/bank.bin")));
+    }
+    const auto built =
+        TestUtil::runCli(QStringList{QStringLiteral("image"), QStringLiteral("build")} + configs);
+    QCOMPARE(built.exitCode, 1);
+    QCOMPARE(text(built.out), expectedOut);
+    const QStringList errors = text(built.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errors.size(), 2);
+    QVERIFY2(errors.at(0).startsWith(QStringLiteral("talvencfg-cli: %1: ").arg(configs.at(13))), built.err);
+    QVERIFY2(errors.at(1).startsWith(QStringLiteral("talvencfg-cli: %1: ").arg(configs.at(61))), built.err);
+    const QByteArray image = root.read(QStringLiteral("c0/bin/bank.bin"));
+    QCOMPARE(image.mid(3068).toHex(), QByteArray("e80d0000"));
+    QCOMPARE(root.read(QStringLiteral("c79/bin/bank.bin")), image);
+    QVERIFY(!QFile::exists(root.file(QStringLiteral("c13/bin"))));
 }
 
 // A device or a huge file is refused by its size, not read whole.
