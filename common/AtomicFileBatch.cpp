@@ -239,23 +239,37 @@ void AtomicFileBatch::renameIntoPlace() {
     struct Rename {
         QByteArray from, to;
         int error = 0; // errno, -1 for an injected fault
+        bool later = false;
     };
     std::vector<Rename> renames(m_pending.size());
+    // A path added more than once is renamed in the order added, after the others: the last wins.
+    std::vector<size_t> again;
+    QSet<QString> targets;
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         const Pending &p = m_pending.at(i);
         if (!p.error.isEmpty())
             continue;
-        if (injectedFault(Step::Rename, p.path, nullptr))
+        if (injectedFault(Step::Rename, p.path, nullptr)) {
             renames[i].error = -1;
-        else
-            renames[i] = {QFile::encodeName(p.temporaryPath), QFile::encodeName(p.path)};
+            continue;
+        }
+        renames[i] = {QFile::encodeName(p.temporaryPath), QFile::encodeName(p.path)};
+        if (targets.contains(p.path)) {
+            renames[i].later = true;
+            again.push_back(size_t(i));
+        }
+        targets.insert(p.path);
     }
+    const auto renameOne = [&renames](size_t i) {
+        Rename &r = renames[i];
+        if (!r.from.isEmpty() && ::rename(r.from.constData(), r.to.constData()) != 0)
+            r.error = errno;
+    };
     std::atomic<size_t> next{0};
-    const auto work = [&renames, &next] {
+    const auto work = [&renames, &next, &renameOne] {
         for (size_t i = next++; i < renames.size(); i = next++) {
-            Rename &r = renames[i];
-            if (!r.from.isEmpty() && ::rename(r.from.constData(), r.to.constData()) != 0)
-                r.error = errno;
+            if (!renames[i].later)
+                renameOne(i);
         }
     };
     const int threads = int(std::clamp<qsizetype>(m_pending.size() / 32, 0, 15));
@@ -266,6 +280,8 @@ void AtomicFileBatch::renameIntoPlace() {
     work();
     for (std::thread &helper : helpers)
         helper.join();
+    for (const size_t i : again)
+        renameOne(i);
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         if (renames[i].error == 0)
             continue;

@@ -150,7 +150,7 @@ void TestAtomicFileBatch::faultLeavesOldFile() {
 }
 
 // Enough files to be renamed on several threads: each replaced whole, one failing rename keeps
-// its old file, the results in the order added.
+// its old file, a path added twice ends with its last data, the results in the order added.
 void TestAtomicFileBatch::largeBatchReplaces() {
     TestUtil::ProgramFolder folder;
     QStringList paths;
@@ -162,13 +162,21 @@ void TestAtomicFileBatch::largeBatchReplaces() {
     batch.failStepForTesting(AtomicFileBatch::Step::Rename, paths.at(177));
     for (int i = 0; i < paths.size(); ++i)
         QVERIFY(batch.add(paths.at(i), bytes(char('a' + i % 26), 100 + i), nullptr));
-    const QList<AtomicFileBatch::Result> results = batch.commit();
-    QCOMPARE(results.size(), paths.size());
+    // A path added twice: the data added last is what stays.
+    QVERIFY(batch.add(paths.at(0), "first again", nullptr));
+    QVERIFY(batch.add(paths.at(0), "last", nullptr));
+    QList<AtomicFileBatch::Result> results = batch.commit();
+    QCOMPARE(results.size(), paths.size() + 2);
+    QVERIFY(results.takeLast().ok && results.takeLast().ok);
+    QCOMPARE(TestUtil::readFile(paths.at(0)), QByteArray("last"));
+    paths.removeFirst();
+    results.removeFirst();
     for (int i = 0; i < paths.size(); ++i) {
+        const int n = i + 1;
         QCOMPARE(results.at(i).path, paths.at(i));
-        QCOMPARE(results.at(i).ok, i != 177);
+        QCOMPARE(results.at(i).ok, n != 177);
         QCOMPARE(TestUtil::readFile(paths.at(i)),
-                 i == 177 ? "old " + QByteArray::number(i) : bytes(char('a' + i % 26), 100 + i));
+                 n == 177 ? "old " + QByteArray::number(n) : bytes(char('a' + n % 26), 100 + n));
         QCOMPARE(filesIn(QFileInfo(paths.at(i)).absolutePath()), QStringList{"bank.bin"});
     }
 }
