@@ -1,17 +1,22 @@
 // Prints how long a device image rebuild takes, and the ratios that show how close it is to the
 // cost of its input alone:
 //   - in process, a configuration with 32 keyed meters, against merely reading its two files;
-//   - a batch of 1,000 configurations built and written as bin/bank.bin, per configuration;
+//   - a batch of 1,000 configurations built and written as bin/bank.bin by one
+//     `talvencfg-cli image build` call, timed as a whole process, per configuration (and the same
+//     in process, with one wait for the disk and with one wait per configuration);
 //   - the whole `talvencfg-cli image build` process against a minimal Qt program that reads the
 //     same two files (bench_read_files), run alternately, on the disk and on /dev/shm;
 //   - the peak memory of the command.
 // Usage: bench_image [PATH_TO_TALVENCFG_CLI]
 //        bench_image --in-process N [--build-only]
 //                     (only N in-process builds and N file readings, for callgrind or a heap count)
+//        bench_image --batch-folders DIR N
+//                     (only writes N configurations DIR/c0 ... for strace or callgrind of the command)
 #include "comm/CommSettings.h"
 #include "common/AppPaths.h"
 #include "common/XmlFile.h"
 #include "image/CreateBin.h"
+#include "image/DeviceImageBatch.h"
 #include "image/ImageLoader.h"
 #include "meters/AccessList.h"
 #include "tests/oracle/DomReaders.h"
@@ -102,23 +107,46 @@ bool writeConfiguration(const QString &dir) {
     return total;
 }
 
-// Builds 1,000 configurations in `base` and writes their bank.bin; microseconds per configuration.
-double batchMicroseconds(const QString &base, const QString &parGen, const QString &access) {
+// Writes `count` configurations base/c0 ... with the given files and an empty bin folder.
+QList<AppPaths> batchFolders(const QString &base, int count, const QString &parGen, const QString &access) {
     QList<AppPaths> batch;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
         AppPaths paths;
         paths.projectDir = base + QStringLiteral("/c%1").arg(i);
         paths.setFiles();
         if (!QDir().mkpath(paths.projectDir + QStringLiteral("/bin")) ||
             !QFile::copy(parGen, paths.parGenFile) || !QFile::copy(access, paths.accessFile))
-            return -1;
+            return {};
         batch.append(paths);
     }
+    return batch;
+}
+
+// Builds every configuration and writes its bank.bin in process, one saveDeviceImage() each;
+// microseconds per configuration.
+double eachSavedMicroseconds(const QList<AppPaths> &batch) {
     QByteArray image;
     QElapsedTimer timer;
     timer.start();
     for (const AppPaths &paths : batch) {
         if (!buildDeviceImage(paths, &image, nullptr) || !saveDeviceImage(paths, image, nullptr))
+            return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1000.0 / batch.size();
+}
+
+// The same with one DeviceImageBatch: one wait for the disk for all.
+double batchSavedMicroseconds(const QList<AppPaths> &batch) {
+    QByteArray image;
+    QElapsedTimer timer;
+    timer.start();
+    DeviceImageBatch images;
+    for (const AppPaths &paths : batch) {
+        if (!buildDeviceImage(paths, &image, nullptr) || !images.add(paths, image, nullptr))
+            return -1;
+    }
+    for (const AtomicFileBatch::Result &result : images.commit()) {
+        if (!result.ok)
             return -1;
     }
     return double(timer.nsecsElapsed()) / 1000.0 / batch.size();
@@ -149,12 +177,12 @@ long peakKibibytes(const QString &program, const QStringList &arguments) {
     return usage.ru_maxrss;
 }
 
-qint64 runProcess(const QString &program, const QStringList &arguments) {
+qint64 runProcess(const QString &program, const QStringList &arguments, int timeoutMs = 30000) {
     QProcess run;
     QElapsedTimer timer;
     timer.start();
     run.start(program, arguments);
-    run.waitForFinished(30000);
+    run.waitForFinished(timeoutMs);
     const qint64 elapsed = timer.nsecsElapsed();
     return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 ? elapsed : -1;
 }
@@ -175,6 +203,15 @@ int main(int argc, char *argv[]) {
     QString error;
 
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--batch-folders")) {
+        const int count = args.at(3).toInt();
+        if (batchFolders(args.at(2), count, parGen, access).size() != count) {
+            out << "cannot write the configurations in " << args.at(2) << '\n';
+            return 1;
+        }
+        out << count << " configurations in " << args.at(2) << '\n';
+        return 0;
+    }
     if (args.size() > 2 && args.at(1) == QLatin1String("--in-process")) {
         const int runs = args.at(2).toInt();
         qsizetype read = 0;
@@ -221,21 +258,6 @@ int main(int argc, char *argv[]) {
     out << "reading the two files into memory: median " << read << " us; build / read = " << build / read
         << " (target at most 3)\n";
 
-    // A batch of 1,000 configurations, each built and written as its bin/bank.bin: on the disk of
-    // the temporary folder, and on a memory file system where there is one (no wait for the disk).
-    for (const QString &base : {dir.path(), QStringLiteral("/dev/shm")}) {
-        QTemporaryDir batchDir(base + QStringLiteral("/bench_image-XXXXXX"));
-        if (!batchDir.isValid())
-            continue;
-        const double perConfiguration = batchMicroseconds(batchDir.path(), parGen, access);
-        if (perConfiguration < 0) {
-            out << "the batch failed in " << batchDir.path() << '\n';
-            return 1;
-        }
-        out << "batch of 1000 configurations in " << base << ", bank.bin written: " << perConfiguration
-            << " us per configuration (target under 100 us)\n";
-    }
-
     const QString binDir = QCoreApplication::applicationDirPath();
     const QString cli = args.size() > 1 ? args.at(1) : binDir + QStringLiteral("/../program/talvencfg-cli");
     const QString baseline = binDir + QStringLiteral("/bench_read_files");
@@ -244,6 +266,49 @@ int main(int argc, char *argv[]) {
             << "); give the path of talvencfg-cli as the argument\n";
         return 1;
     }
+    // A batch of 1,000 configurations, each built and written as its bin/bank.bin: on the disk of
+    // the temporary folder, and on a memory file system where there is one (no wait for the disk).
+    // The command is timed as a whole process, start-up included; in process, the same batch with
+    // one wait for the disk (as the command does) and with one wait per configuration.
+    for (const QString &base : {dir.path(), QStringLiteral("/dev/shm")}) {
+        QTemporaryDir batchDir(base + QStringLiteral("/bench_image-XXXXXX"));
+        if (!batchDir.isValid())
+            continue;
+        const QList<AppPaths> batch = batchFolders(batchDir.path(), 1000, parGen, access);
+        if (batch.isEmpty()) {
+            out << "cannot write the configurations in " << batchDir.path() << '\n';
+            return 1;
+        }
+        QStringList batchArguments = {QStringLiteral("image"), QStringLiteral("build")};
+        for (const AppPaths &paths : batch)
+            batchArguments.append(paths.projectDir);
+        // The first call makes every bank.bin; the later ones replace them.
+        QList<qint64> calls;
+        for (int i = 0; i < 6; ++i) {
+            const qint64 elapsed = runProcess(cli, batchArguments, 300000);
+            if (elapsed < 0) {
+                out << "the batch command failed in " << batchDir.path() << '\n';
+                return 1;
+            }
+            calls.append(elapsed);
+        }
+        const double first = double(calls.takeFirst()) / 1000.0;
+        const double perCall = medianMicroseconds(calls);
+        out << "batch of " << batch.size() << " configurations in " << base
+            << ", one talvencfg-cli image build call, bank.bin written: " << perCall / batch.size()
+            << " us per configuration replacing bank.bin (median of " << calls.size() << " calls of "
+            << perCall / 1000.0 << " ms), " << first / batch.size()
+            << " us making it (first call); target under 100 us\n";
+        const double inBatch = batchSavedMicroseconds(batch);
+        const double eachSaved = eachSavedMicroseconds(batch);
+        if (inBatch < 0 || eachSaved < 0) {
+            out << "the batch failed in " << batchDir.path() << '\n';
+            return 1;
+        }
+        out << "  the same in process: one wait for the disk " << inBatch
+            << " us, one wait per configuration " << eachSaved << " us per configuration\n";
+    }
+
     const QStringList cliArguments = {QStringLiteral("image"), QStringLiteral("build"), dir.path()};
     const QStringList baselineArguments = {parGen, access};
 

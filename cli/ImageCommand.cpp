@@ -3,6 +3,7 @@
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/DeviceImage.h"
+#include "image/DeviceImageBatch.h"
 #include "image/ImageLayout.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,6 +166,74 @@ int build(const QString &config, const QString &outputFile) {
     return 0;
 }
 
+// Several configurations: each is built whatever became of the ones before (on every core, the
+// builds being independent), and every image is written beside its bank.bin; then one wait for
+// the disk puts them all in place. The lines come in the order of the configurations, as one
+// build after the other would print them.
+int buildSeveral(const QStringList &configs) {
+    struct Outcome {
+        AppPaths paths;
+        QByteArray image;
+        QString failure;
+        bool added = false;
+    };
+    std::vector<Outcome> outcomes(configs.size());
+    (void)Cli::appPaths(); // made once, before the threads read it
+    std::atomic<size_t> next{0};
+    const auto buildNext = [&] {
+        for (size_t i = next++; i < outcomes.size(); i = next++) {
+            Outcome &outcome = outcomes[i];
+            const QString &config = configs.at(qsizetype(i));
+            QString error;
+            if (!Cli::resolveConfiguration(config, &outcome.paths, &error))
+                outcome.failure = QStringLiteral("image build: %1").arg(error);
+            else if (!buildDeviceImage(outcome.paths, &outcome.image, &error))
+                outcome.failure = QStringLiteral("%1: %2").arg(config, error);
+        }
+    };
+    // A thread pays for itself after a few builds.
+    const int helpers =
+        int(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, outcomes.size() / 16));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers; ++t)
+        threads.emplace_back(buildNext);
+    buildNext();
+    for (std::thread &thread : threads)
+        thread.join();
+
+    DeviceImageBatch batch;
+    for (Outcome &outcome : outcomes) {
+        if (!outcome.failure.isEmpty())
+            continue;
+        QString error;
+        outcome.added = batch.add(outcome.paths, outcome.image, &error);
+        if (!outcome.added)
+            outcome.failure = QStringLiteral("cannot write %1: %2")
+                                  .arg(QDir::toNativeSeparators(outcome.paths.bankBinFile()), error);
+        outcome.image.clear();
+    }
+    const QList<AtomicFileBatch::Result> written = batch.commit();
+    qsizetype nextResult = 0;
+    int result = 0;
+    for (const Outcome &outcome : outcomes) {
+        QString failure = outcome.failure;
+        if (outcome.added) {
+            const AtomicFileBatch::Result &r = written.at(nextResult++);
+            if (!r.ok)
+                failure =
+                    QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(r.path), r.error);
+        }
+        if (failure.isEmpty()) {
+            Cli::out() << "wrote " << QDir::toNativeSeparators(outcome.paths.bankBinFile()) << '\n';
+        } else {
+            Cli::fail(failure, 1);
+            result = 1;
+        }
+    }
+    Cli::out().flush();
+    return result;
+}
+
 int show(const QString &path, bool json, bool showKeys) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -205,13 +279,10 @@ int runImage(const QStringList &args) {
             return fail(QStringLiteral("image build: --json and --show-keys belong to 'image show'"));
         if (parser.isSet(outputOption) && positional.size() > 2)
             return fail(QStringLiteral("image build: -o takes one configuration"));
-        // Each configuration is built, whatever became of the ones before.
-        int result = 0;
-        for (const QString &config : positional.mid(1)) {
-            if (build(config, parser.value(outputOption)) != 0)
-                result = 1;
-        }
-        return result;
+        // One configuration waits for its own file only; a batch waits for the disk once.
+        if (positional.size() == 2)
+            return build(positional.at(1), parser.value(outputOption));
+        return buildSeveral(positional.mid(1));
     }
     if (positional.size() != 2)
         return fail(QStringLiteral("image: say 'build CONFIG...' or 'show FILE'"));

@@ -36,6 +36,8 @@ private slots:
     void buildAndShow();
     void buildToFile();
     void buildErrorWritesNothing();
+    void buildSeveral();
+    void buildManyInOrder();
     void showRejects_data();
     void showRejects();
     void showRefusesHugeFiles();
@@ -124,6 +126,83 @@ void TestCliImage::buildErrorWritesNothing() {
                  .exitCode,
              1);
     QVERIFY(!QFile::exists(target));
+}
+
+// Each configuration is built whatever became of the ones before; one line for each, in order;
+// a failing one keeps its old bank.bin and leaves no temporary file.
+void TestCliImage::buildSeveral() {
+    TestUtil::ProgramFolder one, broken, blocked, four;
+    for (const TestUtil::ProgramFolder *folder : {&one, &broken, &blocked, &four})
+        copyExample(*folder);
+    one.write(QStringLiteral("bin/bank.bin"), QByteArray(5000, 'o'));
+    broken.write(QStringLiteral("bin/bank.bin"), "previous");
+    broken.write(QStringLiteral("wMBus_Access.xml"),
+                 "<COBID><row Enable=\"Y\" ManufacturerID=\"1\"/></COBID>");
+    blocked.write(QStringLiteral("bin"), "a file where the bin folder belongs");
+    const auto built =
+        TestUtil::runCli({QStringLiteral("image"), QStringLiteral("build"), one.path(), broken.path(),
+                          blocked.path(), four.path(), QStringLiteral("/nonexistent/config")});
+    QCOMPARE(built.exitCode, 1);
+    const QString bank = QStringLiteral("bin/bank.bin");
+    QCOMPARE(text(built.out),
+             QStringLiteral("wrote %1\nwrote %2\n")
+                 .arg(QDir::toNativeSeparators(one.file(bank)), QDir::toNativeSeparators(four.file(bank))));
+    const QStringList errors = text(built.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errors.size(), 3);
+    QVERIFY2(errors.at(0).contains(QLatin1String("row 1: the attribute \"Address\" is missing")), built.err);
+    QVERIFY2(errors.at(1).startsWith(QStringLiteral("talvencfg-cli: cannot write %1: ")
+                                         .arg(QDir::toNativeSeparators(blocked.file(bank)))),
+             built.err);
+    QVERIFY2(errors.at(2).contains(QLatin1String("/nonexistent/config")), built.err);
+
+    // The same bytes as one configuration alone.
+    TestUtil::ProgramFolder alone;
+    copyExample(alone);
+    QCOMPARE(TestUtil::runCli({QStringLiteral("image"), QStringLiteral("build"), alone.path()}).exitCode, 0);
+    for (const TestUtil::ProgramFolder *folder : {&one, &four}) {
+        QCOMPARE(folder->read(bank), alone.read(bank));
+        QCOMPARE(QDir(folder->file(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("bank.bin")});
+#ifdef Q_OS_UNIX
+        QCOMPARE(QFile::permissions(folder->file(bank)) & QFile::Permissions(0x7077),
+                 QFile::ReadOwner | QFile::WriteOwner);
+#endif
+    }
+    QCOMPARE(broken.read(bank), QByteArray("previous"));
+    QCOMPARE(QDir(broken.file(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("bank.bin")});
+}
+
+// Enough configurations to be built on several threads: the lines still come in their order.
+void TestCliImage::buildManyInOrder() {
+    TestUtil::ProgramFolder root;
+    QStringList configs;
+    QString expectedOut;
+    for (int i = 0; i < 80; ++i) {
+        const QString name = QStringLiteral("c%1").arg(i);
+        configs.append(root.file(name));
+        if (i == 13 || i == 61) {
+            root.write(name + QStringLiteral("/wMBus_Access.xml"), "<COBID><row Enable=\"Y\"/></COBID>");
+            continue;
+        }
+        for (const QString &file : {QStringLiteral("ParGen.xml"), QStringLiteral("wMBus_Access.xml")})
+            root.write(name + QLatin1Char('/') + file,
+                       TestUtil::readFile(Example2 + QLatin1Char('/') + file));
+        expectedOut +=
+            QStringLiteral("wrote %1\n").arg(QDir::toNativeSeparators(root.file(name + "/bin/bank.bin")));
+    }
+    const auto built =
+        TestUtil::runCli(QStringList{QStringLiteral("image"), QStringLiteral("build")} + configs);
+    QCOMPARE(built.exitCode, 1);
+    QCOMPARE(text(built.out), expectedOut);
+    const QStringList errors = text(built.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errors.size(), 2);
+    QVERIFY2(errors.at(0).startsWith(QStringLiteral("talvencfg-cli: %1: ").arg(configs.at(13))), built.err);
+    QVERIFY2(errors.at(1).startsWith(QStringLiteral("talvencfg-cli: %1: ").arg(configs.at(61))), built.err);
+    const QByteArray image = root.read(QStringLiteral("c0/bin/bank.bin"));
+    QCOMPARE(image.mid(3068).toHex(), QByteArray("e80d0000"));
+    QCOMPARE(root.read(QStringLiteral("c79/bin/bank.bin")), image);
+    QVERIFY(!QFile::exists(root.file(QStringLiteral("c13/bin"))));
 }
 
 // A device or a huge file is refused by its size, not read whole.

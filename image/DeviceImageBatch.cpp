@@ -1,0 +1,18 @@
+#include "image/DeviceImageBatch.h"
+
+#include "common/AppPaths.h"
+
+// The meter keys are secrets: owner-only, as saveDeviceImage() writes them.
+DeviceImageBatch::DeviceImageBatch() : m_files({.ownerOnly = true, .createParentDir = true}) {}
+
+bool DeviceImageBatch::add(const AppPaths &paths, const QByteArray &image, QString *error) {
+    return m_files.add(paths.bankBinFile(), image, error);
+}
+
+QList<AtomicFileBatch::Result> DeviceImageBatch::commit() {
+    return m_files.commit();
+}
+
+void DeviceImageBatch::failStepForTesting(AtomicFileBatch::Step step, const QString &path) {
+    m_files.failStepForTesting(step, path);
+}
