@@ -23,7 +23,8 @@ const LoadedModule &loadedModule() {
     static const LoadedModule loaded = [] {
         LoadedModule result;
         const QString path =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(AesModuleName));
+            QDir(QCoreApplication::applicationDirPath())
+                .filePath(QLatin1String(AesModuleFolder) + u'/' + QLatin1String(AesModuleName));
         QLibrary library(path);
         const auto reason = [&](const QString &why) {
             return QStringLiteral("AES for encrypted telegrams is not available: the module %1 %2")

@@ -25,5 +25,6 @@ typedef const AesFunctions *(*AesFunctionsEntry)(void);
 inline constexpr uint32_t AesFunctionsVersion = 1;
 // The module's one exported function, an AesFunctionsEntry.
 inline constexpr char AesFunctionsSymbol[] = "talven_aes_functions";
-// The module's base name, beside the executables.
+// The module's folder in the program folder, and its base name there.
+inline constexpr char AesModuleFolder[] = "modules";
 inline constexpr char AesModuleName[] = "talven_aes";

@@ -64,7 +64,7 @@ printed=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
     "$work/unpacked/usr/bin/talvencfg-cli" --print-data-dir)
 [[ "$printed" == "$data" ]] || { echo "talvencfg-cli --print-data-dir said '$printed', not '$data'" >&2; exit 1; }
 
-# AES comes from the module in the program folder, loaded only when a telegram is decrypted.
+# AES comes from the module in the program folder's modules/, loaded only when a telegram is decrypted.
 opened=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
     "$work/unpacked/usr/bin/talvencfg-cli" telegram show 1E44A2057856341200037A350010051E34C77CFE6C59B154B663297FE6C3F7 \
     --key 000102030405060708090A0B0C0D0E0F)

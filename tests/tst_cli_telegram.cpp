@@ -301,7 +301,7 @@ void TestCliTelegram::withoutAesModule() {
     if (exitCode == 2) {
         QVERIFY2(r.err.contains("AES for encrypted telegrams is not available: the module "),
                  r.err.constData());
-        QVERIFY2(r.err.contains(QFile::encodeName(QDir::toNativeSeparators(dir.filePath("talven_aes")))),
+        QVERIFY2(r.err.contains(QFile::encodeName(QDir::toNativeSeparators(dir.filePath("modules/talven_aes")))),
                  r.err.constData());
         QVERIFY2(!r.out.contains("key: wrong") && !r.out.contains("does NOT open"), r.out.constData());
     } else {
