@@ -107,20 +107,8 @@ bool widenPlain(const uchar *in, qsizetype size, char16_t *out) {
 // scanned there: names, values and texts are views of it at the offsets of their bytes, and a
 // value or text with an entity is decoded in place, where it only shrinks.
 struct XmlNodeReader::Scan {
-    struct Event {
-        Node node;
-        int level;
-        int text; // the name of an element, the text of character data or a comment
-        int textSize;
-        int firstAttribute;
-        int attributeCount;
-    };
-    struct Attribute {
-        int name;
-        int nameSize;
-        int value;
-        int valueSize;
-    };
+    using Event = ScanEvent;
+    using Attribute = ScanAttribute;
 
     std::vector<char16_t> chars;
     std::vector<Event> events;
@@ -425,6 +413,7 @@ XmlNodeReader::XmlNodeReader(const QByteArray &bytes) {
     scan->inUse = true;
     if (scan->scan(bytes)) {
         m_scan = scan;
+        m_chars = scan->chars.data();
         return;
     }
     scan->inUse = false;
@@ -439,40 +428,12 @@ XmlNodeReader::~XmlNodeReader() {
         m_scan->inUse = false;
 }
 
-QStringView XmlNodeReader::name() const {
-    if (m_scan) {
-        const Scan::Event &e = m_scan->events[m_event - 1];
-        return m_scan->view(e.text, e.textSize);
-    }
+QStringView XmlNodeReader::parsedName() const {
     return m_reader->qualifiedName();
 }
 
-QStringView XmlNodeReader::text() const {
-    if (m_scan) {
-        const Scan::Event &e = m_scan->events[m_event - 1];
-        return m_scan->view(e.text, e.textSize);
-    }
+QStringView XmlNodeReader::parsedText() const {
     return m_reader->text();
-}
-
-int XmlNodeReader::attributeCount() const {
-    return m_scan ? m_scan->events[m_event - 1].attributeCount : int(m_attributes.size());
-}
-
-QStringView XmlNodeReader::attributeName(int i) const {
-    if (m_scan) {
-        const Scan::Attribute &a = m_scan->attributes[m_scan->events[m_event - 1].firstAttribute + i];
-        return m_scan->view(a.name, a.nameSize);
-    }
-    return m_attributes[i].qualifiedName();
-}
-
-QStringView XmlNodeReader::attributeValue(int i) const {
-    if (m_scan) {
-        const Scan::Attribute &a = m_scan->attributes[m_scan->events[m_event - 1].firstAttribute + i];
-        return m_scan->view(a.value, a.valueSize);
-    }
-    return m_attributes[i].value();
 }
 
 XmlNodeReader::Node XmlNodeReader::fail(const QString &message) {
@@ -486,11 +447,12 @@ XmlNodeReader::Node XmlNodeReader::fail(const QString &message) {
 
 XmlNodeReader::Node XmlNodeReader::next() {
     if (m_scan) {
-        if (m_event >= m_scan->events.size())
+        if (m_next >= m_scan->events.size())
             return End;
-        const Scan::Event &e = m_scan->events[m_event++];
-        m_level = e.level;
-        return e.node;
+        m_event = &m_scan->events[m_next++];
+        m_attribute = m_scan->attributes.data() + m_event->firstAttribute;
+        m_level = m_event->level;
+        return m_event->node;
     }
     return nextParsed();
 }

@@ -58,13 +58,29 @@ public:
     // element included), 1 for a child of the root. An end element has the level of its start.
     [[nodiscard]] int level() const { return m_level; }
     // The element's qualified name (at StartElement).
-    [[nodiscard]] QStringView name() const;
+    [[nodiscard]] QStringView name() const {
+        return m_scan ? QStringView(m_chars + m_event->text, m_event->textSize) : parsedName();
+    }
     // The node's text (at Text).
-    [[nodiscard]] QStringView text() const;
+    [[nodiscard]] QStringView text() const {
+        return m_scan ? QStringView(m_chars + m_event->text, m_event->textSize) : parsedText();
+    }
     // The element's attributes (at StartElement), in document order.
-    [[nodiscard]] int attributeCount() const;
-    [[nodiscard]] QStringView attributeName(int i) const;
-    [[nodiscard]] QStringView attributeValue(int i) const;
+    [[nodiscard]] int attributeCount() const {
+        return m_scan ? m_event->attributeCount : int(m_attributes.size());
+    }
+    [[nodiscard]] QStringView attributeName(int i) const {
+        if (!m_scan)
+            return m_attributes[i].qualifiedName();
+        const ScanAttribute &a = m_attribute[i];
+        return QStringView(m_chars + a.name, a.nameSize);
+    }
+    [[nodiscard]] QStringView attributeValue(int i) const {
+        if (!m_scan)
+            return m_attributes[i].value();
+        const ScanAttribute &a = m_attribute[i];
+        return QStringView(m_chars + a.value, a.valueSize);
+    }
     // "<message> (line L, column C)", after Error.
     [[nodiscard]] const QString &errorString() const { return m_error; }
 
@@ -77,13 +93,34 @@ public:
     // The scanned nodes of a plain file; kept between readers of one thread.
     struct Scan;
 
+    // A scanned node and attribute: offsets into the scan's characters.
+    struct ScanEvent {
+        Node node;
+        int level;
+        int text; // the name of an element, the text of character data or a comment
+        int textSize;
+        int firstAttribute;
+        int attributeCount;
+    };
+    struct ScanAttribute {
+        int name;
+        int nameSize;
+        int value;
+        int valueSize;
+    };
+
 private:
     Node fail(const QString &message);
     Node nextParsed();
+    [[nodiscard]] QStringView parsedName() const;
+    [[nodiscard]] QStringView parsedText() const;
 
-    Scan *m_scan = nullptr;          // set while the nodes come from the plain scan
-    std::unique_ptr<Scan> m_ownScan; // when the thread's scan is in use by another reader
-    std::size_t m_event = 0;
+    Scan *m_scan = nullptr;                     // set while the nodes come from the plain scan
+    std::unique_ptr<Scan> m_ownScan;            // when the thread's scan is in use by another reader
+    std::size_t m_next = 0;                     // the index of the next scanned node
+    const char16_t *m_chars = nullptr;          // the scan's characters
+    const ScanEvent *m_event = nullptr;         // the current scanned node
+    const ScanAttribute *m_attribute = nullptr; // its first attribute
     std::unique_ptr<QXmlStreamReader> m_reader;
     QXmlStreamAttributes m_attributes;
     QString m_error;

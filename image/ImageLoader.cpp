@@ -89,13 +89,8 @@ public:
         : m_cells(cells), m_path(path), m_row(row) {}
 
     bool text(int column, QStringView *value) {
-        if (!m_cells.has(column)) {
-            m_error = QObject::tr("%1: row %2: the attribute \"%3\" is missing")
-                          .arg(QDir::toNativeSeparators(m_path))
-                          .arg(m_row)
-                          .arg(accessAttributeNames()[column]);
-            return false;
-        }
+        if (!m_cells.has(column))
+            return missing(column);
         *value = m_cells.cells[column];
         return true;
     }
@@ -109,13 +104,8 @@ public:
             n = readIntegerText64(text);
         else if (const auto narrow = readIntegerText(text))
             n = *narrow;
-        if (!n) {
-            m_error = QObject::tr("%1: row %2: the attribute \"%3\" is not a number: \"%4\"")
-                          .arg(QDir::toNativeSeparators(m_path))
-                          .arg(m_row)
-                          .arg(accessAttributeNames()[column], text.toString());
-            return false;
-        }
+        if (!n)
+            return notANumber(column, text);
         *value = Number(*n); // keeps the low bits that fit the field
         return true;
     }
@@ -123,6 +113,22 @@ public:
     [[nodiscard]] const QString &error() const { return m_error; }
 
 private:
+    // The messages, out of the way of the rows that read well.
+    Q_NEVER_INLINE Q_DECL_COLD_FUNCTION bool missing(int column) {
+        m_error = QObject::tr("%1: row %2: the attribute \"%3\" is missing")
+                      .arg(QDir::toNativeSeparators(m_path))
+                      .arg(m_row)
+                      .arg(accessAttributeNames()[column]);
+        return false;
+    }
+    Q_NEVER_INLINE Q_DECL_COLD_FUNCTION bool notANumber(int column, QStringView text) {
+        m_error = QObject::tr("%1: row %2: the attribute \"%3\" is not a number: \"%4\"")
+                      .arg(QDir::toNativeSeparators(m_path))
+                      .arg(m_row)
+                      .arg(accessAttributeNames()[column], text.toString());
+        return false;
+    }
+
     const AccessRowCells &m_cells;
     const QString &m_path;
     int m_row;
