@@ -211,68 +211,76 @@ bool XmlNodeReader::Scan::comment(int level) {
 }
 
 bool XmlNodeReader::Scan::startTag(int level, bool *empty) {
-    ++m_at; // "<"
-    Event element{StartElement, level, 0, 0, int(attributes.size()), 0};
-    if (!name(&element.text, &element.textSize))
+    // On a local pointer: the common path keeps everything in registers.
+    const char16_t *const t = m_text;
+    const char16_t *p = t + m_at + 1; // past "<"
+    Event element{StartElement, level, int(p - t), 0, int(attributes.size()), 0};
+    if (!is(*p, NameStart))
         return false;
-    // Two cheap prints of the names so far: duplicates are compared only when both match.
+    ++p;
+    while (is(*p, NameChar))
+        ++p;
+    element.textSize = int(p - t) - element.text;
+    // A cheap print of the names so far: duplicates are compared only on a match. (The columns of
+    // the access list all print differently.)
     quint64 seen = 0;
-    quint64 seenToo = 0;
     for (;;) {
-        const int before = m_at;
-        skipBlanks();
-        const char16_t c = m_text[m_at];
+        const char16_t *const before = p;
+        while (is(*p, Blank))
+            ++p;
+        const char16_t c = *p;
         if (c == u'>') {
-            ++m_at;
+            ++p;
             *empty = false;
             break;
         }
         if (c == u'/') {
-            if (m_text[m_at + 1] != u'>')
+            if (p[1] != u'>')
                 return false;
-            m_at += 2;
+            p += 2;
             *empty = true;
             break;
         }
-        Attribute attribute{};
-        if (m_at == before || !name(&attribute.name, &attribute.nameSize))
+        if (p == before || !is(c, NameStart))
             return false;
-        const char16_t *attributeName = m_text + attribute.name;
-        const int size = attribute.nameSize;
-        if (size >= 5 && attributeName[0] == u'x' && sameChars(attributeName, u"xmlns", 5))
+        const char16_t *const attributeName = p;
+        ++p;
+        while (is(*p, NameChar))
+            ++p;
+        const int size = int(p - attributeName);
+        if (size >= 5 && c == u'x' && sameChars(attributeName, u"xmlns", 5))
             return false;
-        const char16_t last = attributeName[size - 1];
-        const quint64 print = quint64(1) << ((size * 7 + last) & 63);
-        const quint64 printToo = quint64(1) << ((last * 11 + attributeName[size > 1 ? size - 2 : 0]) & 63);
-        if ((seen & print) && (seenToo & printToo)) {
+        const quint64 print = quint64(1) << ((p[-1] * 9 + size) & 63);
+        if (seen & print) {
             for (int i = element.firstAttribute; i < int(attributes.size()); ++i) {
-                if (attributes[i].nameSize == size &&
-                    sameChars(m_text + attributes[i].name, attributeName, size))
+                if (attributes[i].nameSize == size && sameChars(t + attributes[i].name, attributeName, size))
                     return false;
             }
         }
         seen |= print;
-        seenToo |= printToo;
-        skipBlanks();
-        if (m_text[m_at] != u'=')
+        while (is(*p, Blank))
+            ++p;
+        if (*p != u'=')
             return false;
-        ++m_at;
-        skipBlanks();
-        const char16_t quote = m_text[m_at];
+        ++p;
+        while (is(*p, Blank))
+            ++p;
+        const char16_t quote = *p;
         if (quote != u'"' && quote != u'\'')
             return false;
-        ++m_at;
-        attribute.value = m_at;
+        ++p;
+        Attribute attribute{int(attributeName - t), size, int(p - t), 0};
         for (;;) {
-            while (!is(m_text[m_at], ValueStop))
-                ++m_at;
-            const char16_t stop = m_text[m_at];
+            while (!is(*p, ValueStop))
+                ++p;
+            const char16_t stop = *p;
             if (stop == quote) {
-                attribute.valueSize = m_at - attribute.value;
+                attribute.valueSize = int(p - t) - attribute.value;
                 break;
             }
             if (stop == u'&') {
                 // From here on the value is decoded in place, up to its quote.
+                m_at = int(p - t);
                 int out = m_at;
                 for (;;) {
                     if (!decode(&out, ValueStop))
@@ -284,15 +292,17 @@ bool XmlNodeReader::Scan::startTag(int level, bool *empty) {
                     chars[std::size_t(out++)] = m_text[m_at++]; // the other quote
                 }
                 attribute.valueSize = out - attribute.value;
+                p = t + m_at;
                 break;
             }
             if (stop != u'"' && stop != u'\'')
                 return false; // "<", tab, line feed or the end
-            ++m_at;           // the other quote
+            ++p;              // the other quote
         }
-        ++m_at;
+        ++p; // the closing quote
         attributes.push_back(attribute);
     }
+    m_at = int(p - t);
     element.attributeCount = int(attributes.size()) - element.firstAttribute;
     events.push_back(element);
     if (*empty)
