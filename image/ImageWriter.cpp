@@ -2,16 +2,23 @@
 
 #include "image/ImageLayout.h"
 
+#include <cstring>
+
 namespace {
 
 template <std::size_t N> void appendBytes(ImageBuffer &buffer, const std::array<quint8, N> &bytes) {
-    for (const quint8 b : bytes)
-        buffer.append8(b);
+    std::memcpy(buffer.claim(N), bytes.data(), N);
 }
 
 template <std::size_t N> void appendWords(ImageBuffer &buffer, const std::array<quint32, N> &words) {
-    for (const quint32 w : words)
-        buffer.append32(w);
+    quint8 *at = buffer.claim(4 * N);
+    for (const quint32 w : words) {
+        at[0] = quint8(w);
+        at[1] = quint8(w >> 8);
+        at[2] = quint8(w >> 16);
+        at[3] = quint8(w >> 24);
+        at += 4;
+    }
 }
 
 } // namespace
@@ -71,8 +78,7 @@ void writeParameters(const DeviceImage &image, ImageBuffer &buffer) {
     buffer.append8(image.filterEnabled);
     appendBytes(buffer, image.Reserved_28);
     buffer.append32(image.Reserved_29);
-    for (int i = 0; i < 33; ++i)
-        buffer.append32(0);
+    std::memset(buffer.claim(33 * 4), 0, 33 * 4);
     appendBytes(buffer, image.Reserved_30);
     appendBytes(buffer, image.Reserved_31);
     appendWords(buffer, image.Reserved_32);
