@@ -32,7 +32,7 @@ inline int digitValue(char16_t c, unsigned base) {
 
 // Reads into a 64-bit magnitude and checks against the signed range of Integer. Straight from the
 // characters: no copy, and no overflow check per digit while the digits cannot pass the limit.
-template <typename Integer> std::optional<qint64> readInteger(QStringView text) {
+template <typename Integer> bool readInteger(QStringView text, Integer *result) {
     constexpr qint64 Min = std::numeric_limits<Integer>::min();
     constexpr qint64 Max = std::numeric_limits<Integer>::max();
     const char16_t *p = text.utf16();
@@ -53,7 +53,7 @@ template <typename Integer> std::optional<qint64> readInteger(QStringView text) 
         p += 2;
     }
     if (p >= end)
-        return std::nullopt;
+        return false;
     // Magnitude limit: |min| for negatives (one more than max).
     const quint64 limit = negative ? quint64(Max) + 1 : quint64(Max);
     // Up to this many digits the value stays below the limit.
@@ -64,36 +64,32 @@ template <typename Integer> std::optional<qint64> readInteger(QStringView text) 
         for (; p < end; ++p) {
             const int d = digitValue(*p, base);
             if (d < 0)
-                return std::nullopt;
+                return false;
             value = value * base + unsigned(d);
         }
     } else {
         for (; p < end; ++p) {
             const int d = digitValue(*p, base);
             if (d < 0)
-                return std::nullopt;
+                return false;
             if (value > (limit - quint64(d)) / base)
-                return std::nullopt;
+                return false;
             value = value * base + unsigned(d);
         }
     }
-    if (negative) {
-        if (value == quint64(Max) + 1)
-            return Min;
-        return -qint64(value);
-    }
-    return qint64(value);
+    if (negative)
+        *result = value == quint64(Max) + 1 ? Integer(Min) : Integer(-qint64(value));
+    else
+        *result = Integer(value);
+    return true;
 }
 
 } // namespace
 
-std::optional<qint32> readIntegerText(QStringView text) {
-    const auto v = readInteger<qint32>(text);
-    if (!v)
-        return std::nullopt;
-    return qint32(*v);
+bool readIntegerTextTo(QStringView text, qint32 *value) {
+    return readInteger(text, value);
 }
 
-std::optional<qint64> readIntegerText64(QStringView text) {
-    return readInteger<qint64>(text);
+bool readIntegerText64To(QStringView text, qint64 *value) {
+    return readInteger(text, value);
 }
