@@ -69,17 +69,26 @@ struct CommValues {
     }
 };
 
-// The file's bytes; a failure names the file.
-bool readFile(const QString &path, QByteArray *bytes, QString *error) {
+// The file's bytes, or *absent when there is no such file; another failure names the file. The
+// file is opened straight away: whether it exists is asked only when that fails.
+bool readFile(const QString &path, QByteArray *bytes, bool *absent, QString *error) {
     QString reason;
+    *absent = false;
     if (XmlFile::readBounded(path, bytes, &reason))
         return true;
+    if (!QFileInfo::exists(path)) {
+        *absent = true;
+        return true;
+    }
     return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 // "Y" in either case, as the text in upper case would be.
 bool isYes(QStringView text) {
-    return text.size() == 1 && QChar::toUpper(text[0].unicode()) == u'Y';
+    if (text.size() != 1)
+        return false;
+    const char16_t c = text[0].unicode();
+    return c == u'Y' || c == u'y' || (c >= 0x80 && QChar::toUpper(c) == u'Y');
 }
 
 // Converts the numeric attributes of one switched-on row; reports what is missing or no number.
@@ -139,10 +148,11 @@ private:
 
 bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
     storeFixedValues(image);
-    if (!QFileInfo::exists(path))
-        return true;
     QByteArray bytes;
-    return readFile(path, &bytes, error) && loadCommSettingsFrom(image, bytes, path, error);
+    bool absent = false;
+    if (!readFile(path, &bytes, &absent, error))
+        return false;
+    return absent || loadCommSettingsFrom(image, bytes, path, error);
 }
 
 bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QString &path, QString *error) {
@@ -179,10 +189,11 @@ bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QSt
 
 bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
     image.Access_Count = 0;
-    if (!QFileInfo::exists(path))
-        return true;
     QByteArray bytes;
-    return readFile(path, &bytes, error) && loadAccessListFrom(image, bytes, path, error);
+    bool absent = false;
+    if (!readFile(path, &bytes, &absent, error))
+        return false;
+    return absent || loadAccessListFrom(image, bytes, path, error);
 }
 
 bool loadAccessListFrom(DeviceImage &image, const QByteArray &bytes, const QString &path, QString *error) {

@@ -1,10 +1,11 @@
-#include "tests/support/TestUtil.h"
 #include "common/AppPaths.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/ImageLayout.h"
 #include "image/ImageWriter.h"
+#include "tests/support/TestUtil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -115,6 +116,8 @@ private slots:
     void accessList();
     void loaderErrors_data();
     void loaderErrors();
+    void unreadableFileFails_data();
+    void unreadableFileFails();
     void checksumCoversParametersOnly();
     void checksumOfParameterBlock_data();
     void checksumOfParameterBlock();
@@ -258,6 +261,26 @@ void TestDeviceImage::loaderErrors() {
     QString error;
     QVERIFY(!build(folder, parGen, access, &image, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(image, QByteArray("untouched"));
+}
+
+// A file that is there but cannot be read fails the build, naming it; only a missing one reads as
+// the defaults.
+void TestDeviceImage::unreadableFileFails_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ParGen.xml") << QStringLiteral("ParGen.xml");
+    QTest::newRow("wMBus_Access.xml") << QStringLiteral("wMBus_Access.xml");
+}
+
+void TestDeviceImage::unreadableFileFails() {
+    QFETCH(QString, name);
+    TestUtil::ProgramFolder folder;
+    QVERIFY(QDir().mkpath(folder.file(name)));
+    QByteArray image = "untouched";
+    QString error;
+    QVERIFY(!build(folder, {}, {}, &image, &error));
+    QVERIFY2(error.startsWith(QDir::toNativeSeparators(folder.file(name)) + QStringLiteral(": ")),
+             qPrintable(error));
     QCOMPARE(image, QByteArray("untouched"));
 }
 
