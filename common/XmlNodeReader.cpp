@@ -106,13 +106,37 @@ bool widenPlain(const uchar *in, qsizetype size, char16_t *out) {
 // The file is first widened whole into `chars` (with a terminating 0 that ends every run), then
 // scanned there: names, values and texts are views of it at the offsets of their bytes, and a
 // value or text with an entity is decoded in place, where it only shrinks.
+namespace {
+
+// A list that keeps its storage from scan to scan: appending is inline and grows only when full.
+template <typename T> class Appended {
+public:
+    void clear() { m_count = 0; }
+    [[nodiscard]] int size() const { return m_count; }
+    [[nodiscard]] const T *data() const { return m_storage.data(); }
+    [[nodiscard]] const T &operator[](int i) const { return m_storage[std::size_t(i)]; }
+    void append(const T &value) {
+        if (Q_UNLIKELY(m_count == int(m_storage.size())))
+            grow();
+        m_storage[std::size_t(m_count++)] = value;
+    }
+
+private:
+    Q_NEVER_INLINE void grow() { m_storage.resize(m_storage.size() * 2 + 64); }
+
+    std::vector<T> m_storage;
+    int m_count = 0;
+};
+
+} // namespace
+
 struct XmlNodeReader::Scan {
     using Event = ScanEvent;
     using Attribute = ScanAttribute;
 
     std::vector<char16_t> chars;
-    std::vector<Event> events;
-    std::vector<Attribute> attributes;
+    Appended<Event> events;
+    Appended<Attribute> attributes;
     std::vector<std::pair<int, int>> open; // the names of the open elements
     bool inUse = false;
 
@@ -205,7 +229,7 @@ bool XmlNodeReader::Scan::comment(int level) {
         }
         ++m_at;
     }
-    events.push_back({Comment, level, start, m_at - start, 0, 0});
+    events.append({Comment, level, start, m_at - start, 0, 0});
     m_at += 3;
     return true;
 }
@@ -300,13 +324,13 @@ bool XmlNodeReader::Scan::startTag(int level, bool *empty) {
             ++p;              // the other quote
         }
         ++p; // the closing quote
-        attributes.push_back(attribute);
+        attributes.append(attribute);
     }
     m_at = int(p - t);
     element.attributeCount = int(attributes.size()) - element.firstAttribute;
-    events.push_back(element);
+    events.append(element);
     if (*empty)
-        events.push_back({EndElement, level, element.text, element.textSize, 0, 0});
+        events.append({EndElement, level, element.text, element.textSize, 0, 0});
     else
         open.emplace_back(element.text, element.textSize);
     return true;
@@ -324,7 +348,7 @@ bool XmlNodeReader::Scan::endTag(int level) {
         return false;
     ++m_at;
     open.pop_back();
-    events.push_back({EndElement, level, at, size, 0, 0});
+    events.append({EndElement, level, at, size, 0, 0});
     return true;
 }
 
@@ -366,7 +390,7 @@ bool XmlNodeReader::Scan::characters(int level) {
         return true; // blanks are no node
     if (level == 0)
         return false; // text outside the root
-    events.push_back({Text, level, start, (out >= 0 ? out : m_at) - start, 0, 0});
+    events.append({Text, level, start, (out >= 0 ? out : m_at) - start, 0, 0});
     return true;
 }
 
@@ -424,6 +448,9 @@ XmlNodeReader::XmlNodeReader(const QByteArray &bytes) {
     if (scan->scan(bytes)) {
         m_scan = scan;
         m_chars = scan->chars.data();
+        m_events = scan->events.data();
+        m_eventCount = scan->events.size();
+        m_scanAttributes = scan->attributes.data();
         return;
     }
     scan->inUse = false;
@@ -453,18 +480,6 @@ XmlNodeReader::Node XmlNodeReader::fail(const QString &message) {
                   .arg(int(m_reader->lineNumber()))
                   .arg(int(m_reader->columnNumber()));
     return Error;
-}
-
-XmlNodeReader::Node XmlNodeReader::next() {
-    if (m_scan) {
-        if (m_next >= m_scan->events.size())
-            return End;
-        m_event = &m_scan->events[m_next++];
-        m_attribute = m_scan->attributes.data() + m_event->firstAttribute;
-        m_level = m_event->level;
-        return m_event->node;
-    }
-    return nextParsed();
 }
 
 XmlNodeReader::Node XmlNodeReader::nextParsed() {

@@ -53,7 +53,16 @@ public:
     XmlNodeReader(const XmlNodeReader &) = delete;
     XmlNodeReader &operator=(const XmlNodeReader &) = delete;
 
-    [[nodiscard]] Node next();
+    [[nodiscard]] Node next() {
+        if (!m_scan)
+            return nextParsed();
+        if (m_next >= m_eventCount)
+            return End;
+        m_event = m_events + m_next++;
+        m_attribute = m_scanAttributes + m_event->firstAttribute;
+        m_level = m_event->level;
+        return m_event->node;
+    }
     // The number of open elements around the node: 0 for a node at document level (the root
     // element included), 1 for a child of the root. An end element has the level of its start.
     [[nodiscard]] int level() const { return m_level; }
@@ -115,12 +124,16 @@ private:
     [[nodiscard]] QStringView parsedName() const;
     [[nodiscard]] QStringView parsedText() const;
 
-    Scan *m_scan = nullptr;                     // set while the nodes come from the plain scan
-    std::unique_ptr<Scan> m_ownScan;            // when the thread's scan is in use by another reader
-    std::size_t m_next = 0;                     // the index of the next scanned node
-    const char16_t *m_chars = nullptr;          // the scan's characters
-    const ScanEvent *m_event = nullptr;         // the current scanned node
-    const ScanAttribute *m_attribute = nullptr; // its first attribute
+    Scan *m_scan = nullptr;          // set while the nodes come from the plain scan
+    std::unique_ptr<Scan> m_ownScan; // when the thread's scan is in use by another reader
+    // The scanned nodes and attributes, the current node and its first attribute.
+    const char16_t *m_chars = nullptr;
+    const ScanEvent *m_events = nullptr;
+    const ScanAttribute *m_scanAttributes = nullptr;
+    int m_eventCount = 0;
+    int m_next = 0;
+    const ScanEvent *m_event = nullptr;
+    const ScanAttribute *m_attribute = nullptr;
     std::unique_ptr<QXmlStreamReader> m_reader;
     QXmlStreamAttributes m_attributes;
     QString m_error;

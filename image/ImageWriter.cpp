@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 template <std::size_t N> void appendBytes(ImageBuffer &buffer, const std::array<quint8, N> &bytes) {
@@ -88,7 +92,17 @@ void writeParameters(const DeviceImage &image, ImageBuffer &buffer) {
 
 quint32 imageChecksum(const quint8 *parameterBlock) {
     quint32 sum = 0;
-    for (int i = 0; i < ImageLayout::ParamSize; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each step gives the sums of two groups of eight.
+    __m128i sums = _mm_setzero_si128();
+    for (; i + 16 <= ImageLayout::ParamSize; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(parameterBlock + i));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+    }
+    sum = quint32(_mm_cvtsi128_si32(sums)) + quint32(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+#endif
+    for (; i < ImageLayout::ParamSize; ++i)
         sum += parameterBlock[i];
     return sum;
 }

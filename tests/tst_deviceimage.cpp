@@ -304,6 +304,7 @@ void TestDeviceImage::checksumOfParameterBlock_data() {
     QTest::addColumn<quint32>("sum");
     QTest::newRow("first byte 1") << 0 << 1u;
     QTest::newRow("last byte 1") << ImageLayout::ParamSize - 1 << 1u;
+    QTest::newRow("middle byte 1") << 1001 << 1u;
 }
 
 // The writer leaves the block's last byte 0, so only a block made here shows that it is summed.
@@ -315,6 +316,9 @@ void TestDeviceImage::checksumOfParameterBlock() {
     block[offset] = 1;
     block[ImageLayout::ParamSize] = 0xFF;
     QCOMPARE(imageChecksum(block.data()), sum);
+    // Every byte at its largest: the sum must not wrap in any part of it.
+    block.fill(0xFF);
+    QCOMPARE(imageChecksum(block.data()), quint32(0xFF * ImageLayout::ParamSize));
 }
 
 void TestDeviceImage::saveCreatesFolderOwnerOnly() {
