@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
+#include <bit>
 #include <cstring>
 
 const QStringList &accessAttributeNames() {
@@ -78,6 +79,8 @@ bool forEachAccessRow(const QByteArray &bytes, const std::function<bool(int, con
     XmlNodeReader::Root root;
     int number = 0;
     bool taking = true;
+    // One set of cells for every row: only the cells the previous row set are cleared.
+    AccessRowCells row;
     for (;;) {
         const XmlNodeReader::Node node = reader.next();
         if (node == XmlNodeReader::End)
@@ -88,7 +91,9 @@ bool forEachAccessRow(const QByteArray &bytes, const std::function<bool(int, con
         if (!taking || !root.holds(node, reader.level()) || reader.level() != 1 ||
             node == XmlNodeReader::EndElement)
             continue;
-        AccessRowCells row;
+        for (quint32 set = row.present; set != 0; set &= set - 1)
+            row.cells[std::countr_zero(set)] = QStringView();
+        row.present = 0;
         if (node == XmlNodeReader::StartElement) {
             for (int i = 0, count = reader.attributeCount(); i < count; ++i) {
                 const int column = accessColumnOf(reader.attributeName(i));
