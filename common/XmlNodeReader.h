@@ -15,9 +15,9 @@
 // column, and bytes that are not UTF-8 are named (XmlFile::checkEncoding) before any node is given.
 //
 // A file in the plain form the program writes (ASCII, elements, attributes, comments, the five
-// predefined entities) is scanned directly, in one pass and without allocating once warm; anything
-// else, errors included, is read by QXmlStreamReader from the start, so that every message and
-// position is the parser's.
+// predefined entities) is scanned directly, widened once and read in place, without allocating
+// once warm; anything else, errors included, is read by QXmlStreamReader from the start, so that
+// every message and position is the parser's.
 class XmlNodeReader {
 public:
     enum Node {
