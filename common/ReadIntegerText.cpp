@@ -1,70 +1,95 @@
 #include "common/ReadIntegerText.h"
 
+#include <array>
 #include <limits>
 
 namespace {
 
-int digitValue(QChar c, int base) {
-    const char16_t u = c.unicode();
-    int v = -1;
-    if (u >= '0' && u <= '9')
-        v = u - '0';
-    else if (base == 16 && u >= 'a' && u <= 'f')
-        v = u - 'a' + 10;
-    else if (base == 16 && u >= 'A' && u <= 'F')
-        v = u - 'A' + 10;
-    return v;
+// The value of each ASCII character as a hexadecimal digit; 16 for none.
+constexpr std::array<quint8, 128> digitValues() {
+    std::array<quint8, 128> values{};
+    for (int c = 0; c < 128; ++c) {
+        if (c >= '0' && c <= '9')
+            values[std::size_t(c)] = quint8(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            values[std::size_t(c)] = quint8(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            values[std::size_t(c)] = quint8(c - 'A' + 10);
+        else
+            values[std::size_t(c)] = 16;
+    }
+    return values;
 }
 
-// Reads into a 64-bit magnitude and checks against [min, max] of the requested form.
-std::optional<qint64> readInteger(QStringView text, qint64 min, qint64 max) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
+constexpr std::array<quint8, 128> DigitValues = digitValues();
+
+// The digit's value in `base`, or -1.
+inline int digitValue(char16_t c, unsigned base) {
+    if (c >= 128 || DigitValues[c] >= base)
+        return -1;
+    return DigitValues[c];
+}
+
+// Reads into a 64-bit magnitude and checks against the signed range of Integer. Straight from the
+// characters: no copy, and no overflow check per digit while the digits cannot pass the limit.
+template <typename Integer> bool readInteger(QStringView text, Integer *result) {
+    constexpr qint64 Min = std::numeric_limits<Integer>::min();
+    constexpr qint64 Max = std::numeric_limits<Integer>::max();
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end && *p == u' ')
+        ++p;
     bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
+    if (p < end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
     }
-    int base = 10;
-    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+    unsigned base = 10;
+    if (p < end && (*p == u'$' || *p == u'x' || *p == u'X')) {
         base = 16;
-        ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        ++p;
+    } else if (end - p >= 2 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X')) {
         base = 16;
-        i += 2;
+        p += 2;
     }
-    if (i >= n)
-        return std::nullopt;
+    if (p >= end)
+        return false;
     // Magnitude limit: |min| for negatives (one more than max).
-    const quint64 limit = negative ? quint64(max) + 1 : quint64(max);
+    const quint64 limit = negative ? quint64(Max) + 1 : quint64(Max);
+    // Up to this many digits the value stays below the limit.
+    constexpr bool Wide = sizeof(Integer) > 4;
+    const qsizetype safeDigits = base == 10 ? (Wide ? 18 : 9) : (Wide ? 15 : 7);
     quint64 value = 0;
-    for (; i < n; ++i) {
-        const int d = digitValue(text[i], base);
-        if (d < 0)
-            return std::nullopt;
-        if (value > (limit - quint64(d)) / quint64(base))
-            return std::nullopt;
-        value = value * quint64(base) + quint64(d);
+    if (end - p <= safeDigits) {
+        for (; p < end; ++p) {
+            const int d = digitValue(*p, base);
+            if (d < 0)
+                return false;
+            value = value * base + unsigned(d);
+        }
+    } else {
+        for (; p < end; ++p) {
+            const int d = digitValue(*p, base);
+            if (d < 0)
+                return false;
+            if (value > (limit - quint64(d)) / base)
+                return false;
+            value = value * base + unsigned(d);
+        }
     }
-    if (negative) {
-        if (value == quint64(max) + 1)
-            return min;
-        return -qint64(value);
-    }
-    return qint64(value);
+    if (negative)
+        *result = value == quint64(Max) + 1 ? Integer(Min) : Integer(-qint64(value));
+    else
+        *result = Integer(value);
+    return true;
 }
 
 } // namespace
 
-std::optional<qint32> readIntegerText(QStringView text) {
-    const auto v = readInteger(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-    if (!v)
-        return std::nullopt;
-    return qint32(*v);
+bool readIntegerTextTo(QStringView text, qint32 *value) {
+    return readInteger(text, value);
 }
 
-std::optional<qint64> readIntegerText64(QStringView text) {
-    return readInteger(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+bool readIntegerText64To(QStringView text, qint64 *value) {
+    return readInteger(text, value);
 }

@@ -9,6 +9,19 @@
 
 namespace {
 
+// The same as latin1 == name, sizes compared first and without a library call.
+bool sameName(QLatin1StringView latin1, QStringView name) {
+    if (latin1.size() != name.size())
+        return false;
+    const char *a = latin1.data();
+    const char16_t *b = name.utf16();
+    for (qsizetype i = 0; i < latin1.size(); ++i) {
+        if (char16_t(uchar(a[i])) != b[i])
+            return false;
+    }
+    return true;
+}
+
 // The length of the valid UTF-8 sequence at `at`, or 0 when the bytes there are not one.
 qsizetype utf8SequenceLength(const QByteArray &bytes, qsizetype at) {
     const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0u; };
@@ -116,7 +129,7 @@ bool readChildTexts(const QByteArray &bytes, const QLatin1StringView *names, int
         if (level == 1 && node == XmlNodeReader::StartElement) {
             const QStringView name = reader.name();
             for (int i = 0; i < count; ++i) {
-                if (!(seen & (quint64(1) << i)) && names[i] == name) {
+                if (!(seen & (quint64(1) << i)) && sameName(names[i], name)) {
                     seen |= quint64(1) << i;
                     current = i;
                     usable = true;

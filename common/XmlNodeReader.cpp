@@ -4,6 +4,14 @@
 
 #include <QObject>
 
+#include <array>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Character data outside CDATA is a node only when it holds a character that is not a blank of
@@ -16,16 +24,75 @@ bool holdsNonBlank(QStringView text) {
     return false;
 }
 
-bool isNameStart(uchar c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+// What a character of the plain form can be, for the scan's lookups (the scan sees only ASCII).
+enum CharClass : quint8 {
+    NameStart = 1,    // letters and "_"
+    NameChar = 2,     // and digits, "-" and "."
+    Blank = 4,        // " ", tab, line feed
+    ValueStop = 8,    // ends the plain run of an attribute value: quotes, "&", "<", tab, line feed, the end
+    TextStop = 16,    // ends the plain run of character data: "<", "&", "]", the end
+    CommentStop = 32, // "-" and the end
+};
+
+constexpr std::array<quint8, 128> charClasses() {
+    std::array<quint8, 128> classes{};
+    for (int c = 0; c < 128; ++c) {
+        quint8 k = 0;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+            k |= NameStart | NameChar;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            k |= NameChar;
+        if (c == ' ' || c == '\t' || c == '\n')
+            k |= Blank;
+        if (c == '"' || c == '\'' || c == '&' || c == '<' || c == '\t' || c == '\n' || c == 0)
+            k |= ValueStop;
+        if (c == '<' || c == '&' || c == ']' || c == 0)
+            k |= TextStop;
+        if (c == '-' || c == 0)
+            k |= CommentStop;
+        classes[std::size_t(c)] = k;
+    }
+    return classes;
 }
 
-bool isNameChar(uchar c) {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+constexpr std::array<quint8, 128> CharClasses = charClasses();
+
+[[nodiscard]] inline bool is(char16_t c, CharClass k) {
+    return CharClasses[c] & k;
 }
 
-bool isBlank(uchar c) {
-    return c == ' ' || c == '\t' || c == '\n';
+// Widens the file into `out` and checks that it holds only ASCII and no control character but
+// tab and line feed; on SSE2 sixteen bytes at a time.
+bool widenPlain(const uchar *in, qsizetype size, char16_t *out) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        // Compared as signed bytes, 0x80 and above are below the space too.
+        const __m128i low = _mm_cmplt_epi8(v, space);
+        const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
+        if (_mm_movemask_epi8(_mm_andnot_si128(allowed, low)) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < size; ++i) {
+        const uchar c = in[i];
+        if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n'))
+            return false;
+        out[i] = c;
+    }
+    return true;
+}
+
+// True when `a` and `b` hold the same characters.
+[[nodiscard]] inline bool sameChars(const char16_t *a, const char16_t *b, int size) {
+    return std::memcmp(a, b, std::size_t(size) * sizeof(char16_t)) == 0;
 }
 
 } // namespace
@@ -35,25 +102,41 @@ bool isBlank(uchar c) {
 // predefined entities; no declaration, document type, processing instruction, CDATA or character
 // reference; attribute values without tab or line feed (the parser would normalise them). What is
 // accepted is well-formed; what is not is left to the parser.
+//
+// The file is first widened whole into `chars` (with a terminating 0 that ends every run), then
+// scanned there: names, values and texts are views of it at the offsets of their bytes, and a
+// value or text with an entity is decoded in place, where it only shrinks.
+namespace {
+
+// A list that keeps its storage from scan to scan: appending is inline and grows only when full.
+template <typename T> class Appended {
+public:
+    void clear() { m_count = 0; }
+    [[nodiscard]] int size() const { return m_count; }
+    [[nodiscard]] const T *data() const { return m_storage.data(); }
+    [[nodiscard]] const T &operator[](int i) const { return m_storage[std::size_t(i)]; }
+    void append(const T &value) {
+        if (Q_UNLIKELY(m_count == int(m_storage.size())))
+            grow();
+        m_storage[std::size_t(m_count++)] = value;
+    }
+
+private:
+    Q_NEVER_INLINE void grow() { m_storage.resize(m_storage.size() * 2 + 64); }
+
+    std::vector<T> m_storage;
+    int m_count = 0;
+};
+
+} // namespace
+
 struct XmlNodeReader::Scan {
-    struct Event {
-        Node node;
-        int level;
-        int text; // the name of an element, the text of character data or a comment
-        int textSize;
-        int firstAttribute;
-        int attributeCount;
-    };
-    struct Attribute {
-        int name;
-        int nameSize;
-        int value;
-        int valueSize;
-    };
+    using Event = ScanEvent;
+    using Attribute = ScanAttribute;
 
     std::vector<char16_t> chars;
-    std::vector<Event> events;
-    std::vector<Attribute> attributes;
+    Appended<Event> events;
+    Appended<Attribute> attributes;
     std::vector<std::pair<int, int>> open; // the names of the open elements
     bool inUse = false;
 
@@ -62,46 +145,67 @@ struct XmlNodeReader::Scan {
     bool scan(const QByteArray &bytes);
 
 private:
-    const uchar *m_bytes = nullptr;
-    qsizetype m_size = 0;
-    qsizetype m_at = 0;
-    int m_out = 0;
+    const char16_t *m_text = nullptr; // chars.data()
+    int m_size = 0;
+    int m_at = 0;
 
-    [[nodiscard]] bool startsWith(const char *text) const {
-        for (qsizetype i = 0; text[i]; ++i) {
-            if (m_at + i >= m_size || m_bytes[m_at + i] != uchar(text[i]))
-                return false;
-        }
-        return true;
-    }
     void skipBlanks() {
-        while (m_at < m_size && isBlank(m_bytes[m_at]))
+        while (is(m_text[m_at], Blank))
             ++m_at;
     }
-    // Copies a name; false when none starts here.
+    // Passes a name; false when none starts here.
     bool name(int *at, int *size) {
-        if (m_at >= m_size || !isNameStart(m_bytes[m_at]))
+        if (!is(m_text[m_at], NameStart))
             return false;
-        *at = m_out;
-        while (m_at < m_size && isNameChar(m_bytes[m_at]))
-            chars[m_out++] = m_bytes[m_at++];
-        *size = m_out - *at;
+        *at = m_at;
+        ++m_at;
+        while (is(m_text[m_at], NameChar))
+            ++m_at;
+        *size = m_at - *at;
         return true;
     }
-    // At "&": copies the character of a predefined entity.
-    bool entity() {
+    // At "&": passes a predefined entity and gives its character, or 0.
+    char16_t entity() {
+        const char16_t *t = m_text + m_at;
+        // The terminating 0 ends every comparison before the end of the text.
         static constexpr struct {
-            const char *text;
+            char16_t text[7];
+            int size;
             char16_t c;
-        } Entities[] = {{"&lt;", u'<'}, {"&gt;", u'>'}, {"&amp;", u'&'}, {"&quot;", u'"'}, {"&apos;", u'\''}};
+        } Entities[] = {{u"&lt;", 4, u'<'},
+                        {u"&gt;", 4, u'>'},
+                        {u"&amp;", 5, u'&'},
+                        {u"&quot;", 6, u'"'},
+                        {u"&apos;", 6, u'\''}};
         for (const auto &e : Entities) {
-            if (startsWith(e.text)) {
-                m_at += qsizetype(qstrlen(e.text));
-                chars[m_out++] = e.c;
-                return true;
+            int i = 1;
+            while (i < e.size && t[i] == e.text[i])
+                ++i;
+            if (i == e.size) {
+                m_at += e.size;
+                return e.c;
             }
         }
-        return false;
+        return 0;
+    }
+    // Decodes the rest of a value or text from the entity at m_at on, in place from `out`, up to
+    // a character of `stop` that is not "&"; false at an unknown entity.
+    bool decode(int *out, CharClass stop) {
+        char16_t *chars = this->chars.data();
+        for (;;) {
+            const char16_t c = m_text[m_at];
+            if (c == u'&') {
+                const char16_t decoded = entity();
+                if (!decoded)
+                    return false;
+                chars[(*out)++] = decoded;
+                continue;
+            }
+            if (is(c, stop))
+                return true;
+            chars[(*out)++] = c;
+            ++m_at;
+        }
     }
     bool comment(int level);
     bool startTag(int level, bool *empty);
@@ -111,102 +215,124 @@ private:
 
 bool XmlNodeReader::Scan::comment(int level) {
     m_at += 4; // "<!--"
-    const int start = m_out;
+    const int start = m_at;
     for (;;) {
-        if (m_at + 1 >= m_size)
+        while (!is(m_text[m_at], CommentStop))
+            ++m_at;
+        if (m_at >= m_size)
             return false;
-        const uchar c = m_bytes[m_at];
-        if (c == '-' && m_bytes[m_at + 1] == '-') {
+        if (m_text[m_at + 1] == u'-') {
             // "--" only as the end, and not after another "-".
-            if (m_at + 2 >= m_size || m_bytes[m_at + 2] != '>')
+            if (m_text[m_at + 2] != u'>')
                 return false;
-            m_at += 3;
             break;
         }
-        if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n'))
-            return false;
-        chars[m_out++] = c;
         ++m_at;
     }
-    events.push_back({Comment, level, start, m_out - start, 0, 0});
+    events.append({Comment, level, start, m_at - start, 0, 0});
+    m_at += 3;
     return true;
 }
 
 bool XmlNodeReader::Scan::startTag(int level, bool *empty) {
-    ++m_at; // "<"
-    Event element{StartElement, level, 0, 0, int(attributes.size()), 0};
-    if (!name(&element.text, &element.textSize))
+    // On a local pointer: the common path keeps everything in registers.
+    const char16_t *const t = m_text;
+    const char16_t *p = t + m_at + 1; // past "<"
+    Event element{StartElement, level, int(p - t), 0, int(attributes.size()), 0};
+    if (!is(*p, NameStart))
         return false;
-    quint64 seen = 0; // a cheap print of the names so far: duplicates are compared only on a match
+    ++p;
+    while (is(*p, NameChar))
+        ++p;
+    element.textSize = int(p - t) - element.text;
+    // A cheap print of the names so far: duplicates are compared only on a match. (The columns of
+    // the access list all print differently.)
+    quint64 seen = 0;
     for (;;) {
-        const qsizetype before = m_at;
-        skipBlanks();
-        if (m_at >= m_size)
-            return false;
-        if (m_bytes[m_at] == '>') {
-            ++m_at;
+        const char16_t *const before = p;
+        while (is(*p, Blank))
+            ++p;
+        const char16_t c = *p;
+        if (c == u'>') {
+            ++p;
             *empty = false;
             break;
         }
-        if (m_bytes[m_at] == '/') {
-            if (m_at + 1 >= m_size || m_bytes[m_at + 1] != '>')
+        if (c == u'/') {
+            if (p[1] != u'>')
                 return false;
-            m_at += 2;
+            p += 2;
             *empty = true;
             break;
         }
-        Attribute attribute{};
-        if (m_at == before || !name(&attribute.name, &attribute.nameSize))
+        if (p == before || !is(c, NameStart))
             return false;
-        const QStringView attributeName = view(attribute.name, attribute.nameSize);
-        if (attributeName.startsWith(u"xmlns"))
+        const char16_t *const attributeName = p;
+        ++p;
+        while (is(*p, NameChar))
+            ++p;
+        const int size = int(p - attributeName);
+        if (size >= 5 && c == u'x' && sameChars(attributeName, u"xmlns", 5))
             return false;
-        const quint64 print = quint64(1)
-                              << ((attributeName.size() * 7 + attributeName.back().unicode()) & 63);
+        const quint64 print = quint64(1) << ((p[-1] * 9 + size) & 63);
         if (seen & print) {
             for (int i = element.firstAttribute; i < int(attributes.size()); ++i) {
-                if (view(attributes[i].name, attributes[i].nameSize) == attributeName)
+                if (attributes[i].nameSize == size && sameChars(t + attributes[i].name, attributeName, size))
                     return false;
             }
         }
         seen |= print;
-        skipBlanks();
-        if (m_at >= m_size || m_bytes[m_at] != '=')
+        while (is(*p, Blank))
+            ++p;
+        if (*p != u'=')
             return false;
-        ++m_at;
-        skipBlanks();
-        if (m_at >= m_size || (m_bytes[m_at] != '"' && m_bytes[m_at] != '\''))
+        ++p;
+        while (is(*p, Blank))
+            ++p;
+        const char16_t quote = *p;
+        if (quote != u'"' && quote != u'\'')
             return false;
-        const uchar quote = m_bytes[m_at++];
-        attribute.value = m_out;
+        ++p;
+        Attribute attribute{int(attributeName - t), size, int(p - t), 0};
         for (;;) {
-            if (m_at >= m_size)
-                return false;
-            const uchar c = m_bytes[m_at];
-            if (c == quote) {
-                ++m_at;
+            while (!is(*p, ValueStop))
+                ++p;
+            const char16_t stop = *p;
+            if (stop == quote) {
+                attribute.valueSize = int(p - t) - attribute.value;
                 break;
             }
-            if (c == '&') {
-                if (!entity())
-                    return false;
-                continue;
+            if (stop == u'&') {
+                // From here on the value is decoded in place, up to its quote.
+                m_at = int(p - t);
+                int out = m_at;
+                for (;;) {
+                    if (!decode(&out, ValueStop))
+                        return false;
+                    if (m_text[m_at] == quote)
+                        break;
+                    if (m_text[m_at] != u'"' && m_text[m_at] != u'\'')
+                        return false;
+                    chars[std::size_t(out++)] = m_text[m_at++]; // the other quote
+                }
+                attribute.valueSize = out - attribute.value;
+                p = t + m_at;
+                break;
             }
-            if (c == '<' || c >= 0x80 || c < 0x20)
-                return false;
-            chars[m_out++] = c;
-            ++m_at;
+            if (stop != u'"' && stop != u'\'')
+                return false; // "<", tab, line feed or the end
+            ++p;              // the other quote
         }
-        attribute.valueSize = m_out - attribute.value;
-        attributes.push_back(attribute);
+        ++p; // the closing quote
+        attributes.append(attribute);
     }
+    m_at = int(p - t);
     element.attributeCount = int(attributes.size()) - element.firstAttribute;
-    events.push_back(element);
-    open.emplace_back(element.text, element.textSize);
-    if (*empty) {
-        open.pop_back();
-        events.push_back({EndElement, level, element.text, element.textSize, 0, 0});
-    }
+    events.append(element);
+    if (*empty)
+        events.append({EndElement, level, element.text, element.textSize, 0, 0});
+    else
+        open.emplace_back(element.text, element.textSize);
     return true;
 }
 
@@ -214,65 +340,86 @@ bool XmlNodeReader::Scan::endTag(int level) {
     m_at += 2; // "</"
     int at = 0;
     int size = 0;
-    if (open.empty() || !name(&at, &size) || view(at, size) != view(open.back().first, open.back().second))
+    if (open.empty() || !name(&at, &size) || size != open.back().second ||
+        !sameChars(m_text + at, m_text + open.back().first, size))
         return false;
     skipBlanks();
-    if (m_at >= m_size || m_bytes[m_at] != '>')
+    if (m_text[m_at] != u'>')
         return false;
     ++m_at;
     open.pop_back();
-    events.push_back({EndElement, level, at, size, 0, 0});
+    events.append({EndElement, level, at, size, 0, 0});
     return true;
 }
 
 bool XmlNodeReader::Scan::characters(int level) {
-    const int start = m_out;
+    const int start = m_at;
+    int out = -1; // where decoded characters go once an entity was met
     bool nonBlank = false;
-    while (m_at < m_size && m_bytes[m_at] != '<') {
-        const uchar c = m_bytes[m_at];
-        if (c == '&') {
-            if (!entity())
+    for (;;) {
+        const int run = m_at;
+        while (!is(m_text[m_at], TextStop))
+            ++m_at;
+        for (int i = run; !nonBlank && i < m_at; ++i)
+            nonBlank = !is(m_text[i], Blank);
+        if (out >= 0 && run != m_at) {
+            std::memmove(chars.data() + out, m_text + run, std::size_t(m_at - run) * sizeof(char16_t));
+            out += m_at - run;
+        }
+        const char16_t c = m_text[m_at];
+        if (c == u'&') {
+            if (out < 0)
+                out = m_at;
+            const char16_t decoded = entity();
+            if (!decoded)
                 return false;
+            chars[std::size_t(out++)] = decoded;
             nonBlank = true;
             continue;
         }
-        if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n'))
-            return false;
-        if (c == '>' && m_at >= 2 && m_bytes[m_at - 1] == ']' && m_bytes[m_at - 2] == ']')
+        if (c != u']')
+            break; // "<" or the end
+        if (m_text[m_at + 1] == u']' && m_text[m_at + 2] == u'>')
             return false; // "]]>" outside CDATA
-        nonBlank = nonBlank || !isBlank(c);
-        chars[m_out++] = c;
+        nonBlank = true;
+        if (out >= 0)
+            chars[std::size_t(out++)] = c;
         ++m_at;
     }
     if (!nonBlank)
         return true; // blanks are no node
     if (level == 0)
         return false; // text outside the root
-    events.push_back({Text, level, start, m_out - start, 0, 0});
+    events.append({Text, level, start, (out >= 0 ? out : m_at) - start, 0, 0});
     return true;
 }
 
 bool XmlNodeReader::Scan::scan(const QByteArray &bytes) {
-    m_bytes = reinterpret_cast<const uchar *>(bytes.constData());
-    m_size = bytes.size();
+    if (bytes.size() >= std::numeric_limits<int>::max())
+        return false;
+    m_size = int(bytes.size());
+    // The widened file and a terminating 0.
+    if (chars.size() < std::size_t(m_size) + 1)
+        chars.resize(std::size_t(m_size) + 1);
+    chars[std::size_t(m_size)] = 0;
+    m_text = chars.data();
     m_at = 0;
-    m_out = 0;
-    // Nothing scanned grows: a name, a value or a text takes at most the bytes it came from.
-    if (chars.size() < std::size_t(m_size))
-        chars.resize(std::size_t(m_size));
     events.clear();
     attributes.clear();
     open.clear();
+    if (!widenPlain(reinterpret_cast<const uchar *>(bytes.constData()), m_size, chars.data()))
+        return false;
     bool rootSeen = false;
     while (m_at < m_size) {
         const int level = int(open.size());
-        if (m_bytes[m_at] != '<') {
+        const char16_t *t = m_text + m_at;
+        if (t[0] != u'<') {
             if (!characters(level))
                 return false;
-        } else if (startsWith("<!--")) {
+        } else if (t[1] == u'!' && t[2] == u'-' && t[3] == u'-') {
             if (!comment(level))
                 return false;
-        } else if (startsWith("</")) {
+        } else if (t[1] == u'/') {
             if (!endTag(level - 1))
                 return false;
         } else {
@@ -300,6 +447,10 @@ XmlNodeReader::XmlNodeReader(const QByteArray &bytes) {
     scan->inUse = true;
     if (scan->scan(bytes)) {
         m_scan = scan;
+        m_chars = scan->chars.data();
+        m_events = scan->events.data();
+        m_eventCount = scan->events.size();
+        m_scanAttributes = scan->attributes.data();
         return;
     }
     scan->inUse = false;
@@ -314,40 +465,12 @@ XmlNodeReader::~XmlNodeReader() {
         m_scan->inUse = false;
 }
 
-QStringView XmlNodeReader::name() const {
-    if (m_scan) {
-        const Scan::Event &e = m_scan->events[m_event - 1];
-        return m_scan->view(e.text, e.textSize);
-    }
+QStringView XmlNodeReader::parsedName() const {
     return m_reader->qualifiedName();
 }
 
-QStringView XmlNodeReader::text() const {
-    if (m_scan) {
-        const Scan::Event &e = m_scan->events[m_event - 1];
-        return m_scan->view(e.text, e.textSize);
-    }
+QStringView XmlNodeReader::parsedText() const {
     return m_reader->text();
-}
-
-int XmlNodeReader::attributeCount() const {
-    return m_scan ? m_scan->events[m_event - 1].attributeCount : int(m_attributes.size());
-}
-
-QStringView XmlNodeReader::attributeName(int i) const {
-    if (m_scan) {
-        const Scan::Attribute &a = m_scan->attributes[m_scan->events[m_event - 1].firstAttribute + i];
-        return m_scan->view(a.name, a.nameSize);
-    }
-    return m_attributes[i].qualifiedName();
-}
-
-QStringView XmlNodeReader::attributeValue(int i) const {
-    if (m_scan) {
-        const Scan::Attribute &a = m_scan->attributes[m_scan->events[m_event - 1].firstAttribute + i];
-        return m_scan->view(a.value, a.valueSize);
-    }
-    return m_attributes[i].value();
 }
 
 XmlNodeReader::Node XmlNodeReader::fail(const QString &message) {
@@ -357,17 +480,6 @@ XmlNodeReader::Node XmlNodeReader::fail(const QString &message) {
                   .arg(int(m_reader->lineNumber()))
                   .arg(int(m_reader->columnNumber()));
     return Error;
-}
-
-XmlNodeReader::Node XmlNodeReader::next() {
-    if (m_scan) {
-        if (m_event >= m_scan->events.size())
-            return End;
-        const Scan::Event &e = m_scan->events[m_event++];
-        m_level = e.level;
-        return e.node;
-    }
-    return nextParsed();
 }
 
 XmlNodeReader::Node XmlNodeReader::nextParsed() {

@@ -15,9 +15,9 @@
 // column, and bytes that are not UTF-8 are named (XmlFile::checkEncoding) before any node is given.
 //
 // A file in the plain form the program writes (ASCII, elements, attributes, comments, the five
-// predefined entities) is scanned directly, in one pass and without allocating once warm; anything
-// else, errors included, is read by QXmlStreamReader from the start, so that every message and
-// position is the parser's.
+// predefined entities) is scanned directly, widened once and read in place, without allocating
+// once warm; anything else, errors included, is read by QXmlStreamReader from the start, so that
+// every message and position is the parser's.
 class XmlNodeReader {
 public:
     enum Node {
@@ -53,18 +53,43 @@ public:
     XmlNodeReader(const XmlNodeReader &) = delete;
     XmlNodeReader &operator=(const XmlNodeReader &) = delete;
 
-    [[nodiscard]] Node next();
+    [[nodiscard]] Node next() {
+        if (!m_scan)
+            return nextParsed();
+        if (m_next >= m_eventCount)
+            return End;
+        m_event = m_events + m_next++;
+        m_attribute = m_scanAttributes + m_event->firstAttribute;
+        m_level = m_event->level;
+        return m_event->node;
+    }
     // The number of open elements around the node: 0 for a node at document level (the root
     // element included), 1 for a child of the root. An end element has the level of its start.
     [[nodiscard]] int level() const { return m_level; }
     // The element's qualified name (at StartElement).
-    [[nodiscard]] QStringView name() const;
+    [[nodiscard]] QStringView name() const {
+        return m_scan ? QStringView(m_chars + m_event->text, m_event->textSize) : parsedName();
+    }
     // The node's text (at Text).
-    [[nodiscard]] QStringView text() const;
+    [[nodiscard]] QStringView text() const {
+        return m_scan ? QStringView(m_chars + m_event->text, m_event->textSize) : parsedText();
+    }
     // The element's attributes (at StartElement), in document order.
-    [[nodiscard]] int attributeCount() const;
-    [[nodiscard]] QStringView attributeName(int i) const;
-    [[nodiscard]] QStringView attributeValue(int i) const;
+    [[nodiscard]] int attributeCount() const {
+        return m_scan ? m_event->attributeCount : int(m_attributes.size());
+    }
+    [[nodiscard]] QStringView attributeName(int i) const {
+        if (!m_scan)
+            return m_attributes[i].qualifiedName();
+        const ScanAttribute &a = m_attribute[i];
+        return QStringView(m_chars + a.name, a.nameSize);
+    }
+    [[nodiscard]] QStringView attributeValue(int i) const {
+        if (!m_scan)
+            return m_attributes[i].value();
+        const ScanAttribute &a = m_attribute[i];
+        return QStringView(m_chars + a.value, a.valueSize);
+    }
     // "<message> (line L, column C)", after Error.
     [[nodiscard]] const QString &errorString() const { return m_error; }
 
@@ -77,13 +102,38 @@ public:
     // The scanned nodes of a plain file; kept between readers of one thread.
     struct Scan;
 
+    // A scanned node and attribute: offsets into the scan's characters.
+    struct ScanEvent {
+        Node node;
+        int level;
+        int text; // the name of an element, the text of character data or a comment
+        int textSize;
+        int firstAttribute;
+        int attributeCount;
+    };
+    struct ScanAttribute {
+        int name;
+        int nameSize;
+        int value;
+        int valueSize;
+    };
+
 private:
     Node fail(const QString &message);
     Node nextParsed();
+    [[nodiscard]] QStringView parsedName() const;
+    [[nodiscard]] QStringView parsedText() const;
 
     Scan *m_scan = nullptr;          // set while the nodes come from the plain scan
     std::unique_ptr<Scan> m_ownScan; // when the thread's scan is in use by another reader
-    std::size_t m_event = 0;
+    // The scanned nodes and attributes, the current node and its first attribute.
+    const char16_t *m_chars = nullptr;
+    const ScanEvent *m_events = nullptr;
+    const ScanAttribute *m_scanAttributes = nullptr;
+    int m_eventCount = 0;
+    int m_next = 0;
+    const ScanEvent *m_event = nullptr;
+    const ScanAttribute *m_attribute = nullptr;
     std::unique_ptr<QXmlStreamReader> m_reader;
     QXmlStreamAttributes m_attributes;
     QString m_error;

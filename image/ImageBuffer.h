@@ -19,14 +19,25 @@ public:
         return QByteArray(reinterpret_cast<const char *>(m_bytes.data()), m_position);
     }
 
-    void append8(quint8 value) { m_bytes[m_position++] = value; }
+    // Each claims its bytes first: the position is then not read back after every byte written.
+    void append8(quint8 value) { *claim(1) = value; }
     void append16(quint16 value) {
-        append8(quint8(value));
-        append8(quint8(value >> 8));
+        quint8 *at = claim(2);
+        at[0] = quint8(value);
+        at[1] = quint8(value >> 8);
     }
     void append32(quint32 value) {
-        append16(quint16(value));
-        append16(quint16(value >> 16));
+        quint8 *at = claim(4);
+        at[0] = quint8(value);
+        at[1] = quint8(value >> 8);
+        at[2] = quint8(value >> 16);
+        at[3] = quint8(value >> 24);
+    }
+    // The next `count` bytes, to be written by the caller.
+    [[nodiscard]] quint8 *claim(quint32 count) {
+        const quint32 at = m_position;
+        m_position = at + count;
+        return m_bytes.data() + at;
     }
 
 private:

@@ -69,17 +69,26 @@ struct CommValues {
     }
 };
 
-// The file's bytes; a failure names the file.
-bool readFile(const QString &path, QByteArray *bytes, QString *error) {
+// The file's bytes, or *absent when there is no such file; another failure names the file. The
+// file is opened straight away: whether it exists is asked only when that fails.
+bool readFile(const QString &path, QByteArray *bytes, bool *absent, QString *error) {
     QString reason;
+    *absent = false;
     if (XmlFile::readBounded(path, bytes, &reason))
         return true;
+    if (!QFileInfo::exists(path)) {
+        *absent = true;
+        return true;
+    }
     return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 // "Y" in either case, as the text in upper case would be.
 bool isYes(QStringView text) {
-    return text.size() == 1 && QChar::toUpper(text[0].unicode()) == u'Y';
+    if (text.size() != 1)
+        return false;
+    const char16_t c = text[0].unicode();
+    return c == u'Y' || c == u'y' || (c >= 0x80 && QChar::toUpper(c) == u'Y');
 }
 
 // Converts the numeric attributes of one switched-on row; reports what is missing or no number.
@@ -89,13 +98,8 @@ public:
         : m_cells(cells), m_path(path), m_row(row) {}
 
     bool text(int column, QStringView *value) {
-        if (!m_cells.has(column)) {
-            m_error = QObject::tr("%1: row %2: the attribute \"%3\" is missing")
-                          .arg(QDir::toNativeSeparators(m_path))
-                          .arg(m_row)
-                          .arg(accessAttributeNames()[column]);
-            return false;
-        }
+        if (!m_cells.has(column))
+            return missing(column);
         *value = m_cells.cells[column];
         return true;
     }
@@ -109,13 +113,8 @@ public:
             n = readIntegerText64(text);
         else if (const auto narrow = readIntegerText(text))
             n = *narrow;
-        if (!n) {
-            m_error = QObject::tr("%1: row %2: the attribute \"%3\" is not a number: \"%4\"")
-                          .arg(QDir::toNativeSeparators(m_path))
-                          .arg(m_row)
-                          .arg(accessAttributeNames()[column], text.toString());
-            return false;
-        }
+        if (!n)
+            return notANumber(column, text);
         *value = Number(*n); // keeps the low bits that fit the field
         return true;
     }
@@ -123,6 +122,22 @@ public:
     [[nodiscard]] const QString &error() const { return m_error; }
 
 private:
+    // The messages, out of the way of the rows that read well.
+    Q_NEVER_INLINE Q_DECL_COLD_FUNCTION bool missing(int column) {
+        m_error = QObject::tr("%1: row %2: the attribute \"%3\" is missing")
+                      .arg(QDir::toNativeSeparators(m_path))
+                      .arg(m_row)
+                      .arg(accessAttributeNames()[column]);
+        return false;
+    }
+    Q_NEVER_INLINE Q_DECL_COLD_FUNCTION bool notANumber(int column, QStringView text) {
+        m_error = QObject::tr("%1: row %2: the attribute \"%3\" is not a number: \"%4\"")
+                      .arg(QDir::toNativeSeparators(m_path))
+                      .arg(m_row)
+                      .arg(accessAttributeNames()[column], text.toString());
+        return false;
+    }
+
     const AccessRowCells &m_cells;
     const QString &m_path;
     int m_row;
@@ -133,10 +148,11 @@ private:
 
 bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
     storeFixedValues(image);
-    if (!QFileInfo::exists(path))
-        return true;
     QByteArray bytes;
-    return readFile(path, &bytes, error) && loadCommSettingsFrom(image, bytes, path, error);
+    bool absent = false;
+    if (!readFile(path, &bytes, &absent, error))
+        return false;
+    return absent || loadCommSettingsFrom(image, bytes, path, error);
 }
 
 bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QString &path, QString *error) {
@@ -173,10 +189,11 @@ bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QSt
 
 bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
     image.Access_Count = 0;
-    if (!QFileInfo::exists(path))
-        return true;
     QByteArray bytes;
-    return readFile(path, &bytes, error) && loadAccessListFrom(image, bytes, path, error);
+    bool absent = false;
+    if (!readFile(path, &bytes, &absent, error))
+        return false;
+    return absent || loadAccessListFrom(image, bytes, path, error);
 }
 
 bool loadAccessListFrom(DeviceImage &image, const QByteArray &bytes, const QString &path, QString *error) {

@@ -2,16 +2,27 @@
 
 #include "image/ImageLayout.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 template <std::size_t N> void appendBytes(ImageBuffer &buffer, const std::array<quint8, N> &bytes) {
-    for (const quint8 b : bytes)
-        buffer.append8(b);
+    std::memcpy(buffer.claim(N), bytes.data(), N);
 }
 
 template <std::size_t N> void appendWords(ImageBuffer &buffer, const std::array<quint32, N> &words) {
-    for (const quint32 w : words)
-        buffer.append32(w);
+    quint8 *at = buffer.claim(4 * N);
+    for (const quint32 w : words) {
+        at[0] = quint8(w);
+        at[1] = quint8(w >> 8);
+        at[2] = quint8(w >> 16);
+        at[3] = quint8(w >> 24);
+        at += 4;
+    }
 }
 
 } // namespace
@@ -71,8 +82,7 @@ void writeParameters(const DeviceImage &image, ImageBuffer &buffer) {
     buffer.append8(image.filterEnabled);
     appendBytes(buffer, image.Reserved_28);
     buffer.append32(image.Reserved_29);
-    for (int i = 0; i < 33; ++i)
-        buffer.append32(0);
+    std::memset(buffer.claim(33 * 4), 0, 33 * 4);
     appendBytes(buffer, image.Reserved_30);
     appendBytes(buffer, image.Reserved_31);
     appendWords(buffer, image.Reserved_32);
@@ -82,7 +92,17 @@ void writeParameters(const DeviceImage &image, ImageBuffer &buffer) {
 
 quint32 imageChecksum(const quint8 *parameterBlock) {
     quint32 sum = 0;
-    for (int i = 0; i < ImageLayout::ParamSize; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each step gives the sums of two groups of eight.
+    __m128i sums = _mm_setzero_si128();
+    for (; i + 16 <= ImageLayout::ParamSize; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(parameterBlock + i));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+    }
+    sum = quint32(_mm_cvtsi128_si32(sums)) + quint32(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+#endif
+    for (; i < ImageLayout::ParamSize; ++i)
         sum += parameterBlock[i];
     return sum;
 }

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
+#include <bit>
+#include <cstring>
+
 const QStringList &accessAttributeNames() {
     static const QStringList names = [] {
         QStringList list = {QStringLiteral("Enable"), QStringLiteral("ManufacturerID"),
@@ -27,30 +30,47 @@ bool endsAccessList(const AccessRow &row) {
     return trimControl(row[AccessManufacturerId]).isEmpty();
 }
 
+namespace {
+
+// True when the `size` characters at `a` are those of `b`.
+bool sameName(const char16_t *a, const char16_t *b, qsizetype size) {
+    return std::memcmp(a, b, std::size_t(size) * sizeof(char16_t)) == 0;
+}
+
+} // namespace
+
 int accessColumnOf(QStringView name) {
-    // Key1 to Key16 by their number; the other seven by name.
-    if (name.size() >= 4 && name.size() <= 5 && name.startsWith(u"Key") && name[3] >= u'1' &&
-        name[3] <= u'9') {
-        if (name.size() == 4)
-            return AccessKey1 + (name[3].unicode() - u'1');
-        if (name[3] == u'1' && name[4] >= u'0' && name[4] <= u'6')
-            return AccessKey1 + 9 + (name[4].unicode() - u'0');
+    // Looked up by length first: each is compared with at most two names.
+    const qsizetype size = name.size();
+    const char16_t *c = name.utf16();
+    if (size < 4)
+        return -1;
+    // Key1 to Key16 by their number.
+    if (size <= 5 && c[0] == u'K' && c[1] == u'e' && c[2] == u'y' && c[3] >= u'1' && c[3] <= u'9') {
+        if (size == 4)
+            return AccessKey1 + (c[3] - u'1');
+        if (c[3] == u'1' && c[4] >= u'0' && c[4] <= u'6')
+            return AccessKey1 + 9 + (c[4] - u'0');
         return -1;
     }
-    static constexpr std::pair<QLatin1StringView, int> Others[] = {
-        {QLatin1StringView("Enable"), AccessEnable},
-        {QLatin1StringView("ManufacturerID"), AccessManufacturerId},
-        {QLatin1StringView("Address"), AccessAddress},
-        {QLatin1StringView("Version"), AccessVersion},
-        {QLatin1StringView("DeviceType"), AccessDeviceType},
-        {QLatin1StringView("KeyEnable"), AccessKeyEnable},
-        {QLatin1StringView("Mnemonic"), AccessMnemonic},
-    };
-    for (const auto &[other, column] : Others) {
-        if (other == name)
-            return column;
+    switch (size) {
+    case 6:
+        return sameName(c, u"Enable", 6) ? AccessEnable : -1;
+    case 7:
+        if (sameName(c, u"Address", 7))
+            return AccessAddress;
+        return sameName(c, u"Version", 7) ? AccessVersion : -1;
+    case 8:
+        return sameName(c, u"Mnemonic", 8) ? AccessMnemonic : -1;
+    case 9:
+        return sameName(c, u"KeyEnable", 9) ? AccessKeyEnable : -1;
+    case 10:
+        return sameName(c, u"DeviceType", 10) ? AccessDeviceType : -1;
+    case 14:
+        return sameName(c, u"ManufacturerID", 14) ? AccessManufacturerId : -1;
+    default:
+        return -1;
     }
-    return -1;
 }
 
 bool forEachAccessRow(const QByteArray &bytes, const std::function<bool(int, const AccessRowCells &)> &visit,
@@ -59,6 +79,8 @@ bool forEachAccessRow(const QByteArray &bytes, const std::function<bool(int, con
     XmlNodeReader::Root root;
     int number = 0;
     bool taking = true;
+    // One set of cells for every row: only the cells the previous row set are cleared.
+    AccessRowCells row;
     for (;;) {
         const XmlNodeReader::Node node = reader.next();
         if (node == XmlNodeReader::End)
@@ -69,7 +91,9 @@ bool forEachAccessRow(const QByteArray &bytes, const std::function<bool(int, con
         if (!taking || !root.holds(node, reader.level()) || reader.level() != 1 ||
             node == XmlNodeReader::EndElement)
             continue;
-        AccessRowCells row;
+        for (quint32 set = row.present; set != 0; set &= set - 1)
+            row.cells[std::countr_zero(set)] = QStringView();
+        row.present = 0;
         if (node == XmlNodeReader::StartElement) {
             for (int i = 0, count = reader.attributeCount(); i < count; ++i) {
                 const int column = accessColumnOf(reader.attributeName(i));

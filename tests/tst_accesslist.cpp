@@ -64,6 +64,7 @@ private slots:
     void validation_data();
     void validation();
     void message();
+    void columnOfName();
 };
 
 void TestAccessList::roundTrip() {
@@ -225,6 +226,19 @@ void TestAccessList::validation() {
 void TestAccessList::message() {
     QCOMPARE(accessFailureMessage(defaultTexts(), AccessFailure{3, TextId::AccessErrorVersion}),
              QStringLiteral("Error row 3!! Version must be between 0x00 and 0xFF"));
+}
+
+// Every attribute name finds its column; a name near one finds none.
+void TestAccessList::columnOfName() {
+    const QStringList &names = accessAttributeNames();
+    QCOMPARE(names.size(), AccessColumnCount);
+    for (int column = 0; column < AccessColumnCount; ++column)
+        QCOMPARE(accessColumnOf(names[column]), column);
+    for (const char *near : {"",          "Key",       "Key0",    "Key17",    "Key20",          "Key01",
+                             "Key1 ",     " Key1",     "key1",    "KeyA",     "Key1A",          "Enabl",
+                             "Enable ",   "enable",    "Addresz", "Versions", "ManufacturerId", "Mnemonics",
+                             "KeyEnablE", "DeviceTyp", "Key100",  "K"})
+        QCOMPARE(accessColumnOf(QString::fromLatin1(near)), -1);
 }
 
 QTEST_GUILESS_MAIN(TestAccessList)

@@ -1,10 +1,11 @@
-#include "tests/support/TestUtil.h"
 #include "common/AppPaths.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/ImageLayout.h"
 #include "image/ImageWriter.h"
+#include "tests/support/TestUtil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -115,6 +116,8 @@ private slots:
     void accessList();
     void loaderErrors_data();
     void loaderErrors();
+    void unreadableFileFails_data();
+    void unreadableFileFails();
     void checksumCoversParametersOnly();
     void checksumOfParameterBlock_data();
     void checksumOfParameterBlock();
@@ -261,6 +264,26 @@ void TestDeviceImage::loaderErrors() {
     QCOMPARE(image, QByteArray("untouched"));
 }
 
+// A file that is there but cannot be read fails the build, naming it; only a missing one reads as
+// the defaults.
+void TestDeviceImage::unreadableFileFails_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ParGen.xml") << QStringLiteral("ParGen.xml");
+    QTest::newRow("wMBus_Access.xml") << QStringLiteral("wMBus_Access.xml");
+}
+
+void TestDeviceImage::unreadableFileFails() {
+    QFETCH(QString, name);
+    TestUtil::ProgramFolder folder;
+    QVERIFY(QDir().mkpath(folder.file(name)));
+    QByteArray image = "untouched";
+    QString error;
+    QVERIFY(!build(folder, {}, {}, &image, &error));
+    QVERIFY2(error.startsWith(QDir::toNativeSeparators(folder.file(name)) + QStringLiteral(": ")),
+             qPrintable(error));
+    QCOMPARE(image, QByteArray("untouched"));
+}
+
 void TestDeviceImage::checksumCoversParametersOnly() {
     const QByteArray row = meterRow("Y", "1", keyAttributes("Y"));
     QByteArray one, changedKey, two;
@@ -281,6 +304,7 @@ void TestDeviceImage::checksumOfParameterBlock_data() {
     QTest::addColumn<quint32>("sum");
     QTest::newRow("first byte 1") << 0 << 1u;
     QTest::newRow("last byte 1") << ImageLayout::ParamSize - 1 << 1u;
+    QTest::newRow("middle byte 1") << 1001 << 1u;
 }
 
 // The writer leaves the block's last byte 0, so only a block made here shows that it is summed.
@@ -292,6 +316,9 @@ void TestDeviceImage::checksumOfParameterBlock() {
     block[offset] = 1;
     block[ImageLayout::ParamSize] = 0xFF;
     QCOMPARE(imageChecksum(block.data()), sum);
+    // Every byte at its largest: the sum must not wrap in any part of it.
+    block.fill(0xFF);
+    QCOMPARE(imageChecksum(block.data()), quint32(0xFF * ImageLayout::ParamSize));
 }
 
 void TestDeviceImage::saveCreatesFolderOwnerOnly() {

@@ -108,6 +108,17 @@ void TestXmlReaders::sameAsTree_data() {
     QTest::newRow("name with a colon") << QByteArray("<Root><p:Ethernet_IP1>1</p:Ethernet_IP1></Root>");
     QTest::newRow("blank before the root") << QByteArray(" \n<Root><Ethernet_IP1>1</Ethernet_IP1></Root>\n");
     QTest::newRow("xmlns attribute") << QByteArray("<COBID><row xmlns=\"u\" Enable=\"N\"/></COBID>");
+    QTest::newRow("entities among plain text")
+        << QByteArray("<Root><Ethernet_IP1> 1&amp;2]x&lt;3 4 </Ethernet_IP1><Ethernet_IP2>&gt;</Ethernet_IP2>"
+                      "<Ethernet_IP3>]</Ethernet_IP3><Ethernet_IP4>a]]b</Ethernet_IP4></Root>");
+    QTest::newRow("entities and the other quote in values")
+        << "<COBID><row Enable='Y'" +
+               QByteArray(Keyed).replace("\"a&amp;b\"", "'&quot;\"x&amp;&apos;&lt;&gt;y\"\x7F'") +
+               "/></COBID>";
+    QTest::newRow("control character near the end")
+        << QByteArray("<Root><Ethernet_IP1>1</Ethernet_IP1>\x01</Root>");
+    QTest::newRow("non-ASCII byte in a name")
+        << QByteArray("<Root><Ethernet_IP1>1</Ethernet_IP1><a\xC3\xA9/></Root>");
 }
 
 void TestXmlReaders::sameAsTree() {
