@@ -202,15 +202,23 @@ int buildSeveral(const QStringList &configs) {
         thread.join();
 
     DeviceImageBatch batch;
+    QList<AtomicFileBatch::Item> items;
+    std::vector<Outcome *> built;
     for (Outcome &outcome : outcomes) {
         if (!outcome.failure.isEmpty())
             continue;
-        QString error;
-        outcome.added = batch.add(outcome.paths, outcome.image, &error);
-        if (!outcome.added)
-            outcome.failure = QStringLiteral("cannot write %1: %2")
-                                  .arg(QDir::toNativeSeparators(outcome.paths.bankBinFile()), error);
+        items.append(DeviceImageBatch::item(outcome.paths, outcome.image));
+        built.push_back(&outcome);
         outcome.image.clear();
+    }
+    const QList<AtomicFileBatch::Result> added = batch.addAll(items);
+    items.clear();
+    for (size_t i = 0; i < built.size(); ++i) {
+        const AtomicFileBatch::Result &r = added.at(qsizetype(i));
+        built[i]->added = r.ok;
+        if (!r.ok)
+            built[i]->failure =
+                QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(r.path), r.error);
     }
     const QList<AtomicFileBatch::Result> written = batch.commit();
     qsizetype nextResult = 0;

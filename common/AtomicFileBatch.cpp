@@ -126,6 +126,45 @@ QFileDevice::Permissions AtomicFileBatch::keptPermissions(const QString &path) c
 }
 
 bool AtomicFileBatch::add(const QString &path, const QByteArray &data, QString *error) {
+    Pending pending;
+    if (!prepare(path, data, &pending, error))
+        return false;
+    m_pending.append(pending);
+    return true;
+}
+
+QList<AtomicFileBatch::Result> AtomicFileBatch::addAll(const QList<Item> &items) {
+    std::vector<Pending> prepared(size_t(items.size()));
+    std::vector<QString> errors(size_t(items.size()));
+    std::vector<char> accepted(size_t(items.size()), 0);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < prepared.size(); i = next++) {
+            const Item &item = items.at(qsizetype(i));
+            accepted[i] = prepare(item.path, item.data, &prepared[i], &errors[i]);
+        }
+    };
+    // The threads mostly wait for the file system, so a few more than the cores pay off.
+    const int threads = int(std::clamp<qsizetype>(items.size() / 32, 0, 7));
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    QList<Result> results;
+    results.reserve(items.size());
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        if (accepted[i])
+            m_pending.append(prepared[i]);
+        results.append({items.at(qsizetype(i)).path, bool(accepted[i]), errors[i]});
+    }
+    return results;
+}
+
+bool AtomicFileBatch::prepare(const QString &path, const QByteArray &data, Pending *prepared,
+                              QString *error) const {
     // Created with the permissions the system gives new files (or owner-only when the target
     // keeps its own), never wider than the file will have.
     const bool keepsOwn = m_options.ownerOnly || QFile::exists(path);
@@ -170,7 +209,7 @@ bool AtomicFileBatch::add(const QString &path, const QByteArray &data, QString *
     if (size != data.size() || !file.seek(0) || file.read(data.size()) != data)
         return discard(QObject::tr("the temporary file reads back other bytes than were written"));
     file.close();
-    m_pending.append(pending);
+    *prepared = pending;
     return true;
 }
 

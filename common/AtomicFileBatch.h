@@ -38,6 +38,15 @@ public:
     // the reason in *error when that failed (then nothing of it remains); true: commit() takes it.
     [[nodiscard]] bool add(const QString &path, const QByteArray &data, QString *error);
 
+    // add() for many files at once, on several threads when there are many (creating files is
+    // most of a batch's time on a journalling file system). One result for each item, in order;
+    // the accepted ones are taken by commit() in that order, as if added one after the other.
+    struct Item {
+        QString path;
+        QByteArray data;
+    };
+    [[nodiscard]] QList<Result> addAll(const QList<Item> &items);
+
     // Makes the added files durable and puts them in place: one result for each file add()
     // accepted, in the order added. Afterwards the batch is empty and can be used again.
     [[nodiscard]] QList<Result> commit();
@@ -53,6 +62,9 @@ private:
         QString error;      // empty while the file is on its way
     };
 
+    // add()'s work without touching the batch, so that it can run on several threads.
+    [[nodiscard]] bool prepare(const QString &path, const QByteArray &data, Pending *pending,
+                               QString *error) const;
     [[nodiscard]] QFileDevice::Permissions keptPermissions(const QString &path) const;
     [[nodiscard]] bool injectedFault(Step step, const QString &path, QString *error) const;
     void syncData();

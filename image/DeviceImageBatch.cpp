@@ -9,6 +9,14 @@ bool DeviceImageBatch::add(const AppPaths &paths, const QByteArray &image, QStri
     return m_files.add(paths.bankBinFile(), image, error);
 }
 
+AtomicFileBatch::Item DeviceImageBatch::item(const AppPaths &paths, const QByteArray &image) {
+    return {paths.bankBinFile(), image};
+}
+
+QList<AtomicFileBatch::Result> DeviceImageBatch::addAll(const QList<AtomicFileBatch::Item> &items) {
+    return m_files.addAll(items);
+}
+
 QList<AtomicFileBatch::Result> DeviceImageBatch::commit() {
     return m_files.commit();
 }

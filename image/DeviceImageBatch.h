@@ -18,6 +18,9 @@ public:
     // Writes the image beside the configuration's bank.bin and reads it back; false with the reason
     // in *error when that failed (the old bank.bin stays). commit() puts it in place.
     [[nodiscard]] bool add(const AppPaths &paths, const QByteArray &image, QString *error);
+    // add() for many configurations at once (see AtomicFileBatch::addAll()); item() makes an entry.
+    [[nodiscard]] static AtomicFileBatch::Item item(const AppPaths &paths, const QByteArray &image);
+    [[nodiscard]] QList<AtomicFileBatch::Result> addAll(const QList<AtomicFileBatch::Item> &items);
     // One result for each image add() accepted, in order; see AtomicFileBatch::commit().
     [[nodiscard]] QList<AtomicFileBatch::Result> commit();
 

@@ -37,6 +37,7 @@ private slots:
     void faultLeavesOldFile_data();
     void faultLeavesOldFile();
     void largeBatchReplaces();
+    void addAllOnThreads();
     void fullDiskLeavesNoHalfFile();
     void folderCannotBeWritten_data();
     void folderCannotBeWritten();
@@ -178,6 +179,39 @@ void TestAtomicFileBatch::largeBatchReplaces() {
         QCOMPARE(TestUtil::readFile(paths.at(i)),
                  n == 177 ? "old " + QByteArray::number(n) : bytes(char('a' + n % 26), 100 + n));
         QCOMPARE(filesIn(QFileInfo(paths.at(i)).absolutePath()), QStringList{"bank.bin"});
+    }
+}
+
+// Many files added at once (on several threads): results in the order given, a file that fails
+// keeps its old content and leaves nothing, a path given twice ends with the data given last.
+void TestAtomicFileBatch::addAllOnThreads() {
+    TestUtil::ProgramFolder folder;
+    QList<AtomicFileBatch::Item> items;
+    for (int i = 0; i < 200; ++i) {
+        items.append({folder.file(QStringLiteral("c%1/bank.bin").arg(i)), bytes(char('a' + i % 26), 50 + i)});
+        TestUtil::writeFile(items.last().path, "old " + QByteArray::number(i));
+    }
+    items.append({items.at(10).path, "last"});
+    AtomicFileBatch batch;
+    batch.failStepForTesting(AtomicFileBatch::Step::Write, items.at(50).path);
+    batch.failStepForTesting(AtomicFileBatch::Step::ReadBack, items.at(120).path);
+    const QList<AtomicFileBatch::Result> added = batch.addAll(items);
+    QCOMPARE(added.size(), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(added.at(i).path, items.at(i).path);
+        QCOMPARE(added.at(i).ok, i != 50 && i != 120);
+        QCOMPARE(added.at(i).error.isEmpty(), added.at(i).ok);
+    }
+    const QList<AtomicFileBatch::Result> written = batch.commit();
+    QCOMPARE(written.size(), items.size() - 2);
+    for (const AtomicFileBatch::Result &r : written)
+        QVERIFY2(r.ok, qPrintable(r.error));
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray expected = i == 10               ? QByteArray("last")
+                                    : i == 50 || i == 120 ? "old " + QByteArray::number(i)
+                                                          : bytes(char('a' + i % 26), 50 + i);
+        QCOMPARE(TestUtil::readFile(items.at(i).path), expected);
+        QCOMPARE(filesIn(QFileInfo(items.at(i).path).absolutePath()), QStringList{"bank.bin"});
     }
 }
 
