@@ -19,24 +19,6 @@ const char Mode5Long[] =
     "3644534644332211013772214365873A6342075C002005B6205ED5C2B34D4030D54105D0FCD019B7D881A788"
     "CA55C4B694B9A0D82996D9"; // adapter QRS 11223344
 
-TestUtil::RunResult
-runProgram(const QString &program, const QStringList &arguments,
-           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    TestUtil::RunResult result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
 AccessRow meterRow(const QString &manufacturer, const QString &address, const QString &version,
                    const QString &type, const QString &key, const QString &mnemonic) {
     AccessRow row;
@@ -250,7 +232,7 @@ void TestCliTelegram::loadsAesOnlyToDecrypt() {
     QFETCH(bool, loaded);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-    const auto r = runProgram(QStringLiteral(TALVEN_CLI), arguments, environment);
+    const auto r = TestUtil::runProgram(QStringLiteral(TALVEN_CLI), arguments, {}, environment);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     if (!out.isEmpty())
         QVERIFY2(QString::fromUtf8(r.out).split(u'\n').contains(out), r.out.constData());
@@ -296,13 +278,14 @@ void TestCliTelegram::withoutAesModule() {
     for (QString &argument : arguments)
         argument = argument.replace(QLatin1String("%1"), dir.path());
 
-    const auto r = runProgram(program, arguments);
+    const auto r = TestUtil::runProgram(program, arguments);
     QVERIFY2(r.exitCode == exitCode, r.out + r.err);
     if (exitCode == 2) {
         QVERIFY2(r.err.contains("AES for encrypted telegrams is not available: the module "),
                  r.err.constData());
-        QVERIFY2(r.err.contains(QFile::encodeName(QDir::toNativeSeparators(dir.filePath("modules/talven_aes")))),
-                 r.err.constData());
+        QVERIFY2(
+            r.err.contains(QFile::encodeName(QDir::toNativeSeparators(dir.filePath("modules/talven_aes")))),
+            r.err.constData());
         QVERIFY2(!r.out.contains("key: wrong") && !r.out.contains("does NOT open"), r.out.constData());
     } else {
         QVERIFY2(QString::fromUtf8(r.out).split(u'\n').contains(out), r.out.constData());

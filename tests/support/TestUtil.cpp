@@ -62,8 +62,14 @@ RunResult runCli(const QStringList &arguments) {
 }
 
 RunResult runCli(const QStringList &arguments, const QByteArray &input) {
+    return runProgram(QStringLiteral(TALVEN_CLI), arguments, input);
+}
+
+RunResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input,
+                     const QProcessEnvironment &environment) {
     QProcess process;
-    process.start(QStringLiteral(TALVEN_CLI), arguments);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();
     RunResult result;

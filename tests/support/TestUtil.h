@@ -45,5 +45,8 @@ struct RunResult {
 RunResult runCli(const QStringList &arguments);
 // The same with `input` on the program's standard input.
 RunResult runCli(const QStringList &arguments, const QByteArray &input);
+// Any program, with `input` on its standard input and the given environment.
+RunResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {},
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace TestUtil
