@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "common/AppPaths.h"
+#include "common/ParallelFor.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/DeviceImage.h"
@@ -15,7 +16,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -179,27 +179,18 @@ int buildSeveral(const QStringList &configs) {
     };
     std::vector<Outcome> outcomes(configs.size());
     (void)Cli::appPaths(); // made once, before the threads read it
-    std::atomic<size_t> next{0};
-    const auto buildNext = [&] {
-        for (size_t i = next++; i < outcomes.size(); i = next++) {
-            Outcome &outcome = outcomes[i];
-            const QString &config = configs.at(qsizetype(i));
-            QString error;
-            if (!Cli::resolveConfiguration(config, &outcome.paths, &error))
-                outcome.failure = QStringLiteral("image build: %1").arg(error);
-            else if (!buildDeviceImage(outcome.paths, &outcome.image, &error))
-                outcome.failure = QStringLiteral("%1: %2").arg(config, error);
-        }
-    };
     // A thread pays for itself after a few builds.
     const int helpers =
         int(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, outcomes.size() / 16));
-    std::vector<std::thread> threads;
-    for (int t = 0; t < helpers; ++t)
-        threads.emplace_back(buildNext);
-    buildNext();
-    for (std::thread &thread : threads)
-        thread.join();
+    parallelFor(outcomes.size(), helpers, [&](size_t i) {
+        Outcome &outcome = outcomes[i];
+        const QString &config = configs.at(qsizetype(i));
+        QString error;
+        if (!Cli::resolveConfiguration(config, &outcome.paths, &error))
+            outcome.failure = QStringLiteral("image build: %1").arg(error);
+        else if (!buildDeviceImage(outcome.paths, &outcome.image, &error))
+            outcome.failure = QStringLiteral("%1: %2").arg(config, error);
+    });
 
     DeviceImageBatch batch;
     QList<AtomicFileBatch::Item> items;

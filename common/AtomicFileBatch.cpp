@@ -1,6 +1,7 @@
 #include "common/AtomicFileBatch.h"
 
 #include "common/Error.h"
+#include "common/ParallelFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -137,22 +136,12 @@ QList<AtomicFileBatch::Result> AtomicFileBatch::addAll(const QList<Item> &items)
     std::vector<Pending> prepared(size_t(items.size()));
     std::vector<QString> errors(size_t(items.size()));
     std::vector<char> accepted(size_t(items.size()), 0);
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i = next++; i < prepared.size(); i = next++) {
-            const Item &item = items.at(qsizetype(i));
-            accepted[i] = prepare(item.path, item.data, &prepared[i], &errors[i]);
-        }
-    };
     // The threads mostly wait for the file system, so a few more than the cores pay off.
     const int threads = int(std::clamp<qsizetype>(items.size() / 32, 0, 7));
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads));
-    for (int t = 0; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    parallelFor(prepared.size(), threads, [&](size_t i) {
+        const Item &item = items.at(qsizetype(i));
+        accepted[i] = prepare(item.path, item.data, &prepared[i], &errors[i]);
+    });
     QList<Result> results;
     results.reserve(items.size());
     for (size_t i = 0; i < prepared.size(); ++i) {
@@ -304,21 +293,11 @@ void AtomicFileBatch::renameIntoPlace() {
         if (!r.from.isEmpty() && ::rename(r.from.constData(), r.to.constData()) != 0)
             r.error = errno;
     };
-    std::atomic<size_t> next{0};
-    const auto work = [&renames, &next, &renameOne] {
-        for (size_t i = next++; i < renames.size(); i = next++) {
-            if (!renames[i].later)
-                renameOne(i);
-        }
-    };
     const int threads = int(std::clamp<qsizetype>(m_pending.size() / 32, 0, 15));
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads);
-    for (int t = 0; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    parallelFor(renames.size(), threads, [&renames, &renameOne](size_t i) {
+        if (!renames[i].later)
+            renameOne(i);
+    });
     for (const size_t i : again)
         renameOne(i);
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
