@@ -3,9 +3,18 @@
 #include "common/Error.h"
 #include "common/XmlNodeReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QVarLengthArray>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -152,22 +161,80 @@ bool readChildTexts(const QByteArray &bytes, const QLatin1StringView *names, int
     return true;
 }
 
+namespace {
+
+Q_NEVER_INLINE bool failTooLarge(QString *error) {
+    return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
+                                          "configuration file.")
+                               .arg(MaxFileSize / 1024));
+}
+
+#if defined(Q_OS_UNIX)
+// Reads until `size` bytes are in or the file ends; -1 on an error (errno says which).
+qint64 readUpTo(int fd, char *data, qint64 size) {
+    qint64 total = 0;
+    while (total < size) {
+        const ssize_t n = ::read(fd, data + total, std::size_t(size - total));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    return total;
+}
+#endif
+
+} // namespace
+
 bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
+    // A device or a huge file would otherwise be read whole into memory. A plain file is measured
+    // first and read in one piece of its size; anything else is read up to one byte over the limit.
+#if defined(Q_OS_UNIX)
+    // Straight from the system: opening through QFile asks for the file's status four times, a
+    // third of the time it takes to read a configuration file. The messages are QFile's.
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return failWith(error, qt_error_string(errno));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        return failWith(error, qt_error_string(errno));
+    if (S_ISDIR(status.st_mode))
+        return failWith(error, QCoreApplication::translate("QIODevice", "file to open is a directory"));
+    // A file of the proc file system says it has no size: read as a device.
+    const bool plain = S_ISREG(status.st_mode) && status.st_size > 0;
+    if (plain && status.st_size > MaxFileSize)
+        return failTooLarge(error);
+    QByteArray read(plain ? qsizetype(status.st_size) : qsizetype(MaxFileSize + 1), Qt::Uninitialized);
+    const qint64 size = readUpTo(fd, read.data(), read.size());
+    if (size < 0)
+        return failWith(error, qt_error_string(errno));
+    if (size > MaxFileSize)
+        return failTooLarge(error);
+    read.truncate(qsizetype(size));
+    *bytes = std::move(read);
+    return true;
+#else
     QFile file(path);
     // Read in one or two calls: a buffer of the device's own would only be filled and copied.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return failWith(error, file.errorString());
-    // A device or a huge file would otherwise be read whole into memory. A plain file is measured
-    // first and read in one piece of its size; a device is read up to one byte over the limit.
     const bool plain = !file.isSequential();
     const qint64 size = plain ? file.size() : 0;
     if (size <= MaxFileSize)
         *bytes = plain ? file.readAll() : file.read(MaxFileSize + 1);
     if (size > MaxFileSize || bytes->size() > MaxFileSize)
-        return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
-                                              "configuration file.")
-                                   .arg(MaxFileSize / 1024));
+        return failTooLarge(error);
     return true;
+#endif
 }
 
 qsizetype firstUnwritable(QStringView text) {

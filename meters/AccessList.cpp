@@ -6,6 +6,7 @@
 #include "common/TrimControl.h"
 #include "common/XmlFile.h"
 #include "common/XmlNodeReader.h"
+#include "meters/WrittenAccessRows.h"
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>
@@ -75,6 +76,17 @@ int accessColumnOf(QStringView name) {
 
 bool forEachAccessRow(const QByteArray &bytes, const std::function<bool(int, const AccessRowCells &)> &visit,
                       QString *error) {
+    {
+        // The form the program writes is read without the general reader.
+        const WrittenAccessRows written(bytes);
+        if (written.isWrittenForm()) {
+            for (int i = 0; i < written.size(); ++i) {
+                if (!visit(i + 1, written.row(i)))
+                    break;
+            }
+            return true;
+        }
+    }
     XmlNodeReader reader(bytes);
     XmlNodeReader::Root root;
     int number = 0;
