@@ -6,6 +6,7 @@
 #include "image/ConfigWarnings.h"
 #include "image/ImageLoader.h"
 #include "image/ImageWriter.h"
+#include "meters/WrittenAccessRows.h"
 #include "tests/oracle/DomReaders.h"
 
 #include <QtTest>
@@ -16,6 +17,8 @@ private slots:
     void sameAsTree_data();
     void sameAsTree();
     void writtenFilesAreScannedDirectly();
+    void writtenAccessRowsAsTree_data();
+    void writtenAccessRowsAsTree();
     void settingsWrittenAsTree_data();
     void settingsWrittenAsTree();
     void unknownAttributesInFileOrder();
@@ -181,6 +184,88 @@ void TestXmlReaders::writtenFilesAreScannedDirectly() {
         XmlNodeReader reader(other);
         QVERIFY2(!reader.scannedDirectly(), other.constData());
     }
+}
+
+// The access list in the form the program writes is read in one pass without the general reader;
+// a file that is near that form but not in it goes to the general reader. Either way the rows, the
+// image and the messages are the document tree's.
+void TestXmlReaders::writtenAccessRowsAsTree_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("writtenForm");
+
+    AccessRow odd;
+    odd.fill(QStringLiteral(" 0x1 "));
+    odd[AccessEnable] = QStringLiteral("Y");
+    odd[AccessKeyEnable] = QStringLiteral("y");
+    odd[AccessMnemonic] = QStringLiteral("it's 1, x") + QChar(0x7F);
+    AccessRow empty;
+    empty[AccessManufacturerId] = QStringLiteral("1");
+    const QByteArray written = accessListToXml({odd, empty, odd});
+    QVERIFY(written.endsWith("-->"));
+    const QByteArray row = "<row Enable=\"Y\"" + QByteArray(Keyed).replace("a&amp;b", "m") + "/>";
+    QVERIFY(WrittenAccessRows("<COBID>" + row + "</COBID>").isWrittenForm());
+
+    // clang-format off
+    QTest::newRow("as written") << written << true;
+    QTest::newRow("> in a value") << QByteArray(row).replace("\"m\"", "\"a>b\"").prepend("<C>").append("</C>") << true;
+    QTest::newRow("33 switched on") << "<COBID>" + row.repeated(33) + "</COBID>" << true;
+    QTest::newRow("no rows") << QByteArray("<COBID/><!--v-->") << true;
+    QTest::newRow("no rows, end tag") << QByteArray("<COBID>\n</COBID >\n") << true;
+    QTest::newRow("blanks and comments around") << "<R>\n\t" + row + " \n" + row + "\n</R>\n<!-- a - b -->\t<!---->\n" << true;
+    QTest::newRow("markup characters in a value") << QByteArray(written).replace("it's", "a&amp;b") << false;
+    QTest::newRow("tab in a value") << QByteArray(row).replace("\"m\"", "\"a\tb\"").prepend("<C>").append("</C>") << false;
+    QTest::newRow("not ASCII in a value") << QByteArray(row).replace("\"m\"", "\"\xC3\xA9\"").prepend("<C>").append("</C>") << false;
+    QTest::newRow("control character in a value") << QByteArray(row).replace("\"m\"", QByteArray("\"\0\"", 3)).prepend("<C>").append("</C>") << false;
+    QTest::newRow("columns in another order") << QByteArray(row).replace("Key1=\"1\" Key2=\"2\"", "Key2=\"2\" Key1=\"1\"").prepend("<C>").append("</C>") << false;
+    QTest::newRow("attribute missing") << QByteArray(row).replace(" Version=\"$1\"", "").prepend("<C>").append("</C>") << false;
+    QTest::newRow("attribute more") << QByteArray(row).replace("/>", " X=\"1\"/>").prepend("<C>").append("</C>") << false;
+    QTest::newRow("longer name") << QByteArray(row).replace("Key16=", "Key16x=").prepend("<C>").append("</C>") << false;
+    QTest::newRow("single quotes") << QByteArray(row).replace("\"m\"", "'m'").prepend("<C>").append("</C>") << false;
+    QTest::newRow("two blanks") << QByteArray(row).replace(" Address", "  Address").prepend("<C>").append("</C>") << false;
+    QTest::newRow("another element name") << QByteArray(row).replace("<row", "<rows").prepend("<C>").append("</C>") << false;
+    QTest::newRow("row with content") << QByteArray(row).replace("/>", "><x/></row>").prepend("<C>").append("</C>") << false;
+    QTest::newRow("comment in the root") << "<C><!--c-->" + row + "</C>" << false;
+    QTest::newRow("text in the root") << "<C>" + row + "t</C>" << false;
+    QTest::newRow("root with an attribute") << "<C a=\"1\">" + row + "</C>" << false;
+    QTest::newRow("declaration first") << "<?xml version=\"1.0\"?><C>" + row + "</C>" << false;
+    QTest::newRow("comment first") << "<!--c--><C>" + row + "</C>" << false;
+    QTest::newRow("blank first") << " <C>" + row + "</C>" << false;
+    QTest::newRow("carriage return between rows") << "<C>" + row + "\r\n" + row + "</C>" << false;
+    QTest::newRow("mismatched end") << "<C>" + row + "</D>" << false;
+    QTest::newRow("end cut") << "<C>" + row + "</C" << false;
+    QTest::newRow("row cut") << "<C>" + row.left(row.size() - 1) << false;
+    QTest::newRow("text after the root") << "<C>" + row + "</C>x" << false;
+    QTest::newRow("second root") << "<C>" + row + "</C><C/>" << false;
+    QTest::newRow("-- in a trailing comment") << "<C>" + row + "</C><!-- a -- b -->" << false;
+    QTest::newRow("comment ending in -") << "<C>" + row + "</C><!-- a --->" << false;
+    QTest::newRow("comment not closed") << "<C>" + row + "</C><!-- a" << false;
+    QTest::newRow("not ASCII in a trailing comment") << "<C>" + row + "</C><!-- \xC3\xA9 -->" << false;
+    // clang-format on
+}
+
+void TestXmlReaders::writtenAccessRowsAsTree() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, writtenForm);
+    QCOMPARE(WrittenAccessRows(bytes).isWrittenForm(), writtenForm);
+
+    QList<AccessRow> rows, treeRows;
+    QString error, treeError;
+    QCOMPARE(accessListFromXml(bytes, &rows, &error), DomReaders::accessList(bytes, &treeRows, &treeError));
+    QCOMPARE(error, treeError);
+    QVERIFY(rows == treeRows);
+
+    const QString path = QStringLiteral("/configuration/wMBus_Access.xml");
+    DeviceImage image;
+    resetImage(image);
+    clearAccessEntries(image);
+    DeviceImage treeImage = image;
+    error.clear();
+    treeError.clear();
+    const bool read = loadAccessListFrom(image, bytes, path, &error);
+    QCOMPARE(read, DomReaders::loadAccessList(treeImage, bytes, path, &treeError));
+    QCOMPARE(error, treeError);
+    if (read)
+        QCOMPARE(imageBytes(image), imageBytes(treeImage));
 }
 
 // Every text the settings can hold (the writer refuses the rest before writing) comes out as the
