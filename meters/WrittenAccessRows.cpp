@@ -116,7 +116,9 @@ struct WrittenAccessRows::Buffers {
 
 bool WrittenAccessRows::Buffers::scan(const QByteArray &bytes, int *count) {
     *count = 0;
-    if (bytes.size() >= std::numeric_limits<int>::max())
+    // The scan stops at the 0 after the bytes, which only an array of its own is sure to have
+    // (one made with fromRawData() has no capacity): the general reader copies such bytes.
+    if (bytes.capacity() == 0 || bytes.size() >= std::numeric_limits<int>::max())
         return false;
     const uchar *const begin = reinterpret_cast<const uchar *>(bytes.constData());
     const uchar *const end = begin + bytes.size(); // *end is 0: every run stops there

@@ -204,6 +204,9 @@ void TestXmlReaders::writtenAccessRowsAsTree_data() {
     QVERIFY(written.endsWith("-->"));
     const QByteArray row = "<row Enable=\"Y\"" + QByteArray(Keyed).replace("a&amp;b", "m") + "/>";
     QVERIFY(WrittenAccessRows("<COBID>" + row + "</COBID>").isWrittenForm());
+    // Bytes over raw data need not end in a 0, on which the one-pass scan relies.
+    const QByteArray whole = "<COBID>" + row + "</COBID>>>";
+    QVERIFY(!WrittenAccessRows(QByteArray::fromRawData(whole.constData(), whole.size() - 2)).isWrittenForm());
 
     // clang-format off
     QTest::newRow("as written") << written << true;
