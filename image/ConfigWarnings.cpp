@@ -1,10 +1,9 @@
 #include "image/ConfigWarnings.h"
 
 #include "comm/CommSettings.h"
-#include "common/LanguageTable.h"
 #include "common/ReadIntegerText.h"
 #include "common/XmlFile.h"
-#include "meters/AccessHints.h"
+#include "image/ConfigWarningTexts.h"
 #include "meters/AccessList.h"
 
 #include "common/XmlNodeReader.h"
@@ -12,6 +11,8 @@
 #include <QObject>
 
 #include <optional>
+
+using namespace ConfigWarningTexts;
 
 namespace {
 
@@ -88,31 +89,6 @@ const ChildNode *childElement(const QList<ChildNode> &children, const QString &n
     return nullptr;
 }
 
-// "unknown ... "x"", with the right spelling when only the case differs.
-QString unknownName(const QString &kind, const QString &name, const QStringList &known) {
-    for (const QString &k : known) {
-        if (k.compare(name, Qt::CaseInsensitive) == 0)
-            return QObject::tr("%1 \"%2\" is ignored: the name is \"%3\" (names are case-sensitive)")
-                .arg(kind, name, k);
-    }
-    return QObject::tr("unknown %1 \"%2\" is ignored").arg(kind, name);
-}
-
-// How a number is cut to the field the device keeps it in.
-QString cutWarning(const QString &where, const QString &text, qint64 value, int bits) {
-    const qint64 kept = value & ((qint64(1) << bits) - 1);
-    return QObject::tr("%1 \"%2\" does not fit %3 bits: the device gets %4")
-        .arg(where, text)
-        .arg(bits)
-        .arg(kept);
-}
-
-struct CommNumber {
-    const char *name;
-    int bits;
-    int fallback;
-};
-
 } // namespace
 
 QStringList commSettingsWarnings(const QByteArray &bytes) {
@@ -125,48 +101,27 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
         if (e.element && !known.contains(e.name))
             warnings << unknownName(QObject::tr("element"), e.name, known);
     }
-    const QString flags[] = {QStringLiteral("wMBus_En_Filter"), QStringLiteral("wMBus_RSSI"),
-                             QStringLiteral("wMBus_LQI"), QStringLiteral("wMBus_Len"),
-                             QStringLiteral("Ethernet_EN_GAT")};
-    for (const QString &name : flags) {
+    for (const QString &name : commFlags()) {
         const ChildNode *element = childElement(children, name);
         if (!element || !element->text || *element->text == QLatin1String("0") ||
             *element->text == QLatin1String("1"))
             continue;
         const QString &text = *element->text;
-        // The dialog takes only "1" as on; the device image takes only "0" as the gateway off.
-        warnings << (name == QLatin1String("Ethernet_EN_GAT")
-                         ? QObject::tr("%1 \"%2\" is neither \"0\" nor \"1\": the dialog shows it off, the "
-                                       "device gets the gateway on")
-                         : QObject::tr("%1 \"%2\" is neither \"0\" nor \"1\": it is off"))
-                        .arg(name, text);
+        warnings << flagNeitherZeroNorOne(name, text);
     }
-    const CommNumber numbers[] = {
-        {"wMBus_Mode", 32, 0},         {"wMBus_Radio_Channel", 8, 0}, {"Ethernet_IP1", 8, 192},
-        {"Ethernet_IP2", 8, 168},      {"Ethernet_IP3", 8, 0},        {"Ethernet_IP4", 8, 5},
-        {"Ethernet_SM1", 8, 255},      {"Ethernet_SM2", 8, 255},      {"Ethernet_SM3", 8, 255},
-        {"Ethernet_SM4", 8, 0},        {"Ethernet_GAT1", 8, 192},     {"Ethernet_GAT2", 8, 168},
-        {"Ethernet_GAT3", 8, 0},       {"Ethernet_GAT4", 8, 1},       {"Ethernet_PORT", 16, 10001},
-        {"Ethernet_IP_Comp1", 8, 192}, {"Ethernet_IP_Comp2", 8, 168}, {"Ethernet_IP_Comp3", 8, 0},
-        {"Ethernet_IP_Comp4", 8, 10},
-    };
-    for (const CommNumber &n : numbers) {
+    for (const CommNumber &n : commNumbers()) {
         const QString name = QLatin1String(n.name);
         const ChildNode *element = childElement(children, name);
         if (!element)
             continue;
         if (!element->text) {
-            warnings << QObject::tr("%1 holds elements, not a value: the device gets the fallback %2")
-                            .arg(name)
-                            .arg(n.fallback);
+            warnings << holdsElements(n);
             continue;
         }
         const QString &text = *element->text;
         const std::optional<qint32> value = readIntegerText(text);
         if (!value)
-            warnings << QObject::tr("%1 \"%2\" is not a number: the device gets the fallback %3")
-                            .arg(name, text)
-                            .arg(n.fallback);
+            warnings << notANumber(n, text);
         else if (n.bits < 32 && (*value < 0 || *value >= (1 << n.bits)))
             warnings << cutWarning(name, text, *value, n.bits);
     }
@@ -182,15 +137,13 @@ QStringList accessListWarnings(const QByteArray &bytes) {
     int number = 0;
     for (const ChildNode &element : children) {
         ++number;
-        const QString row = QObject::tr("row %1").arg(number);
+        const QString row = rowLabel(number);
         if (!element.element) {
-            warnings
-                << QObject::tr("%1 is no element: it reads as a switched-on row without values").arg(row);
+            warnings << rowIsNoElement(row);
             continue;
         }
         if (element.name != QLatin1String("row"))
-            warnings << QObject::tr("%1: the element is \"%2\", not \"row\"; it is read as a row")
-                            .arg(row, element.name);
+            warnings << rowElementName(row, element.name);
         for (const auto &attribute : element.attributes) {
             if (!names.contains(attribute.first))
                 warnings << row + QLatin1String(": ") +
@@ -199,17 +152,14 @@ QStringList accessListWarnings(const QByteArray &bytes) {
         const QString enable = element.attribute(names[AccessEnable]).value_or(QStringLiteral("Y"));
         const bool on = enable.toUpper() == QLatin1String("Y");
         if (!on && enable.toUpper() != QLatin1String("N"))
-            warnings << QObject::tr(
-                            "%1: Enable \"%2\" is neither \"Y\" nor \"N\": the device gets the meter off")
-                            .arg(row, enable);
+            warnings << enableNeitherYesNorNo(row, enable);
         if (!on)
             continue;
         const QString keyEnable = element.attribute(names[AccessKeyEnable]).value_or(QString());
         const QString key = keyEnable.toUpper();
         const bool keyOn = key == QLatin1String("Y");
         if (!keyOn && key != QLatin1String("N") && !key.isEmpty())
-            warnings << QObject::tr("%1: KeyEnable \"%2\" is neither \"Y\" nor \"N\": the device gets no key")
-                            .arg(row, keyEnable);
+            warnings << keyEnableNeitherYesNorNo(row, keyEnable);
         const auto checkCut = [&](int column, int bits) {
             const QString text = element.attribute(names[column]).value_or(QString());
             const std::optional<qint64> value =
@@ -226,13 +176,6 @@ QStringList accessListWarnings(const QByteArray &bytes) {
                 checkCut(AccessKey1 + k, 8);
         }
     }
-    // The cells wM-Bus Access marks: read as decimal where they look like hex.
-    QList<AccessRow> rows;
-    if (QString error; accessListFromXml(bytes, &rows, &error) || !rows.isEmpty()) {
-        LanguageTable texts;
-        texts.loadDefaults();
-        for (const AccessHints::MarkedCell &cell : AccessHints::markedCells(rows))
-            warnings << AccessHints::markedCellLine(texts, cell);
-    }
+    warnings << markedCellWarnings(bytes);
     return warnings;
 }

@@ -1,0 +1,103 @@
+#include "image/ConfigWarningTexts.h"
+
+#include "common/LanguageTable.h"
+#include "meters/AccessHints.h"
+#include "meters/AccessList.h"
+
+#include <QObject>
+
+namespace ConfigWarningTexts {
+
+std::span<const CommNumber> commNumbers() {
+    static constexpr CommNumber Numbers[] = {
+        {"wMBus_Mode", 32, 0},         {"wMBus_Radio_Channel", 8, 0}, {"Ethernet_IP1", 8, 192},
+        {"Ethernet_IP2", 8, 168},      {"Ethernet_IP3", 8, 0},        {"Ethernet_IP4", 8, 5},
+        {"Ethernet_SM1", 8, 255},      {"Ethernet_SM2", 8, 255},      {"Ethernet_SM3", 8, 255},
+        {"Ethernet_SM4", 8, 0},        {"Ethernet_GAT1", 8, 192},     {"Ethernet_GAT2", 8, 168},
+        {"Ethernet_GAT3", 8, 0},       {"Ethernet_GAT4", 8, 1},       {"Ethernet_PORT", 16, 10001},
+        {"Ethernet_IP_Comp1", 8, 192}, {"Ethernet_IP_Comp2", 8, 168}, {"Ethernet_IP_Comp3", 8, 0},
+        {"Ethernet_IP_Comp4", 8, 10},
+    };
+    return Numbers;
+}
+
+const QStringList &commFlags() {
+    static const QStringList flags = {QStringLiteral("wMBus_En_Filter"), QStringLiteral("wMBus_RSSI"),
+                                      QStringLiteral("wMBus_LQI"), QStringLiteral("wMBus_Len"),
+                                      QStringLiteral("Ethernet_EN_GAT")};
+    return flags;
+}
+
+QString unknownName(const QString &kind, const QString &name, const QStringList &known) {
+    for (const QString &k : known) {
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return QObject::tr("%1 \"%2\" is ignored: the name is \"%3\" (names are case-sensitive)")
+                .arg(kind, name, k);
+    }
+    return QObject::tr("unknown %1 \"%2\" is ignored").arg(kind, name);
+}
+
+QString cutWarning(const QString &where, const QString &text, qint64 value, int bits) {
+    const qint64 kept = value & ((qint64(1) << bits) - 1);
+    return QObject::tr("%1 \"%2\" does not fit %3 bits: the device gets %4")
+        .arg(where, text)
+        .arg(bits)
+        .arg(kept);
+}
+
+QString flagNeitherZeroNorOne(const QString &name, const QString &text) {
+    // The dialog takes only "1" as on; the device image takes only "0" as the gateway off.
+    return (name == QLatin1String("Ethernet_EN_GAT")
+                ? QObject::tr("%1 \"%2\" is neither \"0\" nor \"1\": the dialog shows it off, the "
+                              "device gets the gateway on")
+                : QObject::tr("%1 \"%2\" is neither \"0\" nor \"1\": it is off"))
+        .arg(name, text);
+}
+
+QString holdsElements(const CommNumber &number) {
+    return QObject::tr("%1 holds elements, not a value: the device gets the fallback %2")
+        .arg(QLatin1String(number.name))
+        .arg(number.fallback);
+}
+
+QString notANumber(const CommNumber &number, const QString &text) {
+    return QObject::tr("%1 \"%2\" is not a number: the device gets the fallback %3")
+        .arg(QLatin1String(number.name), text)
+        .arg(number.fallback);
+}
+
+QString rowLabel(int number) {
+    return QObject::tr("row %1").arg(number);
+}
+
+QString rowIsNoElement(const QString &row) {
+    return QObject::tr("%1 is no element: it reads as a switched-on row without values").arg(row);
+}
+
+QString rowElementName(const QString &row, const QString &name) {
+    return QObject::tr("%1: the element is \"%2\", not \"row\"; it is read as a row").arg(row, name);
+}
+
+QString enableNeitherYesNorNo(const QString &row, const QString &enable) {
+    return QObject::tr("%1: Enable \"%2\" is neither \"Y\" nor \"N\": the device gets the meter off")
+        .arg(row, enable);
+}
+
+QString keyEnableNeitherYesNorNo(const QString &row, const QString &keyEnable) {
+    return QObject::tr("%1: KeyEnable \"%2\" is neither \"Y\" nor \"N\": the device gets no key")
+        .arg(row, keyEnable);
+}
+
+QStringList markedCellWarnings(const QByteArray &bytes) {
+    QStringList warnings;
+    QList<AccessRow> rows;
+    if (QString error; accessListFromXml(bytes, &rows, &error) || !rows.isEmpty()) {
+        LanguageTable texts;
+        texts.loadDefaults();
+        for (const AccessHints::MarkedCell &cell : AccessHints::markedCells(rows))
+            warnings << AccessHints::markedCellLine(texts, cell);
+    }
+    return warnings;
+}
+
+} // namespace ConfigWarningTexts

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+// The texts and tables of the configuration warnings, one place for the reader that gives them and
+// for the document-tree twin the tests compare it with.
+namespace ConfigWarningTexts {
+
+// A number element of ParGen.xml: the bits of its field and the value the device gets without one.
+struct CommNumber {
+    const char *name;
+    int bits;
+    int fallback;
+};
+[[nodiscard]] std::span<const CommNumber> commNumbers();
+// The on/off elements of ParGen.xml.
+[[nodiscard]] const QStringList &commFlags();
+
+// "unknown ... "x"", with the right spelling when only the case differs.
+[[nodiscard]] QString unknownName(const QString &kind, const QString &name, const QStringList &known);
+// How a number is cut to the field the device keeps it in.
+[[nodiscard]] QString cutWarning(const QString &where, const QString &text, qint64 value, int bits);
+[[nodiscard]] QString flagNeitherZeroNorOne(const QString &name, const QString &text);
+[[nodiscard]] QString holdsElements(const CommNumber &number);
+[[nodiscard]] QString notANumber(const CommNumber &number, const QString &text);
+
+// The row warnings of the access list; `row` is rowLabel(n).
+[[nodiscard]] QString rowLabel(int number);
+[[nodiscard]] QString rowIsNoElement(const QString &row);
+[[nodiscard]] QString rowElementName(const QString &row, const QString &name);
+[[nodiscard]] QString enableNeitherYesNorNo(const QString &row, const QString &enable);
+[[nodiscard]] QString keyEnableNeitherYesNorNo(const QString &row, const QString &keyEnable);
+// The cells wM-Bus Access marks (read as decimal where they look like hex) of the file's rows.
+[[nodiscard]] QStringList markedCellWarnings(const QByteArray &bytes);
+
+} // namespace ConfigWarningTexts
