@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #if defined(Q_OS_UNIX)
@@ -196,7 +197,15 @@ bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
 #if defined(Q_OS_UNIX)
     // Straight from the system: opening through QFile asks for the file's status four times, a
     // third of the time it takes to read a configuration file. The messages are QFile's.
-    const QByteArray name = QFile::encodeName(path);
+    // The name as QFile::encodeName() gives it (UTF-8 here), on the stack; a 0 in it would
+    // otherwise name another file.
+    if (path.isEmpty())
+        return failWith(error, QStringLiteral("No file name specified"));
+    if (path.contains(QChar(0)))
+        return failWith(error, qt_error_string(ENOENT));
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    QVarLengthArray<char, 1024> name(toUtf8.requiredSpace(path.size()) + 1);
+    *toUtf8.appendToBuffer(name.data(), path) = 0;
     int fd = -1;
     do
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
@@ -213,14 +222,14 @@ bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
     const bool plain = S_ISREG(status.st_mode) && status.st_size > 0;
     if (plain && status.st_size > MaxFileSize)
         return failTooLarge(error);
-    QByteArray read(plain ? qsizetype(status.st_size) : qsizetype(MaxFileSize + 1), Qt::Uninitialized);
-    const qint64 size = readUpTo(fd, read.data(), read.size());
+    // Into the caller's array: one that is kept from file to file is not allocated again.
+    bytes->resize(plain ? qsizetype(status.st_size) : qsizetype(MaxFileSize + 1));
+    const qint64 size = readUpTo(fd, bytes->data(), bytes->size());
     if (size < 0)
         return failWith(error, qt_error_string(errno));
     if (size > MaxFileSize)
         return failTooLarge(error);
-    read.truncate(qsizetype(size));
-    *bytes = std::move(read);
+    bytes->truncate(qsizetype(size));
     return true;
 #else
     QFile file(path);

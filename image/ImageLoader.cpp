@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 // The elements of ParGen.xml the image takes, in the order of their fields.
@@ -83,6 +85,26 @@ bool readFile(const QString &path, QByteArray *bytes, bool *absent, QString *err
     return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
+// The bytes of the two files, kept per thread from build to build, so that a build allocates only
+// its output. A buffer grown for an unusually large file is given back.
+class FileBuffer {
+public:
+    explicit FileBuffer(QByteArray &bytes) : m_bytes(bytes) {}
+    ~FileBuffer() {
+        if (m_bytes.capacity() > 256 * 1024)
+            m_bytes.clear();
+    }
+    FileBuffer(const FileBuffer &) = delete;
+    FileBuffer &operator=(const FileBuffer &) = delete;
+    [[nodiscard]] QByteArray &bytes() { return m_bytes; }
+
+private:
+    QByteArray &m_bytes;
+};
+
+thread_local QByteArray commSettingsFileBytes;
+thread_local QByteArray accessListFileBytes;
+
 // "Y" in either case, as the text in upper case would be.
 bool isYes(QStringView text) {
     if (text.size() != 1)
@@ -148,11 +170,11 @@ private:
 
 bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
     storeFixedValues(image);
-    QByteArray bytes;
+    FileBuffer buffer(commSettingsFileBytes);
     bool absent = false;
-    if (!readFile(path, &bytes, &absent, error))
+    if (!readFile(path, &buffer.bytes(), &absent, error))
         return false;
-    return absent || loadCommSettingsFrom(image, bytes, path, error);
+    return absent || loadCommSettingsFrom(image, buffer.bytes(), path, error);
 }
 
 bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QString &path, QString *error) {
@@ -189,11 +211,11 @@ bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QSt
 
 bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
     image.Access_Count = 0;
-    QByteArray bytes;
+    FileBuffer buffer(accessListFileBytes);
     bool absent = false;
-    if (!readFile(path, &bytes, &absent, error))
+    if (!readFile(path, &buffer.bytes(), &absent, error))
         return false;
-    return absent || loadAccessListFrom(image, bytes, path, error);
+    return absent || loadAccessListFrom(image, buffer.bytes(), path, error);
 }
 
 bool loadAccessListFrom(DeviceImage &image, const QByteArray &bytes, const QString &path, QString *error) {
@@ -230,7 +252,8 @@ bool loadAccessListFrom(DeviceImage &image, const QByteArray &bytes, const QStri
         return true;
     };
     QString reason;
-    if (!forEachAccessRow(bytes, visit, &reason))
+    // By reference: a copy of the lambda would not fit std::function's own storage and be allocated.
+    if (!forEachAccessRow(bytes, std::cref(visit), &reason))
         return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
     if (!rowError.isEmpty())
         return failWith(error, rowError);

@@ -82,6 +82,8 @@ private slots:
     void sizeLimit_data();
     void sizeLimit();
     void deviceIsRefused();
+    void readBoundedNamesAndBytes_data();
+    void readBoundedNamesAndBytes();
 };
 
 void TestXmlFiles::writersRefuseWhatXmlCannotCarry_data() {
@@ -251,6 +253,43 @@ void TestXmlFiles::deviceIsRefused() {
     QString error;
     QVERIFY(!XmlFile::load(QStringLiteral("/dev/zero"), doc, &error));
     QVERIFY2(error.contains(QLatin1String("larger than")), qPrintable(error));
+}
+
+// The reader opens exactly the file named, gives its bytes whatever the array held before, and
+// reports with QFile's words.
+void TestXmlFiles::readBoundedNamesAndBytes_data() {
+    QTest::addColumn<QString>("name"); // below the test's folder; "/..." as it stands
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    // clang-format off
+    QTest::newRow("file") << "a.xml" << QByteArray("<a/>") << QString();
+    QTest::newRow("name beyond ASCII") << QString::fromUtf8("\xC3\xA9t\xC3\xA9.xml") << QByteArray("<b/>") << QString();
+    QTest::newRow("empty file") << "empty.xml" << QByteArray() << QString();
+    QTest::newRow("missing") << "none.xml" << QByteArray() << "No such file or directory";
+    QTest::newRow("folder") << "folder" << QByteArray() << "file to open is a directory";
+    QTest::newRow("0 in the name") << QStringLiteral("a.xml") + QChar(0) + QStringLiteral("x") << QByteArray() << "No such file or directory";
+    QTest::newRow("no name") << "/" << QByteArray() << "No file name specified";
+    // clang-format on
+}
+
+void TestXmlFiles::readBoundedNamesAndBytes() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    TestUtil::ProgramFolder folder;
+    folder.write(QStringLiteral("a.xml"), "<a/>");
+    folder.write(QString::fromUtf8("\xC3\xA9t\xC3\xA9.xml"), "<b/>");
+    folder.write(QStringLiteral("empty.xml"), QByteArray());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
+    const QString path = name == QLatin1String("/") ? QString() : folder.file(name);
+
+    // An array that held a longer file before, as a kept buffer does.
+    QByteArray read(4096, 'x');
+    QString reason;
+    QCOMPARE(XmlFile::readBounded(path, &read, &reason), error.isEmpty());
+    QCOMPARE(reason, error);
+    if (error.isEmpty())
+        QCOMPARE(read, bytes);
 }
 
 QTEST_GUILESS_MAIN(TestXmlFiles)
