@@ -126,18 +126,23 @@ public:
         return true;
     }
 
-    template <typename Number> bool number(int column, Number *value, bool wide = false) {
-        QStringView text;
-        if (!this->text(column, &text))
-            return false;
-        std::optional<qint64> n;
-        if (wide)
-            n = readIntegerText64(text);
-        else if (const auto narrow = readIntegerText(text))
-            n = *narrow;
-        if (!n)
-            return notANumber(column, text);
-        *value = Number(*n); // keeps the low bits that fit the field
+    // The 32-bit reading for every field but the address, which takes the 64-bit one; either
+    // keeps the low bits that fit the field.
+    template <typename Number> bool number(int column, Number *value) {
+        if (!m_cells.has(column))
+            return missing(column);
+        const QStringView text = m_cells.cells[column];
+        if constexpr (sizeof(Number) < 4) {
+            qint32 n = 0;
+            if (!readIntegerTextTo(text, &n))
+                return notANumber(column, text);
+            *value = Number(n);
+        } else {
+            qint64 n = 0;
+            if (!readIntegerText64To(text, &n))
+                return notANumber(column, text);
+            *value = Number(n);
+        }
         return true;
     }
 
@@ -234,11 +239,10 @@ bool loadAccessListFrom(DeviceImage &image, const QByteArray &bytes, const QStri
         MeterAccessEntry entry;
         RowReader reader(cells, path, row);
         QStringView keyEnable;
-        bool ok = reader.number(AccessManufacturerId, &entry.ManufacturerID) &&
-                  reader.number(AccessAddress, &entry.Address, true) &&
-                  reader.number(AccessVersion, &entry.Version) &&
-                  reader.number(AccessDeviceType, &entry.DeviceType) &&
-                  reader.text(AccessKeyEnable, &keyEnable);
+        bool ok =
+            reader.number(AccessManufacturerId, &entry.ManufacturerID) &&
+            reader.number(AccessAddress, &entry.Address) && reader.number(AccessVersion, &entry.Version) &&
+            reader.number(AccessDeviceType, &entry.DeviceType) && reader.text(AccessKeyEnable, &keyEnable);
         if (ok && isYes(keyEnable)) {
             entry.KeyEnable = 1;
             for (int k = 0; ok && k < AccessKeyBytes; ++k)
