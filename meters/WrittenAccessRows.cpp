@@ -84,6 +84,15 @@ constexpr std::array<Prefix, AccessColumnCount> prefixes() {
 
 constexpr std::array<Prefix, AccessColumnCount> Prefixes = prefixes();
 
+constexpr bool prefixesFit() {
+    for (const Prefix &prefix : Prefixes) {
+        if (prefix.size > 24)
+            return false;
+    }
+    return true;
+}
+static_assert(prefixesFit(), "startsWith() compares at most 24 bytes");
+
 // True when the bytes at `p` begin with the prefix; `available` bytes may be read from `p`.
 [[nodiscard]] inline bool startsWith(const uchar *p, qsizetype available, const Prefix &prefix) {
 #if defined(__SSE2__)
@@ -96,7 +105,7 @@ constexpr std::array<Prefix, AccessColumnCount> Prefixes = prefixes();
         const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, x)));
         const unsigned high = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_srli_si128(y, 8))));
         const quint32 equal = low | high << 16;
-        const quint32 needed = prefix.size >= 32 ? ~0u : (quint32(1) << prefix.size) - 1;
+        const quint32 needed = (quint32(1) << prefix.size) - 1;
         return (equal & needed) == needed;
     }
 #endif
