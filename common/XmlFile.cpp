@@ -196,9 +196,9 @@ bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
     // first and read in one piece of its size; anything else is read up to one byte over the limit.
 #if defined(Q_OS_UNIX)
     // Straight from the system: opening through QFile asks for the file's status four times, a
-    // third of the time it takes to read a configuration file. The messages are QFile's.
-    // The name as QFile::encodeName() gives it (UTF-8 here), on the stack; a 0 in it would
-    // otherwise name another file.
+    // third of the time it takes to read a configuration file. The messages are QFile's. The name
+    // is encoded as QFile::encodeName() would (UTF-8 here), on the stack; a 0 in it would name
+    // another file.
     if (path.isEmpty())
         return failWith(error, QStringLiteral("No file name specified"));
     if (path.contains(QChar(0)))
