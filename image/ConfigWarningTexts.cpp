@@ -1,6 +1,7 @@
 #include "image/ConfigWarningTexts.h"
 
 #include "common/LanguageTable.h"
+#include "common/ReadIntegerText.h"
 #include "meters/AccessHints.h"
 #include "meters/AccessList.h"
 
@@ -66,6 +67,15 @@ QString notANumber(const CommNumber &number, const QString &text) {
         .arg(number.fallback);
 }
 
+std::optional<QString> commNumberWarning(const CommNumber &number, const QString &text) {
+    const std::optional<qint32> value = readIntegerText(text);
+    if (!value)
+        return notANumber(number, text);
+    if (number.bits < 32 && (*value < 0 || *value >= (1 << number.bits)))
+        return cutWarning(QLatin1String(number.name), text, *value, number.bits);
+    return std::nullopt;
+}
+
 QString rowLabel(int number) {
     return QObject::tr("row %1").arg(number);
 }
@@ -86,6 +96,39 @@ QString enableNeitherYesNorNo(const QString &row, const QString &enable) {
 QString keyEnableNeitherYesNorNo(const QString &row, const QString &keyEnable) {
     return QObject::tr("%1: KeyEnable \"%2\" is neither \"Y\" nor \"N\": the device gets no key")
         .arg(row, keyEnable);
+}
+
+QStringList rowValueWarnings(const QString &row,
+                             const std::function<std::optional<QString>(const QString &)> &attribute) {
+    QStringList warnings;
+    const QStringList &names = accessAttributeNames();
+    const QString enable = attribute(names[AccessEnable]).value_or(QStringLiteral("Y"));
+    const bool on = enable.toUpper() == QLatin1String("Y");
+    if (!on && enable.toUpper() != QLatin1String("N"))
+        warnings << enableNeitherYesNorNo(row, enable);
+    if (!on)
+        return warnings;
+    const QString keyEnable = attribute(names[AccessKeyEnable]).value_or(QString());
+    const QString key = keyEnable.toUpper();
+    const bool keyOn = key == QLatin1String("Y");
+    if (!keyOn && key != QLatin1String("N") && !key.isEmpty())
+        warnings << keyEnableNeitherYesNorNo(row, keyEnable);
+    const auto checkCut = [&](int column, int bits) {
+        const QString text = attribute(names[column]).value_or(QString());
+        const std::optional<qint64> value =
+            bits == 32 ? readIntegerText64(text) : std::optional<qint64>(readIntegerText(text));
+        if (value && (*value < 0 || *value >= (qint64(1) << bits)))
+            warnings << row + QLatin1String(": ") + cutWarning(names[column], text, *value, bits);
+    };
+    checkCut(AccessManufacturerId, 16);
+    checkCut(AccessAddress, 32);
+    checkCut(AccessVersion, 8);
+    checkCut(AccessDeviceType, 8);
+    if (keyOn) {
+        for (int k = 0; k < AccessKeyBytes; ++k)
+            checkCut(AccessKey1 + k, 8);
+    }
+    return warnings;
 }
 
 QStringList markedCellWarnings(const QByteArray &bytes) {

@@ -3,10 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <span>
 
-// The texts and tables of the configuration warnings, one place for the reader that gives them and
-// for the document-tree twin the tests compare it with.
+// The texts, tables and value rules of the configuration warnings, one place for the reader that
+// gives them and for the document-tree twin the tests compare it with: the two differ only in how
+// they walk the file.
 namespace ConfigWarningTexts {
 
 // A number element of ParGen.xml: the bits of its field and the value the device gets without one.
@@ -26,6 +29,8 @@ struct CommNumber {
 [[nodiscard]] QString flagNeitherZeroNorOne(const QString &name, const QString &text);
 [[nodiscard]] QString holdsElements(const CommNumber &number);
 [[nodiscard]] QString notANumber(const CommNumber &number, const QString &text);
+// The warning for a number element's text, if it is no number or does not fit its field.
+[[nodiscard]] std::optional<QString> commNumberWarning(const CommNumber &number, const QString &text);
 
 // The row warnings of the access list; `row` is rowLabel(n).
 [[nodiscard]] QString rowLabel(int number);
@@ -33,6 +38,11 @@ struct CommNumber {
 [[nodiscard]] QString rowElementName(const QString &row, const QString &name);
 [[nodiscard]] QString enableNeitherYesNorNo(const QString &row, const QString &enable);
 [[nodiscard]] QString keyEnableNeitherYesNorNo(const QString &row, const QString &keyEnable);
+// The warnings on a row element's values: Enable and KeyEnable neither "Y" nor "N", and numbers
+// cut to their fields (the key bytes only with the key on). `attribute` gives an attribute's
+// value by name, or nothing when the row lacks it.
+[[nodiscard]] QStringList
+rowValueWarnings(const QString &row, const std::function<std::optional<QString>(const QString &)> &attribute);
 // The cells wM-Bus Access marks (read as decimal where they look like hex) of the file's rows.
 [[nodiscard]] QStringList markedCellWarnings(const QByteArray &bytes);
 

@@ -2,7 +2,6 @@
 #include "tests/oracle/DomReaders.h"
 
 #include "comm/CommSettings.h"
-#include "common/ReadIntegerText.h"
 #include "common/XmlFile.h"
 #include "image/ConfigWarningTexts.h"
 #include "meters/AccessList.h"
@@ -64,11 +63,8 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
             warnings << holdsElements(n);
             continue;
         }
-        const std::optional<qint32> value = readIntegerText(text);
-        if (!value)
-            warnings << notANumber(n, text);
-        else if (n.bits < 32 && (*value < 0 || *value >= (1 << n.bits)))
-            warnings << cutWarning(name, text, *value, n.bits);
+        if (const std::optional<QString> warning = commNumberWarning(n, text))
+            warnings << *warning;
     }
     return warnings;
 }
@@ -97,34 +93,11 @@ QStringList accessListWarnings(const QByteArray &bytes) {
             if (!names.contains(name))
                 warnings << row + QLatin1String(": ") + unknownName(QObject::tr("attribute"), name, names);
         }
-        const QString enable = element.hasAttribute(names[AccessEnable])
-                                   ? element.attribute(names[AccessEnable])
-                                   : QStringLiteral("Y");
-        const bool on = enable.toUpper() == QLatin1String("Y");
-        if (!on && enable.toUpper() != QLatin1String("N"))
-            warnings << enableNeitherYesNorNo(row, enable);
-        if (!on)
-            continue;
-        const QString keyEnable = element.attribute(names[AccessKeyEnable]);
-        const QString key = keyEnable.toUpper();
-        const bool keyOn = key == QLatin1String("Y");
-        if (!keyOn && key != QLatin1String("N") && !key.isEmpty())
-            warnings << keyEnableNeitherYesNorNo(row, keyEnable);
-        const auto checkCut = [&](int column, int bits) {
-            const QString text = element.attribute(names[column]);
-            const std::optional<qint64> value =
-                bits == 32 ? readIntegerText64(text) : std::optional<qint64>(readIntegerText(text));
-            if (value && (*value < 0 || *value >= (qint64(1) << bits)))
-                warnings << row + QLatin1String(": ") + cutWarning(names[column], text, *value, bits);
-        };
-        checkCut(AccessManufacturerId, 16);
-        checkCut(AccessAddress, 32);
-        checkCut(AccessVersion, 8);
-        checkCut(AccessDeviceType, 8);
-        if (keyOn) {
-            for (int k = 0; k < AccessKeyBytes; ++k)
-                checkCut(AccessKey1 + k, 8);
-        }
+        warnings << rowValueWarnings(row, [&element](const QString &name) -> std::optional<QString> {
+            if (!element.hasAttribute(name))
+                return std::nullopt;
+            return element.attribute(name);
+        });
     }
     warnings << markedCellWarnings(bytes);
     return warnings;
