@@ -8,8 +8,6 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -223,16 +221,15 @@ void TestAtomicFileBatch::fullDiskLeavesNoHalfFile() {
     const QString small = folder.file(QStringLiteral("small.bin"));
     TestUtil::writeFile(big, "old");
     AtomicFileBatch batch;
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old;
-    limit.rlim_cur = 1000;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     QString error;
-    const bool bigAdded = batch.add(big, bytes('b', 3072), &error);
-    const bool smallAdded = batch.add(small, bytes('s', 500), nullptr);
-    setrlimit(RLIMIT_FSIZE, &old);
+    bool bigAdded = false;
+    bool smallAdded = false;
+    {
+        const TestUtil::FileSizeLimit limit(1000);
+        QVERIFY(limit.isSet());
+        bigAdded = batch.add(big, bytes('b', 3072), &error);
+        smallAdded = batch.add(small, bytes('s', 500), nullptr);
+    }
     QVERIFY(!bigAdded);
     QVERIFY(!error.isEmpty());
     QVERIFY(smallAdded);

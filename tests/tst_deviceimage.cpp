@@ -10,8 +10,6 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #endif
 
 namespace {
@@ -341,14 +339,12 @@ void TestDeviceImage::failedSaveKeepsPreviousImage() {
     QString error;
     QVERIFY2(saveDeviceImage(paths, previous, &error), qPrintable(error));
     // A file size limit makes the write fail half-way, as a full disk would.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = saveDeviceImage(paths, example2Image(), &error);
-    setrlimit(RLIMIT_FSIZE, &old);
+    bool saved = true;
+    {
+        const TestUtil::FileSizeLimit limit(1000);
+        QVERIFY(limit.isSet());
+        saved = saveDeviceImage(paths, example2Image(), &error);
+    }
     QVERIFY(!saved);
     QVERIFY(!error.isEmpty());
     QCOMPARE(TestUtil::readFile(paths.bankBinFile()), previous);

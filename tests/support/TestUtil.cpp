@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace TestUtil {
 
 ProgramFolder::ProgramFolder() {
@@ -83,5 +88,25 @@ RunResult runProgram(const QString &program, const QStringList &arguments, const
     result.err = process.readAllStandardError();
     return result;
 }
+
+#ifdef Q_OS_UNIX
+FileSizeLimit::FileSizeLimit(quint64 bytes) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_previous = limit.rlim_cur;
+    std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    if (m_set && getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(m_previous);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+}
+#endif
 
 } // namespace TestUtil

@@ -37,6 +37,23 @@ QByteArray readFile(const QString &path);
 QByteArray validBankBin(int seed = 5);
 void writeFile(const QString &path, const QByteArray &bytes);
 
+#ifdef Q_OS_UNIX
+// While it lives, a file cannot grow past `bytes` (the write stops half-way, as on a full disk,
+// with SIGXFSZ ignored); the limit before is restored at the end.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(quint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    [[nodiscard]] bool isSet() const { return m_set; }
+
+private:
+    quint64 m_previous = 0;
+    bool m_set = false;
+};
+#endif
+
 struct RunResult {
     int exitCode = -1;
     QByteArray out;
