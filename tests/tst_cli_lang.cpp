@@ -62,19 +62,20 @@ void TestCliLang::showWithFile() {
 
 void TestCliLang::check() {
     TestUtil::ProgramFolder folder;
-    folder.write("x.lng", "; heading\nSTR 1 = One\nSTR 200 = far\nSTR 2 =\nSTR 3 = /#/ only\nSTR a = x\n"
+    folder.write("x.lng", "; heading\nSTR 1 = One\nSTR 9999 = far\nSTR 2 =\nSTR 3 = /#/ only\nSTR a = x\n"
                           "STR12=twelve\nSTR 1 = Again\n");
     const auto r = runCli({"lang", "check", folder.file("x.lng")});
     QCOMPARE(r.exitCode, 0);
     const QList<QByteArray> lines = r.out.split('\n');
     QCOMPARE(lines.value(0), QByteArray("line 1: ignored: not an entry line"));
     QCOMPARE(lines.value(1), QByteArray("line 2: sets entry 1 to \"One\""));
-    QCOMPARE(lines.value(2), QByteArray("line 3: ignored: index 200 out of range (0 to 146)"));
+    QCOMPARE(lines.value(2), QStringLiteral("line 3: ignored: index 9999 out of range (0 to %1)").arg(TextCount - 1).toUtf8());
     QCOMPARE(lines.value(3), QByteArray("line 4: ignored: empty value"));
     QCOMPARE(lines.value(4), QByteArray("line 5: ignored: comment only"));
     QCOMPARE(lines.value(5), QByteArray("line 6: ignored: bad index"));
     QVERIFY(lines.value(6).startsWith("line 7: sets entry 12 to \"twelve\" (no blank before \"=\""));
-    QCOMPARE(lines.value(8), QByteArray("3 entry lines (2 of 147 entries set), 5 lines ignored"));
+    QCOMPARE(lines.value(8),
+             QStringLiteral("3 entry lines (2 of %1 entries set), 5 lines ignored").arg(TextCount).toUtf8());
 }
 
 void TestCliLang::errors_data() {

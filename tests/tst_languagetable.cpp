@@ -27,7 +27,7 @@ void TestLanguageTable::defaults() {
     LanguageTable t;
     QCOMPARE(t.size(), 0);
     t.loadDefaults();
-    QCOMPARE(t.size(), 147);
+    QCOMPARE(t.size(), TextCount);
     QCOMPARE(t.entries().at(0), QStringLiteral("Begin"));
     QCOMPARE(t.entries().at(9), QStringLiteral("None Configuration Opened "));
     QCOMPARE(t.entries().at(44), QStringLiteral(" / "));
@@ -66,7 +66,7 @@ void TestLanguageTable::lineRules_data() {
     QTest::newRow("nothing after equals") << "STR 30 =" << -1 << "";
     QTest::newRow("blanks after equals") << "STR 30 =    " << -1 << "";
     QTest::newRow("comment only") << "STR 5 = /#/ remark only" << -1 << "";
-    QTest::newRow("index 147") << "STR 147 = text" << -1 << "";
+    QTest::newRow("index past the last entry") << QStringLiteral("STR %1 = text").arg(TextCount) << -1 << "";
     QTest::newRow("index -1") << "STR -1 = text" << -1 << "";
     QTest::newRow("index not a number") << "STR 1a = text" << -1 << "";
     QTest::newRow("small letters") << "str 5 = text" << -1 << "";
@@ -82,8 +82,8 @@ void TestLanguageTable::lineRules() {
     LanguageTable t;
     t.loadDefaults();
     t.applyText(line);
-    QCOMPARE(t.size(), 147);
-    for (int i = 0; i < 147; ++i) {
+    QCOMPARE(t.size(), TextCount);
+    for (int i = 0; i < TextCount; ++i) {
         const QString expected = i == index ? text : LanguageTable::defaults().at(i);
         QCOMPARE(t.entries().at(i), expected);
     }
@@ -189,7 +189,7 @@ void TestLanguageTable::loadLanguage() {
     QTEST(t.entries().at(15), "entry15");
     QTEST(t.entries().at(16), "entry16");
     QCOMPARE(t.entries().at(0), QStringLiteral("Begin"));
-    QCOMPARE(t.size(), 147);
+    QCOMPARE(t.size(), TextCount);
 }
 
 void TestLanguageTable::unreadableFileKeepsDefaults() {

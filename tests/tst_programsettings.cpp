@@ -171,7 +171,7 @@ void TestProgramSettings::missingLanguageBecomesEnglish() {
     ctx.startUp(folder.path());
     QCOMPARE(ctx.settings.language, QStringLiteral("English"));
     QCOMPARE(ctx.lang[TextId::MainUpdateDevice], QStringLiteral("Update Device"));
-    QCOMPARE(ctx.lang.size(), 147);
+    QCOMPARE(ctx.lang.size(), TextCount);
 }
 
 QTEST_GUILESS_MAIN(TestProgramSettings)

@@ -33,12 +33,12 @@ void TestShippedLanguages::everyEntrySet() {
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(TestUtil::readFile(programDir + language + QStringLiteral(".lng")), bytes);
 
-    // The checker: every line sets an entry, and all 147 are set.
+    // The checker: every line sets an entry, and all of them are set.
     const TestUtil::RunResult run =
         TestUtil::runCli({QStringLiteral("lang"), QStringLiteral("check"), source});
     QCOMPARE(run.exitCode, 0);
     const QList<QByteArray> lines = run.out.trimmed().split('\n');
-    QCOMPARE(lines.last(), QByteArray("147 entry lines (147 of 147 entries set), 0 lines ignored"));
+    QCOMPARE(lines.last(), QStringLiteral("%1 entry lines (%1 of %1 entries set), 0 lines ignored").arg(TextCount).toUtf8());
     for (const QByteArray &line : lines)
         QVERIFY2(!line.contains("ignored:"), line.constData());
 
