@@ -7,7 +7,6 @@
 #include "meters/MeterIdentity.h"
 #include "meters/TelegramCheck.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,8 +26,7 @@ struct CheckResult {
 // Reads both files as their dialogs do and prints every reason a dialog would refuse to save or
 // would complain on opening, then every warning about what the device would get.
 CheckResult checkConfiguration(const AppPaths &paths) {
-    LanguageTable texts;
-    texts.loadDefaults();
+    const LanguageTable &texts = Cli::englishTexts();
     CheckResult result;
     const auto report = [&result](const QString &file, const QString &line) {
         Cli::out() << file << ": " << line << '\n';
@@ -166,45 +164,20 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
             out << QDir::toNativeSeparators(file) << ": line " << u.line << ": not a telegram: " << u.error
                 << '\n';
     }
-    return result.failed() ? 1 : 0;
+    return result.failed() ? Cli::ExitCode::Failed : Cli::ExitCode::Done;
 }
 
 } // namespace
 
 namespace Cli {
 
-int runCheck(const QStringList &args) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Check a configuration's ParGen.xml and wMBus_Access.xml as the dialogs do; "
-                       "prints every failure, then every warning; exit 1 when there is a failure."));
-    const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("exit 1 on a warning as well"));
-    parser.addOption(strict);
-    const QCommandLineOption telegrams(QStringLiteral("telegrams"),
-                                       QStringLiteral("instead, hold the enabled rows against the telegrams "
-                                                      "in FILE (hex, one per line; # starts a comment line): "
-                                                      "heard or not, and whether each key opens its meter's "
-                                                      "telegrams; exit 1 when a key is wrong or missing"),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("with --telegrams: one JSON object"));
-    parser.addOption(telegrams);
-    parser.addOption(json);
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("CONFIG"),
-                                 QStringLiteral("a configuration in PROJECTS, or a configuration folder"));
-    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
-        return exitCode;
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1)
-        return fail(QStringLiteral("check: give one CONFIG"));
-    AppPaths paths;
-    if (QString error; !resolveConfiguration(positional.first(), &paths, &error))
-        return fail(QStringLiteral("check: %1").arg(error), 1);
-    if (parser.isSet(telegrams))
-        return checkTelegramFile(paths, parser.value(telegrams), parser.isSet(json));
-    const CheckResult result = checkConfiguration(paths);
-    return result.failed || (result.warned && parser.isSet(strict)) ? 1 : 0;
+int check(const Invocation &invocation) {
+    if (invocation.isSet(Options::Telegrams))
+        return checkTelegramFile(invocation.paths, invocation.value(Options::Telegrams),
+                                 invocation.isSet(Options::Json));
+    const CheckResult result = checkConfiguration(invocation.paths);
+    return result.failed || (result.warned && invocation.isSet(Options::Strict)) ? ExitCode::Failed
+                                                                                 : ExitCode::Done;
 }
 
 } // namespace Cli

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/LanguageTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,17 +61,13 @@ int fail(const QString &message, int code) {
     return code;
 }
 
-bool parseArguments(QCommandLineParser &parser, const QStringList &args, int *exitCode) {
-    if (!parser.parse(args)) {
-        *exitCode = fail(parser.errorText());
-        return false;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
-        *exitCode = 0;
-        return false;
-    }
-    return true;
+const LanguageTable &englishTexts() {
+    static const LanguageTable texts = [] {
+        LanguageTable table;
+        table.loadDefaults();
+        return table;
+    }();
+    return texts;
 }
 
 } // namespace Cli

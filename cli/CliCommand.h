@@ -1,10 +1,14 @@
 #pragma once
 
+#include "cli/ExitCode.h"
+#include "cli/Invocation.h"
 #include "common/AppPaths.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
+
+class LanguageTable;
 
 // Shared plumbing of the command-line tool's sub-commands.
 namespace Cli {
@@ -12,12 +16,8 @@ namespace Cli {
 QTextStream &out();
 QTextStream &err();
 
-// Prints "talvencfg-cli: message" on standard error and returns the exit code 2 (usage) or given code.
-int fail(const QString &message, int code = 2);
-
-// Parses a sub-command's arguments. Returns true when the command should go on; otherwise
-// *exitCode is the code to return (0 after printing --help, 2 with the parser's error).
-bool parseArguments(QCommandLineParser &parser, const QStringList &args, int *exitCode);
+// Prints "talvencfg-cli: message" on standard error and returns the given exit code.
+int fail(const QString &message, int code = ExitCode::Usage);
 
 // The folders the commands work in: PROJECTS under the folder given with --data, else beside the
 // program; the firmware (MASTER) and the updater always beside the program.
@@ -28,19 +28,31 @@ void setDataDir(const QString &dir);
 // else a path to a configuration folder. *paths gets appPaths() with that folder as the project.
 [[nodiscard]] bool resolveConfiguration(const QString &config, AppPaths *paths, QString *error);
 
-// Each sub-command gets its own arguments, the program name first (as QCommandLineParser expects).
-int runLang(const QStringList &args);
-int runImage(const QStringList &args);
-int runCheck(const QStringList &args);
-int runPing(const QStringList &args);
-int runConfig(const QStringList &args);
-int runComm(const QStringList &args);
-int runMeters(const QStringList &args);
-int runUpdate(const QStringList &args);
-int runTelegram(const QStringList &args);
+// The built-in English texts, for the messages the windows would show; loaded on first use.
+[[nodiscard]] const LanguageTable &englishTexts();
 
-// The Update Device dialog's connection test: 0 when the device answered, 1 when it did not, 2 when
-// the address or the system refused; *message gets the dialog's result text (and the reason).
+// The leaf commands' handlers, called by the runner (cli/CommandRunner) once the arguments fit.
+int configNew(const Invocation &invocation);
+int configList(const Invocation &invocation);
+int commShow(const Invocation &invocation);
+int commSet(const Invocation &invocation);
+int metersList(const Invocation &invocation);
+int metersImport(const Invocation &invocation);
+int metersExport(const Invocation &invocation);
+int update(const Invocation &invocation);
+int langShow(const Invocation &invocation);
+int langCheck(const Invocation &invocation);
+int imageBuild(const Invocation &invocation);
+int imageShow(const Invocation &invocation);
+int check(const Invocation &invocation);
+int ping(const Invocation &invocation);
+int telegramShow(const Invocation &invocation);
+
+// The KEYs of 'comm set KEY=VALUE', for the shell's completion.
+[[nodiscard]] const QStringList &commSettingKeys();
+
+// The Update Device dialog's connection test: Done when the device answered, Failed when it did not,
+// Usage when the address or the system refused; *message gets the dialog's result text (and the reason).
 [[nodiscard]] int pingDevice(const QString &address, QString *message);
 
 } // namespace Cli

@@ -88,11 +88,11 @@ int show(const AppPaths &paths, bool json) {
     CommSettings settings;
     QString error;
     if (!CommSettings::read(paths.parGenFile, &settings, &error))
-        return Cli::fail(error, 1);
+        return Cli::fail(error, Cli::ExitCode::Failed);
     if (!json) {
         for (const auto &[key, value] : settingsLines(settings))
             Cli::out() << key << '=' << value << '\n';
-        return 0;
+        return Cli::ExitCode::Done;
     }
     QJsonObject o;
     for (const auto &[key, value] : settingsLines(settings))
@@ -106,7 +106,7 @@ int show(const AppPaths &paths, bool json) {
     o[QStringLiteral("modeIndex")] = settings.wmbusMode;
     o[QStringLiteral("channelIndex")] = settings.radioChannel;
     Cli::out() << QJsonDocument(o).toJson(QJsonDocument::Indented);
-    return 0;
+    return Cli::ExitCode::Done;
 }
 
 // Applies one KEY=VALUE; false with the reason when the key or a list value or switch is unknown.
@@ -172,58 +172,42 @@ int set(const AppPaths &paths, const QStringList &assignments) {
     CommSettings settings; // the defaults when there is no ParGen.xml yet
     QString error;
     if (!CommSettings::read(paths.parGenFile, &settings, &error))
-        return Cli::fail(error, 1);
+        return Cli::fail(error, Cli::ExitCode::Failed);
     for (const QString &assignment : assignments) {
         if (!apply(&settings, assignment, &error))
             return Cli::fail(error);
     }
     const QList<TextId> failures = commValidationFailures(settings);
     if (!failures.isEmpty()) {
-        LanguageTable texts;
-        texts.loadDefaults();
+        const LanguageTable &texts = Cli::englishTexts();
         for (const TextId failure : failures)
             Cli::err() << "talvencfg-cli: " << texts[failure] << '\n';
         Cli::err() << "talvencfg-cli: nothing written" << Qt::endl;
-        return 1;
+        return Cli::ExitCode::Failed;
     }
     QByteArray bytes;
     if (!settings.toCheckedXml(&bytes, &error) ||
         !writeFileAtomically(paths.parGenFile, bytes, {.ownerOnly = true}, &error))
-        return Cli::fail(QStringLiteral("cannot write %1: %2").arg(paths.parGenFile, error), 1);
+        return Cli::fail(QStringLiteral("cannot write %1: %2").arg(paths.parGenFile, error),
+                         Cli::ExitCode::Failed);
     Cli::out() << "wrote " << paths.parGenFile << '\n';
-    return 0;
+    return Cli::ExitCode::Done;
 }
 
 } // namespace
 
 namespace Cli {
 
-int runComm(const QStringList &args) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Show or change a configuration's communication settings (ParGen.xml) with the checks and messages "
-        "of the Set Communication dialog. Keys: ip, mask, companion (dotted address), gateway (dotted "
-        "address, or off), port, mode, channel (a text of the dialog's list, or its index from 0), filter, "
-        "rssi, lqi, length (on or off). Settings not named keep their values; nothing is written when a "
-        "check fails."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("action"),
-                                 QStringLiteral("show CONFIG, or set CONFIG KEY=VALUE..."));
-    const QCommandLineOption jsonOption(QStringLiteral("json"),
-                                        QStringLiteral("show: print one JSON object"));
-    parser.addOption(jsonOption);
-    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
-        return exitCode;
-    const QStringList positional = parser.positionalArguments();
-    const QString action = positional.value(0);
-    const bool isShow = action == QLatin1String("show") && positional.size() == 2;
-    const bool isSet = action == QLatin1String("set") && positional.size() >= 3 && !parser.isSet(jsonOption);
-    if (!isShow && !isSet)
-        return fail(QStringLiteral("comm: say 'show CONFIG' or 'set CONFIG KEY=VALUE...'"));
-    AppPaths paths;
-    if (QString error; !resolveConfiguration(positional.at(1), &paths, &error))
-        return fail(error, 1);
-    return isShow ? show(paths, parser.isSet(jsonOption)) : set(paths, positional.mid(2));
+int commShow(const Invocation &invocation) {
+    return show(invocation.paths, invocation.isSet(Options::Json));
+}
+
+int commSet(const Invocation &invocation) {
+    return set(invocation.paths, invocation.arguments);
+}
+
+const QStringList &commSettingKeys() {
+    return Keys;
 }
 
 } // namespace Cli

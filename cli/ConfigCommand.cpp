@@ -16,14 +16,11 @@ int create(const QString &name) {
     const AppPaths &paths = Cli::appPaths();
     // The windows create PROJECTS at start-up; a data folder given with --data may not have it yet.
     if (!QDir(paths.projectsDir).exists() && !QDir().mkpath(paths.projectsDir))
-        return Cli::fail(QStringLiteral("cannot create %1").arg(paths.projectsDir), 1);
-    if (const std::optional<TextId> refusal = ConfigName::create(paths.projectsDir, name)) {
-        LanguageTable texts;
-        texts.loadDefaults();
-        return Cli::fail(texts[*refusal], 1);
-    }
+        return Cli::fail(QStringLiteral("cannot create %1").arg(paths.projectsDir), Cli::ExitCode::Failed);
+    if (const std::optional<TextId> refusal = ConfigName::create(paths.projectsDir, name))
+        return Cli::fail(Cli::englishTexts()[*refusal], Cli::ExitCode::Failed);
     Cli::out() << "created " << AppPaths::join(paths.projectsDir, name) << '\n';
-    return 0;
+    return Cli::ExitCode::Done;
 }
 
 int list(bool json) {
@@ -32,44 +29,26 @@ int list(bool json) {
     if (!json) {
         for (const QString &name : names)
             Cli::out() << name << '\n';
-        return 0;
+        return Cli::ExitCode::Done;
     }
     QJsonArray array;
     for (const QString &name : names)
         array.append(QJsonObject{{QStringLiteral("name"), name},
                                  {QStringLiteral("path"), AppPaths::join(paths.projectsDir, name)}});
     Cli::out() << QJsonDocument(array).toJson(QJsonDocument::Indented);
-    return 0;
+    return Cli::ExitCode::Done;
 }
 
 } // namespace
 
 namespace Cli {
 
-int runConfig(const QStringList &args) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Create a configuration in PROJECTS (the rules of New Configuration) or list them "
-                       "(the order of Open Configuration)."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("new NAME, or list"));
-    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("list: print a JSON array"));
-    parser.addOption(jsonOption);
-    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
-        return exitCode;
-    const QStringList positional = parser.positionalArguments();
-    const QString action = positional.value(0);
-    if (action == QLatin1String("new")) {
-        if (positional.size() != 2 || parser.isSet(jsonOption))
-            return fail(QStringLiteral("config: say 'new NAME'"));
-        return create(positional.at(1));
-    }
-    if (action == QLatin1String("list")) {
-        if (positional.size() != 1)
-            return fail(QStringLiteral("config list takes no arguments"));
-        return list(parser.isSet(jsonOption));
-    }
-    return fail(QStringLiteral("config: say 'new NAME' or 'list'"));
+int configNew(const Invocation &invocation) {
+    return create(invocation.arguments.at(0));
+}
+
+int configList(const Invocation &invocation) {
+    return list(invocation.isSet(Options::Json));
 }
 
 } // namespace Cli

@@ -7,7 +7,6 @@
 #include "image/DeviceImageBatch.h"
 #include "image/ImageLayout.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,18 +151,18 @@ int build(const QString &config, const QString &outputFile) {
     AppPaths paths;
     QString error;
     if (!Cli::resolveConfiguration(config, &paths, &error))
-        return Cli::fail(QStringLiteral("image build: %1").arg(error), 1);
+        return Cli::fail(QStringLiteral("image build: %1").arg(error), Cli::ExitCode::Failed);
     QByteArray image;
     if (!buildDeviceImage(paths, &image, &error))
-        return Cli::fail(QStringLiteral("%1: %2").arg(config, error), 1);
+        return Cli::fail(QStringLiteral("%1: %2").arg(config, error), Cli::ExitCode::Failed);
     const QString target = outputFile.isEmpty() ? paths.bankBinFile() : outputFile;
     const bool saved = outputFile.isEmpty() ? saveDeviceImage(paths, image, &error)
                                             : saveDeviceImage(outputFile, image, false, &error);
     if (!saved)
         return Cli::fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(target), error),
-                         1);
+                         Cli::ExitCode::Failed);
     Cli::out() << "wrote " << QDir::toNativeSeparators(target) << Qt::endl;
-    return 0;
+    return Cli::ExitCode::Done;
 }
 
 // Several configurations: each is built whatever became of the ones before (on every core, the
@@ -213,7 +212,7 @@ int buildSeveral(const QStringList &configs) {
     }
     const QList<AtomicFileBatch::Result> written = batch.commit();
     qsizetype nextResult = 0;
-    int result = 0;
+    int result = Cli::ExitCode::Done;
     for (const Outcome &outcome : outcomes) {
         QString failure = outcome.failure;
         if (outcome.added) {
@@ -225,8 +224,7 @@ int buildSeveral(const QStringList &configs) {
         if (failure.isEmpty()) {
             Cli::out() << "wrote " << QDir::toNativeSeparators(outcome.paths.bankBinFile()) << '\n';
         } else {
-            Cli::fail(failure, 1);
-            result = 1;
+            result = Cli::fail(failure, Cli::ExitCode::Failed);
         }
     }
     Cli::out().flush();
@@ -236,61 +234,35 @@ int buildSeveral(const QStringList &configs) {
 int show(const QString &path, bool json, bool showKeys) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()), 1);
+        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()),
+                         Cli::ExitCode::Failed);
     // A device image is 3072 bytes; a wrong size is shown, but a device or a huge file is not read.
     constexpr qint64 Limit = 64 * 1024;
     if (file.isSequential() || file.size() > Limit)
-        return Cli::fail(QStringLiteral("%1 is not a file of at most %2 bytes").arg(path).arg(Limit), 1);
+        return Cli::fail(QStringLiteral("%1 is not a file of at most %2 bytes").arg(path).arg(Limit),
+                         Cli::ExitCode::Failed);
     const DecodedImage decoded = DecodedImage::decode(file.read(Limit));
     if (json)
         printJson(path, decoded, showKeys);
     else
         printText(path, decoded, showKeys);
-    return decoded.checksumOk() ? 0 : 1;
+    return decoded.checksumOk() ? Cli::ExitCode::Done : Cli::ExitCode::Failed;
 }
 
 } // namespace
 
 namespace Cli {
 
-int runImage(const QStringList &args) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Build a device image (bank.bin) or decode one."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("build or show"));
-    parser.addPositionalArgument(QStringLiteral("path"),
-                                 QStringLiteral("build: CONFIG... (one line for each); show: FILE"));
-    const QCommandLineOption outputOption(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("build: write the image to FILE instead of CONFIG/bin/bank.bin"),
-        QStringLiteral("FILE"));
-    const QCommandLineOption jsonOption(QStringLiteral("json"),
-                                        QStringLiteral("show: print one JSON object"));
-    const QCommandLineOption keysOption(QStringLiteral("show-keys"),
-                                        QStringLiteral("show: print the meter key bytes"));
-    parser.addOptions({outputOption, jsonOption, keysOption});
-    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
-        return exitCode;
-    const QStringList positional = parser.positionalArguments();
-    const QString action = positional.value(0);
-    if (action == QLatin1String("build") && positional.size() >= 2) {
-        if (parser.isSet(jsonOption) || parser.isSet(keysOption))
-            return fail(QStringLiteral("image build: --json and --show-keys belong to 'image show'"));
-        if (parser.isSet(outputOption) && positional.size() > 2)
-            return fail(QStringLiteral("image build: -o takes one configuration"));
-        // One configuration waits for its own file only; a batch waits for the disk once.
-        if (positional.size() == 2)
-            return build(positional.at(1), parser.value(outputOption));
-        return buildSeveral(positional.mid(1));
-    }
-    if (positional.size() != 2)
-        return fail(QStringLiteral("image: say 'build CONFIG...' or 'show FILE'"));
-    if (action == QLatin1String("show")) {
-        if (parser.isSet(outputOption))
-            return fail(QStringLiteral("image show: -o belongs to 'image build'"));
-        return show(positional.at(1), parser.isSet(jsonOption), parser.isSet(keysOption));
-    }
-    return fail(QStringLiteral("image: unknown action '%1'; say 'build' or 'show'").arg(action));
+int imageBuild(const Invocation &invocation) {
+    // One configuration waits for its own file only; a batch waits for the disk once.
+    if (invocation.arguments.size() == 1)
+        return build(invocation.arguments.constFirst(), invocation.value(Options::Output));
+    return buildSeveral(invocation.arguments);
+}
+
+int imageShow(const Invocation &invocation) {
+    return show(invocation.arguments.constFirst(), invocation.isSet(Options::Json),
+                invocation.isSet(Options::ShowKeys));
 }
 
 } // namespace Cli

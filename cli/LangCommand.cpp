@@ -1,7 +1,6 @@
 #include "cli/CliCommand.h"
 #include "common/LanguageTable.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,23 +13,25 @@ int show(const QStringList &files, bool json) {
     if (!files.isEmpty()) {
         QString error;
         if (!table.readLanguageFile(files.first(), &error))
-            return Cli::fail(QStringLiteral("cannot read %1: %2").arg(files.first(), error), 1);
+            return Cli::fail(QStringLiteral("cannot read %1: %2").arg(files.first(), error),
+                             Cli::ExitCode::Failed);
     }
     if (json) {
         Cli::out()
             << QJsonDocument(QJsonArray::fromStringList(table.entries())).toJson(QJsonDocument::Compact)
             << '\n';
-        return 0;
+        return Cli::ExitCode::Done;
     }
     for (int i = 0; i < table.size(); ++i)
         Cli::out() << i << "\t\"" << table.entries().at(i) << "\"\n";
-    return 0;
+    return Cli::ExitCode::Done;
 }
 
-int check(const QString &path) {
+int checkFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()), 1);
+        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()),
+                         Cli::ExitCode::Failed);
     const QStringList lines = LanguageTable::splitLines(LanguageTable::decode(file.readAll()));
     int set = 0;
     int ignored = 0;
@@ -48,40 +49,19 @@ int check(const QString &path) {
     const auto distinct = std::count(seen.cbegin(), seen.cend(), true);
     Cli::out() << set << " entry lines (" << distinct << " of " << LanguageTable::DefaultCount
                << " entries set), " << ignored << " lines ignored\n";
-    return 0;
+    return Cli::ExitCode::Done;
 }
 
 } // namespace
 
 namespace Cli {
 
-int runLang(const QStringList &args) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Show the language table or check a .lng file."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("show or check"));
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a .lng file"),
-                                 QStringLiteral("[FILE]"));
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"), QStringLiteral("show: print one JSON array of the %1 texts").arg(TextCount));
-    parser.addOption(jsonOption);
-    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
-        return exitCode;
-    QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty())
-        return fail(QStringLiteral("lang: say 'show' or 'check'"));
-    const QString action = positional.takeFirst();
-    if (action == QLatin1String("show")) {
-        if (positional.size() > 1)
-            return fail(QStringLiteral("lang show: at most one FILE"));
-        return show(positional, parser.isSet(jsonOption));
-    }
-    if (action == QLatin1String("check")) {
-        if (positional.size() != 1)
-            return fail(QStringLiteral("lang check: give exactly one FILE"));
-        return check(positional.first());
-    }
-    return fail(QStringLiteral("lang: unknown action '%1'").arg(action));
+int langShow(const Invocation &invocation) {
+    return show(invocation.arguments, invocation.isSet(Options::Json));
+}
+
+int langCheck(const Invocation &invocation) {
+    return checkFile(invocation.arguments.first());
 }
 
 } // namespace Cli

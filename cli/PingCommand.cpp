@@ -10,28 +10,15 @@
 
 namespace Cli {
 
-int runPing(const QStringList &args) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Test the connection to a device as the Update Device dialog does: echoes until two "
-                       "are answered or 10 s have passed. Exit code 0 found, 1 not found, 2 error."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("the device's IPv4 address"));
-    int exitCode = 0;
-    if (!parseArguments(parser, args, &exitCode))
-        return exitCode;
-    if (parser.positionalArguments().size() != 1)
-        return fail(QStringLiteral("ping takes one ADDRESS"));
-
+int ping(const Invocation &invocation) {
     QString message;
-    const int result = pingDevice(parser.positionalArguments().constFirst(), &message);
+    const int result = pingDevice(invocation.arguments.constFirst(), &message);
     out() << message << '\n';
     return result;
 }
 
 int pingDevice(const QString &text, QString *message) {
-    LanguageTable texts; // the English texts of the dialog's result label
-    texts.loadDefaults();
+    const LanguageTable &texts = englishTexts(); // the dialog's result label
     QString address;
     QString reason;
     PingOutcome outcome = PingOutcome::Failed;
@@ -51,15 +38,15 @@ int pingDevice(const QString &text, QString *message) {
     switch (outcome) {
     case PingOutcome::Found:
         *message = texts[TextId::UpdateDeviceFound];
-        return 0;
+        return ExitCode::Done;
     case PingOutcome::NotFound:
         *message = texts[TextId::UpdateDeviceNotFound];
-        return 1;
+        return ExitCode::Failed;
     case PingOutcome::Failed:
         break;
     }
     *message = texts[TextId::UpdateCheckAddress] + QLatin1Char('\n') + reason;
-    return 2;
+    return ExitCode::Usage;
 }
 
 } // namespace Cli

@@ -3,7 +3,6 @@
 #include "meters/MeterIdentity.h"
 #include "meters/Telegram.h"
 
-#include <QCommandLineParser>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -54,38 +53,18 @@ void printJson(const Telegram &t, KeyVerdict verdict) {
 
 namespace Cli {
 
-int runTelegram(const QStringList &args) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Decode wM-Bus telegrams (hex, from the length byte on; block CRCs of format A are checked and "
-        "removed) and tell whether a key opens them. Exit 0 when decoded and the key is correct, not "
-        "needed or not given, 1 when the key is wrong, 2 for input that is not a telegram."));
-    const QCommandLineOption keyOption(
-        QStringLiteral("key"), QStringLiteral("the meter's key, 32 hex digits"), QStringLiteral("KEY"));
-    const QCommandLineOption jsonOption(QStringLiteral("json"),
-                                        QStringLiteral("one JSON object per telegram, one per line"));
-    parser.addOption(keyOption);
-    parser.addOption(jsonOption);
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("show"), QStringLiteral("the action: show"));
-    parser.addPositionalArgument(QStringLiteral("TELEGRAM"),
-                                 QStringLiteral("the telegram as hex, or - to read one telegram per line "
-                                                "from standard input"));
-    if (int exitCode = 0; !parseArguments(parser, args, &exitCode))
-        return exitCode;
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2 || positional.first() != QLatin1String("show"))
-        return fail(QStringLiteral("telegram: use 'telegram show TELEGRAM [--key KEY] [--json]'"));
+int telegramShow(const Invocation &invocation) {
+    const QStringList &positional = invocation.arguments;
     std::optional<AesKey> key;
-    if (parser.isSet(keyOption)) {
-        key = AccessClipboard::parseKeyText(parser.value(keyOption));
+    if (invocation.isSet(Options::Key)) {
+        key = AccessClipboard::parseKeyText(invocation.value(Options::Key));
         if (!key)
             return fail(QStringLiteral("telegram: the key is not 32 hexadecimal digits"));
     }
 
     // Each input line with its number (0 for the argument itself).
     QList<QPair<int, QString>> inputs;
-    if (positional.at(1) == QLatin1String("-")) {
+    if (positional.at(0) == QLatin1String("-")) {
         QTextStream in(stdin);
         int number = 0;
         QString line;
@@ -98,10 +77,10 @@ int runTelegram(const QStringList &args) {
         if (inputs.isEmpty())
             return fail(QStringLiteral("telegram: no telegram on standard input"));
     } else {
-        inputs.append({0, positional.at(1)});
+        inputs.append({0, positional.at(0)});
     }
 
-    int result = 0;
+    int result = ExitCode::Done;
     bool first = true;
     for (const auto &[number, text] : inputs) {
         Telegram telegram;
@@ -111,7 +90,7 @@ int runTelegram(const QStringList &args) {
             err() << "talvencfg-cli: telegram: "
                   << (number ? QStringLiteral("line %1: ").arg(number) : QString())
                   << "not a telegram: " << error << Qt::endl;
-            result = 2;
+            result = ExitCode::Usage;
             continue;
         }
         // AES (a module loaded now) is needed only when a key is tried on an encrypted telegram.
@@ -121,9 +100,9 @@ int runTelegram(const QStringList &args) {
             return fail(QStringLiteral("telegram: %1").arg(error));
         }
         const KeyVerdict verdict = telegramKeyVerdict(telegram, key);
-        if (verdict == KeyVerdict::Wrong && result == 0)
-            result = 1;
-        if (parser.isSet(jsonOption)) {
+        if (verdict == KeyVerdict::Wrong && result == ExitCode::Done)
+            result = ExitCode::Failed;
+        if (invocation.isSet(Options::Json)) {
             printJson(telegram, verdict);
         } else {
             if (!first)

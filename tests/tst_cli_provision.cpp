@@ -373,7 +373,12 @@ void TestCliProvision::usage_data() {
     // clang-format off
     QTest::newRow("config alone") << QStringList{"config"} << 2 << "config: say 'new NAME' or 'list'";
     QTest::newRow("comm set without a setting") << QStringList{"comm", "set", "P"} << 2 << "comm: say";
-    QTest::newRow("meters list with an import option") << QStringList{"meters", "list", "P", "--append"} << 2 << "meters: say";
+    QTest::newRow("meters list with an import option") << QStringList{"meters", "list", "P", "--append"} << 2 << "meters list: --append belongs to 'meters import'";
+    QTest::newRow("option of two other actions") << QStringList{"meters", "import", "P", "f.csv", "--show-keys"} << 2 << "meters import: --show-keys belongs to 'meters list' or 'meters export'";
+    QTest::newRow("short option of another action") << QStringList{"image", "show", "f.bin", "-o", "x"} << 2 << "image show: -o belongs to 'image build'";
+    QTest::newRow("config new with --json") << QStringList{"config", "new", "Q", "--json"} << 2 << "config new: --json belongs to 'config list'";
+    QTest::newRow("lang check with --json") << QStringList{"lang", "check", "f.lng", "--json"} << 2 << "lang check: --json belongs to 'lang show'";
+    QTest::newRow("both import modes") << QStringList{"meters", "import", "P", "f.csv", "--replace", "--append"} << 2 << "meters: say";
     QTest::newRow("--data without its folder") << QStringList{"config", "list", "--data"} << 2 << "--data needs a folder";
     QTest::newRow("no such configuration") << QStringList{"comm", "show", "Q"} << 1 << "Q is neither a configuration in";
     QTest::newRow("unknown option") << QStringList{"meters", "export", "P", "--keys"} << 2 << "Unknown option 'keys'";

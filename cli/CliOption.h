@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// An option of talvencfg-cli's commands: its names ("o" and "output") and, when it takes a value,
+// the value's name. Each is defined once here; the commands that accept it list it in the table.
+struct CliOption {
+    QStringList names;
+    QString valueName;
+
+    [[nodiscard]] QString name() const { return names.constLast(); }
+    // "--json", "-o": as a person types it.
+    [[nodiscard]] static QString typed(const QString &name) {
+        return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    }
+};
+
+namespace Cli::Options {
+
+inline const CliOption Json{{QStringLiteral("json")}, {}};
+inline const CliOption ShowKeys{{QStringLiteral("show-keys")}, {}};
+inline const CliOption Output{{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("FILE")};
+inline const CliOption Replace{{QStringLiteral("replace")}, {}};
+inline const CliOption Append{{QStringLiteral("append")}, {}};
+inline const CliOption Strict{{QStringLiteral("strict")}, {}};
+inline const CliOption Telegrams{{QStringLiteral("telegrams")}, QStringLiteral("FILE")};
+inline const CliOption Key{{QStringLiteral("key")}, QStringLiteral("KEY")};
+inline const CliOption Address{{QStringLiteral("address")}, QStringLiteral("A")};
+inline const CliOption FwWrite{{QStringLiteral("fw-write")}, {}};
+inline const CliOption FwRead{{QStringLiteral("fw-read")}, {}};
+inline const CliOption CfgWrite{{QStringLiteral("cfg-write")}, {}};
+inline const CliOption CfgRead{{QStringLiteral("cfg-read")}, {}};
+inline const CliOption NoPing{{QStringLiteral("no-ping")}, {}};
+
+} // namespace Cli::Options

@@ -1,0 +1,348 @@
+// The commands of talvencfg-cli: the one place that says which words, arguments and options each
+// has. The runner, the usage text, the manual page and the shell completion are made from it.
+#include "cli/CommandTable.h"
+
+#include "cli/CliCommand.h"
+#include "common/TextId.h"
+#include "update/ValidIP.h"
+
+namespace {
+
+using namespace Cli::Options;
+using Kind = ArgumentKind;
+
+const QString ImageSay = QStringLiteral("image: say 'build CONFIG...' or 'show FILE'");
+const QString CommSay = QStringLiteral("comm: say 'show CONFIG' or 'set CONFIG KEY=VALUE...'");
+const QString MetersSay =
+    QStringLiteral("meters: say 'list CONFIG [--json] [--show-keys]', 'import CONFIG FILE "
+                   "[--replace | --append]' or 'export CONFIG [-o FILE] [--show-keys]'");
+const QString TelegramSay = QStringLiteral("telegram: use 'telegram show TELEGRAM [--key KEY] [--json]'");
+const QString UpdateSay = QStringLiteral("update: say 'CONFIG --address A'");
+
+std::optional<QString> checkImageBuild(const QCommandLineParser &parser) {
+    if (parser.isSet(Output.name()) && parser.positionalArguments().size() > 2)
+        return QStringLiteral("image build: -o takes one configuration");
+    return std::nullopt;
+}
+
+std::optional<QString> checkMetersImport(const QCommandLineParser &parser) {
+    if (parser.isSet(Replace.name()) && parser.isSet(Append.name()))
+        return MetersSay;
+    return std::nullopt;
+}
+
+std::optional<QString> checkUpdate(const QCommandLineParser &parser) {
+    if (!parser.isSet(Address.name()))
+        return UpdateSay;
+    QString address;
+    QString error;
+    if (!deviceAddress(parser.value(Address.name()), &address, &error))
+        return QStringLiteral("update: --address %1: %2").arg(parser.value(Address.name()), error);
+    return std::nullopt;
+}
+
+QList<LeafCommand> makeLeaves() {
+    return {
+        {.words = {QStringLiteral("config"), QStringLiteral("new")},
+         .forms = {{QStringLiteral("NAME"),
+                    QStringLiteral("create a configuration, as New Configuration does")}},
+         .arguments = {Kind::Text},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = QStringLiteral("config: say 'new NAME'"),
+         .handler = Cli::configNew},
+        {.words = {QStringLiteral("config"), QStringLiteral("list")},
+         .forms = {{QStringLiteral("[--json]"),
+                    QStringLiteral("list the configurations, as Open Configuration does")}},
+         .options = {&Json},
+         .wrongUse = QStringLiteral("config list takes no arguments"),
+         .handler = Cli::configList},
+        {.words = {QStringLiteral("comm"), QStringLiteral("show")},
+         .forms = {{QStringLiteral("CONFIG [--json]"),
+                    QStringLiteral("print the communication settings as KEY=VALUE lines")}},
+         .options = {&Json},
+         .arguments = {Kind::Config},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = CommSay,
+         .takesConfig = true,
+         .handler = Cli::commShow},
+        {.words = {QStringLiteral("comm"), QStringLiteral("set")},
+         .forms = {{QStringLiteral("CONFIG KEY=VALUE..."),
+                    QStringLiteral("change communication settings (ip, mask, gateway, port,\n"
+                                   "companion, mode, channel, filter, rssi, lqi, length)")}},
+         .arguments = {Kind::Config, Kind::Setting},
+         .minArguments = 2,
+         .maxArguments = -1,
+         .wrongUse = CommSay,
+         .takesConfig = true,
+         .handler = Cli::commSet},
+        {.words = {QStringLiteral("meters"), QStringLiteral("list")},
+         .forms = {{QStringLiteral("CONFIG [--json] [--show-keys]"),
+                    QStringLiteral("print the wM-Bus access list")}},
+         .options = {&Json, &ShowKeys},
+         .arguments = {Kind::Config},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = MetersSay,
+         .takesConfig = true,
+         .handler = Cli::metersList},
+        {.words = {QStringLiteral("meters"), QStringLiteral("import")},
+         .forms = {{QStringLiteral("CONFIG FILE [--replace | --append]"),
+                    QStringLiteral("take meters from a CSV file")}},
+         .options = {&Replace, &Append},
+         .arguments = {Kind::Config, Kind::File},
+         .minArguments = 2,
+         .maxArguments = 2,
+         .wrongUse = MetersSay,
+         .takesConfig = true,
+         .check = checkMetersImport,
+         .handler = Cli::metersImport},
+        {.words = {QStringLiteral("meters"), QStringLiteral("export")},
+         .forms = {{QStringLiteral("CONFIG [-o FILE] [--show-keys]"),
+                    QStringLiteral("write the access list as a CSV file")}},
+         .options = {&Output, &ShowKeys},
+         .arguments = {Kind::Config},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = MetersSay,
+         .takesConfig = true,
+         .handler = Cli::metersExport},
+        {.words = {QStringLiteral("update")},
+         .forms = {{QStringLiteral("CONFIG --address A [--fw-write] [--fw-read] [--cfg-write] [--cfg-read] "
+                                   "[--no-ping]"),
+                    QStringLiteral("build bank.bin, ping the device and run the updater")}},
+         .options = {&Address, &FwWrite, &FwRead, &CfgWrite, &CfgRead, &NoPing},
+         .arguments = {Kind::Config},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = UpdateSay,
+         .takesConfig = true,
+         .check = checkUpdate,
+         .handler = Cli::update},
+        {.words = {QStringLiteral("lang"), QStringLiteral("show")},
+         .forms = {{QStringLiteral("[FILE] [--json]"),
+                    QStringLiteral("print the language table: the built-in English texts,\n"
+                                   "overlaid with FILE (a .lng file) when given")}},
+         .options = {&Json},
+         .arguments = {Kind::LanguageFile},
+         .maxArguments = 1,
+         .wrongUse = QStringLiteral("lang show: at most one FILE"),
+         .handler = Cli::langShow},
+        {.words = {QStringLiteral("lang"), QStringLiteral("check")},
+         .forms = {{QStringLiteral("FILE"),
+                    QStringLiteral("tell, line by line, what a .lng file sets and what it ignores")}},
+         .arguments = {Kind::LanguageFile},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = QStringLiteral("lang check: give exactly one FILE"),
+         .handler = Cli::langCheck},
+        {.words = {QStringLiteral("image"), QStringLiteral("build")},
+         .forms = {{QStringLiteral("CONFIG... [-o FILE]"),
+                    QStringLiteral("build the device image bank.bin of each configuration")}},
+         .options = {&Output},
+         .arguments = {Kind::Config},
+         .minArguments = 1,
+         .maxArguments = -1,
+         .wrongUse = ImageSay,
+         .check = checkImageBuild,
+         .handler = Cli::imageBuild},
+        {.words = {QStringLiteral("image"), QStringLiteral("show")},
+         .forms = {{QStringLiteral("FILE [--json] [--show-keys]"),
+                    QStringLiteral("decode a bank.bin for a person")}},
+         .options = {&Json, &ShowKeys},
+         .arguments = {Kind::File},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = ImageSay,
+         .handler = Cli::imageShow},
+        {.words = {QStringLiteral("check")},
+         .forms = {{QStringLiteral("CONFIG [--strict]"),
+                    QStringLiteral("validate a configuration's files as the dialogs do; warn of traps")},
+                   {QStringLiteral("CONFIG --telegrams FILE [--json]"),
+                    QStringLiteral("hold the list's meters against captured telegrams: heard or\n"
+                                   "not, and whether each key opens them; exit 1 wrong or missing")}},
+         .options = {&Strict, &Telegrams, &Json},
+         .arguments = {Kind::Config},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = QStringLiteral("check: give one CONFIG"),
+         .takesConfig = true,
+         .configError = QStringLiteral("check: %1"),
+         .handler = Cli::check},
+        {.words = {QStringLiteral("ping")},
+         .forms = {{QStringLiteral("ADDRESS"),
+                    QStringLiteral("test the connection to a device as the Update Device dialog\n"
+                                   "does; exit 0 found, 1 not found, 2 error")}},
+         .arguments = {Kind::Text},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = QStringLiteral("ping takes one ADDRESS"),
+         .handler = Cli::ping},
+        {.words = {QStringLiteral("telegram"), QStringLiteral("show")},
+         .forms = {{QStringLiteral("TELEGRAM [--key KEY] [--json]"),
+                    QStringLiteral("decode a wM-Bus telegram (hex, or - for lines on standard\n"
+                                   "input) and tell whether KEY opens it; exit 1 wrong key")}},
+         .options = {&Key, &Json},
+         .arguments = {Kind::Text},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = TelegramSay,
+         .handler = Cli::telegramShow},
+    };
+}
+
+// The help of each first word, as `talvencfg-cli WORD --help` prints it.
+QList<CommandGroup> makeGroups() {
+    const OptionHelp help; // where the parser's own -h, --help goes
+    return {
+        {.word = QStringLiteral("config"),
+         .description =
+             QStringLiteral("Create a configuration in PROJECTS (the rules of New Configuration) or "
+                            "list them (the order of Open Configuration)."),
+         .options = {help, {&Json, QStringLiteral("list: print a JSON array")}},
+         .arguments = {{QStringLiteral("action"), QStringLiteral("new NAME, or list"), {}}},
+         .noAction = QStringLiteral("config: say 'new NAME' or 'list'")},
+        {.word = QStringLiteral("comm"),
+         .description = QStringLiteral(
+             "Show or change a configuration's communication settings (ParGen.xml) with the checks and "
+             "messages of the Set Communication dialog. Keys: ip, mask, companion (dotted address), gateway "
+             "(dotted address, or off), port, mode, channel (a text of the dialog's list, or its index from "
+             "0), filter, rssi, lqi, length (on or off). Settings not named keep their values; nothing is "
+             "written when a check fails."),
+         .options = {help, {&Json, QStringLiteral("show: print one JSON object")}},
+         .arguments = {{QStringLiteral("action"),
+                        QStringLiteral("show CONFIG, or set CONFIG KEY=VALUE..."),
+                        {}}},
+         .noAction = CommSay},
+        {.word = QStringLiteral("meters"),
+         .description = QStringLiteral(
+             "List a configuration's wM-Bus access list, import meters from a CSV file or export them to "
+             "one. The CSV file has a header row naming the columns Enable, ManufacturerID, Address, "
+             "Version, DeviceType, Key, KeyEnable, Mnemonic in any order (the first four are needed); comma "
+             "or semicolon separated; UTF-8 or Windows-1252. ManufacturerID may be three letters, Key 32 "
+             "hexadecimal digits. Import checks every row as the wM-Bus Access dialog does and writes "
+             "nothing when one fails."),
+         .options = {help,
+                     {&Json, QStringLiteral("list: print a JSON array")},
+                     {&ShowKeys, QStringLiteral("list, export: include the meter keys")},
+                     {&Replace, QStringLiteral("import: the file's meters replace the list")},
+                     {&Append, QStringLiteral("import: the file's meters follow the list's")},
+                     {&Output, QStringLiteral("export: write FILE instead of standard output")}},
+         .arguments = {{QStringLiteral("action"),
+                        QStringLiteral("list CONFIG, import CONFIG FILE, or export CONFIG"),
+                        {}}},
+         .noAction = MetersSay},
+        {.word = QStringLiteral("update"),
+         .description = QStringLiteral(
+             "Build and save the configuration's bin/bank.bin as Update Device does, test the connection "
+             "(unless --no-ping), then run the updater beside this program with the dialog's arguments, "
+             "its output passed through. Without an option of the four, all four are done, as the "
+             "dialog's boxes start. Exit code: the updater's, or 1 when bank.bin cannot be built, 3 when "
+             "the ping fails, 4 when the updater has not ended within 150 s (it is stopped)."),
+         .options = {help,
+                     {&Address, QStringLiteral("the device's IPv4 address")},
+                     {&FwWrite, QStringLiteral("write the firmware")},
+                     {&FwRead, QStringLiteral("read the firmware back")},
+                     {&CfgWrite, QStringLiteral("write bank.bin")},
+                     {&CfgRead, QStringLiteral("read bank.bin back")},
+                     {&NoPing, QStringLiteral("skip the connection test")}},
+         .arguments = {{QStringLiteral("CONFIG"), QStringLiteral("the configuration"), {}}},
+         .noAction = UpdateSay},
+        {.word = QStringLiteral("lang"),
+         .description = QStringLiteral("Show the language table or check a .lng file."),
+         .options = {help,
+                     {&Json, QStringLiteral("show: print one JSON array of the %1 texts").arg(TextCount)}},
+         .arguments = {{QStringLiteral("action"), QStringLiteral("show or check"), {}},
+                       {QStringLiteral("file"), QStringLiteral("a .lng file"), QStringLiteral("[FILE]")}},
+         .noAction = QStringLiteral("lang: say 'show' or 'check'"),
+         .unknownAction = QStringLiteral("lang: unknown action '%1'")},
+        {.word = QStringLiteral("image"),
+         .description = QStringLiteral("Build a device image (bank.bin) or decode one."),
+         .options = {help,
+                     {&Output,
+                      QStringLiteral("build: write the image to FILE instead of CONFIG/bin/bank.bin")},
+                     {&Json, QStringLiteral("show: print one JSON object")},
+                     {&ShowKeys, QStringLiteral("show: print the meter key bytes")}},
+         .arguments = {{QStringLiteral("action"), QStringLiteral("build or show"), {}},
+                       {QStringLiteral("path"),
+                        QStringLiteral("build: CONFIG... (one line for each); show: FILE"),
+                        {}}},
+         .noAction = ImageSay,
+         .unknownAction = QStringLiteral("image: unknown action '%1'; say 'build' or 'show'"),
+         .unknownActionWords = 2},
+        {.word = QStringLiteral("check"),
+         .description =
+             QStringLiteral("Check a configuration's ParGen.xml and wMBus_Access.xml as the dialogs "
+                            "do; prints every failure, then every warning; exit 1 when there is a "
+                            "failure."),
+         .options = {{&Strict, QStringLiteral("exit 1 on a warning as well")},
+                     {&Telegrams,
+                      QStringLiteral("instead, hold the enabled rows against the telegrams in FILE "
+                                     "(hex, one per line; # starts a comment line): heard or not, "
+                                     "and whether each key opens its meter's telegrams; exit 1 "
+                                     "when a key is wrong or missing")},
+                     {&Json, QStringLiteral("with --telegrams: one JSON object")},
+                     help},
+         .arguments = {{QStringLiteral("CONFIG"),
+                        QStringLiteral("a configuration in PROJECTS, or a configuration folder"),
+                        {}}},
+         .noAction = QStringLiteral("check: give one CONFIG")},
+        {.word = QStringLiteral("ping"),
+         .description =
+             QStringLiteral("Test the connection to a device as the Update Device dialog does: "
+                            "echoes until two are answered or 10 s have passed. Exit code 0 found, "
+                            "1 not found, 2 error."),
+         .options = {help},
+         .arguments = {{QStringLiteral("ADDRESS"), QStringLiteral("the device's IPv4 address"), {}}},
+         .noAction = QStringLiteral("ping takes one ADDRESS")},
+        {.word = QStringLiteral("telegram"),
+         .description = QStringLiteral(
+             "Decode wM-Bus telegrams (hex, from the length byte on; block CRCs of format A are checked and "
+             "removed) and tell whether a key opens them. Exit 0 when decoded and the key is correct, not "
+             "needed or not given, 1 when the key is wrong, 2 for input that is not a telegram."),
+         .options = {{&Key, QStringLiteral("the meter's key, 32 hex digits")},
+                     {&Json, QStringLiteral("one JSON object per telegram, one per line")},
+                     help},
+         .arguments = {{QStringLiteral("show"), QStringLiteral("the action: show"), {}},
+                       {QStringLiteral("TELEGRAM"),
+                        QStringLiteral(
+                            "the telegram as hex, or - to read one telegram per line from standard "
+                            "input"),
+                        {}}},
+         .noAction = TelegramSay},
+    };
+}
+
+} // namespace
+
+namespace Cli {
+
+const QList<LeafCommand> &leafCommands() {
+    static const QList<LeafCommand> leaves = makeLeaves();
+    return leaves;
+}
+
+const QList<CommandGroup> &commandGroups() {
+    static const QList<CommandGroup> groups = makeGroups();
+    return groups;
+}
+
+QList<const LeafCommand *> leavesOf(const QString &word) {
+    QList<const LeafCommand *> leaves;
+    for (const LeafCommand &leaf : leafCommands()) {
+        if (leaf.words.constFirst() == word)
+            leaves.append(&leaf);
+    }
+    return leaves;
+}
+
+const CommandGroup *group(const QString &word) {
+    for (const CommandGroup &g : commandGroups()) {
+        if (g.word == word)
+            return &g;
+    }
+    return nullptr;
+}
+
+} // namespace Cli

@@ -1,0 +1,101 @@
+#include "tests/support/TestUtil.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+// The manual page and the bash completion that are shipped are the ones talvencfg-cli makes from
+// its command table, and the completion offers what each command takes.
+class TestCliDocs : public QObject {
+    Q_OBJECT
+private slots:
+    void shippedFilesAreGenerated_data();
+    void shippedFilesAreGenerated();
+    void manPageListsEveryUsageLine();
+    void completion_data();
+    void completion();
+};
+
+void TestCliDocs::shippedFilesAreGenerated_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("manual page") << "--help-man"
+                                 << "packaging/talvencfg-cli.1";
+    QTest::newRow("bash completion") << "--help-bash-completion"
+                                     << "packaging/talvencfg-cli.bash";
+}
+
+void TestCliDocs::shippedFilesAreGenerated() {
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+    const TestUtil::RunResult made = TestUtil::runCli({option});
+    QCOMPARE(made.exitCode, 0);
+    QVERIFY(made.err.isEmpty());
+    const QByteArray shipped = TestUtil::readFile(QStringLiteral(TALVEN_SOURCE_DIR "/") + file);
+    // On a difference: talvencfg-cli OPTION > FILE, and look at the change.
+    QCOMPARE(QString::fromUtf8(made.out), QString::fromUtf8(shipped));
+}
+
+// Every command line of --help, with its words bold, is an entry of the manual page.
+void TestCliDocs::manPageListsEveryUsageLine() {
+    const QString usage = QString::fromUtf8(TestUtil::runCli({QStringLiteral("--help")}).out);
+    const QString man = QString::fromUtf8(TestUtil::runCli({QStringLiteral("--help-man")}).out);
+    const QString commands =
+        usage.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    int entries = 0;
+    for (const QString &line : commands.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("  ")) || line.startsWith(QLatin1String("   ")))
+            continue;
+        const QString words = line.trimmed().section(QRegularExpression(QStringLiteral(" [A-Z\\[]")), 0, 0);
+        QVERIFY2(man.contains(QStringLiteral(".TP\n\\fB%1\\fR").arg(words)), qPrintable(words));
+        ++entries;
+    }
+    QCOMPARE(man.count(QStringLiteral(".TP\n\\fB")), entries);
+}
+
+void TestCliDocs::completion_data() {
+    QTest::addColumn<QString>("line"); // what is typed after "talvencfg-cli "
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("notOffered");
+    QTest::newRow("commands") << "" << QStringList{"config", "meters", "telegram", "--data"}
+                              << QStringList{"show"};
+    QTest::newRow("actions") << "image " << QStringList{"build", "show"} << QStringList{"--json"};
+    QTest::newRow("after --data") << "--data /tmp meters " << QStringList{"list", "import", "export"}
+                                  << QStringList{};
+    QTest::newRow("options of the action")
+        << "meters list P --" << QStringList{"--json", "--show-keys"} << QStringList{"--append", "--output"};
+    QTest::newRow("options without an action")
+        << "update P --" << QStringList{"--address", "--no-ping"} << QStringList{"--json"};
+    QTest::newRow("settings after CONFIG")
+        << "comm set P m" << QStringList{"mask=", "mode="} << QStringList{};
+    QTest::newRow("settings repeat") << "comm set P ip=1.2.3.4 p" << QStringList{"port="} << QStringList{};
+    QTest::newRow("no value offered for a key")
+        << "telegram show --key " << QStringList{} << QStringList{"--json", "show"};
+}
+
+// Runs the generated completion in bash on the typed line and holds its offers to the table.
+void TestCliDocs::completion() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, notOffered);
+    const QByteArray script = TestUtil::runCli({QStringLiteral("--help-bash-completion")}).out +
+                              "COMP_WORDS=(talvencfg-cli $LINE)\n"
+                              "[[ $LINE == '' || $LINE == *' ' ]] && COMP_WORDS+=('')\n"
+                              "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                              "_talvencfg_cli\n"
+                              "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LINE"), line);
+    const TestUtil::RunResult result = TestUtil::runProgram(
+        QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-s")}, script, environment);
+    QVERIFY2(result.exitCode == 0, result.err);
+    const QStringList offers = QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &word : offered)
+        QVERIFY2(offers.contains(word), qPrintable(word + QStringLiteral(" not in ") + offers.join(u' ')));
+    for (const QString &word : notOffered)
+        QVERIFY2(!offers.contains(word), qPrintable(word));
+}
+
+QTEST_GUILESS_MAIN(TestCliDocs)
+#include "tst_cli_docs.moc"
