@@ -9,19 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <array>
 #include <optional>
 
 namespace {
-
-using Octets = std::array<QString CommSettings::*, 4>;
-const Octets IpOctets = {&CommSettings::ip1, &CommSettings::ip2, &CommSettings::ip3, &CommSettings::ip4};
-const Octets MaskOctets = {&CommSettings::mask1, &CommSettings::mask2, &CommSettings::mask3,
-                           &CommSettings::mask4};
-const Octets GatewayOctets = {&CommSettings::gateway1, &CommSettings::gateway2, &CommSettings::gateway3,
-                              &CommSettings::gateway4};
-const Octets CompanionOctets = {&CommSettings::companion1, &CommSettings::companion2,
-                                &CommSettings::companion3, &CommSettings::companion4};
 
 const QStringList Keys = {
     QStringLiteral("ip"),        QStringLiteral("mask"), QStringLiteral("gateway"), QStringLiteral("port"),
@@ -29,20 +19,17 @@ const QStringList Keys = {
     QStringLiteral("rssi"),      QStringLiteral("lqi"),  QStringLiteral("length"),
 };
 
-QString dotted(const CommSettings &s, const Octets &octets) {
-    QStringList parts;
-    for (QString CommSettings::*octet : octets)
-        parts << s.*octet;
-    return parts.join(QLatin1Char('.'));
+QString dotted(const CommSettings::Octets &octets) {
+    return QStringList(octets.begin(), octets.end()).join(QLatin1Char('.'));
 }
 
 // The four texts of a dotted address, kept as typed so that the dialog's checks judge them. A text
 // with fewer parts leaves the missing octets empty (refused by the check of that octet); parts
 // beyond the fourth stay with it (and make it fail).
-void setDotted(CommSettings *s, const Octets &octets, const QString &value) {
+void setDotted(CommSettings::Octets *octets, const QString &value) {
     const QStringList parts = value.split(QLatin1Char('.'));
     for (int i = 0; i < 4; ++i)
-        s->*octets[i] = i < 3 ? parts.value(i) : parts.mid(3).join(QLatin1Char('.'));
+        (*octets)[i] = i < 3 ? parts.value(i) : parts.mid(3).join(QLatin1Char('.'));
 }
 
 QString onOff(bool on) {
@@ -70,11 +57,11 @@ std::optional<int> choiceIndex(const QStringList &names, const QString &value) {
 
 QList<std::pair<QString, QString>> settingsLines(const CommSettings &s) {
     return {
-        {QStringLiteral("ip"), dotted(s, IpOctets)},
-        {QStringLiteral("mask"), dotted(s, MaskOctets)},
-        {QStringLiteral("gateway"), s.gatewayEnabled ? dotted(s, GatewayOctets) : QStringLiteral("off")},
+        {QStringLiteral("ip"), dotted(s.ip)},
+        {QStringLiteral("mask"), dotted(s.mask)},
+        {QStringLiteral("gateway"), s.gatewayEnabled ? dotted(s.gateway) : QStringLiteral("off")},
         {QStringLiteral("port"), s.port},
-        {QStringLiteral("companion"), dotted(s, CompanionOctets)},
+        {QStringLiteral("companion"), dotted(s.companion)},
         {QStringLiteral("mode"), choice(CommSettings::modeNames(), s.wmbusMode)},
         {QStringLiteral("channel"), choice(CommSettings::channelNames(), s.radioChannel)},
         {QStringLiteral("filter"), onOff(s.filterEnabled)},
@@ -98,7 +85,7 @@ int show(const AppPaths &paths, bool json) {
     for (const auto &[key, value] : settingsLines(settings))
         o[key] = value;
     o[QStringLiteral("gateway")] =
-        settings.gatewayEnabled ? QJsonValue(dotted(settings, GatewayOctets)) : QJsonValue();
+        settings.gatewayEnabled ? QJsonValue(dotted(settings.gateway)) : QJsonValue();
     for (const auto &[key, on] :
          {std::pair{"filter", settings.filterEnabled}, std::pair{"rssi", settings.rssiEnabled},
           std::pair{"lqi", settings.lqiEnabled}, std::pair{"length", settings.lengthEnabled}})
@@ -142,15 +129,15 @@ bool apply(CommSettings *s, const QString &assignment, QString *error) {
     };
     error->clear();
     if (key == QLatin1String("ip"))
-        setDotted(s, IpOctets, value);
+        setDotted(&s->ip, value);
     else if (key == QLatin1String("mask"))
-        setDotted(s, MaskOctets, value);
+        setDotted(&s->mask, value);
     else if (key == QLatin1String("companion"))
-        setDotted(s, CompanionOctets, value);
+        setDotted(&s->companion, value);
     else if (key == QLatin1String("gateway")) {
         s->gatewayEnabled = value.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0;
         if (s->gatewayEnabled)
-            setDotted(s, GatewayOctets, value);
+            setDotted(&s->gateway, value);
     } else if (key == QLatin1String("port"))
         s->port = value;
     else if (key == QLatin1String("mode"))

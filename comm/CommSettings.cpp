@@ -10,47 +10,83 @@
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>
-#include <array>
+#include <vector>
 
 namespace {
 
-// One element of the file and the member that holds it; exactly one member pointer is set.
+using S = CommSettings;
+
+// The first part of each address's octet elements; the octet's number (1 to 4) follows.
+constexpr const char *AddressElements[] = {"Ethernet_IP", "Ethernet_SM", "Ethernet_GAT", "Ethernet_IP_Comp"};
+
+// One element of the file and where it is held: an index, a flag, a text or an address's octet.
 struct Field {
-    const char *name;
+    QByteArray name;
     int CommSettings::*index = nullptr;
     bool CommSettings::*flag = nullptr;
     QString CommSettings::*text = nullptr;
+    S::Address address = S::Ip;
+    int octet = -1; // 0 to 3 for an octet
 };
 
-using S = CommSettings;
-const Field Fields[] = {
-    {"wMBus_Mode", &S::wmbusMode},
-    {"wMBus_Radio_Channel", &S::radioChannel},
-    {"wMBus_En_Filter", nullptr, &S::filterEnabled},
-    {"wMBus_RSSI", nullptr, &S::rssiEnabled},
-    {"wMBus_LQI", nullptr, &S::lqiEnabled},
-    {"wMBus_Len", nullptr, &S::lengthEnabled},
-    {"Ethernet_IP1", nullptr, nullptr, &S::ip1},
-    {"Ethernet_IP2", nullptr, nullptr, &S::ip2},
-    {"Ethernet_IP3", nullptr, nullptr, &S::ip3},
-    {"Ethernet_IP4", nullptr, nullptr, &S::ip4},
-    {"Ethernet_SM1", nullptr, nullptr, &S::mask1},
-    {"Ethernet_SM2", nullptr, nullptr, &S::mask2},
-    {"Ethernet_SM3", nullptr, nullptr, &S::mask3},
-    {"Ethernet_SM4", nullptr, nullptr, &S::mask4},
-    {"Ethernet_GAT1", nullptr, nullptr, &S::gateway1},
-    {"Ethernet_GAT2", nullptr, nullptr, &S::gateway2},
-    {"Ethernet_GAT3", nullptr, nullptr, &S::gateway3},
-    {"Ethernet_GAT4", nullptr, nullptr, &S::gateway4},
-    {"Ethernet_EN_GAT", nullptr, &S::gatewayEnabled},
-    {"Ethernet_PORT", nullptr, nullptr, &S::port},
-    {"Ethernet_IP_Comp1", nullptr, nullptr, &S::companion1},
-    {"Ethernet_IP_Comp2", nullptr, nullptr, &S::companion2},
-    {"Ethernet_IP_Comp3", nullptr, nullptr, &S::companion3},
-    {"Ethernet_IP_Comp4", nullptr, nullptr, &S::companion4},
-};
+const std::vector<Field> &fields() {
+    static const std::vector<Field> list = [] {
+        std::vector<Field> f = {
+            {"wMBus_Mode", &S::wmbusMode},
+            {"wMBus_Radio_Channel", &S::radioChannel},
+            {"wMBus_En_Filter", nullptr, &S::filterEnabled},
+            {"wMBus_RSSI", nullptr, &S::rssiEnabled},
+            {"wMBus_LQI", nullptr, &S::lqiEnabled},
+            {"wMBus_Len", nullptr, &S::lengthEnabled},
+        };
+        const auto addOctets = [&f](S::Address address) {
+            for (int octet = 0; octet < 4; ++octet)
+                f.push_back({S::octetElementName(address, octet).toLatin1(), nullptr, nullptr, nullptr, address, octet});
+        };
+        addOctets(S::Ip);
+        addOctets(S::Mask);
+        addOctets(S::Gateway);
+        f.push_back({"Ethernet_EN_GAT", nullptr, &S::gatewayEnabled});
+        f.push_back({"Ethernet_PORT", nullptr, nullptr, &S::port});
+        addOctets(S::Companion);
+        return f;
+    }();
+    return list;
+}
+
+// The text a field holds, or null for an index or a flag.
+template <typename Settings> auto textOf(Settings &s, const Field &field) -> decltype(&s.port) {
+    if (field.text)
+        return &(s.*field.text);
+    if (field.octet >= 0)
+        return &s.octets(field.address)[field.octet];
+    return nullptr;
+}
 
 } // namespace
+
+QString CommSettings::octetElementName(Address address, int octet) {
+    return QLatin1String(AddressElements[address]) + QString::number(octet + 1);
+}
+
+CommSettings::Octets &CommSettings::octets(Address address) {
+    Octets *const all[] = {&ip, &mask, &gateway, &companion};
+    return *all[address];
+}
+
+const CommSettings::Octets &CommSettings::octets(Address address) const {
+    return const_cast<CommSettings *>(this)->octets(address);
+}
+
+std::span<const QLatin1StringView> CommSettings::elementNameViews() {
+    static const std::vector<QLatin1StringView> views = [] {
+        std::vector<QLatin1StringView> list;
+        for (const Field &field : fields())
+            list.emplace_back(field.name);
+        return list;
+    }();
+    return views;
+}
 
 const QStringList &CommSettings::modeNames() {
     static const QStringList names = [] {
@@ -74,29 +110,24 @@ const QStringList &CommSettings::channelNames() {
 const QStringList &CommSettings::elementNames() {
     static const QStringList names = [] {
         QStringList list;
-        for (const Field &field : Fields)
-            list << QLatin1String(field.name);
+        for (const QLatin1StringView name : elementNameViews())
+            list << name;
         return list;
     }();
     return names;
 }
 
 bool CommSettings::fromXml(const QByteArray &bytes, CommSettings *out, QString *error) {
-    static const std::array<QLatin1StringView, std::size(Fields)> names = [] {
-        std::array<QLatin1StringView, std::size(Fields)> list;
-        for (std::size_t i = 0; i < std::size(Fields); ++i)
-            list[i] = QLatin1StringView(Fields[i].name);
-        return list;
-    }();
+    const std::span<const QLatin1StringView> names = elementNameViews();
     CommSettings settings;
     const auto take = [&settings](int index, QStringView text) {
-        const Field &field = Fields[index];
+        const Field &field = fields()[index];
         if (field.index)
             settings.*field.index = readIntegerText(text, 0);
         else if (field.flag)
             settings.*field.flag = text == QLatin1String("1");
         else
-            settings.*field.text = text.toString();
+            *textOf(settings, field) = text.toString();
     };
     if (!XmlFile::readChildTexts(bytes, names.data(), int(names.size()), take, error))
         return false;
@@ -120,8 +151,9 @@ QByteArray CommSettings::toXml() const {
 }
 
 bool CommSettings::checkWritable(QString *error) const {
-    for (const Field &field : Fields) {
-        if (field.text && !XmlFile::checkWritable(this->*field.text, QLatin1String(field.name), error))
+    for (const Field &field : fields()) {
+        const QString *text = textOf(*this, field);
+        if (text && !XmlFile::checkWritable(*text, QLatin1String(field.name), error))
             return false;
     }
     return true;
@@ -145,14 +177,14 @@ bool CommSettings::toCheckedXml(QByteArray *bytes, QString *error) const {
 bool CommSettings::writeXml(QByteArray *bytes) const {
     QXmlStreamWriter writer(bytes);
     writer.writeStartElement(QStringLiteral("Par_Gen"));
-    for (const Field &field : Fields) {
+    for (const Field &field : fields()) {
         QString text;
         if (field.index)
             text = QString::number(this->*field.index);
         else if (field.flag)
             text = this->*field.flag ? QStringLiteral("1") : QStringLiteral("0");
         else
-            text = this->*field.text;
+            text = *textOf(*this, field);
         writer.writeTextElement(QLatin1String(field.name), text);
     }
     writer.writeEndElement();

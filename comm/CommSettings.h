@@ -4,33 +4,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <span>
+
 // The device's communication settings as ParGen.xml carries them. Octets and the port keep the
 // text the user typed; the two list choices are zero-based indices, used without a range check.
 struct CommSettings {
+    using Octets = std::array<QString, 4>;
+    // The addresses in the order of the file (the port stands between the gateway and the companion).
+    enum Address { Ip, Mask, Gateway, Companion };
+    static constexpr Address Addresses[] = {Ip, Mask, Gateway, Companion};
+
     int wmbusMode = 0;
     int radioChannel = 0;
     bool filterEnabled = false;
     bool rssiEnabled = false;
     bool lqiEnabled = false;
     bool lengthEnabled = false;
-    QString ip1 = QStringLiteral("192");
-    QString ip2 = QStringLiteral("168");
-    QString ip3 = QStringLiteral("0");
-    QString ip4 = QStringLiteral("5");
-    QString mask1 = QStringLiteral("255");
-    QString mask2 = QStringLiteral("255");
-    QString mask3 = QStringLiteral("255");
-    QString mask4 = QStringLiteral("0");
-    QString gateway1 = QStringLiteral("192");
-    QString gateway2 = QStringLiteral("168");
-    QString gateway3 = QStringLiteral("0");
-    QString gateway4 = QStringLiteral("1");
-    bool gatewayEnabled = false;
     QString port = QStringLiteral("10001");
-    QString companion1 = QStringLiteral("192");
-    QString companion2 = QStringLiteral("168");
-    QString companion3 = QStringLiteral("0");
-    QString companion4 = QStringLiteral("10");
+    bool gatewayEnabled = false;
+    // The four addresses of the Ethernet group, each as the texts of its four octets.
+    Octets ip = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("5")};
+    Octets mask = {QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("0")};
+    Octets gateway = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("1")};
+    Octets companion = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("10")};
 
     [[nodiscard]] static CommSettings defaults() { return {}; }
 
@@ -40,6 +37,13 @@ struct CommSettings {
     [[nodiscard]] static const QStringList &channelNames();
     // The 24 element names in file order.
     [[nodiscard]] static const QStringList &elementNames();
+    // The same names as Latin-1 views, for the readers of the file.
+    [[nodiscard]] static std::span<const QLatin1StringView> elementNameViews();
+    // The element of one octet (0 to 3) of an address: Ethernet_IP1 ... Ethernet_IP_Comp4.
+    [[nodiscard]] static QString octetElementName(Address address, int octet);
+
+    [[nodiscard]] Octets &octets(Address address);
+    [[nodiscard]] const Octets &octets(Address address) const;
 
     // No file: *out becomes the defaults and the result is true. A file that cannot be read or is
     // not well-formed: false with the reason in *error, and *out is left as it was.

@@ -21,31 +21,33 @@ bool isPort(const QString &text) {
 
 } // namespace
 
+// Each address's four texts follow one another in the table, octet by octet.
+static_assert(int(TextId::CommErrorIp4) - int(TextId::CommErrorIp1) == 3 &&
+              int(TextId::CommErrorMask4) - int(TextId::CommErrorMask1) == 3 &&
+              int(TextId::CommErrorGateway4) - int(TextId::CommErrorGateway1) == 3 &&
+              int(TextId::CommErrorCompanion4) - int(TextId::CommErrorCompanion1) == 3);
+
+TextId commOctetFailure(CommSettings::Address address, int octet) {
+    static constexpr TextId First[] = {TextId::CommErrorIp1, TextId::CommErrorMask1, TextId::CommErrorGateway1,
+                                       TextId::CommErrorCompanion1};
+    return TextId(int(First[address]) + octet);
+}
+
 QList<TextId> commValidationFailures(const CommSettings &s) {
     QList<TextId> failures;
-    const auto check = [&failures](bool ok, TextId text) {
-        if (!ok)
-            failures.append(text);
+    const auto checkAddress = [&failures, &s](CommSettings::Address address) {
+        for (int octet = 0; octet < 4; ++octet) {
+            if (!isOctet(s.octets(address)[octet]))
+                failures.append(commOctetFailure(address, octet));
+        }
     };
-    check(isOctet(s.ip1), TextId::CommErrorIp1);
-    check(isOctet(s.ip2), TextId::CommErrorIp2);
-    check(isOctet(s.ip3), TextId::CommErrorIp3);
-    check(isOctet(s.ip4), TextId::CommErrorIp4);
-    check(isOctet(s.mask1), TextId::CommErrorMask1);
-    check(isOctet(s.mask2), TextId::CommErrorMask2);
-    check(isOctet(s.mask3), TextId::CommErrorMask3);
-    check(isOctet(s.mask4), TextId::CommErrorMask4);
+    checkAddress(CommSettings::Ip);
+    checkAddress(CommSettings::Mask);
     // The gateway is checked only while it is in use.
-    if (s.gatewayEnabled) {
-        check(isOctet(s.gateway1), TextId::CommErrorGateway1);
-        check(isOctet(s.gateway2), TextId::CommErrorGateway2);
-        check(isOctet(s.gateway3), TextId::CommErrorGateway3);
-        check(isOctet(s.gateway4), TextId::CommErrorGateway4);
-    }
-    check(isPort(s.port), TextId::CommErrorPort);
-    check(isOctet(s.companion1), TextId::CommErrorCompanion1);
-    check(isOctet(s.companion2), TextId::CommErrorCompanion2);
-    check(isOctet(s.companion3), TextId::CommErrorCompanion3);
-    check(isOctet(s.companion4), TextId::CommErrorCompanion4);
+    if (s.gatewayEnabled)
+        checkAddress(CommSettings::Gateway);
+    if (!isPort(s.port))
+        failures.append(TextId::CommErrorPort);
+    checkAddress(CommSettings::Companion);
     return failures;
 }

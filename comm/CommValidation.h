@@ -10,3 +10,6 @@
 // typed. Returns the text of every failing check, in the order of the
 // checks; empty when the settings may be saved. The dialog shows only the first.
 [[nodiscard]] QList<TextId> commValidationFailures(const CommSettings &settings);
+
+// The text of the check of one octet (0 to 3) of an address: CommErrorIp1 ... CommErrorCompanion4.
+[[nodiscard]] TextId commOctetFailure(CommSettings::Address address, int octet);

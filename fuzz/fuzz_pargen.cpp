@@ -9,12 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CommSettings s;
     if (!CommSettings::fromXml(bytes, &s, nullptr))
         return 0;
-    const QStringList texts = {s.ip1,   s.ip2,        s.ip3,        s.ip4,        s.mask1,     s.mask2,
-                               s.mask3, s.mask4,      s.gateway1,   s.gateway2,   s.gateway3,  s.gateway4,
-                               s.port,  s.companion1, s.companion2, s.companion3, s.companion4};
-    bool carried = true;
-    for (const QString &t : texts)
-        carried = carried && xmlCarries(t);
+    bool carried = xmlCarries(s.port);
+    for (const CommSettings::Address address : CommSettings::Addresses) {
+        for (const QString &t : s.octets(address))
+            carried = carried && xmlCarries(t);
+    }
     QByteArray checked;
     if (s.toCheckedXml(&checked, nullptr)) {
         CommSettings written;

@@ -1,5 +1,6 @@
 #include "image/ConfigWarningTexts.h"
 
+#include "comm/CommSettings.h"
 #include "common/LanguageTable.h"
 #include "common/ReadIntegerText.h"
 #include "meters/AccessHints.h"
@@ -7,19 +8,28 @@
 
 #include <QObject>
 
+#include <vector>
+
 namespace ConfigWarningTexts {
 
 std::span<const CommNumber> commNumbers() {
-    static constexpr CommNumber Numbers[] = {
-        {"wMBus_Mode", 32, 0},         {"wMBus_Radio_Channel", 8, 0}, {"Ethernet_IP1", 8, 192},
-        {"Ethernet_IP2", 8, 168},      {"Ethernet_IP3", 8, 0},        {"Ethernet_IP4", 8, 5},
-        {"Ethernet_SM1", 8, 255},      {"Ethernet_SM2", 8, 255},      {"Ethernet_SM3", 8, 255},
-        {"Ethernet_SM4", 8, 0},        {"Ethernet_GAT1", 8, 192},     {"Ethernet_GAT2", 8, 168},
-        {"Ethernet_GAT3", 8, 0},       {"Ethernet_GAT4", 8, 1},       {"Ethernet_PORT", 16, 10001},
-        {"Ethernet_IP_Comp1", 8, 192}, {"Ethernet_IP_Comp2", 8, 168}, {"Ethernet_IP_Comp3", 8, 0},
-        {"Ethernet_IP_Comp4", 8, 10},
-    };
-    return Numbers;
+    static const std::vector<CommNumber> numbers = [] {
+        const CommSettings defaults;
+        std::vector<CommNumber> list = {{QStringLiteral("wMBus_Mode"), 32, 0},
+                                        {QStringLiteral("wMBus_Radio_Channel"), 8, 0}};
+        const auto addOctets = [&](CommSettings::Address address) {
+            for (int octet = 0; octet < 4; ++octet)
+                list.push_back({CommSettings::octetElementName(address, octet), 8,
+                                defaults.octets(address)[octet].toInt()});
+        };
+        addOctets(CommSettings::Ip);
+        addOctets(CommSettings::Mask);
+        addOctets(CommSettings::Gateway);
+        list.push_back({QStringLiteral("Ethernet_PORT"), 16, defaults.port.toInt()});
+        addOctets(CommSettings::Companion);
+        return list;
+    }();
+    return numbers;
 }
 
 const QStringList &commFlags() {
@@ -57,13 +67,13 @@ QString flagNeitherZeroNorOne(const QString &name, const QString &text) {
 
 QString holdsElements(const CommNumber &number) {
     return QObject::tr("%1 holds elements, not a value: the device gets the fallback %2")
-        .arg(QLatin1String(number.name))
+        .arg(number.name)
         .arg(number.fallback);
 }
 
 QString notANumber(const CommNumber &number, const QString &text) {
     return QObject::tr("%1 \"%2\" is not a number: the device gets the fallback %3")
-        .arg(QLatin1String(number.name), text)
+        .arg(number.name, text)
         .arg(number.fallback);
 }
 
@@ -72,7 +82,7 @@ std::optional<QString> commNumberWarning(const CommNumber &number, const QString
     if (!value)
         return notANumber(number, text);
     if (number.bits < 32 && (*value < 0 || *value >= (1 << number.bits)))
-        return cutWarning(QLatin1String(number.name), text, *value, number.bits);
+        return cutWarning(number.name, text, *value, number.bits);
     return std::nullopt;
 }
 

@@ -14,7 +14,7 @@ namespace ConfigWarningTexts {
 
 // A number element of ParGen.xml: the bits of its field and the value the device gets without one.
 struct CommNumber {
-    const char *name;
+    QString name;
     int bits;
     int fallback;
 };

@@ -109,7 +109,7 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
         warnings << flagNeitherZeroNorOne(name, text);
     }
     for (const CommNumber &n : commNumbers()) {
-        const QString name = QLatin1String(n.name);
+        const QString &name = n.name;
         const ChildNode *element = childElement(children, name);
         if (!element)
             continue;

@@ -1,5 +1,6 @@
 #include "image/ImageLoader.h"
 
+#include "comm/CommSettings.h"
 #include "comm/RadioModes.h"
 #include "common/Error.h"
 #include "common/ReadIntegerText.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-// The elements of ParGen.xml the image takes, in the order of their fields.
+// The positions of the elements of ParGen.xml in CommSettings::elementNames().
 enum CommElement {
     Mode,
     Channel,
@@ -28,21 +29,6 @@ enum CommElement {
     Port,
     Companion1,
     CommElementCount = Companion1 + 4,
-};
-
-constexpr QLatin1StringView CommElementNames[CommElementCount] = {
-    QLatin1StringView("wMBus_Mode"),        QLatin1StringView("wMBus_Radio_Channel"),
-    QLatin1StringView("wMBus_En_Filter"),   QLatin1StringView("wMBus_RSSI"),
-    QLatin1StringView("wMBus_LQI"),         QLatin1StringView("wMBus_Len"),
-    QLatin1StringView("Ethernet_IP1"),      QLatin1StringView("Ethernet_IP2"),
-    QLatin1StringView("Ethernet_IP3"),      QLatin1StringView("Ethernet_IP4"),
-    QLatin1StringView("Ethernet_SM1"),      QLatin1StringView("Ethernet_SM2"),
-    QLatin1StringView("Ethernet_SM3"),      QLatin1StringView("Ethernet_SM4"),
-    QLatin1StringView("Ethernet_GAT1"),     QLatin1StringView("Ethernet_GAT2"),
-    QLatin1StringView("Ethernet_GAT3"),     QLatin1StringView("Ethernet_GAT4"),
-    QLatin1StringView("Ethernet_EN_GAT"),   QLatin1StringView("Ethernet_PORT"),
-    QLatin1StringView("Ethernet_IP_Comp1"), QLatin1StringView("Ethernet_IP_Comp2"),
-    QLatin1StringView("Ethernet_IP_Comp3"), QLatin1StringView("Ethernet_IP_Comp4"),
 };
 
 // What the file says of each element: converted at once, so no text outlives the reading.
@@ -187,7 +173,7 @@ bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QSt
     CommValues values;
     QString reason;
     if (!XmlFile::readChildTexts(
-            bytes, CommElementNames, CommElementCount,
+            bytes, CommSettings::elementNameViews().data(), CommElementCount,
             [&values](int element, QStringView text) { values.take(element, text); }, &reason))
         return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 

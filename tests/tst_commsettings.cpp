@@ -64,16 +64,16 @@ void TestCommSettings::roundTrip_data() {
         s.wmbusMode = 4;
         s.radioChannel = 8;
         s.filterEnabled = s.rssiEnabled = s.lqiEnabled = s.lengthEnabled = s.gatewayEnabled = true;
-        s.ip1 = QStringLiteral(" 10");
-        s.ip2 = QStringLiteral("0x0A");
+        s.ip[0] = QStringLiteral(" 10");
+        s.ip[1] = QStringLiteral("0x0A");
         s.port = QStringLiteral("010");
-        s.mask4 = QString();
-        s.companion4 = QStringLiteral("a<b&c");
+        s.mask[3] = QString();
+        s.companion[3] = QStringLiteral("a<b&c");
     });
     QTest::newRow("unused gateway with letters, no mode selected") << with([](CommSettings &s) {
         s.wmbusMode = -1;
-        s.gateway1 = QStringLiteral("abc");
-        s.gateway4 = QStringLiteral("$$");
+        s.gateway[0] = QStringLiteral("abc");
+        s.gateway[3] = QStringLiteral("$$");
     });
 }
 
@@ -110,11 +110,11 @@ void TestCommSettings::reading_data() {
     QTest::newRow("flag 1") << QByteArray("<Par_Gen><wMBus_En_Filter>1</wMBus_En_Filter></Par_Gen>")
         << with([](CommSettings &s) { s.filterEnabled = true; });
     QTest::newRow("empty octet") << QByteArray("<Par_Gen><Ethernet_IP1></Ethernet_IP1></Par_Gen>")
-        << with([](CommSettings &s) { s.ip1.clear(); });
+        << with([](CommSettings &s) { s.ip[0].clear(); });
     QTest::newRow("element with children") << QByteArray("<Par_Gen><Ethernet_IP1><a>7</a></Ethernet_IP1></Par_Gen>") << defaults;
     QTest::newRow("name case matters") << QByteArray("<Par_Gen><ethernet_ip1>7</ethernet_ip1></Par_Gen>") << defaults;
     QTest::newRow("first of two") << QByteArray("<Par_Gen><Ethernet_IP4>7</Ethernet_IP4><Ethernet_IP4>8</Ethernet_IP4></Par_Gen>")
-        << with([](CommSettings &s) { s.ip4 = QStringLiteral("7"); });
+        << with([](CommSettings &s) { s.ip[3] = QStringLiteral("7"); });
     // Every element holds its own value, so each name must reach its own member.
     QTest::newRow("every element by name") << QByteArray("<Par_Gen><wMBus_Mode>2</wMBus_Mode><wMBus_Radio_Channel>5</wMBus_Radio_Channel>"
         "<wMBus_En_Filter>1</wMBus_En_Filter><wMBus_RSSI>0</wMBus_RSSI><wMBus_LQI>1</wMBus_LQI><wMBus_Len>0</wMBus_Len>"
@@ -126,11 +126,11 @@ void TestCommSettings::reading_data() {
         << with([](CommSettings &s) {
                s.wmbusMode = 2; s.radioChannel = 5;
                s.filterEnabled = true; s.rssiEnabled = false; s.lqiEnabled = true; s.lengthEnabled = false;
-               s.ip1 = "11"; s.ip2 = "12"; s.ip3 = "13"; s.ip4 = "14";
-               s.mask1 = "21"; s.mask2 = "22"; s.mask3 = "23"; s.mask4 = "24";
-               s.gateway1 = "31"; s.gateway2 = "32"; s.gateway3 = "33"; s.gateway4 = "34";
+               s.ip = {"11", "12", "13", "14"};
+               s.mask = {"21", "22", "23", "24"};
+               s.gateway = {"31", "32", "33", "34"};
                s.gatewayEnabled = true; s.port = "4000";
-               s.companion1 = "41"; s.companion2 = "42"; s.companion3 = "43"; s.companion4 = "44";
+               s.companion = {"41", "42", "43", "44"};
            });
     // clang-format on
 }
@@ -141,7 +141,7 @@ void TestCommSettings::reading() {
     TestUtil::ProgramFolder folder;
     folder.write(QStringLiteral("ParGen.xml"), file);
     CommSettings read;
-    read.ip1 = QStringLiteral("stale"); // nothing of the earlier value survives
+    read.ip[0] = QStringLiteral("stale"); // nothing of the earlier value survives
     QString error;
     QVERIFY(CommSettings::read(folder.file(QStringLiteral("ParGen.xml")), &read, &error));
     QCOMPARE(read, expected);
@@ -193,6 +193,20 @@ void TestCommSettings::validation_data() {
     QTest::newRow("port 65535") << "<Ethernet_PORT>65535</Ethernet_PORT>" << QList<TextId>{};
     QTest::newRow("port 0x2711") << "<Ethernet_PORT>0x2711</Ethernet_PORT>" << QList<TextId>{};
     QTest::newRow("companion") << "<Ethernet_IP_Comp1>x100</Ethernet_IP_Comp1><Ethernet_IP_Comp4>300</Ethernet_IP_Comp4>" << QList<TextId>{TextId::CommErrorCompanion1, TextId::CommErrorCompanion4};
+    {
+        // Each octet's element reaches its own check, and the seventeen come in the dialog's order.
+        QString everyOctet;
+        for (const CommSettings::Address address : CommSettings::Addresses) {
+            for (int octet = 0; octet < 4; ++octet)
+                everyOctet += QStringLiteral("<%1>x</%1>").arg(CommSettings::octetElementName(address, octet));
+        }
+        QTest::newRow("every check fails") << gatewayOn + everyOctet + "<Ethernet_PORT>0</Ethernet_PORT>"
+            << QList<TextId>{TextId::CommErrorIp1, TextId::CommErrorIp2, TextId::CommErrorIp3, TextId::CommErrorIp4,
+                             TextId::CommErrorMask1, TextId::CommErrorMask2, TextId::CommErrorMask3, TextId::CommErrorMask4,
+                             TextId::CommErrorGateway1, TextId::CommErrorGateway2, TextId::CommErrorGateway3, TextId::CommErrorGateway4,
+                             TextId::CommErrorPort, TextId::CommErrorCompanion1, TextId::CommErrorCompanion2,
+                             TextId::CommErrorCompanion3, TextId::CommErrorCompanion4};
+    }
     QTest::newRow("order of several") << "<Ethernet_IP_Comp2>-</Ethernet_IP_Comp2><Ethernet_PORT>0</Ethernet_PORT><Ethernet_IP1>a</Ethernet_IP1>" << QList<TextId>{TextId::CommErrorIp1, TextId::CommErrorPort, TextId::CommErrorCompanion2};
     // clang-format on
 }

@@ -45,13 +45,13 @@ bool saveValue(Which which, const QString &path, const QString &text, QString *r
     }
     case Which::Comm: {
         CommSettings s;
-        s.gateway1 = text;
+        s.gateway[0] = text;
         if (!s.save(path, error))
             return false;
         CommSettings again;
         if (!CommSettings::read(path, &again, error))
             return false;
-        *readBack = again.gateway1;
+        *readBack = again.gateway[0];
         return true;
     }
     case Which::Program: {
@@ -164,7 +164,7 @@ void TestXmlFiles::readersTakeEveryTextForm() {
     CommSettings settings;
     QVERIFY(CommSettings::fromXml("<Par_Gen><Ethernet_IP1>" + form + "</Ethernet_IP1></Par_Gen>", &settings,
                                   nullptr));
-    QCOMPARE(settings.ip1, QStringLiteral("10"));
+    QCOMPARE(settings.ip[0], QStringLiteral("10"));
 
     const ProgramSettings program = ProgramSettings::fromXml("<Conf_Settings><lastipadd><ipaddress>" + form +
                                                              "</ipaddress></lastipadd></Conf_Settings>");

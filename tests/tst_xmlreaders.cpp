@@ -166,7 +166,7 @@ void TestXmlReaders::sameAsTree() {
 // What the program writes takes the direct scan; a form it does not write goes to the parser.
 void TestXmlReaders::writtenFilesAreScannedDirectly() {
     CommSettings settings;
-    settings.companion4 = QStringLiteral("a<b&c\"d'e");
+    settings.companion[3] = QStringLiteral("a<b&c\"d'e");
     AccessRow row;
     row.fill(QStringLiteral(" 0x1 "));
     row[AccessMnemonic] = QStringLiteral("<&>\"'");

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The English client size with both groups folded: the least size of the window. Unfolded, the
@@ -51,7 +53,7 @@ constexpr int ButtonWidth = 112;
 // reads 192.168.0.10 where a missing file gives 192.168.0.5.
 CommSettings valuesBeforeFirstOpening() {
     CommSettings settings = CommSettings::defaults();
-    settings.ip4 = QStringLiteral("10");
+    settings.ip[3] = QStringLiteral("10");
     return settings;
 }
 
@@ -275,6 +277,11 @@ void CommSettingsDialog::retranslate() {
     }
 }
 
+OctetAddressEdit *CommSettingsDialog::addressEdit(CommSettings::Address address) const {
+    OctetAddressEdit *const edits[] = {m_ipEdit, m_maskEdit, m_gatewayEdit, m_companionEdit};
+    return edits[address];
+}
+
 CommSettings CommSettingsDialog::settingsFromControls() const {
     CommSettings s;
     s.wmbusMode = m_modeCombo->currentIndex();
@@ -283,19 +290,12 @@ CommSettings CommSettingsDialog::settingsFromControls() const {
     s.rssiEnabled = m_rssiCheck->isChecked();
     s.lqiEnabled = m_lqiCheck->isChecked();
     s.lengthEnabled = m_lengthCheck->isChecked();
-    const auto take = [](const OctetAddressEdit *edit, QString *o1, QString *o2, QString *o3, QString *o4) {
-        const QStringList octets = edit->octets();
-        *o1 = octets[0];
-        *o2 = octets[1];
-        *o3 = octets[2];
-        *o4 = octets[3];
-    };
-    take(m_ipEdit, &s.ip1, &s.ip2, &s.ip3, &s.ip4);
-    take(m_maskEdit, &s.mask1, &s.mask2, &s.mask3, &s.mask4);
-    take(m_gatewayEdit, &s.gateway1, &s.gateway2, &s.gateway3, &s.gateway4);
+    for (const CommSettings::Address address : CommSettings::Addresses) {
+        const QStringList octets = addressEdit(address)->octets();
+        std::copy_n(octets.begin(), 4, s.octets(address).begin());
+    }
     s.gatewayEnabled = m_gatewayCheck->isChecked();
     s.port = m_portEdit->text();
-    take(m_companionEdit, &s.companion1, &s.companion2, &s.companion3, &s.companion4);
     return s;
 }
 
@@ -310,12 +310,10 @@ void CommSettingsDialog::showSettings(const CommSettings &s) {
     m_rssiCheck->setChecked(s.rssiEnabled);
     m_lqiCheck->setChecked(s.lqiEnabled);
     m_lengthCheck->setChecked(s.lengthEnabled);
-    m_ipEdit->setOctets({s.ip1, s.ip2, s.ip3, s.ip4});
-    m_maskEdit->setOctets({s.mask1, s.mask2, s.mask3, s.mask4});
-    m_gatewayEdit->setOctets({s.gateway1, s.gateway2, s.gateway3, s.gateway4});
+    for (const CommSettings::Address address : CommSettings::Addresses)
+        addressEdit(address)->setOctets(QStringList(s.octets(address).begin(), s.octets(address).end()));
     m_gatewayCheck->setChecked(s.gatewayEnabled);
     m_portEdit->setText(s.port);
-    m_companionEdit->setOctets({s.companion1, s.companion2, s.companion3, s.companion4});
 }
 
 void CommSettingsDialog::loadSettings() {
@@ -348,18 +346,12 @@ bool CommSettingsDialog::validateInput() {
     Messages::error(this, m_ctx.lang[failures.first()]);
     // The refused field takes the focus with its text selected, ready to be typed over.
     const TextId failure = failures.first();
-    const struct {
-        TextId first;
-        OctetAddressEdit *edit;
-    } addresses[] = {{TextId::CommErrorIp1, m_ipEdit},
-                     {TextId::CommErrorMask1, m_maskEdit},
-                     {TextId::CommErrorGateway1, m_gatewayEdit},
-                     {TextId::CommErrorCompanion1, m_companionEdit}};
     QLineEdit *field = m_portEdit;
-    for (const auto &address : addresses) {
-        const int octet = int(failure) - int(address.first);
-        if (octet >= 0 && octet < 4)
-            field = address.edit->field(octet);
+    for (const CommSettings::Address address : CommSettings::Addresses) {
+        for (int octet = 0; octet < 4; ++octet) {
+            if (failure == commOctetFailure(address, octet))
+                field = addressEdit(address)->field(octet);
+        }
     }
     if (!m_ethernetGroup.expanded)
         setExpanded(m_ethernetGroup, true);

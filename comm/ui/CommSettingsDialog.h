@@ -39,6 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    [[nodiscard]] OctetAddressEdit *addressEdit(CommSettings::Address address) const;
     // A group box that folds to its caption line and unfolds again with its two small buttons.
     struct FoldingGroup {
         QGroupBox *box = nullptr;

@@ -98,7 +98,7 @@ private slots:
         CommSettingsDialog dlg(f.ctx, nullptr);
         // Before the first opening: the file's defaults, but the device address reads .10.
         CommSettings beforeOpening = CommSettings::defaults();
-        beforeOpening.ip4 = QStringLiteral("10");
+        beforeOpening.ip[3] = QStringLiteral("10");
         QCOMPARE(dlg.settingsFromControls(), beforeOpening);
         QCOMPARE(edit(dlg, "E_Eth_IP4")->text(), QStringLiteral("10"));
         QVERIFY(!dlg.isChanged());

@@ -55,7 +55,7 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
         warnings << flagNeitherZeroNorOne(name, text);
     }
     for (const CommNumber &n : commNumbers()) {
-        const QString name = QLatin1String(n.name);
+        const QString &name = n.name;
         if (root.firstChildElement(name).isNull())
             continue;
         QString text;

@@ -8,44 +8,37 @@
 #include <QDir>
 #include <QDomDocument>
 
+#include <optional>
+#include <utility>
+
 namespace {
-
-const char *const CommElements[] = {
-    "wMBus_Mode",        "wMBus_Radio_Channel", "wMBus_En_Filter",   "wMBus_RSSI",        "wMBus_LQI",
-    "wMBus_Len",         "Ethernet_IP1",        "Ethernet_IP2",      "Ethernet_IP3",      "Ethernet_IP4",
-    "Ethernet_SM1",      "Ethernet_SM2",        "Ethernet_SM3",      "Ethernet_SM4",      "Ethernet_GAT1",
-    "Ethernet_GAT2",     "Ethernet_GAT3",       "Ethernet_GAT4",     "Ethernet_EN_GAT",   "Ethernet_PORT",
-    "Ethernet_IP_Comp1", "Ethernet_IP_Comp2",   "Ethernet_IP_Comp3", "Ethernet_IP_Comp4",
-};
-
-// The text member of element `element`, or null for the indices and flags.
-QString *textField(CommSettings &s, int element) {
-    QString *const texts[] = {nullptr,  nullptr,  nullptr,       nullptr,       nullptr,       nullptr,
-                              &s.ip1,   &s.ip2,   &s.ip3,        &s.ip4,        &s.mask1,      &s.mask2,
-                              &s.mask3, &s.mask4, &s.gateway1,   &s.gateway2,   &s.gateway3,   &s.gateway4,
-                              nullptr,  &s.port,  &s.companion1, &s.companion2, &s.companion3, &s.companion4};
-    return texts[element];
-}
 
 CommSettings fromDocument(const QDomDocument &doc) {
     CommSettings settings;
     const QDomNode root = XmlFile::firstNode(doc);
-    bool *const flags[] = {&settings.filterEnabled, &settings.rssiEnabled, &settings.lqiEnabled,
-                           &settings.lengthEnabled};
-    for (int element = 0; element < int(std::size(CommElements)); ++element) {
-        QString text;
-        if (!XmlFile::childText(root, QLatin1String(CommElements[element]), &text))
-            continue;
-        if (element == 0)
-            settings.wmbusMode = readIntegerText(text, 0);
-        else if (element == 1)
-            settings.radioChannel = readIntegerText(text, 0);
-        else if (element >= 2 && element < 6)
-            *flags[element - 2] = text == QLatin1String("1");
-        else if (element == 18)
-            settings.gatewayEnabled = text == QLatin1String("1");
-        else
-            *textField(settings, element) = text;
+    const auto text = [&root](const QString &name) {
+        QString t;
+        return XmlFile::childText(root, name, &t) ? std::optional<QString>(t) : std::nullopt;
+    };
+    if (const auto t = text(QStringLiteral("wMBus_Mode")))
+        settings.wmbusMode = readIntegerText(*t, 0);
+    if (const auto t = text(QStringLiteral("wMBus_Radio_Channel")))
+        settings.radioChannel = readIntegerText(*t, 0);
+    const std::pair<const char *, bool *> flags[] = {
+        {"wMBus_En_Filter", &settings.filterEnabled}, {"wMBus_RSSI", &settings.rssiEnabled},
+        {"wMBus_LQI", &settings.lqiEnabled},          {"wMBus_Len", &settings.lengthEnabled},
+        {"Ethernet_EN_GAT", &settings.gatewayEnabled}};
+    for (const auto &[name, flag] : flags) {
+        if (const auto t = text(QLatin1String(name)))
+            *flag = *t == QLatin1String("1");
+    }
+    if (const auto t = text(QStringLiteral("Ethernet_PORT")))
+        settings.port = *t;
+    for (const CommSettings::Address address : CommSettings::Addresses) {
+        for (int octet = 0; octet < 4; ++octet) {
+            if (const auto t = text(CommSettings::octetElementName(address, octet)))
+                settings.octets(address)[octet] = *t;
+        }
     }
     return settings;
 }
