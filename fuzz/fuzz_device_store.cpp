@@ -20,14 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     quint32 info = 0;
     while (at + 12 <= size) {
         const uint8_t *p = data + at;
-        Message m;
         const quint64 sender = p[0] & 1;
-        m.type = Type(p[1] & 0x7F);
-        m.reply = p[1] & 0x80;
-        m.target = Target(p[2] % 3);
-        m.session = p[3] % 4;
-        m.sequence = qFromLittleEndian<quint16>(p + 4);
-        m.value = qFromLittleEndian<quint32>(p + 6);
+        Message m{.type = Type(p[1] & 0x7F),
+                  .reply = (p[1] & 0x80) != 0,
+                  .target = Target(p[2] % 3),
+                  .session = quint32(p[3] % 4),
+                  .sequence = qFromLittleEndian<quint16>(p + 4),
+                  .value = qFromLittleEndian<quint32>(p + 6)};
         if (m.type == Type::Begin)
             m.value %= 6000; // sizes that transfers can fill
         const size_t length = qFromLittleEndian<quint16>(p + 10) % 600;
@@ -54,12 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const QByteArray content = store.stored(t);
             if (content.isEmpty())
                 continue;
-            Message ask;
-            ask.type = Type::Info;
-            ask.target = t;
-            ask.session = 0xFFFF0000u;
-            ask.sequence = ++info;
-            const std::optional<Message> r = store.handle(ask, 99);
+            const std::optional<Message> r =
+                store.handle({.type = Type::Info, .target = t, .session = 0xFFFF0000u, .sequence = ++info}, 99);
             if (!r || r->value != quint32(content.size()) || r->extra != crc32(content))
                 __builtin_trap();
         }

@@ -78,12 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const QByteArray expected = kept ? bytes[i] : QByteArray();
         if (store.stored(targets[i]) != expected)
             __builtin_trap();
-        Message ask;
-        ask.type = Type::Info;
-        ask.target = targets[i];
-        ask.session = 1;
-        ask.sequence = quint32(i + 1);
-        const std::optional<Message> reply = store.handle(ask);
+        const std::optional<Message> reply = store.handle(
+            {.type = Type::Info, .target = targets[i], .session = 1, .sequence = quint32(i + 1)});
         if (!reply || reply->value != quint32(expected.size()) || reply->extra != crc32(expected))
             __builtin_trap();
     }

@@ -29,14 +29,9 @@ namespace {
 Status send(DeviceStore &store, Target target, const QByteArray &content) {
     quint32 sequence = 0;
     const auto exchange = [&](Type type, quint32 value, const QByteArray &payload = {}) {
-        Message request;
-        request.type = type;
-        request.target = target;
-        request.session = 77;
-        request.sequence = ++sequence;
-        request.value = value;
-        request.payload = payload;
-        return store.handle(request)->status;
+        return store
+            .handle({.type = type, .target = target, .session = 77, .sequence = ++sequence, .value = value, .payload = payload})
+            ->status;
     };
     Status status = exchange(Type::Begin, quint32(content.size()));
     for (int block = 0; status == Status::Ok && block < blockCount(content.size()); ++block)
@@ -100,14 +95,7 @@ void TestDeviceStore::transfer() {
 namespace {
 Message request(Type type, Target target, quint32 session, quint32 sequence, quint32 value = 0,
                 const QByteArray &payload = {}) {
-    Message m;
-    m.type = type;
-    m.target = target;
-    m.session = session;
-    m.sequence = sequence;
-    m.value = value;
-    m.payload = payload;
-    return m;
+    return {.type = type, .target = target, .session = session, .sequence = sequence, .value = value, .payload = payload};
 }
 
 QByteArray firmware(int size) {

@@ -29,21 +29,6 @@ private slots:
 
 namespace {
 
-Message message(Type type, bool reply, Target target, Status status, quint32 session, quint32 sequence,
-                quint32 value, quint32 extra, const QByteArray &payload) {
-    Message m;
-    m.type = type;
-    m.reply = reply;
-    m.target = target;
-    m.status = status;
-    m.session = session;
-    m.sequence = sequence;
-    m.value = value;
-    m.extra = extra;
-    m.payload = payload;
-    return m;
-}
-
 // `datagram` with its last four bytes replaced by the CRC-32 of the others, so that only the
 // damage under test is left.
 QByteArray sealed(QByteArray datagram) {
@@ -90,15 +75,15 @@ void TestUpdateProtocol::knownDatagrams_data() {
     QTest::addColumn<Message>("message");
     QTest::addColumn<QByteArray>("datagram");
     // clang-format off
-    QTest::newRow("Hello request") << message(Type::Hello, false, Target::None, Status::Ok, 0x11223344, 1, 0, 0, {}) << Hello;
+    QTest::newRow("Hello request") << Message{.type = Type::Hello, .session = 0x11223344, .sequence = 1} << Hello;
     QTest::newRow("Data request with payload")
-        << message(Type::Data, false, Target::Firmware, Status::Ok, 0x04030201, 5, 2, 0, "AB")
+        << Message{.type = Type::Data, .target = Target::Firmware, .session = 0x04030201, .sequence = 5, .value = 2, .payload = "AB"}
         << QByteArray::fromHex("544755500103010001020304050000000200000000000000020041422162A4E5");
     QTest::newRow("Info reply")
-        << message(Type::Info, true, Target::Configuration, Status::Ok, 0xA1B2C3D4, 7, 3072, 0x89ABCDEF, {})
+        << Message{.type = Type::Info, .reply = true, .target = Target::Configuration, .session = 0xA1B2C3D4, .sequence = 7, .value = 3072, .extra = 0x89ABCDEF}
         << QByteArray::fromHex("5447555001850200D4C3B2A107000000000C0000EFCDAB8900009C887698");
     QTest::newRow("End refused")
-        << message(Type::End, true, Target::Configuration, Status::ImageRefused, 1, 9, 0, 0, {})
+        << Message{.type = Type::End, .reply = true, .target = Target::Configuration, .status = Status::ImageRefused, .session = 1, .sequence = 9}
         << QByteArray::fromHex("5447555001840207010000000900000000000000000000000000D4DB37DD");
     // clang-format on
 }

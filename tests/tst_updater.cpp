@@ -221,11 +221,9 @@ void TestUpdater::chatteringDevice() {
     QObject::connect(&chatter, &QTimer::timeout, [&] {
         if (!updaterPort)
             return;
-        UpdateProtocol::Message m;
-        m.session = ++counter;
-        m.sequence = counter;
-        m.reply = kind == 1;
-        m.payload = "\x1b]0;chatter\x07";
+        ++counter;
+        const UpdateProtocol::Message m{
+            .reply = kind == 1, .session = counter, .sequence = counter, .payload = "\x1b]0;chatter\x07"};
         const QByteArray datagram = kind == 0 ? QByteArray("\x1b[2Jjunk") : m.encode();
         device.writeDatagram(datagram, updaterAddress, updaterPort);
     });
@@ -295,10 +293,7 @@ void TestUpdater::simulatorAnswers() {
 
     QUdpSocket client;
     QVERIFY(client.bind(QHostAddress::LocalHost, 0));
-    UpdateProtocol::Message hello;
-    hello.session = 42;
-    hello.sequence = 1;
-    hello.reply = replyFlag;
+    const UpdateProtocol::Message hello{.reply = replyFlag, .session = 42, .sequence = 1};
     QCOMPARE(client.writeDatagram(hello.encode(), called, port), hello.encode().size());
     const bool came = client.waitForReadyRead(answered ? 5000 : 300);
     QCOMPARE(came, answered);
@@ -334,11 +329,10 @@ void TestUpdater::infoFlood() {
     flood.setInterval(10);
     QObject::connect(&flood, &QTimer::timeout, [&] {
         for (int i = 0; i < 5; ++i) {
-            UpdateProtocol::Message info;
-            info.type = UpdateProtocol::Type::Info;
-            info.target = UpdateProtocol::Target::Firmware;
-            info.session = 99;
-            info.sequence = ++sequence;
+            const UpdateProtocol::Message info{.type = UpdateProtocol::Type::Info,
+                                               .target = UpdateProtocol::Target::Firmware,
+                                               .session = 99,
+                                               .sequence = ++sequence};
             flooder.writeDatagram(info.encode(), QHostAddress(simulator.address()), 2007);
         }
         while (flooder.hasPendingDatagrams()) {
@@ -390,12 +384,11 @@ void TestUpdater::simulatorIgnoresItsOwnAddress() {
     const QHostAddress device(simulator.address());
     const quint16 port = 2007;
 
-    UpdateProtocol::Message begin;
-    begin.type = UpdateProtocol::Type::Begin;
-    begin.target = UpdateProtocol::Target::Firmware;
-    begin.session = 77;
-    begin.sequence = 1;
-    begin.value = 100;
+    const UpdateProtocol::Message begin{.type = UpdateProtocol::Type::Begin,
+                                        .target = UpdateProtocol::Target::Firmware,
+                                        .session = 77,
+                                        .sequence = 1,
+                                        .value = 100};
     const QHostAddress from = fromItself ? device : QHostAddress(QStringLiteral("127.0.0.77"));
     if (!sendForgedDatagram(begin.encode(), from, fromItself ? port : 40000, device, port))
         QSKIP("no raw socket here (CAP_NET_RAW is needed to forge a datagram's source)");
@@ -403,11 +396,11 @@ void TestUpdater::simulatorIgnoresItsOwnAddress() {
 
     QUdpSocket client;
     QVERIFY(client.bind(QHostAddress::LocalHost, 0));
-    UpdateProtocol::Message data = begin;
-    data.type = UpdateProtocol::Type::Data;
-    data.sequence = 2;
-    data.value = 0;
-    data.payload = QByteArray(100, 'x');
+    const UpdateProtocol::Message data{.type = UpdateProtocol::Type::Data,
+                                       .target = begin.target,
+                                       .session = begin.session,
+                                       .sequence = 2,
+                                       .payload = QByteArray(100, 'x')};
     QCOMPARE(client.writeDatagram(data.encode(), device, port), data.encode().size());
     QVERIFY(client.waitForReadyRead(5000));
     const std::optional<UpdateProtocol::Message> reply =

@@ -81,29 +81,25 @@ std::optional<Message> Message::decode(const QByteArray &datagram) {
         return std::nullopt;
     if (crc32(datagram.left(HeaderSize + length)) != get32(datagram, HeaderSize + length))
         return std::nullopt;
-    Message m;
     const quint8 type = quint8(datagram[5]);
-    m.reply = type & ReplyFlag;
-    m.type = Type(type & ~ReplyFlag);
-    m.target = Target(quint8(datagram[6]));
-    m.status = Status(quint8(datagram[7]));
-    m.session = get32(datagram, 8);
-    m.sequence = get32(datagram, 12);
-    m.value = get32(datagram, 16);
-    m.extra = get32(datagram, 20);
-    m.payload = datagram.mid(HeaderSize, length);
-    return m;
+    return Message{.type = Type(type & ~ReplyFlag),
+                   .reply = bool(type & ReplyFlag),
+                   .target = Target(quint8(datagram[6])),
+                   .status = Status(quint8(datagram[7])),
+                   .session = get32(datagram, 8),
+                   .sequence = get32(datagram, 12),
+                   .value = get32(datagram, 16),
+                   .extra = get32(datagram, 20),
+                   .payload = datagram.mid(HeaderSize, length)};
 }
 
 Message Message::replyWith(Status replyStatus) const {
-    Message r;
-    r.type = type;
-    r.reply = true;
-    r.target = target;
-    r.status = replyStatus;
-    r.session = session;
-    r.sequence = sequence;
-    return r;
+    return {.type = type,
+            .reply = true,
+            .target = target,
+            .status = replyStatus,
+            .session = session,
+            .sequence = sequence};
 }
 
 QString statusText(Status status) {

@@ -48,7 +48,7 @@ struct Message {
     quint32 sequence = 0;
     quint32 value = 0;
     quint32 extra = 0;
-    QByteArray payload; // at most BlockSize bytes
+    QByteArray payload = {}; // at most BlockSize bytes
 
     [[nodiscard]] QByteArray encode() const;
     // Nothing for a datagram that is not a whole, intact message of this protocol.

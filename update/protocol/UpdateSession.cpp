@@ -73,28 +73,19 @@ bool UpdateSession::write(Target target, const QByteArray &content, QString *err
     m_progress(
         QStringLiteral("Writing the %1: %2 bytes in %3 blocks").arg(name).arg(content.size()).arg(count));
     Message reply;
-    Message begin;
-    begin.type = Type::Begin;
-    begin.target = target;
-    begin.value = quint32(content.size());
     QString reason;
-    bool ok = exchange(begin, &reply, &reason);
+    bool ok = exchange({.type = Type::Begin, .target = target, .value = quint32(content.size())}, &reply, &reason);
     for (int block = 0; ok && block < count; ++block) {
-        Message data;
-        data.type = Type::Data;
-        data.target = target;
-        data.value = quint32(block);
-        data.payload = content.mid(qsizetype(block) * BlockSize, BlockSize);
-        ok = exchange(data, &reply, &reason);
+        ok = exchange({.type = Type::Data,
+                       .target = target,
+                       .value = quint32(block),
+                       .payload = content.mid(qsizetype(block) * BlockSize, BlockSize)},
+                      &reply, &reason);
         if (ok)
             reportBlock(QStringLiteral("Writing the ") + name, name + QStringLiteral(" write"), block, count);
     }
     if (ok) {
-        Message end;
-        end.type = Type::End;
-        end.target = target;
-        end.value = crc32(content);
-        ok = exchange(end, &reply, &reason);
+        ok = exchange({.type = Type::End, .target = target, .value = crc32(content)}, &reply, &reason);
     }
     if (!ok)
         return failWith(error, QStringLiteral("writing the %1 failed: %2").arg(name, reason));
@@ -106,11 +97,8 @@ bool UpdateSession::verify(Target target, const QByteArray &content, QString *er
     const QString name = targetName(target);
     m_progress(QStringLiteral("Reading back the %1").arg(name));
     Message reply;
-    Message info;
-    info.type = Type::Info;
-    info.target = target;
     QString reason;
-    bool ok = exchange(info, &reply, &reason);
+    bool ok = exchange({.type = Type::Info, .target = target}, &reply, &reason);
     if (ok && reply.value != quint32(content.size()))
         ok = fail(
             UpdaterExit::Mismatch,
@@ -118,11 +106,7 @@ bool UpdateSession::verify(Target target, const QByteArray &content, QString *er
             &reason);
     const int count = blockCount(content.size());
     for (int block = 0; ok && block < count; ++block) {
-        Message read;
-        read.type = Type::Read;
-        read.target = target;
-        read.value = quint32(block);
-        ok = exchange(read, &reply, &reason);
+        ok = exchange({.type = Type::Read, .target = target, .value = quint32(block)}, &reply, &reason);
         if (!ok)
             break;
         const QByteArray expected = content.mid(qsizetype(block) * BlockSize, BlockSize);
@@ -152,10 +136,8 @@ bool UpdateSession::run(const UpdaterJob &job, QString *error) {
     m_failure = UpdaterExit::Success;
     const QString device = QStringLiteral("%1:%2").arg(job.address).arg(job.port);
     m_progress(QStringLiteral("Calling the device at %1").arg(device));
-    Message hello;
-    hello.type = Type::Hello;
     Message reply;
-    if (QString reason; !exchange(hello, &reply, &reason))
+    if (QString reason; !exchange({.type = Type::Hello}, &reply, &reason))
         return failWith(error, QStringLiteral("the device at %1 does not answer: %2").arg(device, reason));
     m_progress(QStringLiteral("The device answered: %1").arg(printableText(reply.payload)));
     if (job.writeFirmware && !write(Target::Firmware, job.firmware, error))
