@@ -1,9 +1,9 @@
 // talvencfg-cli config: New Configuration and Open Configuration without a window.
 #include "cli/CliCommand.h"
 
-#include "app/ConfigList.h"
-#include "app/ConfigName.h"
 #include "common/LanguageTable.h"
+#include "config/ConfigList.h"
+#include "config/ConfigName.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // Where the program keeps its data: beside the executable, per user for an installed copy, or
 // in a folder given to it; shipped languages and firmware stay read-only sources.
-#include "app/ConfigName.h"
 #include "common/FolderAccess.h"
+#include "config/ConfigName.h"
 #include "lang/LanguageList.h"
 #include "tests/support/TestUtil.h"
 

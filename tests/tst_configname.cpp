@@ -1,6 +1,6 @@
 #include "tests/support/TestUtil.h"
-#include "app/ConfigList.h"
-#include "app/ConfigName.h"
+#include "config/ConfigList.h"
+#include "config/ConfigName.h"
 
 #include <QDir>
 #include <QFileInfo>

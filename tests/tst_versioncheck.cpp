@@ -1,8 +1,8 @@
 #include "tests/support/LocalHttpServer.h"
 #include "common/ProductInfo.h"
-#include "lang/PeriodicVersionCheck.h"
-#include "lang/VersionCheck.h"
-#include "lang/VersionClient.h"
+#include "version/PeriodicVersionCheck.h"
+#include "version/VersionCheck.h"
+#include "version/VersionClient.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -12,11 +12,11 @@
 #include "common/ui/WindowStyle.h"
 #include "image/ConfigCheck.h"
 #include "image/CreateBin.h"
-#include "lang/PeriodicVersionCheck.h"
-#include "lang/VersionClient.h"
 #include "lang/ui/SoftwareOptionsDialog.h"
 #include "meters/ui/MeterAccessDialog.h"
 #include "update/ui/UpdateDeviceDialog.h"
+#include "version/PeriodicVersionCheck.h"
+#include "version/VersionClient.h"
 
 #include <QApplication>
 #include <QCloseEvent>

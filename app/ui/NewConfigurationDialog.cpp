@@ -1,10 +1,10 @@
 #include "app/ui/NewConfigurationDialog.h"
 
-#include "app/ConfigName.h"
 #include "common/AppContext.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
 #include "common/ui/TitlePanel.h"
+#include "config/ConfigName.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "app/ui/OpenConfigurationDialog.h"
 
-#include "app/ConfigList.h"
 #include "common/AppContext.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/TitlePanel.h"
 #include "common/ui/WindowStyle.h"
+#include "config/ConfigList.h"
 
 #include <QLabel>
 #include <QLayout>

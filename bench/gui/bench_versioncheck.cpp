@@ -3,9 +3,9 @@
 // the check lasts (until its time-out). Run on any platform plugin, e.g. QT_QPA_PLATFORM=offscreen.
 
 #include "common/AppContext.h"
-#include "lang/VersionClient.h"
 #include "lang/ui/SoftwareOptionsDialog.h"
 #include "tests/support/LocalHttpServer.h"
+#include "version/VersionClient.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "common/ui/WebPage.h"
 #include "common/ui/WindowStyle.h"
 #include "lang/LanguageList.h"
-#include "lang/VersionClient.h"
 #include "lang/ui/LanguageSlotWidget.h"
+#include "version/VersionClient.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

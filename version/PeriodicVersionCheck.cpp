@@ -1,7 +1,7 @@
-#include "lang/PeriodicVersionCheck.h"
+#include "version/PeriodicVersionCheck.h"
 
-#include "lang/VersionCheck.h"
-#include "lang/VersionClient.h"
+#include "version/VersionCheck.h"
+#include "version/VersionClient.h"
 
 #include <QTimer>
 

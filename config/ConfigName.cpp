@@ -1,4 +1,4 @@
-#include "app/ConfigName.h"
+#include "config/ConfigName.h"
 
 #include "common/AppPaths.h"
 #include "common/FolderAccess.h"

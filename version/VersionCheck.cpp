@@ -1,4 +1,4 @@
-#include "lang/VersionCheck.h"
+#include "version/VersionCheck.h"
 
 #include "common/TrimControl.h"
 

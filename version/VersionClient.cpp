@@ -1,7 +1,7 @@
-#include "lang/VersionClient.h"
+#include "version/VersionClient.h"
 
 #include "common/ProductInfo.h"
-#include "lang/VersionCheck.h"
+#include "version/VersionCheck.h"
 
 #include <QNetworkProxy>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "app/ConfigList.h"
+#include "config/ConfigList.h"
 
 #include <QDir>
 
