@@ -12,6 +12,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 out="$root/docs/screenshots"
 
+# The screenshot tool is built only in a build folder configured for it (TALVEN_SCREENSHOTS).
+build_tool() {
+    if [[ -f "$build/CMakeCache.txt" ]]; then
+        cmake -S "$root" -B "$build" -DTALVEN_SCREENSHOTS=ON >/dev/null
+    else
+        "$root/scripts/build.sh" "$build" -DTALVEN_SCREENSHOTS=ON
+    fi
+    cmake --build "$build" --target talven_screenshots >/dev/null
+}
+
 if (($# > 1)); then
     languages=("${@:2}")
     if [[ ${languages[0]} == all ]]; then
@@ -21,7 +31,7 @@ if (($# > 1)); then
             languages+=("${name%.lng}")
         done
     fi
-    cmake --build "$build" --target talven_screenshots >/dev/null
+    build_tool
     for language in "${languages[@]}"; do
         QT_QPA_PLATFORM=offscreen "$build/tools/talven_screenshots" --language "$language" "$out/languages"
     done
@@ -80,6 +90,6 @@ shoot update_device 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Par_Gen/>"
 # configuration (tools/Screenshots.cpp prepares it in a temporary program folder), and the
 # updater's progress window, running and at its end, with the stand-in updater against the device
 # simulator on a loopback address.
-cmake --build "$build" --target talven_screenshots >/dev/null
+build_tool
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/talven_screenshots" "$out" set_communication wmbus_access \
     wmbus_access_decimal_key update_device_refused updater_progress updater_verdict

@@ -1,8 +1,10 @@
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/AppContext.h"
-#include "tests/support/TestUtil.h"
+#include "tests/support/gui/Child.h"
+#include "tests/support/gui/LanguageFixture.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/TestUtil.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,19 +17,14 @@
 
 #include <tuple>
 
+using TestUtil::child;
+
 namespace {
 
 // A program folder with the current configuration "Plant".
 struct Fixture : TestUtil::CurrentConfiguration {
     QString parGen() const { return ctx.paths.parGenFile; }
 };
-
-template <typename T> T *child(const QWidget &window, const QString &name) {
-    auto *w = window.findChild<T *>(name);
-    if (!w)
-        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-    return w;
-}
 
 QLineEdit *edit(const QWidget &dlg, const QString &name) {
     return child<QLineEdit>(dlg, name);
@@ -197,13 +194,8 @@ private slots:
     void layoutFitsEveryLanguage_data() { TestUtil::addShippedLanguageRows(); }
     void layoutFitsEveryLanguage() {
         QFETCH(QString, language);
-        TestUtil::ProgramFolder folder;
-        TestUtil::useShippedLanguage(folder.path(), language);
-        AppContext ctx;
-        ctx.startUp(folder.path());
-        QCOMPARE(ctx.settings.language, language);
-        QDir().mkpath(folder.file(QStringLiteral("PROJECTS/Plant")));
-        ctx.paths.setProject(QStringLiteral("Plant"));
+        TestUtil::LanguageFixture fixture(language);
+        AppContext &ctx = fixture.ctx;
         MessageRecorder boxes;
         CommSettingsDialog dlg(ctx, nullptr);
         dlg.show();

@@ -5,11 +5,12 @@
 #include "common/ProductInfo.h"
 #include "common/ProgramSettings.h"
 #include "common/ui/GlyphButton.h"
-#include "tests/support/TestUtil.h"
+#include "tests/support/gui/Child.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/UrlCatcher.h"
 #include "tests/support/gui/WhenShown.h"
+#include "tests/support/TestUtil.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -37,6 +38,7 @@ static const QSize StepButtonSize(170, 36);
 static const QSize IconButtonSize(50, 50);
 
 using TestUtil::UrlCatcher;
+using TestUtil::child;
 
 // Catches the http pages opened while it lives.
 class CatchedUrls {
@@ -48,15 +50,6 @@ public:
 private:
     UrlCatcher m_catcher;
 };
-
-// The control named `name` below `parent`; a missing one ends the test run with its name.
-template <typename T> static T *child(const QObject *parent, const char *name) {
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s named %s in %s", T::staticMetaObject.className(), name,
-               qPrintable(parent->objectName()));
-    return found;
-}
 
 static QString text(const QObject *parent, const char *label) {
     return child<QLabel>(parent, label)->text();

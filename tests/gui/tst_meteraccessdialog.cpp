@@ -4,9 +4,11 @@
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
-#include "tests/support/TestUtil.h"
+#include "tests/support/gui/Child.h"
+#include "tests/support/gui/LanguageFixture.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/TestUtil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
+
+using TestUtil::child;
 
 namespace {
 
@@ -33,13 +37,6 @@ QStringList meter(const QString &id, const QString &version = QStringLiteral("1"
         cells << QString();
     cells << QStringLiteral("N") << QStringLiteral("meter ") + id;
     return cells;
-}
-
-template <typename T> T *child(const QWidget &window, const char *name) {
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
 }
 
 ColumnGrid *grid(const MeterAccessDialog &dlg) {
@@ -168,13 +165,8 @@ private slots:
     void layoutFitsEveryLanguage_data() { TestUtil::addShippedLanguageRows(); }
     void layoutFitsEveryLanguage() {
         QFETCH(QString, language);
-        TestUtil::ProgramFolder folder;
-        TestUtil::useShippedLanguage(folder.path(), language);
-        AppContext ctx;
-        ctx.startUp(folder.path());
-        QDir().mkpath(folder.file(QStringLiteral("PROJECTS/Plant")));
-        ctx.paths.setProject(QStringLiteral("Plant"));
-        QCOMPARE(ctx.settings.language, language);
+        TestUtil::LanguageFixture fixture(language);
+        AppContext &ctx = fixture.ctx;
         // A full list, so that the grid shows every kind of cell.
         QList<AccessRow> rows;
         for (int i = 0; i < AccessMaxRows; ++i) {

@@ -4,9 +4,10 @@
 #include "app/ui/MainWindow.h"
 #include "common/ProgramSettings.h"
 #include "common/SingleInstance.h"
-#include "tests/support/TestUtil.h"
+#include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/WhenShown.h"
+#include "tests/support/TestUtil.h"
 #include "update/EchoClient.h"
 #include "update/ui/UpdateDeviceDialog.h"
 
@@ -29,6 +30,8 @@ private slots:
     void rememberedAtOnce();
 };
 
+using TestUtil::child;
+
 namespace {
 
 // Answers every echo at once.
@@ -40,13 +43,6 @@ public:
     }
     void cancel() override {}
 };
-
-template <typename T = QWidget> T *named(const QObject *window, const char *name) {
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 // The program, copied into `folder`: it keeps its data beside itself.
 QString programIn(const TestUtil::ProgramFolder &folder) {
@@ -136,32 +132,32 @@ void TestRunningCopy::rememberedAtOnce() {
     {
         MainWindow window(folder.path());
         if (step == QLatin1String("new")) {
-            auto *dialog = named<QDialog>(&window, "FNew_Project");
+            auto *dialog = child<QDialog>(&window, "FNew_Project");
             TestUtil::whenShown(dialog, [dialog] {
-                named<QLineEdit>(dialog, "E_New_Proj")->setText(QStringLiteral("Plant"));
-                named<QAbstractButton>(dialog, "Btn_OK")->click();
+                child<QLineEdit>(dialog, "E_New_Proj")->setText(QStringLiteral("Plant"));
+                child<QAbstractButton>(dialog, "Btn_OK")->click();
             });
-            named<QAbstractButton>(&window, "Btn_New")->click();
+            child<QAbstractButton>(&window, "Btn_New")->click();
         } else if (step == QLatin1String("open")) {
-            auto *dialog = named<QDialog>(&window, "FOpenConf");
+            auto *dialog = child<QDialog>(&window, "FOpenConf");
             TestUtil::whenShown(dialog, [dialog] {
-                named<QListWidget>(dialog, "ListBox1")->setCurrentRow(0);
-                named<QAbstractButton>(dialog, "Btn_OK")->click();
+                child<QListWidget>(dialog, "ListBox1")->setCurrentRow(0);
+                child<QAbstractButton>(dialog, "Btn_OK")->click();
             });
-            named<QAbstractButton>(&window, "Btn_Open")->click();
+            child<QAbstractButton>(&window, "Btn_Open")->click();
         } else {
             window.context().paths.setProject(QStringLiteral("Old"));
-            auto *dialog = named<UpdateDeviceDialog>(&window, "FBootTCP");
+            auto *dialog = child<UpdateDeviceDialog>(&window, "FBootTCP");
             dialog->setEchoClient(&echo, [] { return qint64(0); });
             TestUtil::whenShown(dialog, [dialog] {
-                named<QLineEdit>(dialog, "E_IP4")->setText(QStringLiteral("77"));
+                child<QLineEdit>(dialog, "E_IP4")->setText(QStringLiteral("77"));
                 QSignalSpy pinged(dialog, &UpdateDeviceDialog::pingFinished);
-                named<QAbstractButton>(dialog, "Btn_Ping")->click();
+                child<QAbstractButton>(dialog, "Btn_Ping")->click();
                 QVERIFY(pinged.wait(5000));
-                named<QAbstractButton>(dialog, "Btn_Next")->click();
-                QVERIFY(named(dialog, "Btn_Update")->isVisible());
+                child<QAbstractButton>(dialog, "Btn_Next")->click();
+                QVERIFY(child(dialog, "Btn_Update")->isVisible());
             });
-            named<QAbstractButton>(&window, "Btn_CreateBin")->click();
+            child<QAbstractButton>(&window, "Btn_CreateBin")->click();
         }
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
     }
@@ -175,7 +171,7 @@ void TestRunningCopy::rememberedAtOnce() {
     const QString name = step == QLatin1String("new") ? QStringLiteral("Plant") : QStringLiteral("Old");
     QCOMPARE(stored.projectName, name);
     QCOMPARE(next.context().paths.projectName(), name);
-    QCOMPARE(named<QLabel>(&next, "L_Name_Conf_L2")->text(), name);
+    QCOMPARE(child<QLabel>(&next, "L_Name_Conf_L2")->text(), name);
 }
 
 QTEST_MAIN(TestRunningCopy)

@@ -3,15 +3,17 @@
 #include "common/ProductInfo.h"
 #include "common/ProgramSettings.h"
 #include "lang/LanguageList.h"
+#include "lang/ui/SoftwareOptionsDialog.h"
+#include "tests/support/gui/Child.h"
+#include "tests/support/gui/LanguageFixture.h"
+#include "tests/support/gui/LayoutCheck.h"
+#include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/gui/UrlCatcher.h"
+#include "tests/support/gui/WhenShown.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestUtil.h"
 #include "version/PeriodicVersionCheck.h"
 #include "version/VersionClient.h"
-#include "lang/ui/SoftwareOptionsDialog.h"
-#include "tests/support/gui/LayoutCheck.h"
-#include "tests/support/gui/UrlCatcher.h"
-#include "tests/support/LocalHttpServer.h"
-#include "tests/support/gui/MessageRecorder.h"
-#include "tests/support/TestUtil.h"
-#include "tests/support/gui/WhenShown.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -25,6 +27,7 @@
 using Kind = Messages::Kind;
 
 using TestUtil::UrlCatcher;
+using TestUtil::child;
 
 namespace {
 
@@ -40,20 +43,12 @@ void fillLanguageFolder(const TestUtil::ProgramFolder &folder, bool shipped, con
         folder.write(QStringLiteral("LANGUAGE/") + name, "STR 38 = " + name.toUtf8() + "\n");
 }
 
-// The control named `name` inside `window`; the test cannot go on without it.
-template <typename T = QWidget> T *control(const QObject *window, const QString &name) {
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
 QLabel *slotName(const QWidget &dialog, int slot) {
-    return control<QLabel>(&dialog, QStringLiteral("L_L%1").arg(slot));
+    return child<QLabel>(&dialog, QStringLiteral("L_L%1").arg(slot));
 }
 
 QLabel *slotPicture(const QWidget &dialog, int slot) {
-    return control<QLabel>(&dialog, QStringLiteral("I_L%1").arg(slot));
+    return child<QLabel>(&dialog, QStringLiteral("I_L%1").arg(slot));
 }
 
 QStringList visibleNames(const QWidget &dialog) {
@@ -90,28 +85,28 @@ void clickLanguage(const QWidget &dialog, const QString &language) {
 }
 
 QString pageText(const QWidget &dialog) {
-    return control<QLabel>(&dialog, QStringLiteral("L_Page_Lang"))->text();
+    return child<QLabel>(&dialog, QStringLiteral("L_Page_Lang"))->text();
 }
 
 SoftwareOptionsDialog *optionsOf(const MainWindow &window) {
-    return control<SoftwareOptionsDialog>(&window, QStringLiteral("FSoftOptions"));
+    return child<SoftwareOptionsDialog>(&window, QStringLiteral("FSoftOptions"));
 }
 
 // The main window's Options button, as the user opens the dialog.
 void openOptions(const MainWindow &window) {
-    control<QAbstractButton>(&window, QStringLiteral("Btn_Opz"))->click();
+    child<QAbstractButton>(&window, QStringLiteral("Btn_Opz"))->click();
 }
 
 void showConnectionPage(const QWidget &dialog) {
-    control<QTabWidget>(&dialog, QStringLiteral("PC_Options"))
-        ->setCurrentWidget(control(&dialog, QStringLiteral("TS_Con_Options")));
+    child<QTabWidget>(&dialog, QStringLiteral("PC_Options"))
+        ->setCurrentWidget(child(&dialog, QStringLiteral("TS_Con_Options")));
 }
 
 // Ticks both internet options and runs the check by hand.
 void checkByHand(const QWidget &dialog) {
-    control<QCheckBox>(&dialog, QStringLiteral("CB_En_Con"))->setChecked(true);
-    control<QCheckBox>(&dialog, QStringLiteral("CB_Update"))->setChecked(true);
-    control<QAbstractButton>(&dialog, QStringLiteral("Btn_Check_Update"))->click();
+    child<QCheckBox>(&dialog, QStringLiteral("CB_En_Con"))->setChecked(true);
+    child<QCheckBox>(&dialog, QStringLiteral("CB_Update"))->setChecked(true);
+    child<QAbstractButton>(&dialog, QStringLiteral("Btn_Check_Update"))->click();
 }
 
 } // namespace
@@ -153,12 +148,12 @@ void TestSoftwareOptionsDialog::shippedLanguagesWithFlags() {
     const QImage flag = slotPicture(dialog, 1)->pixmap().toImage();
     QCOMPARE(flag.pixelColor(0, 47).alpha(), 0);
     QCOMPARE(flag.pixelColor(24, 24).alpha(), 255);
-    QCOMPARE(control<QLabel>(&dialog, "L_Sel_Lang")->text(), QStringLiteral("Selected Language : English"));
+    QCOMPARE(child<QLabel>(&dialog, "L_Sel_Lang")->text(), QStringLiteral("Selected Language : English"));
     QCOMPARE(pageText(dialog), QStringLiteral("Page 1 / 1"));
-    QVERIFY(!control(&dialog, "Btn_Prev")->isVisible());
-    QVERIFY(!control(&dialog, "Btn_Next")->isVisible());
-    QCOMPARE(control<QTabWidget>(&dialog, "PC_Options")->currentWidget(), control(&dialog, "TS_Language"));
-    QVERIFY(control(&dialog, "LL_Check_Update")->isHidden());
+    QVERIFY(!child(&dialog, "Btn_Prev")->isVisible());
+    QVERIFY(!child(&dialog, "Btn_Next")->isVisible());
+    QCOMPARE(child<QTabWidget>(&dialog, "PC_Options")->currentWidget(), child(&dialog, "TS_Language"));
+    QVERIFY(child(&dialog, "LL_Check_Update")->isHidden());
     // Slots 1 to 3 stand down the left column, 4 on top of the right one, picture left of name.
     const auto at = [&](QWidget *w) { return w->mapTo(&dialog, QPoint(0, 0)); };
     QCOMPARE(at(slotPicture(dialog, 1)).x(), at(slotPicture(dialog, 2)).x());
@@ -199,8 +194,8 @@ void TestSoftwareOptionsDialog::paging() {
     ctx.startUp(folder.path());
     SoftwareOptionsDialog dialog(ctx, nullptr);
     dialog.show();
-    auto *previous = control<QAbstractButton>(&dialog, "Btn_Prev");
-    auto *next = control<QAbstractButton>(&dialog, "Btn_Next");
+    auto *previous = child<QAbstractButton>(&dialog, "Btn_Prev");
+    auto *next = child<QAbstractButton>(&dialog, "Btn_Next");
     QCOMPARE(pageText(dialog), firstPage);
     QVERIFY(!previous->isVisible());
     QCOMPARE(next->isVisible(), nextShown);
@@ -281,16 +276,16 @@ void TestSoftwareOptionsDialog::clickOnPictureOrName() {
     ctx.startUp(folder.path());
     SoftwareOptionsDialog dialog(ctx, nullptr);
     dialog.show();
-    control<QAbstractButton>(&dialog, "Btn_Next")->click();
+    child<QAbstractButton>(&dialog, "Btn_Next")->click();
     QCOMPARE(visibleNames(dialog), QStringList{"Italiano"});
 
     MessageRecorder no(false);
-    QTest::mouseClick(control(&dialog, part.arg(1)), Qt::LeftButton);
+    QTest::mouseClick(child(&dialog, part.arg(1)), Qt::LeftButton);
     QCOMPARE(no.last(Kind::Question),
              QStringLiteral("Do you want to change the Language from English to Italiano?"));
     // Only the left button chooses.
     no.clear();
-    QTest::mouseClick(control(&dialog, part.arg(1)), Qt::RightButton);
+    QTest::mouseClick(child(&dialog, part.arg(1)), Qt::RightButton);
     QVERIFY(no.boxes.isEmpty());
 }
 
@@ -327,19 +322,19 @@ void TestSoftwareOptionsDialog::yesThenCancelKeepsTextsNotSetting() {
     MessageRecorder yes(true);
     TestUtil::whenShown(dialog, [dialog] {
         clickLanguage(*dialog, QStringLiteral("Deutsch"));
-        control<QAbstractButton>(dialog, "Btn_Cancel")->click();
+        child<QAbstractButton>(dialog, "Btn_Cancel")->click();
     });
     openOptions(window);
     QCOMPARE(yes.last(Kind::Question),
              QStringLiteral("Do you want to change the Language from English to Deutsch?"));
     // Every window speaks German at once ...
-    QCOMPARE(control(&window, "Btn_Opz")->toolTip(), QStringLiteral("Optionen"));
-    QCOMPARE(control(&window, "FOpenConf")->windowTitle(), QString::fromUtf8("Konfiguration öffnen"));
+    QCOMPARE(child(&window, "Btn_Opz")->toolTip(), QStringLiteral("Optionen"));
+    QCOMPARE(child(&window, "FOpenConf")->windowTitle(), QString::fromUtf8("Konfiguration öffnen"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Software-Optionen"));
-    QCOMPARE(control<QLabel>(dialog, "L_Sel_Lang")->text(),
+    QCOMPARE(child<QLabel>(dialog, "L_Sel_Lang")->text(),
              QString::fromUtf8("Ausgewählte Sprache: Deutsch"));
     QCOMPARE(pageText(*dialog), QStringLiteral("Seite 1 / 1"));
-    QCOMPARE(control<QAbstractButton>(dialog, "Btn_Cancel")->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(child<QAbstractButton>(dialog, "Btn_Cancel")->text(), QStringLiteral("Abbrechen"));
     // ... but the setting and Oxlen.xml still name English.
     QCOMPARE(window.context().settings.language, QStringLiteral("English"));
     QCOMPARE(folder.read(QStringLiteral("Oxlen.xml")), stored);
@@ -354,9 +349,9 @@ void TestSoftwareOptionsDialog::okStoresChoices() {
 
     TestUtil::whenShown(dialog, [dialog] {
         clickLanguage(*dialog, QStringLiteral("Italiano"));
-        control<QCheckBox>(dialog, "CB_En_Con")->setChecked(true);
-        control<QCheckBox>(dialog, "CB_Update")->setChecked(true);
-        control<QAbstractButton>(dialog, "Btn_OK")->click();
+        child<QCheckBox>(dialog, "CB_En_Con")->setChecked(true);
+        child<QCheckBox>(dialog, "CB_Update")->setChecked(true);
+        child<QAbstractButton>(dialog, "Btn_OK")->click();
     });
     openOptions(window);
     ProgramSettings saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
@@ -366,10 +361,10 @@ void TestSoftwareOptionsDialog::okStoresChoices() {
     QCOMPARE(window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->interval(), 60000);
 
     TestUtil::whenShown(dialog, [dialog] {
-        QCOMPARE(control<QLabel>(dialog, "L_Sel_Lang")->text(),
+        QCOMPARE(child<QLabel>(dialog, "L_Sel_Lang")->text(),
                  QStringLiteral("Lingua selezionata: Italiano"));
-        control<QCheckBox>(dialog, "CB_En_Con")->setChecked(false);
-        control<QAbstractButton>(dialog, "Btn_OK")->click();
+        child<QCheckBox>(dialog, "CB_En_Con")->setChecked(false);
+        child<QAbstractButton>(dialog, "Btn_OK")->click();
     });
     openOptions(window);
     saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
@@ -386,9 +381,9 @@ void TestSoftwareOptionsDialog::checkBoxRules() {
     ctx.settings.updateCheckEnabled = true;
     SoftwareOptionsDialog dialog(ctx, nullptr);
     dialog.show();
-    auto *internet = control<QCheckBox>(&dialog, "CB_En_Con");
-    auto *update = control<QCheckBox>(&dialog, "CB_Update");
-    auto *check = control(&dialog, "Btn_Check_Update");
+    auto *internet = child<QCheckBox>(&dialog, "CB_En_Con");
+    auto *update = child<QCheckBox>(&dialog, "CB_Update");
+    auto *check = child(&dialog, "Btn_Check_Update");
     QVERIFY(internet->isChecked());
     QVERIFY(update->isEnabled());
     QVERIFY(check->isEnabled());
@@ -425,7 +420,7 @@ void TestSoftwareOptionsDialog::handCheck() {
     dialog->show();
     showConnectionPage(*dialog);
     checkByHand(*dialog);
-    auto *answer = control<QLabel>(dialog, "LL_Check_Update");
+    auto *answer = child<QLabel>(dialog, "LL_Check_Update");
     QTRY_VERIFY(answer->isVisible());
     QCOMPARE(server.requests.size(), 1);
     const QString text = answer->text();
@@ -441,7 +436,7 @@ void TestSoftwareOptionsDialog::handCheck() {
         QCOMPARE(text, QStringLiteral("No Update Available"));
     }
     // The check by hand leaves the main window's notice alone.
-    QVERIFY(!control(&window, "LL_Update")->isVisible());
+    QVERIFY(!child(&window, "LL_Update")->isVisible());
     dialog->hide();
     dialog->show();
     QVERIFY(answer->isHidden());
@@ -459,7 +454,7 @@ void TestSoftwareOptionsDialog::periodicNotice() {
     QVERIFY(client && periodicCheck);
     client->setBaseUrl(server.baseUrl());
     periodicCheck->checkNow();
-    auto *notice = control<QLabel>(&window, "LL_Update");
+    auto *notice = child<QLabel>(&window, "LL_Update");
     QTRY_VERIFY(notice->isVisible());
     QCOMPARE(notice->text(), QStringLiteral("New Version Available. Click Here for more Details"));
     // A click on the notice opens the download page.
@@ -486,17 +481,16 @@ void TestSoftwareOptionsDialog::fitsInEveryLanguage() {
     LocalHttpServer server;
     QVERIFY(server.start());
     server.answer(200, "VER. 1.105");
-    TestUtil::ProgramFolder folder;
     // Seven languages: two pages, so both paging buttons show.
-    fillLanguageFolder(folder, true, {"Dansk.lng", "Nederlands.lng", "Svenska.lng"});
-    TestUtil::useShippedLanguage(folder.path(), language);
-    AppContext ctx;
-    ctx.startUp(folder.path());
+    TestUtil::LanguageFixture fixture(language, QStringLiteral("Plant"), [](const TestUtil::ProgramFolder &folder) {
+        fillLanguageFolder(folder, true, {"Dansk.lng", "Nederlands.lng", "Svenska.lng"});
+    });
+    AppContext &ctx = fixture.ctx;
     SoftwareOptionsDialog dialog(ctx, nullptr);
     dialog.versionClient().setBaseUrl(server.baseUrl());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(control<QLabel>(&dialog, "L_Sel_Lang")->text(), LanguageList::selectedText(ctx.lang, language));
+    QCOMPARE(child<QLabel>(&dialog, "L_Sel_Lang")->text(), LanguageList::selectedText(ctx.lang, language));
 
     // What the layout check finds in the state the dialog is in now.
     const auto problems = [&dialog](const char *state) {
@@ -506,20 +500,20 @@ void TestSoftwareOptionsDialog::fitsInEveryLanguage() {
     };
     QString found = problems("first language page");
     QVERIFY2(found.isEmpty(), qPrintable(found));
-    QVERIFY(control(&dialog, "Btn_Next")->isVisible());
-    control<QAbstractButton>(&dialog, "Btn_Next")->click();
-    QVERIFY(control(&dialog, "Btn_Prev")->isVisible());
+    QVERIFY(child(&dialog, "Btn_Next")->isVisible());
+    child<QAbstractButton>(&dialog, "Btn_Next")->click();
+    QVERIFY(child(&dialog, "Btn_Prev")->isVisible());
     found = problems("second language page");
     QVERIFY2(found.isEmpty(), qPrintable(found));
     showConnectionPage(dialog);
     found = problems("connection page");
     QVERIFY2(found.isEmpty(), qPrintable(found));
     checkByHand(dialog);
-    QTRY_VERIFY(control(&dialog, "LL_Check_Update")->isVisible());
-    QVERIFY(control<QLabel>(&dialog, "LL_Check_Update")->text().contains(QLatin1String("<a href")));
+    QTRY_VERIFY(child(&dialog, "LL_Check_Update")->isVisible());
+    QVERIFY(child<QLabel>(&dialog, "LL_Check_Update")->text().contains(QLatin1String("<a href")));
     found = problems("connection page with the answer");
     QVERIFY2(found.isEmpty(), qPrintable(found));
-    control<QCheckBox>(&dialog, "CB_En_Con")->setChecked(false);
+    child<QCheckBox>(&dialog, "CB_En_Con")->setChecked(false);
     found = problems("connection page, internet not allowed");
     QVERIFY2(found.isEmpty(), qPrintable(found));
 }

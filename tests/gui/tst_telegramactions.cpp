@@ -2,8 +2,9 @@
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
 #include "meters/ui/TelegramActions.h"
-#include "tests/support/TestUtil.h"
+#include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/TestUtil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,16 +20,11 @@
 
 // The wM-Bus Access dialog's help with captured telegrams. The telegram is built in tst_telegram.cpp
 // (KAM 75175732, version 1B, cold water; how it was made is given there).
+using TestUtil::child;
+
 namespace {
 
 const char EllCtr[] = "1D442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF65049461BC";
-
-template <typename T> T *child(const QObject &parent, const char *name) {
-    T *found = parent.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 // Once the telegram input shows, types `text` into it and presses OK.
 void answerInput(QWidget &dialog, const QString &text) {

@@ -1,8 +1,10 @@
 #include "tests/support/TestUtil.h"
+#include "tests/support/gui/LanguageFixture.h"
 #include "tests/support/gui/LayoutCheck.h"
 
 #include "common/AppContext.h"
 #include "common/ui/GlyphButton.h"
+#include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "update/EchoClient.h"
 #include "update/ui/UpdateDeviceDialog.h"
@@ -61,25 +63,14 @@ public:
     void cancel() override {}
 };
 
-struct Fixture {
-    TestUtil::ProgramFolder folder;
-    AppContext ctx;
+struct Fixture : TestUtil::LanguageFixture {
     TellingEchoClient client;
     std::unique_ptr<UpdateDeviceDialog> dlg;
-    explicit Fixture(const QString &language = QString()) {
-        if (!language.isEmpty())
-            TestUtil::useShippedLanguage(folder.path(), language);
-        ctx.startUp(folder.path());
-        ctx.paths.setProject(QStringLiteral("P"));
+    explicit Fixture(const QString &language = QString()) : LanguageFixture(language, QStringLiteral("P")) {
         dlg = std::make_unique<UpdateDeviceDialog>(ctx, nullptr);
         dlg->setEchoClient(&client, [this] { return client.now; });
     }
-    template <typename T = QWidget> T *child(const char *name) const {
-        T *found = dlg->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    template <typename T = QWidget> T *child(const char *name) const { return TestUtil::child<T>(*dlg, name); }
     QLineEdit *edit(int i) const {
         return child<QLineEdit>(QStringLiteral("E_IP%1").arg(i).toLatin1().constData());
     }

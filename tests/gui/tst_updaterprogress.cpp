@@ -1,7 +1,8 @@
-#include "tests/support/SimulatorProcess.h"
-#include "tests/support/TestUtil.h"
+#include "tests/support/gui/Child.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TestUtil.h"
 
 #include "common/AppContext.h"
 #include "common/ui/StartProgram.h"
@@ -37,16 +38,11 @@ private slots:
     void updaterUnusable();
 };
 
+using TestUtil::child;
+
 namespace {
 
 const QString Child = QStringLiteral(TALVEN_TEST_CHILD);
-
-template <typename T = QWidget> T *child(QWidget *window, const char *name) {
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 // What the window showed while the program ran.
 struct Watch {

@@ -28,7 +28,10 @@ QByteArray ProgramFolder::read(const QString &relative) const {
     return readFile(file(relative));
 }
 
-CurrentConfiguration::CurrentConfiguration(const QString &name) {
+CurrentConfiguration::CurrentConfiguration(const QString &name,
+                                           const std::function<void(const ProgramFolder &)> &prepare) {
+    if (prepare)
+        prepare(folder);
     ctx.startUp(folder.path());
     QDir().mkpath(folder.file(QStringLiteral("PROJECTS/") + name));
     ctx.paths.setProject(name);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Helpers shared by the tests: a temporary program folder, file I/O, running the command-line tool.
 namespace TestUtil {
 
@@ -24,11 +26,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A program folder, started up, whose configuration `name` exists and is current.
+// A program folder, started up, whose configuration `name` exists and is current. `prepare` runs on
+// the folder before the start-up reads it.
 struct CurrentConfiguration {
     ProgramFolder folder;
     AppContext ctx;
-    explicit CurrentConfiguration(const QString &name = QStringLiteral("Plant"));
+    explicit CurrentConfiguration(const QString &name = QStringLiteral("Plant"),
+                                  const std::function<void(const ProgramFolder &)> &prepare = {});
 };
 
 QByteArray readFile(const QString &path);
