@@ -298,8 +298,9 @@ QList<CommandGroup> makeGroups() {
          .noAction = QStringLiteral("ping takes one ADDRESS")},
         {.word = QStringLiteral("telegram"),
          .description = QStringLiteral(
-             "Decode wM-Bus telegrams (hex, from the length byte on; block CRCs of format A are checked and "
-             "removed) and tell whether a key opens them. Exit 0 when decoded and the key is correct, not "
+             "Decode wM-Bus telegrams (hex, from the length byte on; the CRCs of frame formats A and B are "
+             "checked and removed) and tell whether a key opens them. Exit 0 when decoded and the key is "
+             "correct, not "
              "needed or not given, 1 when the key is wrong, 2 for input that is not a telegram."),
          .options = {{&Key, QStringLiteral("the meter's key, 32 hex digits")},
                      {&Json, QStringLiteral("one JSON object per telegram, one per line")},

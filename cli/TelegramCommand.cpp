@@ -32,20 +32,38 @@ void printText(const Telegram &t, KeyVerdict verdict) {
     QTextStream &out = Cli::out();
     for (const auto &[name, value] : fields(t, verdict))
         out << name << ": " << value << '\n';
+    if (t.security == TelegramSecurity::Unsupported)
+        out << "unsupported: " << t.unsupportedReason << '\n';
     if (t.hasLongHeader) // the meter behind a radio adapter, whose identity the IV uses
         out << "long header: " << MeterIdentity::manufacturerLetters(t.headerManufacturer) << ' '
             << hexText(t.headerManufacturer, 4) << ", id " << MeterIdentity::printedId(t.headerAddress)
             << ", version " << hexText(t.headerVersion, 2) << ", device type "
             << hexText(t.headerDeviceType, 2) << " (" << MeterIdentity::mediumName(t.headerDeviceType)
             << ")\n";
-    if (t.hadBlockCrcs)
+    if (t.afl.present) {
+        out << "afl: message counter "
+            << (t.afl.messageCounter ? QString::number(*t.afl.messageCounter) : QStringLiteral("none"));
+        if (t.afl.mac.isEmpty())
+            out << ", no MAC\n";
+        else
+            out << ", MAC " << t.afl.mac.size() << " bytes ("
+                << (t.afl.macIsCmac()
+                        ? QStringLiteral("AES-CMAC")
+                        : QStringLiteral("authentication type %1").arg(t.afl.authenticationType))
+                << ")\n";
+    }
+    if (t.frameFormat == TelegramFrame::FormatA)
         out << "frame: format A, block CRCs checked and removed\n";
+    else if (t.frameFormat == TelegramFrame::FormatB)
+        out << "frame: format B, CRCs checked and removed\n";
 }
 
 void printJson(const Telegram &t, KeyVerdict verdict) {
     QJsonObject object;
     for (const auto &[name, value] : fields(t, verdict))
         object.insert(name, value);
+    object.insert(QStringLiteral("security_mode"),
+                  t.securityMode ? QJsonValue(*t.securityMode) : QJsonValue());
     Cli::out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
 }
 

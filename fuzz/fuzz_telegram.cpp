@@ -1,9 +1,16 @@
 // Any bytes as a captured telegram, both as raw bytes and as hex text: decoding never reads out of
 // bounds, a decoded frame is exactly as long as its length byte says and holds its encrypted part,
-// and a key verdict comes only from a decoded telegram and agrees with its security.
+// and a key verdict comes only from a decoded telegram and agrees with its security (a reason for
+// each unsupported one); the layers found lie inside the frame.
 #include "meters/Telegram.h"
+#include "meters/WmbusCrc.h"
 
 namespace {
+
+bool crcAt(QByteArrayView frame, qsizetype size) {
+    return size > 0 && frame.size() >= size + 2 &&
+           wmbusCrc(frame.first(size)) == quint16(quint8(frame[size]) << 8 | quint8(frame[size + 1]));
+}
 
 void checkDecoded(const Telegram &t) {
     if (t.frame.size() != qsizetype(quint8(t.frame.at(0))) + 1 || t.frame.size() < 11)
@@ -20,12 +27,18 @@ void checkDecoded(const Telegram &t) {
     if (t.security == TelegramSecurity::None &&
         (withKey != KeyVerdict::NotNeeded || without != KeyVerdict::NotNeeded))
         __builtin_trap();
-    if (t.security == TelegramSecurity::Unsupported && withKey != KeyVerdict::Unsupported)
+    if ((t.security == TelegramSecurity::Unsupported) != (withKey == KeyVerdict::Unsupported) ||
+        (t.security == TelegramSecurity::Unsupported) == t.unsupportedReason.isEmpty())
         __builtin_trap();
-    // The frame without block CRCs decodes to the same telegram.
+    if (t.afl.present && (t.afl.tplOffset < 11 || t.afl.tplOffset > t.frame.size()))
+        __builtin_trap();
+    // The frame without CRCs decodes to the same telegram, unless bytes of it happen to sit as CRCs
+    // where format B has them.
+    if (crcAt(t.frame, t.frame.size() - 2) || crcAt(t.frame, 126))
+        return;
     Telegram again;
     if (!decodeTelegram(t.frame, &again, nullptr) || again.frame != t.frame || again.security != t.security ||
-        again.ci != t.ci || again.address != t.address)
+        again.ci != t.ci || again.address != t.address || again.securityMode != t.securityMode)
         __builtin_trap();
 }
 

@@ -15,6 +15,7 @@ struct AesFunctions;
 // first call, so that only a program that decrypts a telegram loads libcrypto.
 using AesKey = std::array<quint8, 16>;
 using AesIv = std::array<quint8, 16>;
+using AesBlock = std::array<quint8, 16>;
 
 // Decrypts whole blocks in CBC mode; nothing when the length is not a multiple of 16 or AES is
 // not available.

@@ -18,6 +18,14 @@ const char EllKey[] = "D3E1A05C6B27F48890113C5DEA7F2461";
 const char Mode5Long[] =
     "3644534644332211013772214365873A6342075C002005B6205ED5C2B34D4030D54105D0FCD019B7D881A788"
     "CA55C4B694B9A0D82996D9"; // adapter QRS 11223344
+const char EllCtrFormatB[] = "1F442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF65049461BC20D1";
+const char Mode7FormatB[] =
+    "45443A633216482001048C2041900F002C2523010000D95BF0EE63C5F4D47A410020071011B9181B3F90AF"
+    "FD22F08155E173BA446A43F34A83E861FE76550D8FBACC3E4417F7"; // XYZ 20481632
+const char Mode7Key[] = "6C1F0B8E2A93D4577E05C8B1F2A6394D";
+const char Mode5BehindEll[] =
+    "3744A2057856341200038D20373412000062C87A3700200532C7F20B7BA22946652CBF2E107F30E50BB9BE"
+    "56D9F4A7609C4FBC1456B6C850"; // AMB 12345678
 
 AccessRow meterRow(const QString &manufacturer, const QString &address, const QString &version,
                    const QString &type, const QString &key, const QString &mnemonic) {
@@ -93,6 +101,15 @@ void TestCliTelegram::show_data() {
     QTest::newRow("truncated")     << QStringList{QString(Mode5Short).chopped(2)} << 2 << "" << "calls for 31 bytes";
     QTest::newRow("bad key")       << QStringList{Mode5Short, "--key", "0011"} << 2 << "" << "not 32 hexadecimal digits";
     QTest::newRow("no telegram")   << QStringList{} << 2 << "" << "use 'telegram show";
+    QTest::newRow("format B")      << QStringList{EllCtrFormatB, "--key", EllKey} << 0 << "key: correct" << "";
+    QTest::newRow("format B, frame") << QStringList{EllCtrFormatB} << 0 << "frame: format B, CRCs checked and removed" << "";
+    QTest::newRow("mode 7")        << QStringList{Mode7FormatB, "--key", Mode7Key} << 0 << "key: correct" << "";
+    QTest::newRow("mode 7, wrong key") << QStringList{Mode7FormatB, "--key", Mode5Key} << 1 << "key: wrong" << "";
+    QTest::newRow("mode 7, AFL")   << QStringList{Mode7FormatB} << 0 << "afl: message counter 291, MAC 8 bytes (AES-CMAC)" << "";
+    QTest::newRow("mode 5 behind ELL") << QStringList{Mode5BehindEll, "--key", Mode5Key} << 0 << "key: correct" << "";
+    QTest::newRow("mode 5 behind ELL, wrong key") << QStringList{Mode5BehindEll, "--key", Mode7Key} << 1 << "key: wrong" << "";
+    QTest::newRow("why unsupported") << QStringList{"0E44A2057856341200037A35000002", "--key", Mode5Key} << 0
+                                   << "unsupported: security mode 2 (DES)" << "";
     // clang-format on
 }
 
@@ -117,15 +134,22 @@ void TestCliTelegram::showJsonFromInput() {
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
     QCOMPARE(lines.size(), 2);
     const QJsonObject first = QJsonDocument::fromJson(lines.at(0)).object();
-    const QJsonObject expected{{"manufacturer", "KAM"},     {"manufacturer_id", "0x2C2D"},
-                               {"id", "75175732"},          {"address", "0x75175732"},
-                               {"version", "0x1B"},         {"device_type", "0x16"},
-                               {"medium", "Cold water"},    {"ci", "0x8D"},
-                               {"security", "aes-ctr-ell"}, {"key", "correct"}};
+    const QJsonObject expected{{"manufacturer", "KAM"},
+                               {"manufacturer_id", "0x2C2D"},
+                               {"id", "75175732"},
+                               {"address", "0x75175732"},
+                               {"version", "0x1B"},
+                               {"device_type", "0x16"},
+                               {"medium", "Cold water"},
+                               {"ci", "0x8D"},
+                               {"security", "aes-ctr-ell"},
+                               {"key", "correct"},
+                               {"security_mode", QJsonValue()}};
     QCOMPARE(first, expected);
     const QJsonObject second = QJsonDocument::fromJson(lines.at(1)).object();
     QCOMPARE(second.value("manufacturer").toString(), QStringLiteral("AMB"));
     QCOMPARE(second.value("key").toString(), QStringLiteral("wrong"));
+    QCOMPARE(second.value("security_mode"), QJsonValue(5));
 
     const auto good = TestUtil::runCli({"telegram", "show", "-", "--json"}, QByteArray(EllCtr) + "\n");
     QCOMPARE(good.exitCode, 0);
@@ -203,6 +227,22 @@ void TestCliTelegram::checkTelegrams() {
     QCOMPARE(plain.exitCode, 0);
     QVERIFY2(plain.out.contains("heard, it does not encrypt: no key needed"), plain.out.constData());
 
+    // Mode 7 and mode 5 behind an unencrypted extended link layer, held against the rows' keys.
+    TestUtil::writeFile(file, QByteArray(Mode7FormatB) + "\n" + Mode5BehindEll + "\n");
+    const QList<AccessRow> newer{meterRow("0x633A", "0x20481632", "1", "4", Mode7Key, "heat"),
+                                 meterRow("0x05A2", "0x12345678", "0", "3", Mode5Key, "gas")};
+    QVERIFY(saveAccessList(dir.filePath("wMBus_Access.xml"), newer, &error));
+    const auto opened = TestUtil::runCli({"check", dir.path(), "--telegrams", file});
+    QVERIFY2(opened.exitCode == 0, opened.out.constData());
+    QCOMPARE(opened.out.count("heard, the key opens its telegrams [1 telegram]"), 2);
+    QList<AccessRow> swapped = newer;
+    swapped[0] = meterRow("0x633A", "0x20481632", "1", "4", Mode5Key, "heat");
+    QVERIFY(saveAccessList(dir.filePath("wMBus_Access.xml"), swapped, &error));
+    const auto refused = TestUtil::runCli({"check", dir.path(), "--telegrams", file});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.out.contains("(Heat (outlet)): heard, the key does NOT open its telegrams"),
+             refused.out.constData());
+
     const auto noFile = TestUtil::runCli({"check", dir.path(), "--telegrams", dir.filePath("none.txt")});
     QCOMPARE(noFile.exitCode, 2);
 }
@@ -217,6 +257,7 @@ void TestCliTelegram::loadsAesOnlyToDecrypt_data() {
     // clang-format off
     QTest::newRow("CBC with key")     << QStringList{"telegram", "show", Mode5Short, "--key", Mode5Key} << "key: correct" << true;
     QTest::newRow("CTR with key")     << QStringList{"telegram", "show", EllCtr, "--key", EllKey} << "key: correct" << true;
+    QTest::newRow("mode 7 with key")  << QStringList{"telegram", "show", Mode7FormatB, "--key", Mode7Key} << "key: correct" << true;
     QTest::newRow("no key")           << QStringList{"telegram", "show", Mode5Short} << "key: not given" << false;
     QTest::newRow("plain with key")   << QStringList{"telegram", "show", plain, "--key", Mode5Key} << "key: not needed" << false;
     QTest::newRow("version")          << QStringList{"--version"} << "" << false;

@@ -1,5 +1,6 @@
 #include "meters/AccessClipboard.h"
 #include "meters/AesBlock.h"
+#include "meters/AesCmac.h"
 #include "meters/MeterIdentity.h"
 #include "meters/Telegram.h"
 #include "meters/TelegramCells.h"
@@ -38,6 +39,44 @@ const char EllCtr[] = "1D442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF6504946
 const char EllKey[] = "D3E1A05C6B27F48890113C5DEA7F2461";
 const char OtherKey[] = "000102030405060708090A0B0C0D0E10";
 
+// Made by tests/data/make_telegrams.py (Python's `cryptography` for AES and AES-CMAC, its own CRC).
+// EllCtr in frame format B: the length byte counts the CRC, which closes the frame.
+const char EllCtrFormatB[] = "1F442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF65049461BC20D1";
+// A long frame in format B, two CRCs (after 126 bytes and at the end): AMB 12345678 with mode 5 and
+// 8 blocks under Mode5Key.
+const char Mode5FormatBLong[] =
+    "9244A2057856341200037A3600800586BE1718E6BE7F8B7D819BDACA5F019D0771D1A5321E1F9B0DC48A609326B92C827D709D0E"
+    "0A"
+    "62AAA3ED728F82A9616169D76A5A4FC34FD8FFB4E2F98C1A7E1C74ECF894D10F95F7EC579F3E50E66CB5D061DC18B794EA7C6AA5"
+    "263767ECF9942C8F9634C97866CCC6071C1FD0A3858A13CDD34044E472DD257DF8209CCB4940CDC4FCAB";
+// Mode 7 from XYZ 20481632 (heat): ELL 8C, AFL 90 with message counter 0x123 and an 8-byte AES-CMAC,
+// short header with configuration 0x0720 and extension 0x10; keys derived from Mode7Key.
+const char Mode7[] =
+    "43443A633216482001048C2041900F002C2523010000D95BF0EE63C5F4D47A410020071011B9181B3F90AFFD22F0"
+    "8155E173BA446A43F34A83E861FE76550D8FBACC3E44";
+const char Mode7FormatB[] =
+    "45443A633216482001048C2041900F002C2523010000D95BF0EE63C5F4D47A410020071011B9181B3F90AF"
+    "FD22F08155E173BA446A43F34A83E861FE76550D8FBACC3E4417F7";
+// Mode7 with one bit of its MAC flipped.
+const char Mode7BadMac[] =
+    "43443A633216482001048C2041900F002C2523010000D85BF0EE63C5F4D47A410020071011B9181B3F90AFF"
+    "D22F08155E173BA446A43F34A83E861FE76550D8FBACC3E44";
+const char Mode7Key[] = "6C1F0B8E2A93D4577E05C8B1F2A6394D";
+// AMB 12345678: mode 5 (Mode5Key) behind an unencrypted extended link layer (8D, SN with ENC 0).
+const char Mode5BehindEll[] =
+    "3744A2057856341200038D20373412000062C87A3700200532C7F20B7BA22946652CBF2E107F30E50BB9BE"
+    "56D9F4A7609C4FBC1456B6C850";
+// Compact frames, mode 5 under Mode5Key: CI 7B from AMB 12345678, CI 73 from the adapter QRS carrying
+// XYZ 87654321 in its long header.
+const char CompactShort[] = "1E44A2057856341200037B380010054E944F7713C0565553392D7DF70DEDA9";
+const char CompactLong[] = "2644534644332211013773214365873A634207390010054E883BD67BD211882B523E544DF4F5BB";
+// KAM 75175732 relayed: CC 30 (hop bit set by the repeater), counter block with CC 20 as the meter
+// sent it; the same telegram encrypted with CC 30 in the counter block; CC 32 (repeated access as
+// well), counter block with CC 20.
+const char EllCtrRelayed[] = "19442D2C325717751B168D306BE4CDAB20E9D1CE5D90597389DE";
+const char EllCtrRelayedCcInCounter[] = "19442D2C325717751B168D306BE4CDAB20F2747DE285AC732281";
+const char EllCtrRepeated[] = "19442D2C325717751B168D326CE5CDAB205D2AA3C9A9516B4627";
+
 std::optional<AesKey> keyOf(const QString &hex) {
     if (hex.isEmpty())
         return std::nullopt;
@@ -53,10 +92,15 @@ class TestTelegram : public QObject {
     Q_OBJECT
 private slots:
     void knownAnswers();
+    void cmac_data();
+    void cmac();
     void identityTexts();
     void decode_data();
     void decode();
     void longHeader();
+    void authenticationLayer();
+    void unsupportedReasons_data();
+    void unsupportedReasons();
     void inputForms_data();
     void inputForms();
     void malformed_data();
@@ -86,6 +130,27 @@ void TestTelegram::knownAnswers() {
     QCOMPARE(stream->toHex().toUpper(), QByteArray("874D6191B620E3261BEF6864990DB6CE"));
 }
 
+// The AES-CMAC examples of RFC 4493 (4): the empty message, one whole block, a part block, four blocks.
+void TestTelegram::cmac_data() {
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("tag");
+    const QByteArray m =
+        QByteArray::fromHex("6BC1BEE22E409F96E93D7E117393172AAE2D8A571E03AC9C9EB76FAC45AF8E51"
+                            "30C81C46A35CE411E5FBC1191A0A52EFF69F2445DF4F9B17AD2B417BE66C3710");
+    QTest::newRow("empty") << QByteArray() << QByteArray("BB1D6929E95937287FA37D129B756746");
+    QTest::newRow("16 bytes") << m.first(16) << QByteArray("070A16B46B4D4144F79BDD9DD04A287C");
+    QTest::newRow("40 bytes") << m.first(40) << QByteArray("DFA66747DE9AE63030CA32611497C827");
+    QTest::newRow("64 bytes") << m << QByteArray("51F0BEBF7E3B9D92FC49741779363CFE");
+}
+
+void TestTelegram::cmac() {
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, tag);
+    const auto mac = aes128Cmac(*keyOf(QStringLiteral("2B7E151628AED2A6ABF7158809CF4F3C")), message);
+    QVERIFY(mac);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(mac->data()), 16).toHex().toUpper(), tag);
+}
+
 void TestTelegram::identityTexts() {
     QCOMPARE(MeterIdentity::manufacturerLetters(0x2C2D), QStringLiteral("KAM"));
     QCOMPARE(MeterIdentity::manufacturerLetters(0x05A2), QStringLiteral("AMB"));
@@ -102,32 +167,59 @@ void TestTelegram::decode_data() {
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("identity"); // letters, manufacturer, address, version, type, CI
-    QTest::addColumn<bool>("blockCrcs");
+    QTest::addColumn<QString>("frame");    // "A", "B" or empty: without CRCs
     QTest::addColumn<QString>("security");
     QTest::addColumn<QString>("verdict");
     const QString amb = QStringLiteral("AMB 0x05A2 0x12345678 0x00 0x03 0x7A");
     const QString kam = QStringLiteral("KAM 0x2C2D 0x75175732 0x1B 0x16 0x8D");
     // clang-format off
-    QTest::newRow("published, unencrypted")  << PublishedPlain << "" << amb << false << "none" << "not needed";
-    QTest::newRow("unencrypted, key given")  << PublishedPlain << Mode5Key << amb << false << "none" << "not needed";
-    QTest::newRow("mode 5, right key")       << Mode5Short << Mode5Key << amb << false << "aes-cbc-iv" << "correct";
-    QTest::newRow("mode 5, wrong key")       << Mode5Short << OtherKey << amb << false << "aes-cbc-iv" << "wrong";
-    QTest::newRow("mode 5, no key")          << Mode5Short << "" << amb << false << "aes-cbc-iv" << "not given";
-    QTest::newRow("format A, right key")     << Mode5FormatA << Mode5Key << amb << true << "aes-cbc-iv" << "correct";
-    QTest::newRow("format A, wrong key")     << Mode5FormatA << OtherKey << amb << true << "aes-cbc-iv" << "wrong";
+    QTest::newRow("published, unencrypted")  << PublishedPlain << "" << amb << "" << "none" << "not needed";
+    QTest::newRow("unencrypted, key given")  << PublishedPlain << Mode5Key << amb << "" << "none" << "not needed";
+    QTest::newRow("mode 5, right key")       << Mode5Short << Mode5Key << amb << "" << "aes-cbc-iv" << "correct";
+    QTest::newRow("mode 5, wrong key")       << Mode5Short << OtherKey << amb << "" << "aes-cbc-iv" << "wrong";
+    QTest::newRow("mode 5, no key")          << Mode5Short << "" << amb << "" << "aes-cbc-iv" << "not given";
+    QTest::newRow("format A, right key")     << Mode5FormatA << Mode5Key << amb << "A" << "aes-cbc-iv" << "correct";
+    QTest::newRow("format A, wrong key")     << Mode5FormatA << OtherKey << amb << "A" << "aes-cbc-iv" << "wrong";
     QTest::newRow("long header, right key")  << Mode5Long << Mode5LongKey
-        << "QRS 0x4653 0x11223344 0x01 0x37 0x72" << false << "aes-cbc-iv" << "correct";
+        << "QRS 0x4653 0x11223344 0x01 0x37 0x72" << "" << "aes-cbc-iv" << "correct";
     QTest::newRow("long header, other key")  << Mode5Long << Mode5Key
-        << "QRS 0x4653 0x11223344 0x01 0x37 0x72" << false << "aes-cbc-iv" << "wrong";
-    QTest::newRow("ELL CTR, right key")      << EllCtr << EllKey << kam << false << "aes-ctr-ell" << "correct";
-    QTest::newRow("ELL CTR, wrong key")      << EllCtr << Mode5Key << kam << false << "aes-ctr-ell" << "wrong";
+        << "QRS 0x4653 0x11223344 0x01 0x37 0x72" << "" << "aes-cbc-iv" << "wrong";
+    QTest::newRow("ELL CTR, right key")      << EllCtr << EllKey << kam << "" << "aes-ctr-ell" << "correct";
+    QTest::newRow("ELL CTR, wrong key")      << EllCtr << Mode5Key << kam << "" << "aes-ctr-ell" << "wrong";
     QTest::newRow("ELL without encryption")  << "14442D2C325717751B168D206BE0CDAB00AA437804" << EllKey
-        << kam << false << "none" << "not needed";
-    // Mode 7 (configuration word 0x0710) and an unknown CI are shown, but their key is not tried.
-    QTest::newRow("mode 7")                  << "1E44A2057856341200037A350010071E34C77CFE6C59B154B663297FE6C3F7"
-        << Mode5Key << amb << false << "unsupported" << "unsupported";
+        << kam << "" << "none" << "not needed";
+    // An unknown CI is shown, but its key is not tried.
     QTest::newRow("unknown CI")              << "0C44A205785634120003A00102" << Mode5Key
-        << "AMB 0x05A2 0x12345678 0x00 0x03 0xA0" << false << "unsupported" << "unsupported";
+        << "AMB 0x05A2 0x12345678 0x00 0x03 0xA0" << "" << "unsupported" << "unsupported";
+    const QString xyz = QStringLiteral("XYZ 0x633A 0x20481632 0x01 0x04 0x8C");
+    QTest::newRow("format B, right key")     << EllCtrFormatB << EllKey << kam << "B" << "aes-ctr-ell" << "correct";
+    QTest::newRow("format B, wrong key")     << EllCtrFormatB << Mode5Key << kam << "B" << "aes-ctr-ell" << "wrong";
+    QTest::newRow("format B, two CRCs")      << Mode5FormatBLong << Mode5Key << amb << "B" << "aes-cbc-iv" << "correct";
+    QTest::newRow("format B, two CRCs, wrong key") << Mode5FormatBLong << OtherKey << amb << "B" << "aes-cbc-iv" << "wrong";
+    QTest::newRow("mode 7, right key")       << Mode7 << Mode7Key << xyz << "" << "aes-cbc-derived" << "correct";
+    QTest::newRow("mode 7, wrong key")       << Mode7 << Mode5Key << xyz << "" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, no key")          << Mode7 << "" << xyz << "" << "aes-cbc-derived" << "not given";
+    QTest::newRow("mode 7, MAC altered")     << Mode7BadMac << Mode7Key << xyz << "" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, format B")        << Mode7FormatB << Mode7Key << xyz << "B" << "aes-cbc-derived" << "correct";
+    QTest::newRow("mode 7, format B, wrong key") << Mode7FormatB << OtherKey << xyz << "B" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 5 behind ELL, right key") << Mode5BehindEll << Mode5Key
+        << "AMB 0x05A2 0x12345678 0x00 0x03 0x8D" << "" << "aes-cbc-iv" << "correct";
+    QTest::newRow("mode 5 behind ELL, wrong key") << Mode5BehindEll << EllKey
+        << "AMB 0x05A2 0x12345678 0x00 0x03 0x8D" << "" << "aes-cbc-iv" << "wrong";
+    QTest::newRow("compact, short header")   << CompactShort << Mode5Key
+        << "AMB 0x05A2 0x12345678 0x00 0x03 0x7B" << "" << "aes-cbc-iv" << "correct";
+    QTest::newRow("compact, short header, wrong key") << CompactShort << OtherKey
+        << "AMB 0x05A2 0x12345678 0x00 0x03 0x7B" << "" << "aes-cbc-iv" << "wrong";
+    QTest::newRow("compact, long header")    << CompactLong << Mode5Key
+        << "QRS 0x4653 0x11223344 0x01 0x37 0x73" << "" << "aes-cbc-iv" << "correct";
+    QTest::newRow("compact, long header, wrong key") << CompactLong << OtherKey
+        << "QRS 0x4653 0x11223344 0x01 0x37 0x73" << "" << "aes-cbc-iv" << "wrong";
+    // A repeater sets the hop and repeated-access bits of CC after the meter encrypted: the counter
+    // block takes CC without them.
+    QTest::newRow("ELL relayed (H)")         << EllCtrRelayed << EllKey << kam << "" << "aes-ctr-ell" << "correct";
+    QTest::newRow("ELL relayed, H in counter") << EllCtrRelayedCcInCounter << EllKey << kam << "" << "aes-ctr-ell" << "wrong";
+    QTest::newRow("ELL relayed (H), wrong key") << EllCtrRelayed << Mode5Key << kam << "" << "aes-ctr-ell" << "wrong";
+    QTest::newRow("ELL repeated access (R)") << EllCtrRepeated << EllKey << kam << "" << "aes-ctr-ell" << "correct";
     // clang-format on
 }
 
@@ -135,7 +227,7 @@ void TestTelegram::decode() {
     QFETCH(QString, hex);
     QFETCH(QString, key);
     QFETCH(QString, identity);
-    QFETCH(bool, blockCrcs);
+    QFETCH(QString, frame);
     QFETCH(QString, security);
     QFETCH(QString, verdict);
     Telegram t;
@@ -149,7 +241,9 @@ void TestTelegram::decode() {
                                      MeterIdentity::hexText(t.ci, 2)}
                              .join(u' ');
     QCOMPARE(seen, identity);
-    QCOMPARE(t.hadBlockCrcs, blockCrcs);
+    QCOMPARE(t.frameFormat, frame == "A"   ? TelegramFrame::FormatA
+                            : frame == "B" ? TelegramFrame::FormatB
+                                           : TelegramFrame::NoCrcs);
     QCOMPARE(t.frame.size(), int(quint8(t.frame.at(0))) + 1);
     QCOMPARE(securityName(t.security), security);
     QCOMPARE(keyVerdictName(telegramKeyVerdict(t, keyOf(key))), verdict);
@@ -168,6 +262,64 @@ void TestTelegram::longHeader() {
     QVERIFY(decodeTelegramText(QString::fromLatin1(PublishedPlain), &plain, nullptr));
     QVERIFY(!plain.hasLongHeader);
     QCOMPARE(plain.cField, quint8(0x44));
+}
+
+// Mode 7's authentication and fragmentation layer, and the frame it covers, the same with or without
+// the CRCs of format B.
+void TestTelegram::authenticationLayer() {
+    Telegram t;
+    QString error;
+    QVERIFY2(decodeTelegramText(QString::fromLatin1(Mode7), &t, &error), qPrintable(error));
+    QVERIFY(t.afl.present);
+    QCOMPARE(t.afl.messageCounter, std::optional<quint32>(0x123));
+    QCOMPARE(t.afl.authenticationType, 5);
+    QCOMPARE(t.afl.mac.toHex().toUpper(), QByteArray("D95BF0EE63C5F4D4"));
+    QCOMPARE(t.afl.macFields.toHex().toUpper(), QByteArray("2523010000")); // MCL, MCR
+    QCOMPARE(quint8(t.frame.at(t.afl.tplOffset)), quint8(0x7A));
+    QCOMPARE(t.securityMode, std::optional<int>(7));
+    QCOMPARE(t.encryptedLength, 32);
+    Telegram b;
+    QVERIFY2(decodeTelegramText(QString::fromLatin1(Mode7FormatB), &b, &error), qPrintable(error));
+    QCOMPARE(b.frame, t.frame);
+}
+
+// The mode number of the configuration field (none without one), and why a telegram is not opened.
+void TestTelegram::unsupportedReasons_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<int>("mode"); // -1: no configuration field
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("mode 0")            << "0E44A2057856341200037A35000000" << 0 << "";
+    QTest::newRow("mode 5")            << Mode5Short << 5 << "";
+    QTest::newRow("mode 7")            << Mode7 << 7 << "";
+    QTest::newRow("no header")         << "0B44A2057856341200037804" << -1 << "";
+    QTest::newRow("ELL CTR")           << EllCtr << -1 << "";
+    QTest::newRow("DES")               << "0E44A2057856341200037A35000002" << 2 << "security mode 2 (DES)";
+    QTest::newRow("TLS")               << "0E44A2057856341200037A3500000D" << 13 << "security mode 13 (TLS)";
+    QTest::newRow("mode 8")            << "0E44A2057856341200037A35000008" << 8 << "security mode 8";
+    QTest::newRow("manufacturer CI")   << "0C44A205785634120003A20102" << -1 << "manufacturer-specific CI 0xA2";
+    QTest::newRow("other CI")          << "0C44A205785634120003510102" << -1 << "CI 0x51, which this program does not read";
+    QTest::newRow("ELL encryption 2")  << "1444A2057856341200038D206BE0CDAB40AA437804" << -1 << "extended link layer encryption 2";
+    QTest::newRow("fragment")          << "1144A2057856341200038C20419002004078" << -1 << "a fragment of a longer message";
+    QTest::newRow("mode 7, GMAC")      << "2744A2057856341200038C20419013002C28230100001111111111111111111111117A4100000710"
+                                       << 7 << "authentication type 8";
+    QTest::newRow("mode 7 without AFL") << "1F44A2057856341200037A35001007101E34C77CFE6C59B154B663297FE6C3F7" << 7
+        << "security mode 7 without the message counter of an authentication and fragmentation layer";
+    // clang-format on
+}
+
+void TestTelegram::unsupportedReasons() {
+    QFETCH(QString, hex);
+    QFETCH(int, mode);
+    QFETCH(QString, reason);
+    Telegram t;
+    QString error;
+    QVERIFY2(decodeTelegramText(hex, &t, &error), qPrintable(error));
+    QCOMPARE(t.securityMode, mode < 0 ? std::nullopt : std::optional<int>(mode));
+    QCOMPARE(t.unsupportedReason, reason);
+    QCOMPARE(t.security == TelegramSecurity::Unsupported, !reason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(telegramKeyVerdict(t, keyOf(QLatin1String(Mode5Key))), KeyVerdict::Unsupported);
 }
 
 void TestTelegram::inputForms_data() {
@@ -215,6 +367,13 @@ void TestTelegram::malformed_data() {
     QTest::newRow("ELL-I cut")         << "0B44A2057856341200038C20" << "ends inside its extended link layer";
     QTest::newRow("blocks beyond end") << "1E44A2057856341200037A350020051E34C77CFE6C59B154B663297FE6C3F7"
                                        << "announces 32 encrypted bytes, but 16 follow";
+    QTest::newRow("format B, end CRC wrong") << QString(Mode5FormatBLong).chopped(1) + "C"
+                                       << "frame format B: the CRC of its first 126 bytes checks, the one at its end does not";
+    QTest::newRow("AFL cut")           << "1044A2057856341200038C2041900F002C" << "ends inside its authentication and fragmentation layer";
+    QTest::newRow("AFL fields too long") << "0F44A2057856341200039003002C2578" << "fields take 7 bytes, but its length is 3";
+    QTest::newRow("MAC short of type") << "1744A205785634120003900B002C2523010000AABBCCDD78"
+                                       << "the MAC has 4 bytes, but its authentication type 5 calls for 8";
+    QTest::newRow("mode 7 extension cut") << "0E44A2057856341200037A35000007" << "ends inside its configuration field extension";
     // clang-format on
 }
 
@@ -278,6 +437,9 @@ void TestTelegram::keyCheckReport_data() {
            "key switched on.\n\nTelegram 2: not a telegram: the length byte 0x12 calls for 19 bytes (23 with block "
            "CRCs), but there are 1.";
     QTest::newRow("nothing")                << amb << "" << " \n" << "No telegram was given.";
+    QTest::newRow("mode 7, format B")       << QStringList{"0x633A", "0x20481632", "1", "4"} << Mode7Key << Mode7FormatB
+        << "Sent by XYZ (0x633A), meter id 20481632, version 0x01, device type 0x04 (Heat (outlet)). "
+           "This is the meter of row 7. The row's key opens it.";
     // clang-format on
 }
 
