@@ -25,6 +25,10 @@ using TestUtil::child;
 namespace {
 
 const char EllCtr[] = "1D442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF65049461BC";
+// Mode 7 in frame format B from XYZ 20481632 (made by tests/data/make_telegrams.py).
+const char Mode7FormatB[] =
+    "45443A633216482001048C2041900F002C2523010000D95BF0EE63C5F4D47A410020071011B9181B3F90AF"
+    "FD22F08155E173BA446A43F34A83E861FE76550D8FBACC3E4417F7";
 
 // Once the telegram input shows, types `text` into it and presses OK.
 void answerInput(QWidget &dialog, const QString &text) {
@@ -122,6 +126,12 @@ void TestTelegramActions::fillFromTelegram() {
                  "Sent by KAM (0x2C2D), meter id 75175732, version 0x1B, device type 0x16 (Cold water). "
                  "This is the meter of row 3. It is encrypted, but the row has no usable key switched "
                  "on."));
+
+    // A telegram of today's meters: format B, the AFL and mode 7 behind an extended link layer.
+    answerInput(dlg, QString::fromLatin1(Mode7FormatB));
+    chooseFromMenu(grid, row + 2, "Act_FillFromTelegram");
+    QTRY_COMPARE(rowTexts(grid, row + 2).mid(AccessManufacturerId, 4),
+                 (QStringList{"0x633A", "0x20481632", "0x01", "0x04"}));
 
     QGuiApplication::clipboard()->setText(QString::fromLatin1(EllCtr));
     grid->setCurrentCell(row + 1, AccessGrid::column(AccessManufacturerId));
