@@ -273,7 +273,7 @@ private:
         if (hasMac) {
             afl.authenticationType = mcl & 0x0F;
             afl.mac = m_f.sliced(mac, macLength).toByteArray();
-            const qsizetype cmacLength = afl.authenticationType == 4 ? 4 : (afl.authenticationType - 4) * 4;
+            const qsizetype cmacLength = (afl.authenticationType - 3) * 4; // 4, 8, 12, 16
             if (afl.macIsCmac() && macLength != cmacLength)
                 return failWith(m_error,
                                 QStringLiteral("the MAC has %1 bytes, but its authentication type %2 "
