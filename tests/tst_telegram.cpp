@@ -62,6 +62,10 @@ const char Mode7BadMac[] =
     "43443A633216482001048C2041900F002C2523010000D85BF0EE63C5F4D47A410020071011B9181B3F90AFF"
     "D22F08155E173BA446A43F34A83E861FE76550D8FBACC3E44";
 const char Mode7Key[] = "6C1F0B8E2A93D4577E05C8B1F2A6394D";
+// Mode 7 with a long header: the adapter QRS 11223344 carrying the meter XYZ 87654321, whose id
+// enters the key derivation.
+const char Mode7Long[] = "4B4453464433221101378C2042900F002C2524010000EAA324DF4C1A60A472214365873A634204420020071"
+                         "0D9DACAE159A14CF8263941CC10EC78F6C36B19FA268C839B883DEAEA61F512AB";
 // AMB 12345678: mode 5 (Mode5Key) behind an unencrypted extended link layer (8D, SN with ENC 0).
 const char Mode5BehindEll[] =
     "3744A2057856341200038D20373412000062C87A3700200532C7F20B7BA22946652CBF2E107F30E50BB9BE"
@@ -202,6 +206,8 @@ void TestTelegram::decode_data() {
     QTest::newRow("mode 7, MAC altered")     << Mode7BadMac << Mode7Key << xyz << "" << "aes-cbc-derived" << "wrong";
     QTest::newRow("mode 7, format B")        << Mode7FormatB << Mode7Key << xyz << "B" << "aes-cbc-derived" << "correct";
     QTest::newRow("mode 7, format B, wrong key") << Mode7FormatB << OtherKey << xyz << "B" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, long header")     << Mode7Long << Mode7Key
+        << "QRS 0x4653 0x11223344 0x01 0x37 0x8C" << "" << "aes-cbc-derived" << "correct";
     QTest::newRow("mode 5 behind ELL, right key") << Mode5BehindEll << Mode5Key
         << "AMB 0x05A2 0x12345678 0x00 0x03 0x8D" << "" << "aes-cbc-iv" << "correct";
     QTest::newRow("mode 5 behind ELL, wrong key") << Mode5BehindEll << EllKey

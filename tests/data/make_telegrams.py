@@ -84,11 +84,13 @@ def mode5(link: bytes, access: int, plain: bytes, key: bytes, ci: int = 0x7A, he
     return bytes([ci]) + header + bytes([access, 0x00]) + config.to_bytes(2, "little") + aes_cbc(key, iv, data)
 
 
-def mode7(link: bytes, access: int, counter: int, plain: bytes, key: bytes, mac_key_byte_flip: bool = False) -> bytes:
+def mode7(link: bytes, access: int, counter: int, plain: bytes, key: bytes, mac_key_byte_flip: bool = False,
+          header: bytes = b"") -> bytes:
     """ELL (CI 0x8C), AFL (CI 0x90) with message counter and an 8-byte AES-CMAC, short transport
-    header with security mode 7: keys derived from the meter's key by AES-CMAC over D, the message
-    counter and the meter id (both as sent) and 7 times 0x07; AES-CBC with a zero IV."""
-    meter_id = link[3:7]
+    header (or a long one, when header holds its 8 identity bytes) with security mode 7: keys derived
+    from the meter's key by AES-CMAC over D, the message counter and the meter id (both as sent; the
+    long header's id when there is one) and 7 times 0x07; AES-CBC with a zero IV."""
+    meter_id = header[0:4] if header else link[3:7]
     mcr = counter.to_bytes(4, "little")
 
     def derived(constant: int) -> bytes:
@@ -96,7 +98,7 @@ def mode7(link: bytes, access: int, counter: int, plain: bytes, key: bytes, mac_
 
     data = pad_2f(plain)
     config = 0x0700 | (len(data) // 16) << 4
-    tpl = bytes([0x7A, access, 0x00]) + config.to_bytes(2, "little") + bytes([0x10])
+    tpl = bytes([0x72 if header else 0x7A]) + header + bytes([access, 0x00]) + config.to_bytes(2, "little") + bytes([0x10])
     tpl += aes_cbc(derived(0x00), bytes(16), data)
     mcl = 0x25  # the message counter enters the MAC; AES-CMAC with 8 bytes
     mac = cmac(derived(0x01), bytes([mcl]) + mcr + tpl)[:8]
@@ -145,6 +147,12 @@ def main() -> None:
     out["Mode7"] = plain_frame(m7)
     out["Mode7FormatB"] = format_b(m7)
     out["Mode7BadMac"] = plain_frame(xyz + mode7(xyz, 0x41, 0x00000123, b"\x2f\x2f" + records, mode7_key, True))
+
+    # Mode 7 with a long header: an adapter QRS 11223344 carrying the meter XYZ 87654321, whose id
+    # enters the key derivation.
+    adapter = link_layer("QRS", "11223344", 0x01, 0x37)
+    meter = bytes.fromhex("87654321")[::-1] + manufacturer("XYZ") + bytes([0x42, 0x04])
+    out["Mode7Long"] = plain_frame(adapter + mode7(adapter, 0x42, 0x00000124, b"\x2f\x2f" + records, mode7_key, header=meter))
 
     # Mode 5 behind an unencrypted ELL (CI 0x8D, ENC 0; the payload CRC over what follows, as sent).
     tpl = mode5(amb, 0x37, b"\x2f\x2f" + records, mode5_key)
