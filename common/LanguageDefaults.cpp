@@ -156,6 +156,19 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::AccessDeleteRowQuestion, "Are you sure to delete the Row number "},
     {TextId::AccessColumnEnable, "Enable"},
     {TextId::CommRadioChannel, "Radio Channel"},
+    {TextId::RunningCopyNoLock,
+     "No lock can be made in the folder %1 (%2), so a second copy of the program would not be stopped. "
+     "Work in one copy only: changes made in one copy can be lost when the other one saves."},
+    {TextId::UpdatePingNotAllowed, "Ping not allowed"},
+    {TextId::UpdatePingNotAllowedReason,
+     "This computer does not allow the program to ping (send ICMP echo requests); the device address is "
+     "not the problem."},
+    {TextId::UpdatePingNotAllowedHowToAllow,
+     "To allow it, an administrator runs: sysctl -w net.ipv4.ping_group_range=\"0 2147483647\" (see the "
+     "README)."},
+    {TextId::UpdatePingNotAllowedNoPing,
+     "Without a ping, the command-line tool can update the device: talvencfg-cli update CONFIG --address A "
+     "--no-ping"},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

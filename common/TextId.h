@@ -154,10 +154,16 @@ enum class TextId : int {
     AccessDeleteRowQuestion,
     AccessColumnEnable,
     CommRadioChannel,
+    // One running copy without a lock, and a computer that does not let the program ping.
+    RunningCopyNoLock,
+    UpdatePingNotAllowed,
+    UpdatePingNotAllowedReason,
+    UpdatePingNotAllowedHowToAllow,
+    UpdatePingNotAllowedNoPing,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::CommRadioChannel) + 1;
+inline constexpr int TextCount = int(TextId::UpdatePingNotAllowedNoPing) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).
