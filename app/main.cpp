@@ -4,7 +4,7 @@
 #include "common/SingleInstance.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QDir>
 
 #include <chrono>
 #include <cstdio>
@@ -103,14 +103,25 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("talvencfg"));
     QApplication::setDesktopFileName(QStringLiteral("talvencfg"));
 
-    // One copy per data folder: two would overwrite each other's Oxlen.xml.
+    // One copy per data folder (where Oxlen.xml lives): two would overwrite each other's files.
     const QString programDir = QCoreApplication::applicationDirPath();
-    SingleInstance instance(QFileInfo(AppPaths::fromProgramDir(programDir).oxlenFile()).absolutePath());
-    if (!instance.claim()) {
-        std::fputs("talvencfg: already running; its window has been brought forward\n", stderr);
+    const AppPaths paths = AppPaths::locate(programDir);
+    paths.createStandardFolders();
+    SingleInstance instance(paths.dataDir);
+    const SingleInstance::Claim claim = instance.claim();
+    if (claim == SingleInstance::Claim::AlreadyRunning) {
+        if (instance.cameForward())
+            std::fputs("talvencfg: already running; its window has been brought forward\n", stderr);
+        else
+            std::fprintf(stderr, "talvencfg: already running (its lock is in %s); its window could not be asked "
+                                 "to come forward: %s\n",
+                         qPrintable(QDir::toNativeSeparators(paths.dataDir)),
+                         qPrintable(instance.notAskedReason()));
         return 0;
     }
     MainWindow window(programDir);
+    if (claim == SingleInstance::Claim::NoLock)
+        window.warnUnguarded(paths.dataDir, instance.lockProblem());
     QObject::connect(&instance, &SingleInstance::comeForwardRequested, &window, &MainWindow::comeForward);
     window.show();
     return app.exec();

@@ -470,12 +470,27 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+void MainWindow::warnUnguarded(const QString &folder, const QString &reason) {
+    m_unguardedFolder = folder;
+    m_unguardedReason = reason;
+}
+
 void MainWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    // Once, after the window is on screen: a data folder that cannot be written.
+    // Once, after the window is on screen, in one box: a data folder that cannot be written, a
+    // copy that runs without the lock that keeps a second one out.
+    QStringList problems;
     if (!m_ctx.writeProblem.isEmpty() && !m_writeProblemReported) {
         m_writeProblemReported = true;
-        QMetaObject::invokeMethod(
-            this, [this] { Messages::error(this, m_ctx.writeProblem); }, Qt::QueuedConnection);
+        problems << m_ctx.writeProblem;
     }
+    if (!m_unguardedFolder.isEmpty() && !m_unguardedReported) {
+        m_unguardedReported = true;
+        problems << m_ctx.lang[TextId::RunningCopyNoLock].arg(QDir::toNativeSeparators(m_unguardedFolder),
+                                                               m_unguardedReason);
+    }
+    if (!problems.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, text = problems.join(QStringLiteral("\n\n"))] { Messages::error(this, text); },
+            Qt::QueuedConnection);
 }

@@ -43,6 +43,9 @@ public:
     void showUpdateNotice(bool newer);
     // A second start: this window (or the dialog open over it) comes to the front and says so.
     void comeForward();
+    // Before the window is shown: this copy runs without the running-copy lock in `folder`, for
+    // `reason`; the window says so once, when it appears.
+    void warnUnguarded(const QString &folder, const QString &reason);
 
     // For tests: where the update notice leads, the version client and the periodic check.
     QString updateLink() const { return m_updateLink; }
@@ -82,6 +85,10 @@ private:
     // The values Oxlen.xml holds since the last write.
     ProgramSettings m_savedSettings;
     bool m_writeProblemReported = false; // the data folder's problem is said once
+    // Where and why no running-copy lock could be made; said once, with the folder's problem.
+    QString m_unguardedFolder;
+    QString m_unguardedReason;
+    bool m_unguardedReported = false;
 
     QLabel *m_codeLabel = nullptr;
     QLabel *m_descriptionLabel = nullptr;

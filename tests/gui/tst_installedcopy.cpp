@@ -11,12 +11,18 @@
 #include "comm/ui/CommSettingsDialog.h"
 #include "lang/ui/SoftwareOptionsDialog.h"
 #include "meters/ui/MeterAccessDialog.h"
+#include "update/EchoClient.h"
 #include "update/UpdaterCall.h"
 #include "update/ui/UpdateDeviceDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -26,7 +32,29 @@ class TestGuiInstalledCopy : public QObject {
     Q_OBJECT
 private slots:
     void wholeRoadWritesOnlyTheUsersFolder();
+    void secondStartStaysOut();
+    void updaterOutlivesTheWindow();
 };
+
+namespace {
+// Answers every echo at once.
+class AnsweringEchoClient : public EchoClient {
+public:
+    bool send(const QString &, const QByteArray &, QString *) override {
+        QTimer::singleShot(0, this, [this] { emit replied(64); });
+        return true;
+    }
+    void cancel() override {}
+};
+
+// The process id a lock file names (its first line).
+qint64 lockHolder(const QString &lockFile) {
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine().trimmed().toLongLong();
+}
+} // namespace
 
 void TestGuiInstalledCopy::wholeRoadWritesOnlyTheUsersFolder() {
     const QString programDir = qEnvironmentVariable("TALVEN_INSTALLED_PROGRAM_DIR");
@@ -96,6 +124,74 @@ void TestGuiInstalledCopy::wholeRoadWritesOnlyTheUsersFolder() {
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
     QCOMPARE(TestUtil::readFile(project + "/bin/bank.bin").size(), 3072);
     QVERIFY(TestUtil::readFile(dataDir + "/Oxlen.xml").contains("<projectname>Plant 1</projectname>"));
+}
+
+// The installed program keeps its running-copy lock in the user's data folder, since it may not
+// write its own: a second start brings the first forward and ends, and opens no second window.
+void TestGuiInstalledCopy::secondStartStaysOut() {
+    const QString programDir = qEnvironmentVariable("TALVEN_INSTALLED_PROGRAM_DIR");
+    if (programDir.isEmpty())
+        QSKIP("TALVEN_INSTALLED_PROGRAM_DIR is not set (scripts/test_installed.sh sets it)");
+    const QString program = programDir + QStringLiteral("/talvencfg");
+    const QString lock = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/talvencfg/talvencfg.lock");
+    QProcess first;
+    first.start(program, {});
+    QVERIFY(first.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(lock), first.processId(), 20000);
+
+    QProcess second;
+    second.start(program, {});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    const QByteArray said = second.readAllStandardError();
+    QVERIFY2(said.contains("already running; its window has been brought forward"), said.constData());
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(lockHolder(lock), first.processId());
+    // The socket is in the user's own runtime folder, not in a folder others share.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QVERIFY2(QDir(runtime).entryList({QStringLiteral("talvencfg-*")}, QDir::System).size() == 1,
+             qPrintable(runtime));
+    first.terminate();
+    QVERIFY(first.waitForFinished(10000));
+}
+
+// The installed updater, past a limit shortened to 1 s, writes on into the configuration's
+// folder: the verdict names the log. Nothing answers at the address, so the updater ends with
+// "no answer" some seconds later, after this program has ended: scripts/test_installed.sh then
+// finds that last line in the log.
+void TestGuiInstalledCopy::updaterOutlivesTheWindow() {
+    const QString programDir = qEnvironmentVariable("TALVEN_INSTALLED_PROGRAM_DIR");
+    if (programDir.isEmpty())
+        QSKIP("TALVEN_INSTALLED_PROGRAM_DIR is not set (scripts/test_installed.sh sets it)");
+    MainWindow main(programDir);
+    MessageRecorder boxes;
+    QCOMPARE(main.context().paths.projectName(), QStringLiteral("Plant 1"));
+    auto *update = main.findChild<UpdateDeviceDialog *>(QStringLiteral("FBootTCP"));
+    AnsweringEchoClient echo;
+    update->setEchoClient(&echo);
+    update->setUpdaterLimit(std::chrono::seconds(1));
+    QString verdict;
+    TestUtil::whenShown(update, [&] {
+        const QStringList octets{"127", "0", "0", "9"};
+        for (int i = 0; i < 4; ++i)
+            update->findChild<QLineEdit *>(QStringLiteral("E_IP%1").arg(i + 1))->setText(octets[i]);
+        QSignalSpy pinged(update, &UpdateDeviceDialog::pingFinished);
+        update->findChild<QAbstractButton *>(QStringLiteral("Btn_Ping"))->click();
+        QVERIFY(pinged.size() == 1 || pinged.wait(5000));
+        update->findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
+        update->findChild<QAbstractButton *>(QStringLiteral("Btn_Update"))->click();
+        verdict = update->findChild<QLabel *>(QStringLiteral("L_Verdict"))->text();
+        QVERIFY(!update->lastUpdate().finished);
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isModal())
+                window->close();
+    });
+    main.findChild<QAbstractButton *>(QStringLiteral("Btn_CreateBin"), Qt::FindDirectChildrenOnly)->click();
+    const QString log = QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                                 "/talvencfg/PROJECTS/Plant 1/updater.log");
+    QVERIFY2(verdict.endsWith(QStringLiteral("Its further output goes to %1.").arg(log)), qPrintable(verdict));
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
 }
 
 QTEST_MAIN(TestGuiInstalledCopy)

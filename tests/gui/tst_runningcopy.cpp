@@ -26,6 +26,10 @@ class TestRunningCopy : public QObject {
 private slots:
     void secondStartEndsAndTheFirstStays();
     void comeForwardIsAsked();
+    void noLockSaidOnce();
+    void socketWhereOnlyTheUserCreates_data();
+    void socketWhereOnlyTheUserCreates();
+    void anotherUsersListenerNotBelieved();
     void rememberedAtOnce_data();
     void rememberedAtOnce();
 };
@@ -98,7 +102,7 @@ void TestRunningCopy::secondStartEndsAndTheFirstStays() {
 void TestRunningCopy::comeForwardIsAsked() {
     TestUtil::ProgramFolder folder;
     SingleInstance running(folder.path());
-    QVERIFY(running.claim());
+    QCOMPARE(running.claim(), SingleInstance::Claim::First);
     MainWindow window(folder.path());
     connect(&running, &SingleInstance::comeForwardRequested, &window, &MainWindow::comeForward);
     window.showMinimized();
@@ -106,11 +110,101 @@ void TestRunningCopy::comeForwardIsAsked() {
     QSignalSpy asked(&running, &SingleInstance::comeForwardRequested);
 
     SingleInstance later(folder.path());
-    QVERIFY(!later.claim());
+    QCOMPARE(later.claim(), SingleInstance::Claim::AlreadyRunning);
+    QVERIFY(later.cameForward());
     QVERIFY(asked.wait(5000));
     QVERIFY(!(window.windowState() & Qt::WindowMinimized));
     QCOMPARE(boxes.last(Messages::Kind::Information),
              QStringLiteral("TalvenCfg is already running: this is its window."));
+}
+
+// Where no lock can be made the copy runs, and says so once rather than pretend to be the only one.
+void TestRunningCopy::noLockSaidOnce() {
+    TestUtil::ProgramFolder folder;
+    folder.write(QStringLiteral("data"), "a file where the data folder would be");
+    const QString dataDir = folder.file(QStringLiteral("data"));
+    SingleInstance unguarded(dataDir);
+    QCOMPARE(unguarded.claim(), SingleInstance::Claim::NoLock);
+    QVERIFY2(unguarded.lockProblem().contains(QLatin1String("not a folder")), qPrintable(unguarded.lockProblem()));
+
+    MessageRecorder boxes;
+    MainWindow window(folder.path());
+    window.warnUnguarded(dataDir, unguarded.lockProblem());
+    window.show();
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.last(Messages::Kind::Error),
+             window.context().lang[TextId::RunningCopyNoLock].arg(dataDir, unguarded.lockProblem()));
+    QVERIFY(boxes.last().startsWith(QLatin1String("No lock can be made in the folder ")));
+    window.hide();
+    window.show();
+    QTest::qWait(50);
+    QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void TestRunningCopy::socketWhereOnlyTheUserCreates_data() {
+    QTest::addColumn<QString>("runtime"); // "private", "shared", "none"
+    QTest::addColumn<bool>("longDataFolder");
+    QTest::addColumn<QString>("expected"); // "runtime", "data", "none"
+    QTest::newRow("private runtime folder") << "private" << false << "runtime";
+    QTest::newRow("private runtime folder, long data folder") << "private" << true << "runtime";
+    QTest::newRow("runtime folder others may write") << "shared" << false << "data";
+    QTest::newRow("no runtime folder") << "none" << false << "data";
+    QTest::newRow("no runtime folder, data folder too long for a socket") << "none" << true << "none";
+}
+
+// The socket's name is a full path in a folder only the user can create files in, never a name
+// in /tmp that another user could take first, and it fits a socket address.
+void TestRunningCopy::socketWhereOnlyTheUserCreates() {
+    QFETCH(QString, runtime);
+    QFETCH(bool, longDataFolder);
+    QFETCH(QString, expected);
+    TestUtil::ProgramFolder folder;
+    const QString runtimeDir = folder.file(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtimeDir));
+    QFile::setPermissions(runtimeDir, runtime == QLatin1String("private")
+                                          ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          : QFile::Permissions(0x7777));
+    // The runtime folder as the session gives it, for the rest of this test.
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&saved] { qputenv("XDG_RUNTIME_DIR", saved); });
+    if (runtime == QLatin1String("none"))
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir));
+    const QString dataDir = folder.file(longDataFolder ? QString(120, u'd') : QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(dataDir));
+    const QString path = SingleInstance::serverPath(dataDir);
+    if (expected == QLatin1String("runtime"))
+        QVERIFY2(path.startsWith(runtimeDir + u'/'), qPrintable(path));
+    else if (expected == QLatin1String("data"))
+        QCOMPARE(path, dataDir + QStringLiteral("/talvencfg.socket"));
+    else
+        QCOMPARE(path, QString());
+    QVERIFY(QFile::encodeName(path).size() < 108);
+
+    // Two copies find each other there; without a socket the lock still keeps the second out.
+    SingleInstance first(dataDir);
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QCOMPARE(QFileInfo::exists(path), !path.isEmpty());
+    SingleInstance second(dataDir);
+    QCOMPARE(second.claim(), SingleInstance::Claim::AlreadyRunning);
+    QCOMPARE(second.cameForward(), !path.isEmpty());
+}
+
+// A listener of another user on the socket's path is not the running copy: the later start
+// neither believes nor reports it came forward, and the running copy is not disturbed.
+void TestRunningCopy::anotherUsersListenerNotBelieved() {
+    TestUtil::ProgramFolder folder;
+    SingleInstance running(folder.path());
+    QCOMPARE(running.claim(), SingleInstance::Claim::First);
+    QSignalSpy asked(&running, &SingleInstance::comeForwardRequested);
+    // As seen by a copy of another user, this listener is someone else's.
+    SingleInstance later(folder.path());
+    later.setTrustedUser(QFileInfo(folder.path()).ownerId() + 1);
+    QCOMPARE(later.claim(), SingleInstance::Claim::AlreadyRunning);
+    QVERIFY(!later.cameForward());
+    QVERIFY2(later.notAskedReason().contains(QLatin1String("another user")), qPrintable(later.notAskedReason()));
+    QVERIFY(!asked.wait(300));
 }
 
 void TestRunningCopy::rememberedAtOnce_data() {
