@@ -42,6 +42,10 @@ int pingDevice(const QString &text, QString *message) {
     case PingOutcome::NotFound:
         *message = texts[TextId::UpdateDeviceNotFound];
         return ExitCode::Failed;
+    case PingOutcome::NotAllowed:
+        // The computer refuses, whatever the address: how to allow it, and the way without a ping.
+        *message = pingNotAllowedText(texts) + QStringLiteral("\n(") + reason + u')';
+        return ExitCode::Usage;
     case PingOutcome::Failed:
         break;
     }

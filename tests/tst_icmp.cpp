@@ -192,7 +192,7 @@ int namespaceChild(const QString &mode) {
 
 void TestIcmp::loopbackAnswers() {
     const PingResult r = ping(QStringLiteral("127.0.0.1"));
-    if (r.outcome == PingOutcome::Failed && r.reason.startsWith(QLatin1String("No ICMP socket")))
+    if (r.outcome == PingOutcome::NotAllowed)
         QSKIP(qPrintable(QStringLiteral("this system lets the test open no ICMP socket: ") + r.reason));
     QCOMPARE(r.outcome, PingOutcome::Found);
     QCOMPARE(r.reason, QString());
@@ -293,7 +293,7 @@ void TestIcmp::inOwnNamespace_data() {
         << QStringList{"-r", "-n"} << "forged-raw" << int(PingOutcome::NotFound) << "";
     // As an ordinary user there: no raw sockets, and the new namespace's ping group range is empty.
     QTest::newRow("sockets refused") << QStringList{"-U", "-n", "--map-user=1000", "--map-group=1000"}
-                                     << "refused" << int(PingOutcome::Failed) << "ping group range";
+                                     << "refused" << int(PingOutcome::NotAllowed) << "ping group range";
 }
 
 void TestIcmp::inOwnNamespace() {

@@ -15,7 +15,10 @@ public:
     };
     using Script = std::function<Answer(qint64 sentAt)>;
 
-    ScriptedEchoClient(Script script, QString failure) : m_script(std::move(script)), m_failure(failure) {}
+    ScriptedEchoClient(Script script, QString failure, bool notAllowed = false)
+        : m_script(std::move(script)), m_failure(failure) {
+        setNotAllowed(notAllowed);
+    }
 
     qint64 now = 0;
     QList<qint64> sentAt;
@@ -59,6 +62,7 @@ void TestPingLoop::decisions_data() {
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("echoes"); // -1: as many as fit in the 10 s
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("notAllowed"); // the client finds that the system allows no echo
 
     const auto always = [](qint64) { return Answer{true, 3}; };
     const auto never = [](qint64) { return Answer{}; };
@@ -69,15 +73,17 @@ void TestPingLoop::decisions_data() {
     const QString refused = QStringLiteral("No ICMP socket may be opened.");
 
     QTest::newRow("two answers") << ScriptedEchoClient::Script(always) << QString() << int(PingOutcome::Found)
-                                 << 2 << QString();
+                                 << 2 << QString() << false;
     QTest::newRow("silent host") << ScriptedEchoClient::Script(never) << QString()
-                                 << int(PingOutcome::NotFound) << -1 << QString();
+                                 << int(PingOutcome::NotFound) << -1 << QString() << false;
     QTest::newRow("only the last echo answered")
-        << ScriptedEchoClient::Script(lastOnly) << QString() << int(PingOutcome::Found) << -1 << QString();
+        << ScriptedEchoClient::Script(lastOnly) << QString() << int(PingOutcome::Found) << -1 << QString() << false;
     QTest::newRow("answered once, then silent") << ScriptedEchoClient::Script(firstOnly) << QString()
-                                                << int(PingOutcome::NotFound) << -1 << QString();
+                                                << int(PingOutcome::NotFound) << -1 << QString() << false;
     QTest::newRow("client fails") << ScriptedEchoClient::Script(never) << refused << int(PingOutcome::Failed)
-                                  << 0 << refused;
+                                  << 0 << refused << false;
+    QTest::newRow("system allows no echo") << ScriptedEchoClient::Script(never) << refused
+                                           << int(PingOutcome::NotAllowed) << 0 << refused << true;
 }
 
 void TestPingLoop::decisions() {
@@ -86,8 +92,9 @@ void TestPingLoop::decisions() {
     QFETCH(int, outcome);
     QFETCH(int, echoes);
     QFETCH(QString, reason);
+    QFETCH(bool, notAllowed);
 
-    ScriptedEchoClient client(script, failure);
+    ScriptedEchoClient client(script, failure, notAllowed);
     PingLoop loop(&client, [&client] { return client.now; });
     QSignalSpy finished(&loop, &PingLoop::finished);
     loop.start(QStringLiteral("127.0.0.1"));

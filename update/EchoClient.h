@@ -21,8 +21,17 @@ public:
     [[nodiscard]] virtual bool send(const QString &host, const QByteArray &data, QString *error) = 0;
     // Forgets a pending echo: no report follows for it.
     virtual void cancel() = 0;
+    // After send() failed: the system lets this program send no echo at all (no unprivileged
+    // ICMP socket for its groups, no raw socket right), whatever the address.
+    [[nodiscard]] bool notAllowed() const { return m_notAllowed; }
+
+protected:
+    void setNotAllowed(bool notAllowed) { m_notAllowed = notAllowed; }
 
 signals:
     // The number of bytes of the reply, 0 when none came within the time-out.
     void replied(int bytesReceived);
+
+private:
+    bool m_notAllowed = false;
 };

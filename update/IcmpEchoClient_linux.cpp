@@ -54,8 +54,9 @@ struct IcmpEchoClient::Private {
         fd = -1;
     }
 
-    // Opens the datagram socket, else the raw one; on failure *error says why neither worked.
-    bool open(QString *error) {
+    // Opens the datagram socket, else the raw one; on failure *error says why neither worked, and
+    // *refused whether the system refuses both to this user (rather than lacking resources).
+    bool open(QString *error, bool *refused) {
         fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
         raw = false;
         if (fd >= 0)
@@ -66,6 +67,8 @@ struct IcmpEchoClient::Private {
         if (fd >= 0)
             return true;
         const int rawError = errno;
+        const auto permission = [](int e) { return e == EACCES || e == EPERM; };
+        *refused = permission(datagramError) && permission(rawError);
         QString reason = QStringLiteral("No ICMP socket may be opened. Unprivileged ICMP socket: %1")
                              .arg(systemError(datagramError));
         const QString range = pingGroupRange();
@@ -99,12 +102,16 @@ void IcmpEchoClient::cancel() {
 
 bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *error) {
     d->close();
+    setNotAllowed(false);
     const QByteArray address = host.toLatin1();
     if (host != QString::fromLatin1(address) || ::inet_pton(AF_INET, address.constData(), &d->target) != 1)
         return failWith(error, QStringLiteral("\"%1\" is not an IPv4 address.").arg(host));
     if (const std::optional<QString> reason = notADeviceReason(ntohl(d->target.s_addr)))
         return failWith(error, *reason);
-    if (!d->open(error))
+    bool refused = false;
+    const bool opened = d->open(error, &refused);
+    setNotAllowed(refused);
+    if (!opened)
         return false;
 
     // Each echo gets its own identifier, so that a late reply to an earlier one is not taken for it.

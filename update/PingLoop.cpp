@@ -1,5 +1,6 @@
 #include "update/PingLoop.h"
 
+#include "common/LanguageTable.h"
 #include "update/EchoClient.h"
 
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ void PingLoop::sendEcho() {
     // The payload is the address text, as the device's firmware expects to see it echoed.
     QString error;
     if (!m_client->send(m_host, m_host.toUtf8(), &error)) {
-        finish(PingOutcome::Failed, error);
+        finish(m_client->notAllowed() ? PingOutcome::NotAllowed : PingOutcome::Failed, error);
         return;
     }
     ++m_echoes;
@@ -83,4 +84,10 @@ void PingLoop::finish(PingOutcome outcome, const QString &reason) {
     m_guard.stop();
     m_pause.stop();
     emit finished(outcome, reason);
+}
+
+QString pingNotAllowedText(const LanguageTable &texts) {
+    return texts[TextId::UpdatePingNotAllowedReason] + QStringLiteral("\n\n") +
+           texts[TextId::UpdatePingNotAllowedHowToAllow] + QStringLiteral("\n\n") +
+           texts[TextId::UpdatePingNotAllowedNoPing];
 }

@@ -7,11 +7,13 @@
 #include <functional>
 
 class EchoClient;
+class LanguageTable;
 
 enum class PingOutcome {
     Found,    // the last echo was answered (two answers, or the time ran out after an answer)
     NotFound, // the last echo got no reply
     Failed,   // no echo could be sent; the reason goes with it
+    NotAllowed, // the system lets this program send no echo (EchoClient::notAllowed); reason too
 };
 
 // The connection test of the Update Device dialog: one echo after another to the device, a short
@@ -64,3 +66,7 @@ private:
     bool m_running = false;
     bool m_awaiting = false;
 };
+
+// What the user is told when the system lets the program send no echo: that the computer, not the
+// address, is the reason, how to allow it, and the update without a ping.
+[[nodiscard]] QString pingNotAllowedText(const LanguageTable &texts);

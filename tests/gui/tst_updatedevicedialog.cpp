@@ -39,17 +39,19 @@ namespace {
 // The English client area: the dialog is never smaller.
 constexpr QSize EnglishClientSize{350, 233};
 
-// Answers every echo at once, or none (reported after the receive time-out), or refuses to send.
+// Answers every echo at once, or none (reported after the receive time-out), or refuses to send,
+// or finds that the system lets it send no echo at all.
 class TellingEchoClient : public EchoClient {
 public:
-    enum Mode { Answers, Silent, Refuses };
+    enum Mode { Answers, Silent, Refuses, NotAllowed };
     Mode mode = Answers;
     qint64 now = 0;
     QStringList hosts; // every host an echo went to
 
     bool send(const QString &host, const QByteArray &, QString *error) override {
         hosts << host;
-        if (mode == Refuses) {
+        setNotAllowed(mode == NotAllowed);
+        if (mode == Refuses || mode == NotAllowed) {
             if (error)
                 *error = QStringLiteral("No ICMP socket may be opened (test).");
             return false;
@@ -166,14 +168,25 @@ void TestUpdateDeviceDialog::pingThenNext_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<TextId>("result");
     QTest::addColumn<QColor>("colour");
-    QTest::addColumn<QString>("box"); // the error box of the ping, then that of Next
+    QTest::addColumn<QString>("box");     // the error box of the ping
+    QTest::addColumn<QString>("nextBox"); // that of Next after it
+    const QString notInNetwork = QStringLiteral("Device not found in network");
+    // Never "check the address": the computer is the reason, what allows it, and the way on.
+    const QString notAllowed = QStringLiteral(
+        "This computer does not allow the program to ping (send ICMP echo requests); the device address is "
+        "not the problem.\n\nTo allow it, an administrator runs: sysctl -w "
+        "net.ipv4.ping_group_range=\"0 2147483647\" (see the README).\n\nWithout a ping, the command-line "
+        "tool can update the device: talvencfg-cli update CONFIG --address A --no-ping");
     QTest::newRow("found") << int(TellingEchoClient::Answers) << TextId::UpdateDeviceFound
-                           << QColor(0, 128, 0) << QString();
+                           << QColor(0, 128, 0) << QString() << QString();
     QTest::newRow("not found") << int(TellingEchoClient::Silent) << TextId::UpdateDeviceNotFound
-                               << QColor(255, 0, 0) << QString();
+                               << QColor(255, 0, 0) << QString() << notInNetwork;
     QTest::newRow("client fails")
         << int(TellingEchoClient::Refuses) << TextId::UpdateCheckAddress << QColor(255, 0, 0)
-        << QStringLiteral("Error!!! Check the Ip Address\n\nNo ICMP socket may be opened (test).");
+        << QStringLiteral("Error!!! Check the Ip Address\n\nNo ICMP socket may be opened (test).") << notInNetwork;
+    QTest::newRow("computer does not allow pinging")
+        << int(TellingEchoClient::NotAllowed) << TextId::UpdatePingNotAllowed << QColor(255, 0, 0) << notAllowed
+        << notAllowed;
 }
 
 void TestUpdateDeviceDialog::pingThenNext() {
@@ -181,6 +194,7 @@ void TestUpdateDeviceDialog::pingThenNext() {
     QFETCH(TextId, result);
     QFETCH(QColor, colour);
     QFETCH(QString, box);
+    QFETCH(QString, nextBox);
     Fixture f;
     f.client.mode = TellingEchoClient::Mode(mode);
     MessageRecorder boxes;
@@ -204,7 +218,7 @@ void TestUpdateDeviceDialog::pingThenNext() {
 
     f.click("Btn_Next");
     if (result != TextId::UpdateDeviceFound) {
-        QCOMPARE(boxes.last(), QStringLiteral("Device not found in network"));
+        QCOMPARE(boxes.last(), nextBox);
         QVERIFY(f.firstPage());
         QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("192.168.2.205"));
         return;
@@ -387,7 +401,8 @@ void TestUpdateDeviceDialog::layoutFits() {
         return;
     // Each result in turn, the found device last so that Next goes on.
     for (const auto mode :
-         {TellingEchoClient::Refuses, TellingEchoClient::Silent, TellingEchoClient::Answers}) {
+         {TellingEchoClient::Refuses, TellingEchoClient::NotAllowed, TellingEchoClient::Silent,
+          TellingEchoClient::Answers}) {
         f.client.mode = mode;
         f.ping();
         QVERIFY(!f.result()->text().isEmpty());

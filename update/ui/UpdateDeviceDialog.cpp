@@ -39,6 +39,8 @@ constexpr int OptionSpacing = 4;
 constexpr int SectionGap = 8;
 
 const QString DeviceName = QStringLiteral(" TalvenGate");
+// In the configuration's folder: what an updater left running writes after the wait.
+const QString UpdaterLogName = QStringLiteral("updater.log");
 
 template <typename W> W *named(W *widget, const char *name) {
     widget->setObjectName(QLatin1String(name));
@@ -183,7 +185,8 @@ void UpdateDeviceDialog::retranslate() {
     m_updateButton->setText(t[TextId::UpdateExecute]);
     // Room for the longest result, so that the window keeps its size when a result comes in.
     int resultWidth = 0;
-    for (TextId id : {TextId::UpdateDeviceFound, TextId::UpdateDeviceNotFound, TextId::UpdateCheckAddress})
+    for (TextId id : {TextId::UpdateDeviceFound, TextId::UpdateDeviceNotFound, TextId::UpdateCheckAddress,
+                      TextId::UpdatePingNotAllowed})
         resultWidth = std::max(resultWidth, m_pingResult->fontMetrics().horizontalAdvance(t[id]));
     m_pingResult->setMinimumWidth(resultWidth);
 }
@@ -203,6 +206,7 @@ void UpdateDeviceDialog::showEvent(QShowEvent *event) {
     m_deviceFound = false;
     m_pingedAddress.clear();
     m_pingTried = false;
+    m_pingNotAllowed = false;
     DialogKeys::of(this)->setDefaultButton(m_pingButton);
     // The new texts take their room before the window appears.
     layout()->activate();
@@ -249,6 +253,7 @@ void UpdateDeviceDialog::onAddressEdited() {
     m_deviceFound = false;
     m_pingedAddress.clear();
     m_pingTried = false;
+    m_pingNotAllowed = false;
     DialogKeys::of(this)->setDefaultButton(m_pingButton);
     m_pingResult->clear();
     m_pingResult->setToolTip(QString());
@@ -266,6 +271,7 @@ void UpdateDeviceDialog::onPingFinished(PingOutcome outcome, const QString &reas
     m_pingTried = true;
     DialogKeys::of(this)->setDefaultButton(outcome == PingOutcome::Found ? m_nextButton : m_pingButton);
     m_deviceFound = outcome == PingOutcome::Found;
+    m_pingNotAllowed = outcome == PingOutcome::NotAllowed;
     if (!m_deviceFound)
         m_pingedAddress.clear();
     m_pingResult->setToolTip(reason);
@@ -281,11 +287,20 @@ void UpdateDeviceDialog::onPingFinished(PingOutcome outcome, const QString &reas
         // Why no echo could be sent (an address that is none, a system that refuses ICMP sockets).
         Messages::error(this, m_ctx.lang[TextId::UpdateCheckAddress] + QStringLiteral("\n\n") + reason);
         break;
+    case PingOutcome::NotAllowed:
+        // The computer, not the address, stops the test: say so, and how to go on.
+        showPingResult(m_ctx.lang[TextId::UpdatePingNotAllowed], NotFoundColour);
+        Messages::error(this, pingNotAllowedText(m_ctx.lang));
+        break;
     }
     emit pingFinished();
 }
 
 void UpdateDeviceDialog::goToOptions() {
+    if (!m_deviceFound && m_pingNotAllowed) {
+        Messages::error(this, pingNotAllowedText(m_ctx.lang));
+        return;
+    }
     if (!m_deviceFound) {
         // Before any test, what is missing is the test itself.
         const QString hint = m_pingTried ? QString()
@@ -315,8 +330,9 @@ void UpdateDeviceDialog::runUpdater() {
     m_updating = true;
     m_updateButton->setEnabled(false);
     m_progressWindow->begin(m_ctx.lang[TextId::UpdateCaption], call.program, m_updaterLimit);
-    m_lastUpdate =
-        startProgram(m_progressWindow, call.program, call.arguments, 0, m_updaterLimit, m_progressWindow);
+    // An updater that outlives the wait writes on into the configuration's folder.
+    m_lastUpdate = startProgram(m_progressWindow, call.program, call.arguments, 0, m_updaterLimit, m_progressWindow,
+                                AppPaths::join(m_ctx.paths.projectDir, UpdaterLogName));
     // The window tells how the run ended (the error box has told why it could not start).
     if (m_lastUpdate.started)
         m_progressWindow->end(m_lastUpdate);

@@ -98,6 +98,8 @@ private:
     QString m_pingedAddress;
     // A test has ended since the opening or the last edit of the address.
     bool m_pingTried = false;
+    // The latest test found that this computer lets the program send no echo.
+    bool m_pingNotAllowed = false;
     StartProgramResult m_lastUpdate;
     std::chrono::milliseconds m_updaterLimit = StartProgramLimit;
     // Shows the updater's output and verdict.
