@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             __builtin_trap();
         if (m.type == Type::End && reply->status != Status::Ok && store.stored(m.target) != before)
             __builtin_trap();
-        if (store.cachedReplies() > DeviceStore::ReplyCacheSize)
+        if (store.cachedReplies() > DeviceStore::RepliesPerSender * DeviceStore::CachedSenders)
             __builtin_trap();
         for (Target t : {Target::Firmware, Target::Configuration}) {
             const QByteArray content = store.stored(t);

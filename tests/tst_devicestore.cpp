@@ -15,6 +15,8 @@ private slots:
     void transfer();
     void replyCache_data();
     void replyCache();
+    void transferBelongsToItsSender_data();
+    void transferBelongsToItsSender();
     void repliesNeverAnswered();
     void linksNotFollowed();
     void infoIsCheap();
@@ -111,11 +113,13 @@ void TestDeviceStore::replyCache_data() {
     QTest::newRow("End repeated after another sender's request") << "end";
     QTest::newRow("Read with a reused sequence number") << "read";
     QTest::newRow("same request from another sender is done again") << "sender";
-    QTest::newRow("cache bounded") << "bounded";
+    QTest::newRow("End repeated after a flood from other senders") << "flood";
+    QTest::newRow("cache bounded per sender and in senders") << "bounded";
 }
 
-// The reply cache: a repeated request gets its reply again, whatever came in between; anything
-// that differs in sender, session, sequence, type, target or value is a request of its own.
+// The reply cache: a repeated request gets its reply again, whatever came in between, from
+// however many others; anything that differs in sender, session, sequence, type, target or value
+// is a request of its own.
 void TestDeviceStore::replyCache() {
     QFETCH(QString, story);
     TestUtil::ProgramFolder folder;
@@ -144,13 +148,80 @@ void TestDeviceStore::replyCache() {
         QCOMPARE(store.handle(begin, a)->status, Status::Ok);
         const Message end = request(Type::End, Target::Firmware, 5, 2, 0);
         QCOMPARE(store.handle(end, a)->status, Status::Incomplete);
-        QCOMPARE(store.handle(end, b)->status, Status::Incomplete); // done, not a's reply handed out
+        QCOMPARE(store.handle(end, b)->status, Status::NoTransfer); // done, not a's reply handed out
         QCOMPARE(store.stored(Target::Firmware), content);
+    } else if (story == QLatin1String("flood")) {
+        const Message end = request(Type::End, Target::Firmware, 5, 3, crc32(content.left(512)));
+        QCOMPARE(store.handle(request(Type::Begin, Target::Firmware, 5, 1, 512), a)->status, Status::Ok);
+        QCOMPARE(store.handle(request(Type::Data, Target::Firmware, 5, 2, 0, content.left(512)), a)->status,
+                 Status::Ok);
+        QCOMPARE(store.handle(end, a)->status, Status::Ok);
+        for (quint32 i = 0; i < 2000; ++i)
+            QVERIFY(store.handle(request(Type::Info, Target::Firmware, i, i), 100 + i % 1000).has_value());
+        QCOMPARE(store.handle(end, a)->status, Status::Ok); // its reply again, not "no transfer"
     } else {
         for (quint32 i = 0; i < 1000; ++i)
             QVERIFY(store.handle(request(Type::Info, Target::Firmware, i, i), i).has_value());
-        QCOMPARE(store.cachedReplies(), DeviceStore::ReplyCacheSize);
+        QCOMPARE(store.cachedReplies(), DeviceStore::CachedSenders);
+        DeviceStore one(folder.file(QStringLiteral("store")));
+        QVERIFY(one.load(nullptr));
+        for (quint32 i = 0; i < 1000; ++i)
+            QVERIFY(one.handle(request(Type::Info, Target::Firmware, i, i), a).has_value());
+        QCOMPARE(one.cachedReplies(), DeviceStore::RepliesPerSender);
     }
+}
+
+void TestDeviceStore::transferBelongsToItsSender_data() {
+    QTest::addColumn<QString>("story");
+    QTest::addColumn<int>("status"); // of the other sender's request
+    QTest::addColumn<bool>("ownerEnds"); // the sender that began goes on and its content is kept
+    // clang-format off
+    QTest::newRow("another sender's Begin mid-transfer")            << "begin" << int(Status::Busy) << true;
+    QTest::newRow("another sender's Data of the same session")      << "data" << int(Status::NoTransfer) << true;
+    QTest::newRow("another sender's End of the same session")       << "end" << int(Status::NoTransfer) << true;
+    QTest::newRow("sender still talking after twice the time-out")  << "talking" << int(Status::Busy) << true;
+    QTest::newRow("sender silent for the time-out: taken over")     << "silent" << int(Status::Ok) << false;
+    // clang-format on
+}
+
+// A transfer belongs to the address and port that began it: another sender can neither end it
+// with a Begin of its own nor send into it, until its sender has been silent for the time-out.
+void TestDeviceStore::transferBelongsToItsSender() {
+    QFETCH(QString, story);
+    QFETCH(int, status);
+    QFETCH(bool, ownerEnds);
+    TestUtil::ProgramFolder folder;
+    DeviceStore store(folder.file(QStringLiteral("store")));
+    qint64 now = 1000;
+    store.setClock([&now] { return now; });
+    const QByteArray content = firmware(1000);
+    const quint64 owner = (quint64(0x7F000001) << 16) | 40000;
+    const quint64 other = (quint64(0x7F000001) << 16) | 40001; // the same address, another port
+    QCOMPARE(store.handle(request(Type::Begin, Target::Firmware, 5, 1, 1000), owner)->status, Status::Ok);
+    QCOMPARE(store.handle(request(Type::Data, Target::Firmware, 5, 2, 0, content.left(512)), owner)->status,
+             Status::Ok);
+
+    Message intruder = request(Type::Begin, Target::Firmware, 9, 1, 100);
+    if (story == QLatin1String("data"))
+        intruder = request(Type::Data, Target::Firmware, 5, 3, 1, QByteArray(488, 'x'));
+    else if (story == QLatin1String("end"))
+        intruder = request(Type::End, Target::Firmware, 5, 3, crc32(content));
+    if (story == QLatin1String("talking")) {
+        for (quint32 i = 0; i < 2; ++i) {
+            now += DeviceStore::TransferTimeoutMs - 1;
+            QCOMPARE(store.handle(request(Type::Hello, Target::None, 5, 10 + i), owner)->status, Status::Ok);
+        }
+    } else if (story == QLatin1String("silent")) {
+        now += DeviceStore::TransferTimeoutMs;
+    }
+    QCOMPARE(int(store.handle(intruder, other)->status), status);
+
+    const Status data =
+        store.handle(request(Type::Data, Target::Firmware, 5, 4, 1, content.mid(512)), owner)->status;
+    const Status end = store.handle(request(Type::End, Target::Firmware, 5, 5, crc32(content)), owner)->status;
+    QCOMPARE(data, ownerEnds ? Status::Ok : Status::NoTransfer);
+    QCOMPARE(end, ownerEnds ? Status::Ok : Status::NoTransfer);
+    QCOMPARE(store.stored(Target::Firmware), ownerEnds ? content : QByteArray());
 }
 
 // A datagram with the reply flag gets no answer and changes nothing, whatever it carries.

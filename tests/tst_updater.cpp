@@ -9,6 +9,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -27,6 +30,7 @@ private slots:
     void infoFlood();
     void simulatorIgnoresItsOwnAddress_data();
     void simulatorIgnoresItsOwnAddress();
+    void replyBudgetPerAddress();
 };
 
 namespace {
@@ -374,7 +378,8 @@ void TestUpdater::simulatorIgnoresItsOwnAddress_data() {
 
 // A request whose source is the simulator's own address and port is forged: the simulator
 // neither answers it (that would answer itself) nor carries it out. A forged Begin is followed by
-// an honest Data of that session, which finds a transfer only when the Begin was carried out.
+// an honest Begin from another sender, which finds the device busy only when the forged one was
+// carried out: a transfer belongs to its sender.
 void TestUpdater::simulatorIgnoresItsOwnAddress() {
     QFETCH(bool, fromItself);
     TestUtil::ProgramFolder dir;
@@ -396,15 +401,72 @@ void TestUpdater::simulatorIgnoresItsOwnAddress() {
 
     QUdpSocket client;
     QVERIFY(client.bind(QHostAddress::LocalHost, 0));
-    const UpdateProtocol::Message data{.type = UpdateProtocol::Type::Data,
-                                       .target = begin.target,
-                                       .session = begin.session,
-                                       .sequence = 2,
-                                       .payload = QByteArray(100, 'x')};
-    QCOMPARE(client.writeDatagram(data.encode(), device, port), data.encode().size());
+    UpdateProtocol::Message honest = begin;
+    honest.session = 78;
+    QCOMPARE(client.writeDatagram(honest.encode(), device, port), honest.encode().size());
     QVERIFY(client.waitForReadyRead(5000));
     const std::optional<UpdateProtocol::Message> reply =
         UpdateProtocol::Message::decode(client.receiveDatagram().data());
-    QVERIFY(reply && reply->reply && reply->sequence == 2);
-    QCOMPARE(reply->status, fromItself ? UpdateProtocol::Status::NoTransfer : UpdateProtocol::Status::Ok);
+    QVERIFY(reply && reply->reply && reply->session == 78);
+    QCOMPARE(reply->status, fromItself ? UpdateProtocol::Status::Ok : UpdateProtocol::Status::Busy);
+}
+
+// Large replies are counted per sending address, however many ports it uses: 16 ports of
+// 127.0.0.1 together get one address's share (each alone would have stayed within it), and
+// 127.0.0.2 still gets its own.
+void TestUpdater::replyBudgetPerAddress() {
+    TestUtil::ProgramFolder dir;
+    SimulatorProcess simulator;
+    QString error;
+    constexpr int Budget = 50;
+    constexpr int Ports = 16;
+    constexpr int PerPort = 10;
+    QVERIFY2(simulator.start(dir.file(QStringLiteral("device")),
+                             {QStringLiteral("--reply-budget"), QString::number(Budget)}, &error),
+             qPrintable(error));
+    const QHostAddress device(simulator.address());
+    // Hello's reply carries the device's name: larger than the request.
+    const auto hello = [](quint32 session, quint32 sequence) {
+        return UpdateProtocol::Message{.session = session, .sequence = sequence}.encode();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<QUdpSocket>> ports;
+    for (int p = 0; p < Ports; ++p) {
+        ports.push_back(std::make_unique<QUdpSocket>());
+        QVERIFY(ports.back()->bind(QHostAddress::LocalHost, 0));
+    }
+    for (int i = 0; i < PerPort; ++i) {
+        for (int p = 0; p < Ports; ++p)
+            ports[size_t(p)]->writeDatagram(hello(quint32(p), quint32(i + 1)), device, 2007);
+        QCoreApplication::processEvents();
+    }
+    const auto collect = [](QUdpSocket &socket) {
+        int replies = 0;
+        while (socket.hasPendingDatagrams()) {
+            const auto m = UpdateProtocol::Message::decode(socket.receiveDatagram().data());
+            replies += m && m->reply ? 1 : 0;
+        }
+        return replies;
+    };
+    QTest::qWait(200);
+    int replies = 0;
+    for (auto &socket : ports)
+        replies += collect(*socket);
+
+    // One more port of the same address within the same second: its share is spent.
+    QUdpSocket late;
+    QVERIFY(late.bind(QHostAddress::LocalHost, 0));
+    late.writeDatagram(hello(500, 1), device, 2007);
+    QUdpSocket otherAddress;
+    QVERIFY(otherAddress.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    otherAddress.writeDatagram(hello(501, 1), device, 2007);
+    QVERIFY(otherAddress.waitForReadyRead(2000));
+    QTest::qWait(100);
+    const int lateReplies = collect(late);
+    if (clock.elapsed() >= 1000)
+        QSKIP("the flood and the probes took more than the budget's second on this machine");
+    QCOMPARE(replies, Budget);
+    QCOMPARE(lateReplies, 0);
+    QCOMPARE(collect(otherAddress), 1);
 }

@@ -8,8 +8,11 @@
 #include "common/Error.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -23,7 +26,18 @@
 using namespace UpdateProtocol;
 
 DeviceStore::DeviceStore(const QString &folder, const QString &deviceName)
-    : m_folder(folder), m_deviceName(deviceName) {}
+    : m_folder(folder), m_deviceName(deviceName) {
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    m_clock = [timer] { return timer->elapsed(); };
+}
+
+int DeviceStore::cachedReplies() const {
+    int count = 0;
+    for (const SenderReplies &sender : m_replies)
+        count += int(sender.replies.size());
+    return count;
+}
 
 QString DeviceStore::fileName(Target target) {
     return target == Target::Firmware ? AppPaths::FirmwareFileName : AppPaths::BankBinFileName;
@@ -141,21 +155,49 @@ QByteArray DeviceStore::stored(Target target) const {
 std::optional<Message> DeviceStore::handle(const Message &request, quint64 sender) {
     if (request.reply)
         return std::nullopt;
-    for (qsizetype i = m_replies.size() - 1; i >= 0; --i) {
-        const CachedReply &c = m_replies[i];
-        if (c.sender == sender && c.session == request.session && c.sequence == request.sequence &&
-            c.type == request.type && c.target == request.target && c.value == request.value)
-            return c.reply;
+    const qint64 now = m_clock();
+    if (m_transfer.active && sender == m_transfer.owner)
+        m_transfer.lastHeard = now;
+    if (const auto known = m_replies.find(sender); known != m_replies.end()) {
+        known->lastUse = ++m_uses;
+        for (qsizetype i = known->replies.size() - 1; i >= 0; --i) {
+            const CachedReply &c = known->replies[i];
+            if (c.session == request.session && c.sequence == request.sequence && c.type == request.type &&
+                c.target == request.target && c.value == request.value)
+                return c.reply;
+        }
     }
-    const Message reply = perform(request);
-    m_replies.append(CachedReply{sender, request.session, request.sequence, request.type, request.target,
-                                 request.value, reply});
-    if (m_replies.size() > ReplyCacheSize)
-        m_replies.removeFirst();
+    const Message reply = perform(request, sender, now);
+    remember(sender, request, reply);
     return reply;
 }
 
-Message DeviceStore::perform(const Message &request) {
+void DeviceStore::remember(quint64 sender, const Message &request, const Message &reply) {
+    if (!m_replies.contains(sender) && m_replies.size() >= CachedSenders) {
+        // The sender silent the longest is forgotten; the transfer's sender keeps its replies.
+        auto oldest = m_replies.end();
+        for (auto it = m_replies.begin(); it != m_replies.end(); ++it) {
+            const bool kept = it.key() == m_lastOwner || (m_transfer.active && it.key() == m_transfer.owner);
+            if (!kept && (oldest == m_replies.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        }
+        if (oldest != m_replies.end())
+            m_replies.erase(oldest);
+    }
+    SenderReplies &own = m_replies[sender];
+    own.lastUse = ++m_uses;
+    own.replies.append(
+        CachedReply{request.session, request.sequence, request.type, request.target, request.value, reply});
+    if (own.replies.size() > RepliesPerSender)
+        own.replies.removeFirst();
+}
+
+bool DeviceStore::ofTransfer(const Message &request, quint64 sender) const {
+    return m_transfer.active && m_transfer.owner == sender && m_transfer.session == request.session &&
+           m_transfer.target == request.target;
+}
+
+Message DeviceStore::perform(const Message &request, quint64 sender, qint64 now) {
     const bool knownTarget = request.target == Target::Firmware || request.target == Target::Configuration;
     if (request.type != Type::Hello && !knownTarget)
         return request.replyWith(Status::BadRequest);
@@ -169,14 +211,21 @@ Message DeviceStore::perform(const Message &request) {
     case Type::Begin: {
         if (request.value == 0 || request.value > limitOf(request.target))
             return request.replyWith(Status::OutOfRange);
-        m_transfer =
-            Transfer{true, request.session, request.target, QByteArray(qsizetype(request.value), '\0'),
-                     QList<bool>(blockCount(request.value), false)};
+        // Another sender's transfer is not ended by a Begin, unless that sender has gone silent.
+        if (m_transfer.active && m_transfer.owner != sender && now - m_transfer.lastHeard < TransferTimeoutMs)
+            return request.replyWith(Status::Busy);
+        m_transfer = Transfer{true,
+                              sender,
+                              now,
+                              request.session,
+                              request.target,
+                              QByteArray(qsizetype(request.value), '\0'),
+                              QList<bool>(blockCount(request.value), false)};
+        m_lastOwner = sender;
         return request.replyWith(Status::Ok);
     }
     case Type::Data: {
-        if (!m_transfer.active || m_transfer.session != request.session ||
-            m_transfer.target != request.target)
+        if (!ofTransfer(request, sender))
             return request.replyWith(Status::NoTransfer);
         const qsizetype offset = qsizetype(request.value) * BlockSize;
         const qsizetype expected = qMin<qsizetype>(BlockSize, m_transfer.content.size() - offset);
@@ -187,6 +236,8 @@ Message DeviceStore::perform(const Message &request) {
         return request.replyWith(Status::Ok);
     }
     case Type::End:
+        if (!ofTransfer(request, sender))
+            return request.replyWith(Status::NoTransfer);
         return commit(request);
     case Type::Info: {
         const QByteArray content = stored(request.target);
@@ -213,8 +264,6 @@ Message DeviceStore::perform(const Message &request) {
 }
 
 Message DeviceStore::commit(const Message &request) {
-    if (!m_transfer.active || m_transfer.session != request.session || m_transfer.target != request.target)
-        return request.replyWith(Status::NoTransfer);
     if (m_transfer.received.contains(false) || crc32(m_transfer.content) != request.value)
         return request.replyWith(Status::Incomplete);
     if (request.target == Target::Configuration && !checkBankBin(m_transfer.content, nullptr))

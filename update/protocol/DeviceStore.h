@@ -3,20 +3,34 @@
 #include "update/protocol/UpdateProtocol.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 #include <optional>
 
 // The device side of the update exchange, as the simulator plays it: takes a request, does it
 // once, returns the reply. Kept contents are files in a folder, so that they outlive a restart
-// and tests can compare them with what was sent.
+// and tests can compare them with what was sent. A transfer belongs to the sender that began it
+// until it ends, or until that sender has been silent for TransferTimeoutMs; each sender's
+// recent replies are remembered apart from the others'.
 class DeviceStore {
 public:
+    using Clock = std::function<qint64()>; // milliseconds, never going back
+
     explicit DeviceStore(const QString &folder,
                          const QString &deviceName = QStringLiteral("TalvenGate simulator"));
 
-    // The most replies remembered for repeated requests.
-    static constexpr int ReplyCacheSize = 64;
+    // The most replies remembered per sender for its repeated requests: the updater asks one
+    // thing at a time, so only its latest few can come again.
+    static constexpr int RepliesPerSender = 16;
+    // The most senders whose replies are remembered; beyond it the longest silent one is
+    // forgotten, never the sender of the current or the latest transfer.
+    static constexpr int CachedSenders = 256;
+    // A transfer whose sender has sent nothing for this long may be taken over by another Begin.
+    // Longer than one request of the updater with all its repeats (3 s).
+    static constexpr int TransferTimeoutMs = 5000;
 
     // Reads what an earlier run kept; missing files mean nothing kept. False when a file is there
     // but refused (a symbolic link, too large, unreadable), with the reasons in *error; the
@@ -27,8 +41,10 @@ public:
     // that two devices, or a device and its own forged address, cannot answer each other for ever.
     [[nodiscard]] std::optional<UpdateProtocol::Message> handle(const UpdateProtocol::Message &request,
                                                                 quint64 sender = 0);
-    // Test-facing: how many replies are remembered now.
-    [[nodiscard]] int cachedReplies() const { return int(m_replies.size()); }
+    // Test-facing: how many replies are remembered now, of all senders.
+    [[nodiscard]] int cachedReplies() const;
+    // Test-facing: replaces the monotonic clock the transfer's time-out is measured with.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     [[nodiscard]] QString folder() const { return m_folder; }
     [[nodiscard]] QByteArray stored(UpdateProtocol::Target target) const;
@@ -37,11 +53,16 @@ public:
     [[nodiscard]] QString lastEvent() const { return m_lastEvent; }
 
 private:
-    UpdateProtocol::Message perform(const UpdateProtocol::Message &request);
+    UpdateProtocol::Message perform(const UpdateProtocol::Message &request, quint64 sender, qint64 now);
     UpdateProtocol::Message commit(const UpdateProtocol::Message &request);
+    // A Data or End of `sender` that belongs to the transfer under way.
+    [[nodiscard]] bool ofTransfer(const UpdateProtocol::Message &request, quint64 sender) const;
+    void remember(quint64 sender, const UpdateProtocol::Message &request, const UpdateProtocol::Message &reply);
 
     struct Transfer {
         bool active = false;
+        quint64 owner = 0;     // the sender that began it
+        qint64 lastHeard = 0;  // when the owner last sent anything
         quint32 session = 0;
         UpdateProtocol::Target target = UpdateProtocol::Target::None;
         QByteArray content;
@@ -53,7 +74,6 @@ private:
     // A repeated request (its reply was lost) gets the same reply without being done again. The
     // key is everything that makes two requests the same one.
     struct CachedReply {
-        quint64 sender = 0;
         quint32 session = 0;
         quint32 sequence = 0;
         UpdateProtocol::Type type = UpdateProtocol::Type::Hello;
@@ -70,6 +90,14 @@ private:
     quint32 m_firmwareCrc = 0;
     quint32 m_configurationCrc = 0;
     Transfer m_transfer;
-    QList<CachedReply> m_replies; // oldest first, at most ReplyCacheSize
+    // The owner of the latest transfer: its End's reply may be asked for again after the end.
+    quint64 m_lastOwner = 0;
+    struct SenderReplies {
+        QList<CachedReply> replies; // oldest first, at most RepliesPerSender
+        quint64 lastUse = 0;        // m_uses when the sender last sent
+    };
+    QHash<quint64, SenderReplies> m_replies; // at most CachedSenders
+    quint64 m_uses = 0;
+    Clock m_clock;
     QString m_lastEvent;
 };

@@ -3,9 +3,10 @@
 #include <QHash>
 #include <QtGlobal>
 
-// How many replies larger than their request one sender may get per second. A forged source
-// address makes the device send its replies to a victim; with this bound it can multiply nobody's
-// traffic beyond that rate. An updater asks one block at a time and stays far below it.
+// How many replies larger than their request one sender may get per second; the simulator counts
+// per address, however many ports send from it. A forged source address makes the device send its
+// replies to a victim; with this bound it can multiply nobody's traffic beyond that rate. An
+// updater asks one block at a time and stays far below it.
 class ReplyBudget {
 public:
     static constexpr int DefaultPerSecond = 5000;

@@ -120,6 +120,8 @@ QString statusText(Status status) {
         return QStringLiteral("the device holds no such content");
     case Status::ImageRefused:
         return QStringLiteral("the device refused the configuration image (size or checksum)");
+    case Status::Busy:
+        return QStringLiteral("the device is receiving a content from another sender");
     }
     return QStringLiteral("unknown status %1").arg(int(status));
 }

@@ -37,6 +37,7 @@ enum class Status : quint8 {
     StorageFailed = 5,
     NothingStored = 6, // Info or Read before any content was kept
     ImageRefused = 7,  // a configuration that is not a valid bank.bin
+    Busy = 8,          // Begin while another sender's transfer is under way
 };
 
 struct Message {

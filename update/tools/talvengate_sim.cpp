@@ -83,17 +83,22 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the losses."),
                                         QStringLiteral("number"), QStringLiteral("1"));
     const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Answer nothing."));
-    parser.addOptions({addressOption, portOption, folderOption, dropOption, seedOption, silentOption});
+    const QCommandLineOption budgetOption(
+        QStringLiteral("reply-budget"),
+        QStringLiteral("Replies larger than their request per sending address and second."),
+        QStringLiteral("count"), QString::number(ReplyBudget::DefaultPerSecond));
+    parser.addOptions({addressOption, portOption, folderOption, dropOption, seedOption, silentOption, budgetOption});
     parser.process(app);
 
     const QHostAddress address(parser.value(addressOption));
-    bool portOk = false, dropOk = false, seedOk = false;
+    bool portOk = false, dropOk = false, seedOk = false, budgetOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     const int drop = parser.value(dropOption).toInt(&dropOk);
     const quint32 seed = parser.value(seedOption).toUInt(&seedOk);
+    const int perSecond = parser.value(budgetOption).toInt(&budgetOk);
     if (address.protocol() != QAbstractSocket::IPv4Protocol || !portOk || port == 0 || port > 65535 ||
-        !dropOk || drop < 0 || drop > 100 || !seedOk) {
-        err << "talvengate-sim: invalid --address, --port, --drop or --seed" << Qt::endl;
+        !dropOk || drop < 0 || drop > 100 || !seedOk || !budgetOk || perSecond < 1) {
+        err << "talvengate-sim: invalid --address, --port, --drop, --seed or --reply-budget" << Qt::endl;
         return 2;
     }
     const bool silent = parser.isSet(silentOption);
@@ -123,7 +128,7 @@ int main(int argc, char *argv[]) {
         << (drop ? QStringLiteral(", losing %1%").arg(drop) : QString()) << Qt::endl;
 
     QString lastEvent;
-    ReplyBudget budget;
+    ReplyBudget budget(perSecond);
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&socket, &QUdpSocket::readyRead, [&] {
@@ -137,13 +142,15 @@ int main(int argc, char *argv[]) {
             if (in.senderPort() == int(port) &&
                 in.senderAddress().isEqual(self, QHostAddress::TolerantConversion))
                 continue;
-            const quint64 sender =
-                (quint64(in.senderAddress().toIPv4Address()) << 16) | quint16(in.senderPort());
+            // A transfer and the remembered replies belong to one address and port; the budget is
+            // the address's, however many ports it sends from.
+            const quint32 senderAddress = in.senderAddress().toIPv4Address();
+            const quint64 sender = (quint64(senderAddress) << 16) | quint16(in.senderPort());
             const std::optional<UpdateProtocol::Message> reply = store.handle(*request, sender);
             if (!reply)
                 continue;
             const QByteArray datagram = reply->encode();
-            if (datagram.size() > in.data().size() && !budget.allow(sender, clock.elapsed()))
+            if (datagram.size() > in.data().size() && !budget.allow(senderAddress, clock.elapsed()))
                 continue;
             if (store.lastEvent() != lastEvent) {
                 lastEvent = store.lastEvent();
