@@ -3,7 +3,8 @@
 # Builds the .deb (scripts/package.sh), checks it (lintian, desktop-file-validate, appstreamcli),
 # unpacks it into a root-owned folder that others may not write, then as the user nobody (65534)
 # with an empty HOME drives the configurator through a whole configuration (tst_installedcopy) and
-# asks talvencfg-cli which data folder it uses and to decrypt a telegram. Fails when anything was written into the unpacked
+# asks talvencfg-cli which data folder it uses and to decrypt a telegram; a second start stays out
+# and an updater left running outlives the configurator. Fails when anything was written into the unpacked
 # program, or the user's files are not where they belong. Needs root.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,6 +52,16 @@ as_nobody TALVEN_INSTALLED_PROGRAM_DIR="$program" \
     setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$work/bin/tst_installedcopy" >"$work/test.log" 2>&1 ||
     { cat "$work/test.log"; echo "tst_installedcopy failed" >&2; exit 1; }
 grep -q '^Totals: [1-9][0-9]* passed, 0 failed, 0 skipped' "$work/test.log" || { cat "$work/test.log"; exit 1; }
+
+# The updater left running by the last case outlives the configurator: it ends with "no answer"
+# seconds after the test program, and that line is in the log the verdict named.
+updater_log="$work/home/.local/share/talvencfg/PROJECTS/Plant 1/updater.log"
+for _ in $(seq 100); do
+    grep -q 'update failed' "$updater_log" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q 'update failed: no answer' "$updater_log" ||
+    { cat "$updater_log" 2>&1; echo "the updater did not write its end into its log after the configurator ended" >&2; exit 1; }
 
 # The installed program itself starts (through its link on the PATH) and keeps running until
 # stopped; it writes nothing into its own folder either.

@@ -1,5 +1,6 @@
 #include "update/UpdaterOutput.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 std::optional<UpdaterProgress> parseProgressLine(const QString &line) {
@@ -70,12 +71,16 @@ QList<UpdaterOutput::Line> UpdaterOutput::finish() {
     return lines;
 }
 
-UpdaterVerdict updaterVerdict(bool finished, int exitCode, qint64 limitSeconds,
-                              const QStringList &lastLines) {
-    if (!finished)
-        return {
-            UpdaterVerdict::StillRunning,
-            QStringLiteral("The updater has not ended within %1 s; it goes on running.").arg(limitSeconds)};
+UpdaterVerdict updaterVerdict(bool finished, int exitCode, qint64 limitSeconds, const QStringList &lastLines,
+                              const QString &logFile, const QString &logProblem) {
+    if (!finished) {
+        QString text = QStringLiteral("The updater has not ended within %1 s; it goes on running.").arg(limitSeconds);
+        if (!logProblem.isEmpty())
+            text += QStringLiteral(" Its further output is lost: %1.").arg(logProblem);
+        else if (!logFile.isEmpty())
+            text += QStringLiteral(" Its further output goes to %1.").arg(QDir::toNativeSeparators(logFile));
+        return {UpdaterVerdict::StillRunning, text};
+    }
     if (exitCode == 0)
         return {UpdaterVerdict::Success, QStringLiteral("The update has finished successfully.")};
     QString text = exitCode < 0

@@ -63,6 +63,8 @@ struct UpdaterVerdict {
 };
 
 // The verdict of a run that `finished` (with `exitCode`, -1 for a crash) or was left running after
-// `limitSeconds`; a failure lists `lastLines`.
+// `limitSeconds`; a failure lists `lastLines`. One left running names the `logFile` its further
+// output goes to, or why that is lost (`logProblem`).
 [[nodiscard]] UpdaterVerdict updaterVerdict(bool finished, int exitCode, qint64 limitSeconds,
-                                            const QStringList &lastLines);
+                                            const QStringList &lastLines, const QString &logFile = {},
+                                            const QString &logProblem = {});

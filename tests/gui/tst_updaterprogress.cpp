@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <sys/types.h>
 
 using namespace std::chrono_literals;
@@ -36,6 +37,7 @@ private slots:
     void inputDuringRunDropped();
     void updaterUnusable_data();
     void updaterUnusable();
+    void leftRunningOutlivesTheConfigurator();
 };
 
 using TestUtil::child;
@@ -374,5 +376,65 @@ void TestUpdaterProgress::updaterUnusable() {
     QVERIFY(!f.progressWindow()->isVisible());
 }
 
-QTEST_MAIN(TestUpdaterProgress)
+namespace {
+// The configurator's side of a run past the limit, in a process of its own that ends at once after
+// the verdict, as a user closing the window would: prints the verdict.
+int configuratorChild(const QString &logFile) {
+    UpdaterProgressWindow window(nullptr);
+    window.begin(QStringLiteral("Update"), Child, 1s);
+    QStringList talk{"talk", "200", "0"};
+    for (int i = 1; i <= 12; ++i)
+        talk << QStringLiteral("line %1").arg(i);
+    talk << "err:last line";
+    const StartProgramResult r = startProgram(&window, Child, talk, 0, 1s, &window, logFile);
+    window.end(r);
+    QTextStream(stdout) << "PID " << r.pid << "\nSHOWN "
+                        << child<QPlainTextEdit>(&window, "M_Output")->toPlainText().replace(u'\n', u'|')
+                        << "\nVERDICT " << child<QLabel>(&window, "L_Verdict")->text() << Qt::endl;
+    return r.finished ? 1 : 0;
+}
+} // namespace
+
+// A program still running at the limit writes on after the configurator has ended: its output goes
+// to the log named in the verdict, and it runs to its end rather than die on a closed pipe.
+void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
+    TestUtil::ProgramFolder folder;
+    const QString log = folder.file(QStringLiteral("updater.log"));
+    QProcess configurator;
+    configurator.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--configurator-child"), log});
+    QVERIFY(configurator.waitForFinished(20000));
+    const QString said = QString::fromUtf8(configurator.readAllStandardOutput());
+    QVERIFY2(configurator.exitCode() == 0, qPrintable(said + configurator.readAllStandardError()));
+    QVERIFY2(said.contains(QStringLiteral("VERDICT The updater has not ended within 1 s; it goes on running. "
+                                          "Its further output goes to %1.")
+                               .arg(log)),
+             qPrintable(said));
+    const auto field = [&said](const QString &name) {
+        return said.section(name + u' ', 1).section(u'\n', 0, 0);
+    };
+    const qint64 pid = field(QStringLiteral("PID")).toLongLong();
+    QVERIFY(pid > 0);
+    // The program outlives the configurator and writes its last line: it was not ended by its output.
+    QTRY_VERIFY_WITH_TIMEOUT(TestUtil::readFile(log).contains("last line\n"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, 5000);
+    const QString written = QString::fromUtf8(TestUtil::readFile(log));
+    QVERIFY2(written.startsWith(u"--- ") && written.contains(u"still running after 1 s; its further output:\n"),
+             qPrintable(written));
+    // Every line once: in the window before the limit, in the log after it.
+    const QStringList shown = field(QStringLiteral("SHOWN")).split(u'|');
+    QVERIFY2(!shown.isEmpty() && shown.size() < 12, qPrintable(said));
+    for (int i = 1; i <= 12; ++i) {
+        const QString line = QStringLiteral("line %1").arg(i);
+        QVERIFY2(shown.contains(line) != written.contains(line + u'\n'), qPrintable(line + u'\n' + said + written));
+    }
+    QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
+}
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--configurator-child") == 0)
+        return configuratorChild(QString::fromLocal8Bit(argv[2]));
+    TestUpdaterProgress test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_updaterprogress.moc"

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <csignal>
+
 namespace {
 
 int fail(UpdaterExit exit, const QString &message) {
@@ -18,6 +20,10 @@ int fail(UpdaterExit exit, const QString &message) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+#if defined(SIGPIPE)
+    // Whoever reads the output may go away mid-update: a write then fails, the update goes on.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList arguments = app.arguments().mid(1);

@@ -132,7 +132,8 @@ void UpdaterProgressWindow::end(const StartProgramResult &result) {
     m_ticker->stop();
     showElapsed();
     const UpdaterVerdict verdict =
-        updaterVerdict(result.finished, result.exitCode, m_limitSeconds, m_lines.lastLines());
+        updaterVerdict(result.finished, result.exitCode, m_limitSeconds, m_lines.lastLines(), result.logFile,
+                       result.logProblem);
     m_verdictKind = verdict.kind;
     QPalette pal = m_verdictLabel->palette();
     pal.setColor(QPalette::WindowText,
