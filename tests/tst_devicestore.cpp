@@ -162,7 +162,7 @@ void TestDeviceStore::replyCache() {
     } else {
         for (quint32 i = 0; i < 1000; ++i)
             QVERIFY(store.handle(request(Type::Info, Target::Firmware, i, i), i).has_value());
-        QCOMPARE(store.cachedReplies(), DeviceStore::CachedSenders);
+        QCOMPARE(store.cachedSenders(), DeviceStore::CachedSenders);
         DeviceStore one(folder.file(QStringLiteral("store")));
         QVERIFY(one.load(nullptr));
         for (quint32 i = 0; i < 1000; ++i)

@@ -43,6 +43,8 @@ public:
                                                                 quint64 sender = 0);
     // Test-facing: how many replies are remembered now, of all senders.
     [[nodiscard]] int cachedReplies() const;
+    // Test-facing: how many senders' replies are remembered now.
+    [[nodiscard]] int cachedSenders() const { return int(m_replies.size()); }
     // Test-facing: replaces the monotonic clock the transfer's time-out is measured with.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
