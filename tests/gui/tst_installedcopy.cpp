@@ -1,6 +1,8 @@
 // An installed copy, driven as a user: the program folder is only read, everything the user makes
 // lands in the user's data folder. Run by scripts/test_installed.sh on an unpacked package, as an
 // unprivileged user; skipped when TALVEN_INSTALLED_PROGRAM_DIR does not name a program folder.
+#include "tests/support/AnsweringEchoClient.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/OneMeter.h"
@@ -35,26 +37,6 @@ private slots:
     void secondStartStaysOut();
     void updaterOutlivesTheWindow();
 };
-
-namespace {
-// Answers every echo at once.
-class AnsweringEchoClient : public EchoClient {
-public:
-    bool send(const QString &, const QByteArray &, QString *) override {
-        QTimer::singleShot(0, this, [this] { emit replied(64); });
-        return true;
-    }
-    void cancel() override {}
-};
-
-// The process id a lock file names (its first line).
-qint64 lockHolder(const QString &lockFile) {
-    QFile file(lockFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readLine().trimmed().toLongLong();
-}
-} // namespace
 
 void TestGuiInstalledCopy::wholeRoadWritesOnlyTheUsersFolder() {
     const QString programDir = qEnvironmentVariable("TALVEN_INSTALLED_PROGRAM_DIR");
@@ -138,7 +120,7 @@ void TestGuiInstalledCopy::secondStartStaysOut() {
     QProcess first;
     first.start(program, {});
     QVERIFY(first.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(lock), first.processId(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(TestUtil::lockHolder(lock), first.processId(), 20000);
 
     QProcess second;
     second.start(program, {});
@@ -147,7 +129,7 @@ void TestGuiInstalledCopy::secondStartStaysOut() {
     const QByteArray said = second.readAllStandardError();
     QVERIFY2(said.contains("already running; its window has been brought forward"), said.constData());
     QCOMPARE(first.state(), QProcess::Running);
-    QCOMPARE(lockHolder(lock), first.processId());
+    QCOMPARE(TestUtil::lockHolder(lock), first.processId());
     // The socket is in the user's own runtime folder, not in a folder others share.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QVERIFY2(QDir(runtime).entryList({QStringLiteral("talvencfg-*")}, QDir::System).size() == 1,

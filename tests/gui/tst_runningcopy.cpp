@@ -4,6 +4,8 @@
 #include "app/ui/MainWindow.h"
 #include "common/ProgramSettings.h"
 #include "common/SingleInstance.h"
+#include "tests/support/AnsweringEchoClient.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/WhenShown.h"
@@ -38,15 +40,6 @@ using TestUtil::child;
 
 namespace {
 
-// Answers every echo at once.
-class AnsweringEchoClient : public EchoClient {
-public:
-    bool send(const QString &, const QByteArray &, QString *) override {
-        QTimer::singleShot(0, this, [this] { emit replied(64); });
-        return true;
-    }
-    void cancel() override {}
-};
 
 // The program, copied into `folder`: it keeps its data beside itself.
 QString programIn(const TestUtil::ProgramFolder &folder) {
@@ -55,14 +48,6 @@ QString programIn(const TestUtil::ProgramFolder &folder) {
         qFatal("cannot copy the program");
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return copy;
-}
-
-// The process id a lock file names (its first line).
-qint64 lockHolder(const QString &lockFile) {
-    QFile file(lockFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readLine().trimmed().toLongLong();
 }
 
 } // namespace
@@ -74,7 +59,7 @@ void TestRunningCopy::secondStartEndsAndTheFirstStays() {
     QProcess first;
     first.start(program, {});
     QVERIFY(first.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(lock), first.processId(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(TestUtil::lockHolder(lock), first.processId(), 20000);
 
     QProcess second;
     second.start(program, {});
@@ -83,7 +68,7 @@ void TestRunningCopy::secondStartEndsAndTheFirstStays() {
     QCOMPARE(second.exitCode(), 0);
     QVERIFY2(second.readAllStandardError().contains("already running"), "the second copy says why it ends");
     QCOMPARE(first.state(), QProcess::Running);
-    QCOMPARE(lockHolder(lock), first.processId());
+    QCOMPARE(TestUtil::lockHolder(lock), first.processId());
 
     // A crash leaves the lock behind; the next start takes it over.
     first.kill();
@@ -92,7 +77,7 @@ void TestRunningCopy::secondStartEndsAndTheFirstStays() {
     QProcess third;
     third.start(program, {});
     QVERIFY(third.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(lock), third.processId(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(TestUtil::lockHolder(lock), third.processId(), 20000);
     QCOMPARE(third.state(), QProcess::Running);
     third.kill();
     third.waitForFinished(10000);
