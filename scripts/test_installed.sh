@@ -53,14 +53,14 @@ as_nobody TALVEN_INSTALLED_PROGRAM_DIR="$program" \
     { cat "$work/test.log"; echo "tst_installedcopy failed" >&2; exit 1; }
 grep -q '^Totals: [1-9][0-9]* passed, 0 failed, 0 skipped' "$work/test.log" || { cat "$work/test.log"; exit 1; }
 
-# The updater left running by the last case outlives the configurator: it ends with "no answer"
-# seconds after the test program, and that line is in the log the verdict named.
+# The updater left running by the last case outlives the configurator: nothing answers it, so it
+# ends seconds after the test program, and its last line is in the log the verdict named.
 updater_log="$work/home/.local/share/talvencfg/PROJECTS/Plant 1/updater.log"
 for _ in $(seq 100); do
     grep -q 'update failed' "$updater_log" 2>/dev/null && break
     sleep 0.1
 done
-grep -q 'update failed: no answer' "$updater_log" ||
+grep -q 'update failed: the device at 127.0.0.9:2007 does not answer' "$updater_log" ||
     { cat "$updater_log" 2>&1; echo "the updater did not write its end into its log after the configurator ended" >&2; exit 1; }
 
 # The installed program itself starts (through its link on the PATH) and keeps running until
