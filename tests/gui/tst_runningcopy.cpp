@@ -40,7 +40,6 @@ using TestUtil::child;
 
 namespace {
 
-
 // The program, copied into `folder`: it keeps its data beside itself.
 QString programIn(const TestUtil::ProgramFolder &folder) {
     const QString copy = folder.file(QStringLiteral("talvencfg"));
