@@ -156,6 +156,14 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::AccessDeleteRowQuestion, "Are you sure to delete the Row number "},
     {TextId::AccessColumnEnable, "Enable"},
     {TextId::CommRadioChannel, "Radio Channel"},
+    {TextId::ConfigFileChanged,
+     "%1 was changed by another program since this window showed it. Reload shows the file's values "
+     "and drops your changes here; Overwrite saves your values over the other change."},
+    {TextId::ConfigFileReload, "Reload"},
+    {TextId::ConfigFileOverwrite, "Overwrite"},
+    {TextId::ConfigFileCancel, "Cancel"},
+    {TextId::ConfigBusy,
+     "The configuration is being changed by another program (%1). Nothing was saved; try again in a moment."},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

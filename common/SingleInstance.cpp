@@ -1,5 +1,7 @@
 #include "common/SingleInstance.h"
 
+#include "common/PrivateFolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ QString SingleInstance::serverName(const QString &dataDir) {
 }
 
 bool SingleInstance::claim() {
-    QDir().mkpath(m_dataDir);
+    (void)PrivateFolder::makePath(m_dataDir);
     if (!m_lock.tryLock(0)) {
         if (m_lock.error() != QLockFile::LockFailedError)
             return true; // no lock can be made here: run without one

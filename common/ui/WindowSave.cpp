@@ -1,0 +1,43 @@
+#include "common/ui/WindowSave.h"
+
+#include "common/LanguageTable.h"
+#include "common/ui/Messages.h"
+
+#include <QDir>
+
+namespace WindowSave {
+
+Outcome save(QWidget *parent, const LanguageTable &texts, const QString &configDir, const QString &path,
+             const FileStamp &loaded, const QByteArray &data, AtomicFileOptions options) {
+    enum Choice { Reload, Overwrite, Cancel };
+    bool overwrite = false;
+    for (;;) {
+        QString reason;
+        switch (saveIfUnchanged(configDir, path, loaded, overwrite, data, options, &reason)) {
+        case GuardedSave::Saved:
+            return Outcome::Saved;
+        case GuardedSave::Busy:
+            Messages::error(parent,
+                            texts[TextId::ConfigBusy].arg(reason.isEmpty() ? QStringLiteral("?") : reason));
+            return Outcome::Stay;
+        case GuardedSave::Failed:
+            Messages::error(parent, reason);
+            return Outcome::Stay;
+        case GuardedSave::Changed:
+            break;
+        }
+        // Cancel is the default: Enter keeps both the file and the window's values.
+        const int choice =
+            Messages::choose(parent, texts[TextId::ConfigFileChanged].arg(QDir::toNativeSeparators(path)),
+                             {texts[TextId::ConfigFileReload], texts[TextId::ConfigFileOverwrite],
+                              texts[TextId::ConfigFileCancel]},
+                             Cancel, Cancel);
+        if (choice == Reload)
+            return Outcome::Reload;
+        if (choice != Overwrite)
+            return Outcome::Stay;
+        overwrite = true;
+    }
+}
+
+} // namespace WindowSave
