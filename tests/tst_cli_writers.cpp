@@ -11,10 +11,6 @@
 #include <QProcess>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 // talvencfg-cli's writing commands against each other, against links planted in a configuration
 // and against a kill half-way through.
 class TestCliWriters : public QObject {
@@ -72,20 +68,6 @@ QStringList temporaryFilesBelow(const QString &folder) {
     }
     return found;
 }
-
-#ifdef Q_OS_UNIX
-// While it lives, the process's file mask is `mask` (children started meanwhile inherit it).
-class Umask {
-public:
-    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~Umask() { ::umask(m_previous); }
-    Umask(const Umask &) = delete;
-    Umask &operator=(const Umask &) = delete;
-
-private:
-    mode_t m_previous;
-};
-#endif
 
 } // namespace
 
@@ -169,7 +151,7 @@ void TestCliWriters::plantedLinkIsReplaced() {
     QFETCH(QString, file);
     QFETCH(QStringList, command);
     QFETCH(QFile::Permissions, permissions);
-    const Umask open(0);
+    const TestUtil::FileMask open(0);
     TestUtil::ProgramFolder data;
     for (const char *name : {"Plant", "Other"})
         QCOMPARE(cli(data, {QStringLiteral("config"), QStringLiteral("new"), QLatin1String(name)}).exitCode,
@@ -200,7 +182,7 @@ void TestCliWriters::newFoldersAreOwnerOnly() {
 #ifndef Q_OS_UNIX
     QSKIP("permissions need POSIX");
 #else
-    const Umask open(0);
+    const TestUtil::FileMask open(0);
     TestUtil::ProgramFolder parent;
     const QString dataDir = parent.file(QStringLiteral("data"));
     const RunResult r = TestUtil::runCli({QStringLiteral("--data"), dataDir, QStringLiteral("config"),

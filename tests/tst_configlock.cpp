@@ -15,10 +15,6 @@
 #include <QThread>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 using namespace std::chrono_literals;
 
 // One writer per configuration, seen from the core: the folder's lock, the stamp a window saves
@@ -47,20 +43,6 @@ QString configFolder(const TestUtil::ProgramFolder &folder) {
     QDir().mkpath(dir + QStringLiteral("/bin"));
     return dir;
 }
-
-#ifdef Q_OS_UNIX
-// While it lives, the process's file mask is `mask` (children started meanwhile inherit it).
-class Umask {
-public:
-    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~Umask() { ::umask(m_previous); }
-    Umask(const Umask &) = delete;
-    Umask &operator=(const Umask &) = delete;
-
-private:
-    mode_t m_previous;
-};
-#endif
 
 } // namespace
 
@@ -179,8 +161,9 @@ void TestConfigLock::windowAgainstCommand() {
         QProcess command;
         command.start(QStringLiteral(TALVEN_CLI),
                       {QStringLiteral("comm"), QStringLiteral("set"), dir, QStringLiteral("port=") + port});
-        // Vary where the window's steps fall against the command's.
-        QThread::usleep(QRandomGenerator::global()->bounded(6000));
+        // The window stays open a while between loading and saving, as a user edits: the
+        // command's write falls before the loading, while the window is open or after the saving.
+        bool edited = false;
         for (GuardedSave result = GuardedSave::Changed; result == GuardedSave::Changed;) {
             const FileStamp loaded = FileStamp::of(path);
             CommSettings settings;
@@ -188,6 +171,9 @@ void TestConfigLock::windowAgainstCommand() {
             settings.ip4 = ip4;
             QByteArray bytes;
             QVERIFY(settings.toCheckedXml(&bytes, nullptr));
+            if (!edited)
+                QThread::msleep(QRandomGenerator::global()->bounded(40));
+            edited = true;
             QString reason;
             result = ::saveIfUnchanged(dir, path, loaded, false, bytes, {}, &reason);
             QVERIFY2(result != GuardedSave::Failed && result != GuardedSave::Busy, qPrintable(reason));
@@ -195,9 +181,9 @@ void TestConfigLock::windowAgainstCommand() {
         }
         QVERIFY(command.waitForFinished(30000));
         QCOMPARE(command.exitCode(), 0);
-        CommSettings final;
-        QVERIFY(CommSettings::read(path, &final, nullptr));
-        lost += final.ip4 != ip4 || final.port != port;
+        CommSettings after;
+        QVERIFY(CommSettings::read(path, &after, nullptr));
+        lost += after.ip4 != ip4 || after.port != port;
     }
     qInfo("window against comm set: %d trials, %d lost updates, %d times asked, %lld ms", Trials, lost, asked,
           timer.elapsed());
@@ -226,7 +212,7 @@ void TestConfigLock::plantedLinkIsReplaced() {
         TestUtil::writeFile(target, "victim");
     const QString path = folder.file(QStringLiteral("ParGen.xml"));
     QVERIFY(QFile::link(target, path));
-    const Umask open(0);
+    const TestUtil::FileMask open(0);
     QVERIFY(writeFileAtomically(path, "new", {.ownerOnly = ownerOnly}, nullptr));
     QVERIFY(!QFileInfo(path).isSymLink());
     QCOMPARE(TestUtil::readFile(path), QByteArray("new"));
@@ -246,7 +232,7 @@ void TestConfigLock::newFoldersAreOwnerOnly() {
     QSKIP("permissions need POSIX");
 #else
     TestUtil::ProgramFolder folder;
-    const Umask open(0);
+    const TestUtil::FileMask open(0);
     const QString deep = folder.file(QStringLiteral("data/PROJECTS/Plant/bin"));
     QVERIFY(PrivateFolder::makePath(deep));
     for (const QString &made :
