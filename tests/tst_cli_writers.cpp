@@ -1,6 +1,7 @@
 #include "comm/CommSettings.h"
 #include "common/ConfigLock.h"
 #include "common/TemporaryFiles.h"
+#include "meters/AccessList.h"
 #include "tests/support/TestUtil.h"
 
 #include <QDir>
@@ -43,15 +44,6 @@ QString project(const TestUtil::ProgramFolder &data, const QString &name, const 
 QByteArray oneMeterCsv(int address) {
     return "ManufacturerID,Address,Version,DeviceType\r\nKAM," + QByteArray::number(0x41020000 + address) +
            ",1,7\r\n";
-}
-
-// Lines of `comm show` as KEY -> VALUE.
-QHash<QString, QString> commShow(const TestUtil::ProgramFolder &data) {
-    QHash<QString, QString> values;
-    const RunResult r = cli(data, {QStringLiteral("comm"), QStringLiteral("show"), QStringLiteral("Plant")});
-    for (const QString &line : QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts))
-        values.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
-    return values;
 }
 
 // The temporary files of the atomic writers anywhere below `folder`.
@@ -113,13 +105,16 @@ void TestCliWriters::twoCommandsLoseNothing() {
         QVERIFY2(first.exitCode() == 0 && second.exitCode() == 0,
                  first.readAllStandardError() + second.readAllStandardError());
         if (pair == QLatin1String("import")) {
-            const RunResult list =
-                cli(data, {QStringLiteral("meters"), QStringLiteral("list"), QStringLiteral("Plant")});
-            lost += 2 - int(list.out.count("row "));
+            QList<AccessRow> rows;
+            QVERIFY(
+                readAccessList(AppPaths::join(config, QStringLiteral("wMBus_Access.xml")), &rows, nullptr));
+            lost += 2 - int(rows.size());
         } else {
-            const QHash<QString, QString> values = commShow(data);
-            lost += values.value(QStringLiteral("port")) != port;
-            lost += values.value(QStringLiteral("ip")) != ip;
+            CommSettings after;
+            QVERIFY(
+                CommSettings::read(AppPaths::join(config, QStringLiteral("ParGen.xml")), &after, nullptr));
+            lost += after.port != port;
+            lost += QStringList{after.ip1, after.ip2, after.ip3, after.ip4}.join(u'.') != ip;
         }
     }
     qInfo("%s: %d trials, %d lost updates, %lld ms", qPrintable(pair), Trials, lost, timer.elapsed());
@@ -131,17 +126,18 @@ void TestCliWriters::twoCommandsLoseNothing() {
 // the link with the file, and neither writes through it nor creates its target. The file mask
 // allows everything, and still the files with keys are their owner's only.
 void TestCliWriters::plantedLinkIsReplaced_data() {
-    QTest::addColumn<QString>("file"); // in the configuration
+    QTest::addColumn<QString>("file");      // in the configuration
+    QTest::addColumn<QByteArray>("victim"); // what the link points to: a file the command can read
     QTest::addColumn<QStringList>("command");
-    QTest::addColumn<QFile::Permissions>("permissions");
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    QTest::newRow("comm set") << "ParGen.xml" << QStringList{"comm", "set", "Plant", "port=10002"}
-                              << ownerOnly;
-    QTest::newRow("meters import") << "wMBus_Access.xml" << QStringList{"meters", "import", "Plant", "CSV"}
-                                   << ownerOnly;
-    QTest::newRow("image build") << "bin/bank.bin" << QStringList{"image", "build", "Plant"} << ownerOnly;
+    const QByteArray parGen = CommSettings::defaults().toXml();
+    const QByteArray emptyList = "<COBID></COBID>";
+    QTest::newRow("comm set") << "ParGen.xml" << parGen << QStringList{"comm", "set", "Plant", "port=10002"};
+    QTest::newRow("meters import") << "wMBus_Access.xml" << emptyList
+                                   << QStringList{"meters", "import", "Plant", "CSV"};
+    QTest::newRow("image build") << "bin/bank.bin" << QByteArray("old image")
+                                 << QStringList{"image", "build", "Plant"};
     QTest::newRow("image build, batch")
-        << "bin/bank.bin" << QStringList{"image", "build", "Plant", "Other"} << ownerOnly;
+        << "bin/bank.bin" << QByteArray("old image") << QStringList{"image", "build", "Plant", "Other"};
 }
 
 void TestCliWriters::plantedLinkIsReplaced() {
@@ -149,8 +145,8 @@ void TestCliWriters::plantedLinkIsReplaced() {
     QSKIP("links need POSIX");
 #else
     QFETCH(QString, file);
+    QFETCH(QByteArray, victim);
     QFETCH(QStringList, command);
-    QFETCH(QFile::Permissions, permissions);
     const TestUtil::FileMask open(0);
     TestUtil::ProgramFolder data;
     for (const char *name : {"Plant", "Other"})
@@ -162,16 +158,17 @@ void TestCliWriters::plantedLinkIsReplaced() {
     for (const bool targetExists : {true, false}) {
         const QString target = data.file(targetExists ? QStringLiteral("victim") : QStringLiteral("created"));
         if (targetExists)
-            data.write(QStringLiteral("victim"), "not yours");
+            data.write(QStringLiteral("victim"), victim);
         QFile::remove(path);
         QVERIFY(QFile::link(target, path));
         const RunResult r = cli(data, command);
         QVERIFY2(r.exitCode == 0, r.err);
         QVERIFY2(!QFileInfo(path).isSymLink() && QFileInfo(path).isFile(), qPrintable(path));
-        QCOMPARE(QFile::permissions(path) & OwnerGroupOther, permissions);
+        // The files with meter keys are their owner's only, whatever the mask.
+        QCOMPARE(QFile::permissions(path) & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(QFile::exists(target), targetExists);
         if (targetExists)
-            QCOMPARE(TestUtil::readFile(target), QByteArray("not yours"));
+            QCOMPARE(TestUtil::readFile(target), victim);
     }
 #endif
 }

@@ -154,6 +154,17 @@ void TestConfigLock::windowAgainstCommand() {
     int asked = 0;
     QElapsedTimer timer;
     timer.start();
+    // How long the command takes here, alone (the slowest of three runs).
+    qint64 commandTime = 1;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer alone;
+        alone.start();
+        QCOMPARE(TestUtil::runCli(
+                     {QStringLiteral("comm"), QStringLiteral("set"), dir, QStringLiteral("port=10002")})
+                     .exitCode,
+                 0);
+        commandTime = std::max(commandTime, alone.elapsed());
+    }
     for (int trial = 0; trial < Trials; ++trial) {
         QFile::remove(path);
         const QString ip4 = QString::number(1 + trial % 250);
@@ -161,8 +172,9 @@ void TestConfigLock::windowAgainstCommand() {
         QProcess command;
         command.start(QStringLiteral(TALVEN_CLI),
                       {QStringLiteral("comm"), QStringLiteral("set"), dir, QStringLiteral("port=") + port});
-        // The window stays open a while between loading and saving, as a user edits: the
-        // command's write falls before the loading, while the window is open or after the saving.
+        // The window stays open a while between loading and saving, as a user edits, up to twice
+        // as long as the command runs: the command's write falls while the window is open about
+        // half of the time, else after the saving.
         bool edited = false;
         for (GuardedSave result = GuardedSave::Changed; result == GuardedSave::Changed;) {
             const FileStamp loaded = FileStamp::of(path);
@@ -172,7 +184,7 @@ void TestConfigLock::windowAgainstCommand() {
             QByteArray bytes;
             QVERIFY(settings.toCheckedXml(&bytes, nullptr));
             if (!edited)
-                QThread::msleep(QRandomGenerator::global()->bounded(40));
+                QThread::msleep(QRandomGenerator::global()->bounded(2 * commandTime));
             edited = true;
             QString reason;
             result = ::saveIfUnchanged(dir, path, loaded, false, bytes, {}, &reason);
