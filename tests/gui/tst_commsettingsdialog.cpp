@@ -499,7 +499,7 @@ private slots:
         QCOMPARE(dlg.isVisible(), !closes);
         const CommSettings written = readBack(f.parGen());
         QCOMPARE((QStringList{written.port, written.ip4}), file);
-        QCOMPARE((QStringList{edit(dlg, "E_Eth_Port")->text(), edit(dlg, "E_Eth_IP4")->text()}), fields);
+        QCOMPARE((QStringList{edit(dlg, "E_Eth_PORT")->text(), edit(dlg, "E_Eth_IP4")->text()}), fields);
         if (closes)
             return;
         // After Reload the window shows the file as it is now: OK writes without asking again.
