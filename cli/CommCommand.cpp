@@ -159,7 +159,7 @@ int set(const AppPaths &paths, const QStringList &assignments) {
     // From reading to writing, no other program changes the configuration.
     ConfigLock lock(paths.projectDir);
     if (!Cli::lockConfiguration(&lock))
-        return 1;
+        return Cli::ExitCode::Failed;
     CommSettings settings; // the defaults when there is no ParGen.xml yet
     QString error;
     if (!CommSettings::read(paths.parGenFile, &settings, &error))
