@@ -114,7 +114,7 @@ void TestCliWriters::twoCommandsLoseNothing() {
             QVERIFY(
                 CommSettings::read(AppPaths::join(config, QStringLiteral("ParGen.xml")), &after, nullptr));
             lost += after.port != port;
-            lost += QStringList{after.ip1, after.ip2, after.ip3, after.ip4}.join(u'.') != ip;
+            lost += QStringList(after.ip.cbegin(), after.ip.cend()).join(u'.') != ip;
         }
     }
     qInfo("%s: %d trials, %d lost updates, %lld ms", qPrintable(pair), Trials, lost, timer.elapsed());

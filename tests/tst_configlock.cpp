@@ -180,7 +180,7 @@ void TestConfigLock::windowAgainstCommand() {
             const FileStamp loaded = FileStamp::of(path);
             CommSettings settings;
             QVERIFY(CommSettings::read(path, &settings, nullptr));
-            settings.ip4 = ip4;
+            settings.ip[3] = ip4;
             QByteArray bytes;
             QVERIFY(settings.toCheckedXml(&bytes, nullptr));
             if (!edited)
@@ -195,7 +195,7 @@ void TestConfigLock::windowAgainstCommand() {
         QCOMPARE(command.exitCode(), 0);
         CommSettings after;
         QVERIFY(CommSettings::read(path, &after, nullptr));
-        lost += after.ip4 != ip4 || after.port != port;
+        lost += after.ip[3] != ip4 || after.port != port;
     }
     qInfo("window against comm set: %d trials, %d lost updates, %d times asked, %lld ms", Trials, lost, asked,
           timer.elapsed());

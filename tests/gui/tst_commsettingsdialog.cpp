@@ -498,7 +498,7 @@ private slots:
         QCOMPARE(boxes.lastButtons, (QStringList{"Reload", "Overwrite", "Cancel"}));
         QCOMPARE(dlg.isVisible(), !closes);
         const CommSettings written = readBack(f.parGen());
-        QCOMPARE((QStringList{written.port, written.ip4}), file);
+        QCOMPARE((QStringList{written.port, written.ip[3]}), file);
         QCOMPARE((QStringList{edit(dlg, "E_Eth_PORT")->text(), edit(dlg, "E_Eth_IP4")->text()}), fields);
         if (closes)
             return;
