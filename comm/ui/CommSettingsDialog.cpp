@@ -371,17 +371,10 @@ void CommSettingsDialog::onOkClicked() {
         Messages::error(this, error);
         return;
     }
-    switch (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.parGenFile, m_loadedStamp,
-                             bytes, {})) {
-    case WindowSave::Outcome::Saved:
+    // Reload fills the window from the file again, and it stays open.
+    if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.parGenFile, m_loadedStamp,
+                         bytes, {}, [this] { loadSettings(); }))
         accept();
-        return;
-    case WindowSave::Outcome::Reload:
-        loadSettings();
-        return;
-    case WindowSave::Outcome::Stay:
-        return;
-    }
 }
 
 void CommSettingsDialog::onCancelClicked() {

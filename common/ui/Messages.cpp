@@ -5,15 +5,20 @@
 
 namespace Messages {
 
+// Puts `handler` in `slot` and gives back what was there.
+template <typename H> static H exchange(H &slot, H handler) {
+    H previous = std::move(slot);
+    slot = std::move(handler);
+    return previous;
+}
+
 static Handler &currentHandler() {
     static Handler handler;
     return handler;
 }
 
 Handler setHandler(Handler handler) {
-    Handler previous = std::move(currentHandler());
-    currentHandler() = std::move(handler);
-    return previous;
+    return exchange(currentHandler(), std::move(handler));
 }
 
 static constexpr char ChoiceIndex[] = "choiceIndex";
@@ -24,9 +29,7 @@ static ChoiceHandler &currentChoiceHandler() {
 }
 
 ChoiceHandler setChoiceHandler(ChoiceHandler handler) {
-    ChoiceHandler previous = std::move(currentChoiceHandler());
-    currentChoiceHandler() = std::move(handler);
-    return previous;
+    return exchange(currentChoiceHandler(), std::move(handler));
 }
 
 static bool show(Kind kind, QWidget *parent, const QString &text,

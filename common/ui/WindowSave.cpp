@@ -7,22 +7,23 @@
 
 namespace WindowSave {
 
-Outcome save(QWidget *parent, const LanguageTable &texts, const QString &configDir, const QString &path,
-             const FileStamp &loaded, const QByteArray &data, AtomicFileOptions options) {
+bool save(QWidget *parent, const LanguageTable &texts, const QString &configDir, const QString &path,
+          const FileStamp &loaded, const QByteArray &data, AtomicFileOptions options,
+          const std::function<void()> &reload) {
     enum Choice { Reload, Overwrite, Cancel };
     bool overwrite = false;
     for (;;) {
         QString reason;
         switch (saveIfUnchanged(configDir, path, loaded, overwrite, data, options, &reason)) {
         case GuardedSave::Saved:
-            return Outcome::Saved;
+            return true;
         case GuardedSave::Busy:
             Messages::error(parent,
                             texts[TextId::ConfigBusy].arg(reason.isEmpty() ? QStringLiteral("?") : reason));
-            return Outcome::Stay;
+            return false;
         case GuardedSave::Failed:
             Messages::error(parent, reason);
-            return Outcome::Stay;
+            return false;
         case GuardedSave::Changed:
             break;
         }
@@ -32,10 +33,12 @@ Outcome save(QWidget *parent, const LanguageTable &texts, const QString &configD
                              {texts[TextId::ConfigFileReload], texts[TextId::ConfigFileOverwrite],
                               texts[TextId::ConfigFileCancel]},
                              Cancel, Cancel);
-        if (choice == Reload)
-            return Outcome::Reload;
+        if (choice == Reload) {
+            reload();
+            return false;
+        }
         if (choice != Overwrite)
-            return Outcome::Stay;
+            return false;
         overwrite = true;
     }
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class LanguageTable;
 class QWidget;
 
@@ -14,14 +16,11 @@ class QWidget;
 // changed since the window loaded it is only replaced when the user says Overwrite.
 namespace WindowSave {
 
-enum class Outcome {
-    Saved,  // written: the window may close
-    Reload, // the user chose to see the file's values: the window loads them again
-    Stay,   // nothing written (refused, failed or cancelled): the window stays as it is
-};
-
-[[nodiscard]] Outcome save(QWidget *parent, const LanguageTable &texts, const QString &configDir,
-                           const QString &path, const FileStamp &loaded, const QByteArray &data,
-                           AtomicFileOptions options);
+// True when written: the window may close. False when nothing was written (refused, failed or
+// cancelled: the window stays as it is), after calling `reload` when the user chose to see the
+// file's values.
+[[nodiscard]] bool save(QWidget *parent, const LanguageTable &texts, const QString &configDir,
+                        const QString &path, const FileStamp &loaded, const QByteArray &data,
+                        AtomicFileOptions options, const std::function<void()> &reload);
 
 } // namespace WindowSave

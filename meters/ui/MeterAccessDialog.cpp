@@ -237,17 +237,10 @@ void MeterAccessDialog::saveAndClose() {
         Messages::error(this, error);
         return;
     }
-    switch (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.accessFile, m_loadedStamp,
-                             bytes, accessListFileOptions())) {
-    case WindowSave::Outcome::Saved:
+    // Reload fills the window from the file again, and it stays open.
+    if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.accessFile, m_loadedStamp,
+                         bytes, accessListFileOptions(), [this] { reloadList(); }))
         accept();
-        return;
-    case WindowSave::Outcome::Reload:
-        reloadList();
-        return;
-    case WindowSave::Outcome::Stay:
-        return;
-    }
 }
 
 int MeterAccessDialog::currentDataRow() const {
