@@ -45,6 +45,14 @@ bool resolveConfiguration(const QString &config, AppPaths *paths, QString *error
     return true;
 }
 
+bool lockConfiguration(ConfigLock *lock) {
+    QString error;
+    if (lock->lock(ConfigLock::CommandWait, &error) == ConfigLock::Result::Locked)
+        return true;
+    fail(error, ExitCode::Failed);
+    return false;
+}
+
 QTextStream &out() {
     static QTextStream stream(stdout);
     return stream;

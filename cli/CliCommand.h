@@ -3,6 +3,7 @@
 #include "cli/ExitCode.h"
 #include "cli/Invocation.h"
 #include "common/AppPaths.h"
+#include "common/ConfigLock.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -30,6 +31,10 @@ void setDataDir(const QString &dir);
 
 // The built-in English texts, for the messages the windows would show; loaded on first use.
 [[nodiscard]] const LanguageTable &englishTexts();
+
+// Takes a configuration's lock for a command that changes it, waiting at most
+// ConfigLock::CommandWait for another writer. False after printing why (exit code Failed).
+[[nodiscard]] bool lockConfiguration(ConfigLock *lock);
 
 // The leaf commands' handlers, called by the runner (cli/CommandRunner) once the arguments fit.
 int configNew(const Invocation &invocation);

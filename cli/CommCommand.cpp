@@ -156,6 +156,10 @@ bool apply(CommSettings *s, const QString &assignment, QString *error) {
 }
 
 int set(const AppPaths &paths, const QStringList &assignments) {
+    // From reading to writing, no other program changes the configuration.
+    ConfigLock lock(paths.projectDir);
+    if (!Cli::lockConfiguration(&lock))
+        return Cli::ExitCode::Failed;
     CommSettings settings; // the defaults when there is no ParGen.xml yet
     QString error;
     if (!CommSettings::read(paths.parGenFile, &settings, &error))

@@ -2,6 +2,7 @@
 #include "cli/CliCommand.h"
 
 #include "common/LanguageTable.h"
+#include "common/PrivateFolder.h"
 #include "config/ConfigList.h"
 #include "config/ConfigName.h"
 
@@ -15,7 +16,7 @@ namespace {
 int create(const QString &name) {
     const AppPaths &paths = Cli::appPaths();
     // The windows create PROJECTS at start-up; a data folder given with --data may not have it yet.
-    if (!QDir(paths.projectsDir).exists() && !QDir().mkpath(paths.projectsDir))
+    if (!PrivateFolder::makePath(paths.projectsDir))
         return Cli::fail(QStringLiteral("cannot create %1").arg(paths.projectsDir), Cli::ExitCode::Failed);
     if (const std::optional<TextId> refusal = ConfigName::create(paths.projectsDir, name))
         return Cli::fail(Cli::englishTexts()[*refusal], Cli::ExitCode::Failed);

@@ -10,11 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -152,6 +156,11 @@ int build(const QString &config, const QString &outputFile) {
     QString error;
     if (!Cli::resolveConfiguration(config, &paths, &error))
         return Cli::fail(QStringLiteral("image build: %1").arg(error), Cli::ExitCode::Failed);
+    // Written into the configuration, bank.bin is built from one state of both files; an image
+    // written elsewhere only reads the configuration, which may then be read-only.
+    ConfigLock lock(paths.projectDir);
+    if (outputFile.isEmpty() && !Cli::lockConfiguration(&lock))
+        return Cli::ExitCode::Failed;
     QByteArray image;
     if (!buildDeviceImage(paths, &image, &error))
         return Cli::fail(QStringLiteral("%1: %2").arg(config, error), Cli::ExitCode::Failed);
@@ -165,11 +174,43 @@ int build(const QString &config, const QString &outputFile) {
     return Cli::ExitCode::Done;
 }
 
+// At most this many configurations are locked and written at once: each held lock keeps a file
+// open, and a process may open only so many.
+constexpr qsizetype BatchChunk = 256;
+
+// The same folder, however it was named.
+QString folderKey(const QString &folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? folder : canonical;
+}
+
+// Locks the configurations of a batch, each folder once (a folder named twice is one writer),
+// in the order of their paths so that two batches never wait for each other crosswise. All share
+// one wait for other writers. Returns the reason for each folder (folderKey()) not locked.
+QHash<QString, QString> lockAll(const std::vector<const AppPaths *> &configurations,
+                                std::vector<std::unique_ptr<ConfigLock>> *locks) {
+    std::map<QString, QString> folders; // folderKey() -> folder
+    for (const AppPaths *paths : configurations)
+        folders.emplace(folderKey(paths->projectDir), paths->projectDir);
+    QHash<QString, QString> refused;
+    const auto deadline = std::chrono::steady_clock::now() + ConfigLock::CommandWait;
+    for (const auto &[key, folder] : folders) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        auto lock = std::make_unique<ConfigLock>(folder);
+        if (QString error;
+            lock->lock(std::max(left, std::chrono::milliseconds(0)), &error) != ConfigLock::Result::Locked)
+            refused.insert(key, error);
+        locks->push_back(std::move(lock));
+    }
+    return refused;
+}
+
 // Several configurations: each is built whatever became of the ones before (on every core, the
 // builds being independent), and every image is written beside its bank.bin; then one wait for
 // the disk puts them all in place. The lines come in the order of the configurations, as one
-// build after the other would print them.
-int buildSeveral(const QStringList &configs) {
+// build after the other would print them. Each configuration is locked from reading to writing.
+int buildChunk(const QStringList &configs) {
     struct Outcome {
         AppPaths paths;
         QByteArray image;
@@ -183,12 +224,25 @@ int buildSeveral(const QStringList &configs) {
         int(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, outcomes.size() / 16));
     parallelFor(outcomes.size(), helpers, [&](size_t i) {
         Outcome &outcome = outcomes[i];
-        const QString &config = configs.at(qsizetype(i));
-        QString error;
-        if (!Cli::resolveConfiguration(config, &outcome.paths, &error))
+        if (QString error; !Cli::resolveConfiguration(configs.at(qsizetype(i)), &outcome.paths, &error))
             outcome.failure = QStringLiteral("image build: %1").arg(error);
-        else if (!buildDeviceImage(outcome.paths, &outcome.image, &error))
-            outcome.failure = QStringLiteral("%1: %2").arg(config, error);
+    });
+    std::vector<const AppPaths *> resolved;
+    for (const Outcome &outcome : outcomes) {
+        if (outcome.failure.isEmpty())
+            resolved.push_back(&outcome.paths);
+    }
+    std::vector<std::unique_ptr<ConfigLock>> locks;
+    const QHash<QString, QString> refused = lockAll(resolved, &locks);
+    for (Outcome &outcome : outcomes) {
+        if (outcome.failure.isEmpty())
+            outcome.failure = refused.value(folderKey(outcome.paths.projectDir));
+    }
+    parallelFor(outcomes.size(), helpers, [&](size_t i) {
+        Outcome &outcome = outcomes[i];
+        if (QString error;
+            outcome.failure.isEmpty() && !buildDeviceImage(outcome.paths, &outcome.image, &error))
+            outcome.failure = QStringLiteral("%1: %2").arg(configs.at(qsizetype(i)), error);
     });
 
     DeviceImageBatch batch;
@@ -228,6 +282,15 @@ int buildSeveral(const QStringList &configs) {
         }
     }
     Cli::out().flush();
+    return result;
+}
+
+int buildSeveral(const QStringList &configs) {
+    int result = Cli::ExitCode::Done;
+    for (qsizetype first = 0; first < configs.size(); first += BatchChunk) {
+        if (const int chunk = buildChunk(configs.mid(first, BatchChunk)); chunk != Cli::ExitCode::Done)
+            result = chunk;
+    }
     return result;
 }
 

@@ -95,6 +95,10 @@ int import(const AppPaths &paths, const QString &csvPath, ImportMode mode) {
                              .arg(csvPath)
                              .arg(CsvLimit),
                          Cli::ExitCode::Failed);
+    // From reading the list to writing it, no other program changes the configuration.
+    ConfigLock lock(paths.projectDir);
+    if (!Cli::lockConfiguration(&lock))
+        return Cli::ExitCode::Failed;
     // A list that is replaced need not be readable.
     QList<AccessRow> existing;
     if (mode != ImportMode::Replace && !readList(paths, &existing))

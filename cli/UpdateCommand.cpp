@@ -24,11 +24,17 @@ int update(const Invocation &invocation) {
     QString address; // the runner has checked it
     (void)deviceAddress(invocation.value(Options::Address), &address, &error);
 
-    QByteArray image;
-    if (!buildDeviceImage(paths, &image, &error))
-        return fail(error, ExitCode::Failed);
-    if (!saveDeviceImage(paths, image, &error))
-        return fail(QStringLiteral("cannot write %1: %2").arg(paths.bankBinFile(), error), ExitCode::Failed);
+    {
+        // bank.bin is built from one state of both files.
+        ConfigLock lock(paths.projectDir);
+        if (!lockConfiguration(&lock))
+            return ExitCode::Failed;
+        QByteArray image;
+        if (!buildDeviceImage(paths, &image, &error))
+            return fail(error, ExitCode::Failed);
+        if (!saveDeviceImage(paths, image, &error))
+            return fail(QStringLiteral("cannot write %1: %2").arg(paths.bankBinFile(), error), ExitCode::Failed);
+    }
     out() << "wrote " << paths.bankBinFile() << Qt::endl;
 
     if (!invocation.isSet(Options::NoPing)) {

@@ -1,5 +1,7 @@
 #include "common/AppPaths.h"
 
+#include "common/PrivateFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -61,11 +63,12 @@ AppPaths AppPaths::locate(const QString &programDir, const QString &dataDirOverr
 }
 
 void AppPaths::createStandardFolders() const {
-    if (!QDir(dataDir).exists())
-        QDir().mkpath(dataDir);
+    // Owner-only: the configurations hold meter keys.
+    if (!PrivateFolder::makePath(dataDir))
+        return;
     for (const QString &dir : {masterDir, projectsDir, languageDir}) {
         if (!QDir(dir).exists())
-            QDir().mkdir(dir);
+            (void)PrivateFolder::make(dir);
     }
 }
 

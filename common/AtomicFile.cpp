@@ -1,34 +1,98 @@
 #include "common/AtomicFile.h"
 
 #include "common/Error.h"
+#include "common/PrivateFolder.h"
+#include "common/TemporaryFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QObject>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using TemporaryFiles::NewFilePermissions;
+using TemporaryFiles::OwnerOnly;
+
+// The data must be on the disk before the rename makes it the file.
+bool syncData(QFile &file, QString *error) {
+#ifdef Q_OS_WIN
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+        return failWith(error, qt_error_string());
+#else
+    if (::fsync(file.handle()) != 0)
+        return failWith(error, qt_error_string(errno));
+#endif
+    return true;
+}
+
+bool replace(const QString &temporary, const QString &path, QString *error) {
+#ifdef Q_OS_WIN
+    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(temporary).utf16()),
+                     reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return failWith(error, qt_error_string());
+#else
+    // rename() replaces the name itself: a link there goes, its target is not touched.
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+        return failWith(error, qt_error_string(errno));
+    // The rename is durable once the folder is; a folder that cannot be flushed keeps the file.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+#endif
+    return true;
+}
+
+} // namespace
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, AtomicFileOptions options,
                          QString *error) {
     if (options.createParentDir) {
         const QString parent = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(parent))
+        if (!PrivateFolder::makePath(parent))
             return failWith(error,
                             QObject::tr("Cannot create the folder %1").arg(QDir::toNativeSeparators(parent)));
     }
-    QSaveFile file(path);
-    // The temporary file must lie beside the target; never fall back to writing in place.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return failWith(error, file.errorString());
-    if (options.ownerOnly)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // The write lands in the device's buffer; only flush() reports a short write (a full disk),
-    // and commit() would otherwise rename the truncated file over the good one.
-    if (file.write(data) != data.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // A file that is replaced keeps its permissions; a new one (or one in place of a link) gets
+    // what the system gives new files, or owner-only.
+    const QFileInfo existing(path);
+    const bool keepsOwn = !options.ownerOnly && existing.isFile() && !existing.isSymLink();
+    const QFileDevice::Permissions permissions = options.ownerOnly ? OwnerOnly
+                                                 : keepsOwn        ? QFile::permissions(path)
+                                                                   : NewFilePermissions;
+    QFile file;
+    if (!TemporaryFiles::create(path, keepsOwn ? OwnerOnly : permissions, &file, error))
+        return false;
+    const auto discard = [&file, error](const QString &reason) {
+        file.remove();
         return failWith(error, reason);
+    };
+    if (keepsOwn && !file.setPermissions(permissions))
+        return discard(file.errorString());
+    for (qint64 written = 0; written < data.size();) {
+        // A short write is a full disk or a file size limit: the next write says which.
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0)
+            return discard(file.errorString());
+        written += n;
     }
-    if (!file.commit())
-        return failWith(error, file.errorString());
+    if (QString reason; !syncData(file, &reason))
+        return discard(reason);
+    file.close();
+    if (QString reason; !replace(file.fileName(), path, &reason))
+        return discard(reason);
     return true;
 }

@@ -2,12 +2,13 @@
 
 #include "common/Error.h"
 #include "common/ParallelFor.h"
+#include "common/PrivateFolder.h"
+#include "common/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -25,30 +26,11 @@
 
 namespace {
 
-constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-// As open() and the system's file mask make them.
-constexpr QFileDevice::Permissions NewFilePermissions = OwnerOnly | QFileDevice::ReadGroup |
-                                                        QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                                        QFileDevice::WriteOther;
+using TemporaryFiles::NewFilePermissions;
+using TemporaryFiles::OwnerOnly;
 
 QString native(const QString &path) {
     return QDir::toNativeSeparators(path);
-}
-
-// A new file beside `path`, named after it, created by us alone (never an existing file).
-bool createTemporary(const QString &path, QFileDevice::Permissions permissions, QFile *file, QString *error) {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        QString name = path + QLatin1Char('.');
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))]);
-        file->setFileName(name);
-        if (file->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered, permissions))
-            return true;
-        if (!QFile::exists(name))
-            return failWith(error, file->errorString());
-    }
-    return failWith(error, QObject::tr("Cannot create a temporary file beside %1").arg(native(path)));
 }
 
 #ifndef Q_OS_WIN
@@ -159,14 +141,14 @@ bool AtomicFileBatch::prepare(const QString &path, const QByteArray &data, Pendi
     const bool keepsOwn = m_options.ownerOnly || QFile::exists(path);
     const QFileDevice::Permissions created = keepsOwn ? OwnerOnly : NewFilePermissions;
     QFile file;
-    if (!createTemporary(path, created, &file, error)) {
+    if (!TemporaryFiles::create(path, created, &file, error)) {
         // The folder is made only when it is missing: a batch mostly replaces files.
         const QString parent = QFileInfo(path).absolutePath();
         if (!m_options.createParentDir || QFileInfo::exists(parent))
             return false;
-        if (!QDir().mkpath(parent))
+        if (!PrivateFolder::makePath(parent))
             return failWith(error, QObject::tr("Cannot create the folder %1").arg(native(parent)));
-        if (!createTemporary(path, created, &file, error))
+        if (!TemporaryFiles::create(path, created, &file, error))
             return false;
     }
     // Whatever fails from here on, the temporary file goes.

@@ -169,6 +169,14 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::UpdatePingNotAllowedNoPing,
      "Without a ping, the command-line tool can update the device: talvencfg-cli update CONFIG --address A "
      "--no-ping"},
+    {TextId::ConfigFileChanged,
+     "%1 was changed by another program since this window showed it. Reload shows the file's values "
+     "and drops your changes here; Overwrite saves your values over the other change."},
+    {TextId::ConfigFileReload, "Reload"},
+    {TextId::ConfigFileOverwrite, "Overwrite"},
+    {TextId::ConfigFileCancel, "Cancel"},
+    {TextId::ConfigBusy,
+     "The configuration is being changed by another program (%1). Nothing was saved; try again in a moment."},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

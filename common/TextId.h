@@ -160,10 +160,17 @@ enum class TextId : int {
     UpdatePingNotAllowedReason,
     UpdatePingNotAllowedHowToAllow,
     UpdatePingNotAllowedNoPing,
+    // One writer per configuration: a file changed by another program since a window loaded it,
+    // and a configuration another program is writing.
+    ConfigFileChanged,
+    ConfigFileReload,
+    ConfigFileOverwrite,
+    ConfigFileCancel,
+    ConfigBusy,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::UpdatePingNotAllowedNoPing) + 1;
+inline constexpr int TextCount = int(TextId::ConfigBusy) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).

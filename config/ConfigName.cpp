@@ -2,6 +2,7 @@
 
 #include "common/AppPaths.h"
 #include "common/FolderAccess.h"
+#include "common/PrivateFolder.h"
 
 #include <QDir>
 #include <QObject>
@@ -39,7 +40,7 @@ std::optional<TextId> create(const QString &projectsDir, const QString &name, QS
     if (folderExistsIgnoringCase(projectsDir, name))
         return NameExists;
     const QString folder = AppPaths::join(projectsDir, name);
-    if (!QDir().mkdir(folder)) {
+    if (!PrivateFolder::make(folder)) {
         if (failure) {
             const auto reason = FolderAccess::writeFailure(projectsDir);
             *failure = FolderAccess::message(
@@ -49,7 +50,7 @@ std::optional<TextId> create(const QString &projectsDir, const QString &name, QS
         }
         return InvalidName;
     }
-    QDir().mkpath(AppPaths::join(folder, QStringLiteral("bin")));
+    (void)PrivateFolder::make(AppPaths::join(folder, QStringLiteral("bin")));
     return std::nullopt;
 }
 

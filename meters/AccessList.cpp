@@ -222,11 +222,13 @@ bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QStrin
     return true;
 }
 
+AtomicFileOptions accessListFileOptions() {
+    return {.ownerOnly = true};
+}
+
 bool saveAccessList(const QString &path, const QList<AccessRow> &gridRows, QString *error) {
-    AtomicFileOptions options;
-    options.ownerOnly = true;
     QByteArray bytes;
     if (!accessListBytes(gridRows, &bytes, error))
         return false;
-    return writeFileAtomically(path, bytes, options, error);
+    return writeFileAtomically(path, bytes, accessListFileOptions(), error);
 }

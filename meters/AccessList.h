@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AtomicFile.h"
 #include "meters/AccessLimits.h"
 
 #include <QByteArray>
@@ -72,4 +73,6 @@ struct AccessRowCells {
 [[nodiscard]] bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error);
 // Replaces the file atomically, readable by its owner only (the keys are secrets). False with the
 // system's error text in *error; nothing is written when accessListBytes fails.
+// How the access list is written: readable by its owner only, the keys being secrets.
+[[nodiscard]] AtomicFileOptions accessListFileOptions();
 [[nodiscard]] bool saveAccessList(const QString &path, const QList<AccessRow> &gridRows, QString *error);

@@ -4,7 +4,8 @@
 // Usage: talven_screenshots [--language LANGUAGE] OUTPUT_FOLDER [NAME...]
 //   NAME: main_window, update_notice, set_communication, wmbus_access, wmbus_access_telegram (with
 //   the telegram menu open on a row), update_device, wmbus_access_decimal_key,
-//   update_device_refused, updater_progress, updater_verdict (default: all). The last two run the
+//   update_device_refused, set_communication_changed (the question OK asks when another program
+//   changed ParGen.xml meanwhile), updater_progress, updater_verdict (default: all). The last two run the
 //   stand-in updater of the built program folder against its device simulator on a loopback
 //   address and take the progress window while it runs and once it has ended.
 //   Without --language the windows speak English and the pictures are NAME.png; with it, the
@@ -241,6 +242,7 @@ int main(int argc, char **argv) {
     }
 
     std::unique_ptr<QMessageBox> refusalBox;
+    std::unique_ptr<QMessageBox> changedBox;
     // The dialogs are the main window's own, found by their object names.
     auto dialog = [&main](const char *name) -> QWidget * {
         return main.findChild<QDialog *>(QLatin1String(name));
@@ -294,6 +296,35 @@ int main(int argc, char **argv) {
              refusalBox = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Error"),
                                                         refusal, QMessageBox::Ok);
              return refusalBox.get();
+         }},
+        // OK in Set Communication after another program changed ParGen.xml: the question asked.
+        {QStringLiteral("set_communication_changed"),
+         [&]() -> QWidget * {
+             QWidget *comm = dialog("FParGen");
+             comm->show(); // loads ParGen.xml
+             const QByteArray parGen = [&] {
+                 QFile file(ctx.paths.parGenFile);
+                 return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             }();
+             CommSettings other;
+             other.port = QStringLiteral("10555");
+             if (!other.save(ctx.paths.parGenFile, nullptr))
+                 return nullptr;
+             QString question;
+             QStringList buttons;
+             const Messages::ChoiceHandler previous =
+                 Messages::setChoiceHandler([&](const QString &text, const QStringList &names) {
+                     question = text;
+                     buttons = names;
+                     return 2; // Cancel: nothing written
+                 });
+             comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+             Messages::setChoiceHandler(previous);
+             comm->hide();
+             if (QFile file(ctx.paths.parGenFile); file.open(QIODevice::WriteOnly))
+                 file.write(parGen);
+             changedBox = Messages::choiceBox(nullptr, question, buttons, 2, 2);
+             return changedBox.get();
          }},
     };
     const QStringList wanted = args.mid(1);

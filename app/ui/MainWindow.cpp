@@ -4,6 +4,7 @@
 #include "app/ui/NewConfigurationDialog.h"
 #include "app/ui/OpenConfigurationDialog.h"
 #include "comm/ui/CommSettingsDialog.h"
+#include "common/ConfigLock.h"
 #include "common/FolderAccess.h"
 #include "common/ProductInfo.h"
 #include "common/ui/GlyphButton.h"
@@ -356,26 +357,48 @@ void MainWindow::openConfiguration() {
 }
 
 void MainWindow::updateDevice() {
+    if (!saveDeviceImageForUpdate())
+        return;
+    m_updateDeviceDialog->exec();
+}
+
+bool MainWindow::saveDeviceImageForUpdate() {
+    // From the checks to bank.bin, no other program changes the configuration: the image is
+    // built from the state that was checked.
+    ConfigLock lock(m_ctx.paths.projectDir);
+    QString error;
+    switch (lock.lock(ConfigLock::WindowWait, &error)) {
+    case ConfigLock::Result::Locked:
+        break;
+    case ConfigLock::Result::Busy: {
+        const QString holder = lock.holder();
+        Messages::error(this,
+                        m_ctx.lang[TextId::ConfigBusy].arg(holder.isEmpty() ? QStringLiteral("?") : holder));
+        return false;
+    }
+    case ConfigLock::Result::Failed:
+        Messages::error(this, error);
+        return false;
+    }
     // Both dialogs' checks first: a configuration they would not save is never built or sent.
     if (const QList<ConfigFailure> failures = configurationFailures(m_ctx.paths, m_ctx.lang);
         !failures.isEmpty()) {
         Messages::error(this, configFailureText(m_ctx.lang, failures.first()));
-        return;
+        return false;
     }
     QByteArray image;
-    QString error;
     if (!buildDeviceImage(m_ctx.paths, &image, &error)) {
         Messages::error(this, error);
-        return;
+        return false;
     }
     if (!saveDeviceImage(m_ctx.paths, image, &error)) {
         // Say which folder could not take bank.bin, with the system's reason.
         const QString binDir = QFileInfo(m_ctx.paths.bankBinFile()).absolutePath();
         Messages::error(this,
                         FolderAccess::message(binDir, FolderAccess::writeFailure(binDir).value_or(error)));
-        return;
+        return false;
     }
-    m_updateDeviceDialog->exec();
+    return true;
 }
 
 bool MainWindow::saveSettings(QString *error) {

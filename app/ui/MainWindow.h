@@ -71,6 +71,9 @@ private:
     void createConfiguration();
     void openConfiguration();
     void updateDevice();
+    // Checks the configuration and writes its bin/bank.bin under the configuration's lock; false
+    // after saying why not.
+    [[nodiscard]] bool saveDeviceImageForUpdate();
     void applyOptions();
     // Writes Oxlen.xml; false with the system's reason in *error when it cannot.
     [[nodiscard]] bool saveSettings(QString *error);

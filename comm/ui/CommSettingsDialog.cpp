@@ -8,6 +8,7 @@
 #include "common/ui/Messages.h"
 #include "common/ui/OctetAddressEdit.h"
 #include "common/ui/TitlePanel.h"
+#include "common/ui/WindowSave.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -319,6 +320,8 @@ void CommSettingsDialog::showSettings(const CommSettings &s) {
 void CommSettingsDialog::loadSettings() {
     CommSettings settings;
     QString error;
+    // Taken before reading: a change in between makes OK ask, never overwrite it unasked.
+    m_loadedStamp = FileStamp::of(m_ctx.paths.parGenFile);
     if (!CommSettings::read(m_ctx.paths.parGenFile, &settings, &error)) {
         // The fields keep what they held; the change flag is left as it is.
         Messages::error(this, error);
@@ -363,11 +366,15 @@ bool CommSettingsDialog::validateInput() {
 void CommSettingsDialog::onOkClicked() {
     if (!validateInput())
         return;
-    if (QString error; !settingsFromControls().save(m_ctx.paths.parGenFile, &error)) {
+    QByteArray bytes;
+    if (QString error; !settingsFromControls().toCheckedXml(&bytes, &error)) {
         Messages::error(this, error);
         return;
     }
-    accept();
+    // Reload fills the window from the file again, and it stays open.
+    if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.parGenFile, m_loadedStamp,
+                         bytes, {}, [this] { loadSettings(); }))
+        accept();
 }
 
 void CommSettingsDialog::onCancelClicked() {

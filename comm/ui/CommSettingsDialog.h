@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CommSettings.h"
+#include "common/FileStamp.h"
 
 #include <QDialog>
 
@@ -70,6 +71,8 @@ private:
 
     AppContext &m_ctx;
     bool m_changed = false;
+    // ParGen.xml as the fields were last filled from it: OK asks before replacing another change.
+    FileStamp m_loadedStamp;
 
     TitlePanel *m_titlePanel = nullptr;
 

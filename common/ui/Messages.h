@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // The program's modal message boxes: input errors with one OK button, Yes/No questions and
@@ -11,7 +14,7 @@ class QWidget;
 // put a handler in place of the real boxes (see MessageRecorder).
 namespace Messages {
 
-enum class Kind { Error, Information, Question };
+enum class Kind { Error, Information, Question, Choice };
 
 void error(QWidget *parent, const QString &text);
 void information(QWidget *parent, const QString &text);
@@ -20,9 +23,20 @@ enum class DefaultAnswer { Yes, No };
 // True for Yes.
 bool question(QWidget *parent, const QString &text, DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
 
+// A question with a button for each of `buttons` (in that order): the index of the one pressed.
+// Enter presses `defaultIndex`; Escape or closing the box gives `escapeIndex`.
+int choose(QWidget *parent, const QString &text, const QStringList &buttons, int defaultIndex,
+           int escapeIndex);
+// The box choose() shows, not yet shown (for pictures of it).
+std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &text, const QStringList &buttons,
+                                       int defaultIndex, int escapeIndex);
+
 // Called instead of a real box while installed; its result is the answer to a question.
 using Handler = std::function<bool(Kind kind, const QString &text)>;
 // Installs `handler` (an empty one restores the real boxes) and returns the one it replaces.
 Handler setHandler(Handler handler);
+// The same for choose(): its result is the index of the button pressed.
+using ChoiceHandler = std::function<int(const QString &text, const QStringList &buttons)>;
+ChoiceHandler setChoiceHandler(ChoiceHandler handler);
 
 } // namespace Messages

@@ -5,6 +5,7 @@
 #include "common/ui/GridRowsWidget.h"
 #include "common/ui/Messages.h"
 #include "common/ui/TitlePanel.h"
+#include "common/ui/WindowSave.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AccessHints.h"
 #include "meters/AccessValidation.h"
@@ -154,6 +155,8 @@ void MeterAccessDialog::reloadList() {
     m_grid->setCurrentCell(AccessGrid::FirstRow, AccessGrid::column(0));
     QList<AccessRow> rows;
     QString error;
+    // Taken before reading: a change in between makes OK ask, never overwrite it unasked.
+    m_loadedStamp = FileStamp::of(m_ctx.paths.accessFile);
     const bool read = readAccessList(m_ctx.paths.accessFile, &rows, &error);
     // What was read before a failure is shown; the message comes after.
     for (qsizetype i = 0; i < rows.size() && i < AccessMaxRows; ++i)
@@ -228,12 +231,16 @@ void MeterAccessDialog::saveAndClose() {
         return;
     if (!confirmDecimalReadings())
         return;
-    if (QString error; !saveAccessList(m_ctx.paths.accessFile, gridRows(), &error)) {
+    QByteArray bytes;
+    if (QString error; !accessListBytes(gridRows(), &bytes, &error)) {
         // Nothing was written; the edits stay in the grid.
         Messages::error(this, error);
         return;
     }
-    accept();
+    // Reload fills the window from the file again, and it stays open.
+    if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.accessFile, m_loadedStamp,
+                         bytes, accessListFileOptions(), [this] { reloadList(); }))
+        accept();
 }
 
 int MeterAccessDialog::currentDataRow() const {

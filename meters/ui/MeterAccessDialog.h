@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FileStamp.h"
 #include "common/ui/DialogFrame.h"
 #include "meters/ui/AccessGrid.h" // the list and where the grid shows it
 
@@ -60,4 +61,6 @@ private:
     GlyphButton *m_insertRowButton = nullptr;
     // The rows as the opening loaded them: Cancel asks only when they differ.
     QList<AccessRow> m_openedRows;
+    // The access list as the grid was last filled from it: OK asks before replacing another change.
+    FileStamp m_loadedStamp;
 };

@@ -1,5 +1,6 @@
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/AppContext.h"
+#include "common/ConfigLock.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/LanguageFixture.h"
 #include "tests/support/gui/LayoutCheck.h"
@@ -456,6 +457,78 @@ private slots:
         QTest::keyClick(source, Qt::Key_Period);
         QCOMPARE(source->text(), text);
         QCOMPARE(dlg.focusWidget(), edit(dlg, focus));
+    }
+
+    // talvencfg-cli changes the port while the window is open and the user changes the address:
+    // OK asks, and only Overwrite replaces the other change.
+    void changedByAnotherProgram_data() {
+        QTest::addColumn<int>("choice"); // the button: Reload, Overwrite, Cancel
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QStringList>("file");   // port and ip4 in ParGen.xml afterwards
+        QTest::addColumn<QStringList>("fields"); // port and ip4 in the window afterwards
+        QTest::newRow("reload") << 0 << false << QStringList{"10555", "5"} << QStringList{"10555", "5"};
+        QTest::newRow("overwrite") << 1 << true << QStringList{"10001", "77"} << QStringList{"10001", "77"};
+        QTest::newRow("cancel") << 2 << false << QStringList{"10555", "5"} << QStringList{"10001", "77"};
+    }
+
+    void changedByAnotherProgram() {
+        QFETCH(int, choice);
+        QFETCH(bool, closes);
+        QFETCH(QStringList, file);
+        QFETCH(QStringList, fields);
+        Fixture f;
+        CommSettingsDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        boxes.choice = choice;
+        dlg.show();
+        edit(dlg, "E_Eth_IP4")->setText(QStringLiteral("77"));
+        const TestUtil::RunResult cli =
+            TestUtil::runCli({QStringLiteral("--data"), f.folder.path(), QStringLiteral("comm"),
+                              QStringLiteral("set"), QStringLiteral("Plant"), QStringLiteral("port=10555")});
+        QVERIFY2(cli.exitCode == 0, cli.err);
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Choice);
+        QCOMPARE(
+            boxes.boxes[0].text,
+            QStringLiteral("%1 was changed by another program since this window showed it. Reload shows the "
+                           "file's values and drops your changes here; Overwrite saves your values over the "
+                           "other change.")
+                .arg(QDir::toNativeSeparators(f.parGen())));
+        QCOMPARE(boxes.lastButtons, (QStringList{"Reload", "Overwrite", "Cancel"}));
+        QCOMPARE(dlg.isVisible(), !closes);
+        const CommSettings written = readBack(f.parGen());
+        QCOMPARE((QStringList{written.port, written.ip[3]}), file);
+        QCOMPARE((QStringList{edit(dlg, "E_Eth_PORT")->text(), edit(dlg, "E_Eth_IP4")->text()}), fields);
+        if (closes)
+            return;
+        // After Reload the window shows the file as it is now: OK writes without asking again.
+        boxes.clear();
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.isEmpty(), choice == 0);
+    }
+
+    // While another program writes the configuration, OK waits a moment, then says who holds it
+    // and writes nothing; the window stays open with the user's values.
+    void busyConfigurationIsNotWritten() {
+        Fixture f;
+        CommSettingsDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        edit(dlg, "E_Eth_IP4")->setText(QStringLiteral("77"));
+        ConfigLock other(f.ctx.paths.projectDir);
+        QCOMPARE(other.lock(std::chrono::milliseconds(0), nullptr), ConfigLock::Result::Locked);
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        QCOMPARE(
+            boxes.boxes[0].text,
+            QStringLiteral("The configuration is being changed by another program (%1). Nothing was saved; "
+                           "try again in a moment.")
+                .arg(other.holder()));
+        QVERIFY(other.holder().contains(QString::number(QCoreApplication::applicationPid())));
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!QFile::exists(f.parGen()));
     }
 
     void activationMovesTheWindowBelowTheScreenTop() {

@@ -594,6 +594,50 @@ private slots:
         QCOMPARE(clipboard->text(), QStringLiteral("Y\t0x2C2D\t12345678\nN\t 7\t"));
     }
 
+    // talvencfg-cli imports meters while the window is open: OK asks; Reload shows the imported
+    // list, Overwrite writes the grid's.
+    void changedByAnotherProgram_data() {
+        QTest::addColumn<int>("choice");       // the button: Reload, Overwrite, Cancel
+        QTest::addColumn<QString>("fileRow1"); // Manufacturer ID of row 1 in the file afterwards
+        QTest::addColumn<QString>("gridRow1");
+        QTest::newRow("reload") << 0 << "0x2C2D"
+                                << "0x2C2D";
+        QTest::newRow("overwrite") << 1 << "0x1111"
+                                   << "0x1111";
+        QTest::newRow("cancel") << 2 << "0x2C2D"
+                                << "0x1111";
+    }
+
+    void changedByAnotherProgram() {
+        QFETCH(int, choice);
+        QFETCH(QString, fileRow1);
+        QFETCH(QString, gridRow1);
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        boxes.choice = choice;
+        dlg.show();
+        putRow(dlg, AccessGrid::row(0), meter(QStringLiteral("0x1111")));
+        f.folder.write(QStringLiteral("meters.csv"),
+                       "ManufacturerID,Address,Version,DeviceType\r\n0x2C2D,1,1,7\r\n");
+        const TestUtil::RunResult cli = TestUtil::runCli(
+            {QStringLiteral("--data"), f.folder.path(), QStringLiteral("meters"), QStringLiteral("import"),
+             QStringLiteral("Plant"), f.folder.file(QStringLiteral("meters.csv"))});
+        QVERIFY2(cli.exitCode == 0, cli.err);
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Choice);
+        QVERIFY(boxes.boxes[0].text.startsWith(QDir::toNativeSeparators(f.accessFile()) +
+                                               QStringLiteral(" was changed by another program")));
+        QCOMPARE(dlg.isVisible(), choice != 1);
+        QList<AccessRow> rows;
+        QVERIFY(readAccessList(f.accessFile(), &rows, nullptr));
+        QCOMPARE(rows.value(0)[AccessManufacturerId], fileRow1);
+        if (choice != 1)
+            QCOMPARE(grid(dlg)->cellText(AccessGrid::row(0), AccessGrid::column(AccessManufacturerId)),
+                     gridRow1);
+    }
+
     void bothDialogsSaveACheckableConfiguration() {
         Fixture f;
         MessageRecorder boxes;

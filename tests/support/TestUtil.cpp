@@ -8,6 +8,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace TestUtil {
@@ -93,6 +94,12 @@ RunResult runProgram(const QString &program, const QStringList &arguments, const
 }
 
 #ifdef Q_OS_UNIX
+FileMask::FileMask(unsigned mask) : m_previous(::umask(mode_t(mask))) {}
+
+FileMask::~FileMask() {
+    ::umask(mode_t(m_previous));
+}
+
 FileSizeLimit::FileSizeLimit(quint64 bytes) {
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0)

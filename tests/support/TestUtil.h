@@ -58,6 +58,21 @@ private:
 };
 #endif
 
+#ifdef Q_OS_UNIX
+// While it lives, the process's file mask is `mask` (programs started meanwhile inherit it); the
+// mask before is restored at the end.
+class FileMask {
+public:
+    explicit FileMask(unsigned mask);
+    ~FileMask();
+    FileMask(const FileMask &) = delete;
+    FileMask &operator=(const FileMask &) = delete;
+
+private:
+    unsigned m_previous;
+};
+#endif
+
 struct RunResult {
     int exitCode = -1;
     QByteArray out;

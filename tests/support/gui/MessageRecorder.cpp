@@ -5,10 +5,16 @@ MessageRecorder::MessageRecorder(bool answer) : answer(answer) {
         boxes.append({kind, text});
         return this->answer;
     });
+    m_previousChoice = Messages::setChoiceHandler([this](const QString &text, const QStringList &buttons) {
+        boxes.append({Messages::Kind::Choice, text});
+        lastButtons = buttons;
+        return choice;
+    });
 }
 
 MessageRecorder::~MessageRecorder() {
     Messages::setHandler(std::move(m_previous));
+    Messages::setChoiceHandler(std::move(m_previousChoice));
 }
 
 QString MessageRecorder::last(Messages::Kind kind) const {

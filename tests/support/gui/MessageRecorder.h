@@ -4,8 +4,9 @@
 
 #include <QList>
 
-// For tests: while it lives, message boxes are not shown but recorded, and questions get
-// `answer`. Restores the previous handler when it goes.
+// For tests: while it lives, message boxes are not shown but recorded, questions get `answer`
+// and a choice of buttons (Kind::Choice) gets the button `choice`. Restores the previous handler when it
+// goes.
 class MessageRecorder {
 public:
     struct Box {
@@ -19,6 +20,8 @@ public:
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
     bool answer;
+    int choice = 0;
+    QStringList lastButtons; // the buttons of the last choice
     QList<Box> boxes;
 
     // The text of the last box of `kind`, empty when there was none.
@@ -27,4 +30,5 @@ public:
 
 private:
     Messages::Handler m_previous;
+    Messages::ChoiceHandler m_previousChoice;
 };
