@@ -156,6 +156,9 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::AccessDeleteRowQuestion, "Are you sure to delete the Row number "},
     {TextId::AccessColumnEnable, "Enable"},
     {TextId::CommRadioChannel, "Radio Channel"},
+    {TextId::AccessWriteHexHint, "\"%1\" looks like hex: write 0x%1"},
+    {TextId::AccessPasteDoesNotFit,
+     "The copied cells do not fit into the grid from the selected cell: nothing was pasted."},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 
