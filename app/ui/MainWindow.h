@@ -73,6 +73,9 @@ private:
     [[nodiscard]] bool saveSettings(QString *error);
     // Writes Oxlen.xml at once when a remembered value changed, so that a crash keeps it.
     void rememberSettings();
+    // Says once per run that Oxlen.xml cannot be written (not again when the data folder's problem
+    // was said at start-up).
+    void reportSettingsNotSaved(const QString &error);
     // Runs the update timer only while the settings want the version check.
     void switchUpdateTimer();
     void openHomePage();
@@ -81,7 +84,7 @@ private:
     AppContext m_ctx;
     // The values Oxlen.xml holds since the last write.
     ProgramSettings m_savedSettings;
-    bool m_writeProblemReported = false; // the data folder's problem is said once
+    bool m_writeProblemReported = false; // the data folder's or Oxlen.xml's problem is said once
 
     QLabel *m_codeLabel = nullptr;
     QLabel *m_descriptionLabel = nullptr;
