@@ -5,6 +5,10 @@
 
 // One failed rule of the access list's check (Controllo_dati).
 struct AccessFailure {
+    AccessFailure() = default;
+    AccessFailure(int row, TextId text, QString hexDigits = {})
+        : row(row), text(text), hexDigits(std::move(hexDigits)) {}
+
     int row = 0;   // grid row, 1-based
     TextId text = TextId::AccessErrorManufacturerId; // the rule's text
     // The refused cell's digits when it holds hex without "0x" ("D3"): the message says "write 0xD3".

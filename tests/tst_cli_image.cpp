@@ -341,8 +341,9 @@ void TestCliImage::checkWarnings_data() {
         << "ParGen.xml: warning: element \"ethernet_ip1\" is ignored: the name is \"Ethernet_IP1\" (names are case-sensitive)\n"
            "ParGen.xml: warning: Ethernet_EN_GAT \"yes\" is neither \"0\" nor \"1\": the dialog shows it off, the device gets the gateway on\n";
     QTest::newRow("trailing blank becomes the fallback")
-        << QByteArray("<Par_Gen><Ethernet_GAT1>10 </Ethernet_GAT1><Ethernet_EN_GAT>1</Ethernet_EN_GAT></Par_Gen>") << QByteArray()
-        << "ParGen.xml: warning: Ethernet_GAT1 \"10 \" is not a number: the device gets the fallback 192\n";
+        << QByteArray("<Par_Gen><Ethernet_GAT1>10 </Ethernet_GAT1><Ethernet_EN_GAT>yes</Ethernet_EN_GAT></Par_Gen>") << QByteArray()
+        << "ParGen.xml: warning: Ethernet_EN_GAT \"yes\" is neither \"0\" nor \"1\": the dialog shows it off, the device gets the gateway on\n"
+           "ParGen.xml: warning: Ethernet_GAT1 \"10 \" is not a number: the device gets the fallback 192\n";
     // What Set Communication and wM-Bus Access save is never warned about: gateway octets left
     // blank while the gateway is off (the device gets 255.255.255.255), a row never ticked on.
     QTest::newRow("gateway off, octets blank or not numbers")

@@ -63,8 +63,8 @@ private slots:
             << QStringLiteral("a\t b \r\nc\t\r\n") << 2 << 3
             << QList<CellText>{{2, 3, "a"}, {2, 4, " b "}, {3, 3, "c"}, {3, 4, ""}} << false;
         QTest::newRow("block reaching row 32 and column 23")
-            << QStringLiteral("a\tb\nd\te") << 31 << 22
-            << QList<CellText>{{31, 22, "a"}, {31, 23, "b"}, {32, 22, "d"}, {32, 23, "e"}} << false;
+            << QStringLiteral("Y\tb\nn\te") << 31 << 22
+            << QList<CellText>{{31, 22, "Y"}, {31, 23, "b"}, {32, 22, "N"}, {32, 23, "e"}} << false;
         QTest::newRow("a column past the last: nothing")
             << QStringLiteral("a\tb\tc") << 31 << 22 << QList<CellText>{} << true;
         QTest::newRow("a row past row 32: nothing")

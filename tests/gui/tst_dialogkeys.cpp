@@ -163,7 +163,10 @@ void TestDialogKeys::escapeThenEnterKeepsEdits() {
     if (auto *grid = qobject_cast<QTableWidget *>(control)) {
         grid->setCurrentCell(1, 3);
         QTest::keyClicks(grid, QStringLiteral("7"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // the typed text goes into the cell
+        // Tab puts the typed text into the cell and opens the next one, which Escape closes.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), grid);
         kept = grid->item(1, 3)->text();
         QCOMPARE(kept, QStringLiteral("7"));
     } else {
