@@ -63,6 +63,11 @@ template <typename Settings> auto textOf(Settings &s, const Field &field) -> dec
     return nullptr;
 }
 
+// A text as the reader gives it back: blanks alone are no text node.
+QString asRead(const QString &text) {
+    return text.trimmed().isEmpty() ? QString() : text;
+}
+
 } // namespace
 
 QString CommSettings::octetElementName(Address address, int octet) {
@@ -165,11 +170,21 @@ bool CommSettings::toCheckedXml(QByteArray *bytes, QString *error) const {
     QByteArray written;
     if (!writeXml(&written))
         return failWith(error, QObject::tr("The settings could not be written as XML"));
-    // The last check: the file must read back as the very values it was written from.
+    // The last check: the file must read back as the very values it was written from, as the
+    // reader takes them: a text of blanks only is no text in XML and reads as empty.
     CommSettings again;
-    if (!fromXml(written, &again, nullptr) || again != *this)
+    if (!fromXml(written, &again, nullptr))
         return failWith(error,
                         QObject::tr("The settings would not read back as written, so they were not saved"));
+    for (const Field &field : fields()) {
+        const QString *text = textOf(*this, field);
+        if (text ? *textOf(again, field) != asRead(*text)
+                 : (field.index ? again.*field.index != this->*field.index
+                                : again.*field.flag != this->*field.flag))
+            return failWith(error, QObject::tr("%1 would not read back as written (\"%2\"), so the "
+                                               "settings were not saved")
+                                       .arg(QLatin1String(field.name), text ? *text : QString()));
+    }
     *bytes = written;
     return true;
 }

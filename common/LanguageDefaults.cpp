@@ -177,6 +177,9 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::ConfigFileCancel, "Cancel"},
     {TextId::ConfigBusy,
      "The configuration is being changed by another program (%1). Nothing was saved; try again in a moment."},
+    {TextId::AccessWriteHexHint, "\"%1\" looks like hex: write 0x%1"},
+    {TextId::AccessPasteDoesNotFit,
+     "The copied cells do not fit into the grid from the selected cell: nothing was pasted."},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

@@ -167,10 +167,13 @@ enum class TextId : int {
     ConfigFileOverwrite,
     ConfigFileCancel,
     ConfigBusy,
+    // wM-Bus Access: a number typed as hex digits without "0x", and a paste that does not fit.
+    AccessWriteHexHint,
+    AccessPasteDoesNotFit,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::ConfigBusy) + 1;
+inline constexpr int TextCount = int(TextId::AccessPasteDoesNotFit) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).

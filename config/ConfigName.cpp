@@ -5,7 +5,6 @@
 #include "common/PrivateFolder.h"
 
 #include <QDir>
-#include <QObject>
 
 namespace ConfigName {
 
@@ -41,13 +40,10 @@ std::optional<TextId> create(const QString &projectsDir, const QString &name, QS
         return NameExists;
     const QString folder = AppPaths::join(projectsDir, name);
     if (!PrivateFolder::make(folder)) {
-        if (failure) {
-            const auto reason = FolderAccess::writeFailure(projectsDir);
-            *failure = FolderAccess::message(
-                projectsDir,
-                reason.value_or(
-                    QObject::tr("the folder %1 could not be created").arg(QDir::toNativeSeparators(folder))));
-        }
+        // The folder is named only when it really cannot be written: a name the file system refuses
+        // (too long) or that a file already has is a name that is not valid there.
+        if (const auto reason = FolderAccess::writeFailure(projectsDir); reason && failure)
+            *failure = FolderAccess::message(projectsDir, *reason);
         return InvalidName;
     }
     (void)PrivateFolder::make(AppPaths::join(folder, QStringLiteral("bin")));

@@ -26,8 +26,9 @@ constexpr TextId EmptyName = TextId::NewNameEmpty;      // nothing was typed
 // Creates PROJECTS/name and its bin sub-folder, checking in this order: empty name, unsafe name,
 // existing folder, folder creation. Returns nothing on success, else the refusal's text.
 // A bin folder that cannot be created is not a refusal: writing the device image reports it later.
-// When the folder cannot be created, *failure (if given) says which folder cannot be written and
-// why, so that the user is not told that a good name is not valid.
+// When the folder cannot be created because PROJECTS cannot be written, *failure (if given) says so
+// and why, so that the user is not told that a good name is not valid; it stays empty when PROJECTS
+// can be written (a name too long for the file system, a file of that name).
 [[nodiscard]] std::optional<TextId> create(const QString &projectsDir, const QString &name,
                                            QString *failure = nullptr);
 

@@ -3,6 +3,7 @@
 #include "comm/CommValidation.h"
 #include "common/AppPaths.h"
 #include "common/LanguageTable.h"
+#include "common/XmlFile.h"
 #include "meters/AccessValidation.h"
 
 #include <QFileInfo>
@@ -33,11 +34,18 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
         }
     }
 
+    // The list as the image build takes it: a switched-off row without values is passed over.
     QList<AccessRow> rows;
-    if (QString error; !readAccessList(paths.accessFile, &rows, &error))
+    QList<int> numbers;
+    QByteArray bytes;
+    QString error;
+    if (QFileInfo::exists(paths.accessFile) && (!XmlFile::readBounded(paths.accessFile, &bytes, &error) ||
+                                                !accessListForImage(bytes, &rows, &numbers, &error)))
         fail(ConfigFailure::Step::MeterAccess, access, error);
-    for (const AccessFailure &failure : accessValidationFailures(rows))
+    for (AccessFailure failure : accessValidationFailures(rows)) {
+        failure.row = numbers.value(failure.row - 1, failure.row);
         fail(ConfigFailure::Step::MeterAccess, access, accessFailureMessage(texts, failure));
+    }
     return failures;
 }
 

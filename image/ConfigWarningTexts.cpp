@@ -77,6 +77,16 @@ QString notANumber(const CommNumber &number, const QString &text) {
         .arg(number.fallback);
 }
 
+bool unusedGatewayOctet(const CommNumber &number, const std::optional<QString> &gatewaySwitch) {
+    if (gatewaySwitch && *gatewaySwitch != QLatin1String("0"))
+        return false;
+    for (int octet = 0; octet < 4; ++octet) {
+        if (number.name == CommSettings::octetElementName(CommSettings::Gateway, octet))
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> commNumberWarning(const CommNumber &number, const QString &text) {
     const std::optional<qint32> value = readIntegerText(text);
     if (!value)
@@ -114,7 +124,7 @@ QStringList rowValueWarnings(const QString &row,
     const QStringList &names = accessAttributeNames();
     const QString enable = attribute(names[AccessEnable]).value_or(QStringLiteral("Y"));
     const bool on = enable.toUpper() == QLatin1String("Y");
-    if (!on && enable.toUpper() != QLatin1String("N"))
+    if (!on && enable.toUpper() != QLatin1String("N") && !enable.isEmpty())
         warnings << enableNeitherYesNorNo(row, enable);
     if (!on)
         return warnings;
@@ -144,11 +154,15 @@ QStringList rowValueWarnings(const QString &row,
 QStringList markedCellWarnings(const QByteArray &bytes) {
     QStringList warnings;
     QList<AccessRow> rows;
-    if (QString error; accessListFromXml(bytes, &rows, &error) || !rows.isEmpty()) {
+    QList<int> numbers;
+    // The rows the image build takes, numbered as in the file.
+    if (QString error; accessListForImage(bytes, &rows, &numbers, &error) || !rows.isEmpty()) {
         LanguageTable texts;
         texts.loadDefaults();
-        for (const AccessHints::MarkedCell &cell : AccessHints::markedCells(rows))
+        for (AccessHints::MarkedCell cell : AccessHints::markedCells(rows)) {
+            cell.row = numbers.value(cell.row - 1, cell.row);
             warnings << AccessHints::markedCellLine(texts, cell);
+        }
     }
     return warnings;
 }

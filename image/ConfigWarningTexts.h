@@ -29,6 +29,11 @@ struct CommNumber {
 [[nodiscard]] QString flagNeitherZeroNorOne(const QString &name, const QString &text);
 [[nodiscard]] QString holdsElements(const CommNumber &number);
 [[nodiscard]] QString notANumber(const CommNumber &number, const QString &text);
+// A gateway octet while the gateway is off: the device gets 255.255.255.255 whatever it holds, and
+// Set Communication saves it unchecked, so it is not warned about. `gatewaySwitch` is the text of
+// Ethernet_EN_GAT, nothing without the element or when it holds elements (the gateway is off unless
+// its text is there and not "0", as the device image takes it).
+[[nodiscard]] bool unusedGatewayOctet(const CommNumber &number, const std::optional<QString> &gatewaySwitch);
 // The warning for a number element's text, if it is no number or does not fit its field.
 [[nodiscard]] std::optional<QString> commNumberWarning(const CommNumber &number, const QString &text);
 
@@ -38,7 +43,8 @@ struct CommNumber {
 [[nodiscard]] QString rowElementName(const QString &row, const QString &name);
 [[nodiscard]] QString enableNeitherYesNorNo(const QString &row, const QString &enable);
 [[nodiscard]] QString keyEnableNeitherYesNorNo(const QString &row, const QString &keyEnable);
-// The warnings on a row element's values: Enable and KeyEnable neither "Y" nor "N", and numbers
+// The warnings on a row element's values: Enable and KeyEnable neither "Y" nor "N" (an empty one is
+// off, as the grid writes an unticked box that was never touched), and numbers
 // cut to their fields (the key bytes only with the key on). `attribute` gives an attribute's
 // value by name, or nothing when the row lacks it.
 [[nodiscard]] QStringList

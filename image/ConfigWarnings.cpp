@@ -108,10 +108,12 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
         const QString &text = *element->text;
         warnings << flagNeitherZeroNorOne(name, text);
     }
+    const ChildNode *gateway = childElement(children, QStringLiteral("Ethernet_EN_GAT"));
+    const std::optional<QString> gatewaySwitch = gateway ? gateway->text : std::nullopt;
     for (const CommNumber &n : commNumbers()) {
         const QString &name = n.name;
         const ChildNode *element = childElement(children, name);
-        if (!element)
+        if (!element || unusedGatewayOctet(n, gatewaySwitch))
             continue;
         if (!element->text) {
             warnings << holdsElements(n);

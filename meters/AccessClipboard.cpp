@@ -1,5 +1,6 @@
 #include "meters/AccessClipboard.h"
 
+#include "meters/MeterIdentity.h"
 #include "meters/TelegramCells.h"
 
 namespace AccessClipboard {
@@ -23,7 +24,10 @@ bool isSeparator(QChar c) {
 } // namespace
 
 std::optional<KeyBytes> parseKeyText(QStringView text) {
-    const QStringView key = text.trimmed();
+    QStringView key = text.trimmed();
+    // The form many supplier lists use.
+    if (key.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        key = key.sliced(2);
     KeyBytes bytes{};
     qsizetype pos = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -75,33 +79,67 @@ QString tableText(const QList<QStringList> &rows) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QList<CellText> pastePlacement(const QString &clipboard, int row, int column) {
-    QList<CellText> cells;
+namespace {
+
+bool isCheckBoxColumn(int column) {
+    return column == 1 + AccessEnable || column == 1 + AccessKeyEnable;
+}
+
+// What a check box takes from a paste.
+bool isSwitchText(const QString &text) {
+    return text.isEmpty() || text.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::optional<TextId> pastePlacement(const QString &clipboard, int row, int column, QList<CellText> *cells) {
+    cells->clear();
     if (row < 1 || row > LastRow || column < 1 || column > LastColumn || clipboard.isEmpty())
-        return cells;
+        return std::nullopt;
     const QList<QStringList> table = parseTable(clipboard);
-    if (column >= FirstKeyColumn && column <= LastKeyColumn && table.size() == 1 && table[0].size() == 1) {
-        if (const auto key = parseKeyText(table[0][0])) {
-            const QStringList texts = keyCellTexts(*key);
-            for (int k = 0; k < texts.size(); ++k)
-                cells << CellText{row, FirstKeyColumn + k, texts[k]};
-            return cells;
-        }
-    }
     // A telegram pasted into a Manufacturer ID cell gives the row the ids of the meter that sent it.
     if (column == ManufacturerIdColumn && table.size() == 1 && table[0].size() == 1) {
         if (const auto ids = TelegramCells::idCellTexts(table[0][0])) {
             for (int k = 0; k < ids->size(); ++k)
-                cells << CellText{row, ManufacturerIdColumn + k, ids->at(k)};
-            return cells;
+                *cells << CellText{row, ManufacturerIdColumn + k, ids->at(k)};
+            return std::nullopt;
         }
     }
-    for (int r = 0; r < table.size() && row + r <= LastRow; ++r) {
+    QList<CellText> placed;
+    for (int r = 0; r < table.size(); ++r) {
+        int c = column;
         const QStringList &line = table[r];
-        for (int c = 0; c < line.size() && column + c <= LastColumn; ++c)
-            cells << CellText{row + r, column + c, line[c]};
+        for (qsizetype f = 0; f < line.size(); ++f) {
+            const QString &text = line[f];
+            while (c <= LastColumn && isCheckBoxColumn(c) && !isSwitchText(text))
+                ++c;
+            if (row + r > LastRow || c > LastColumn) {
+                if (text.trimmed().isEmpty())
+                    continue; // a blank beyond the grid loses nothing
+                return TextId::AccessPasteDoesNotFit;
+            }
+            // A key starts at Key1, or anywhere in the key when it is the first text of its line.
+            if (c == FirstKeyColumn || (f == 0 && c > FirstKeyColumn && c <= LastKeyColumn)) {
+                if (const auto key = parseKeyText(text)) {
+                    const QStringList texts = keyCellTexts(*key);
+                    for (int k = 0; k < texts.size(); ++k)
+                        placed << CellText{row + r, FirstKeyColumn + k, texts[k]};
+                    c = LastKeyColumn + 1;
+                    continue;
+                }
+            }
+            QString kept = text;
+            if (c == ManufacturerIdColumn)
+                kept = MeterIdentity::manufacturerCellText(text);
+            else if (isCheckBoxColumn(c))
+                kept = text.toUpper(); // the box shows "Y" ticked, and the checks read "y" as on too
+            placed << CellText{row + r, c, kept};
+            ++c;
+        }
     }
-    return cells;
+    *cells = std::move(placed);
+    return std::nullopt;
 }
 
 } // namespace AccessClipboard

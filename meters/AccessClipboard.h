@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TextId.h"
 #include "meters/AccessList.h"
 
 #include <QList>
@@ -23,8 +24,9 @@ constexpr int LastKeyColumn = FirstKeyColumn + AccessKeyBytes - 1;
 
 using KeyBytes = std::array<quint8, AccessKeyBytes>;
 
-// A whole key written as one text: 32 hexadecimal digits, optionally with blanks, colons or dashes
-// between the byte pairs (never inside a pair); blanks around the whole text are ignored.
+// A whole key written as one text: 32 hexadecimal digits, optionally after "0x" and with blanks,
+// colons or dashes between the byte pairs (never inside a pair); blanks around the whole text are
+// ignored.
 [[nodiscard]] std::optional<KeyBytes> parseKeyText(QStringView text);
 // The 16 cell texts of a key: "0xNN" each, as every reader of the access list accepts them.
 [[nodiscard]] QStringList keyCellTexts(const KeyBytes &key);
@@ -41,11 +43,20 @@ struct CellText {
     bool operator==(const CellText &) const = default;
 };
 
-// Where a paste at the current cell (row, column) puts which text. A single key text pasted into a
-// key cell fills Key1 to Key16 of that row; a telegram (hex) pasted into a Manufacturer ID cell
-// fills that row's Manufacturer ID, Address, Version and Device Type; anything else is placed verbatim right
-// and down from the current cell, clipped at the last row and column. Nothing for a current cell outside the
-// data.
-[[nodiscard]] QList<CellText> pastePlacement(const QString &clipboard, int row, int column);
+// Where a paste at the current cell (row, column) puts which text, into *cells. The texts go right
+// and down from the current cell, verbatim, except:
+// - a whole key text that lands on Key1, or first in its line on any key cell, fills Key1 to Key16
+//   of its row, and the line goes on in the column after Key16;
+// - a check-box column (Enable, KeyEnable) takes only "Y", "N" (either case, kept upper-case) or
+//   nothing; another text passes it by and lands in the next column (a supplier's name after the key
+//   goes to Mnemonic);
+// - three letters landing on a Manufacturer ID cell become their code (manufacturerCellText);
+// - a telegram (hex) pasted alone into a Manufacturer ID cell fills that row's Manufacturer ID,
+//   Address, Version and Device Type.
+// When a text that is not blank would land beyond the last row or column, nothing is placed and the
+// refusal's text is returned. Nothing, without a refusal, for a current cell outside the data.
+// What the user types into a cell is placed the same way, as a paste of that one text.
+[[nodiscard]] std::optional<TextId> pastePlacement(const QString &clipboard, int row, int column,
+                                                   QList<CellText> *cells);
 
 } // namespace AccessClipboard

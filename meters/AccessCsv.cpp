@@ -3,6 +3,7 @@
 #include "common/ReadIntegerText.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AccessValidation.h"
+#include "meters/MeterIdentity.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -168,19 +169,6 @@ QList<Record> parseRecords(QStringView text, QChar separator) {
     return records;
 }
 
-std::optional<quint16> manufacturerCode(QStringView letters) {
-    if (letters.size() != 3)
-        return std::nullopt;
-    quint16 code = 0;
-    for (const QChar c : letters) {
-        const char16_t upper = c.toUpper().unicode();
-        if (upper < u'A' || upper > u'Z')
-            return std::nullopt;
-        code = quint16(code << 5 | (upper - u'A' + 1));
-    }
-    return code;
-}
-
 bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *problems) {
     problems->clear();
     meters->clear();
@@ -255,11 +243,7 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
         const QString manufacturer = cell(ManufacturerId);
         if (manufacturer.isEmpty())
             problem(QStringLiteral("ManufacturerID is empty"));
-        const std::optional<quint16> code = manufacturerCode(manufacturer);
-        row[AccessManufacturerId] =
-            code ? QStringLiteral("0x") +
-                       QString::number(*code, 16).rightJustified(4, QLatin1Char('0')).toUpper()
-                 : manufacturer;
+        row[AccessManufacturerId] = MeterIdentity::manufacturerCellText(manufacturer);
         row[AccessAddress] = cell(Address);
         row[AccessVersion] = cell(Version);
         row[AccessDeviceType] = cell(DeviceType);

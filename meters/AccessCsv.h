@@ -36,9 +36,6 @@ struct Record {
 // LF or CR as line ends; a last line break does not start another record.
 [[nodiscard]] QList<Record> parseRecords(QStringView text, QChar separator);
 
-// Three letters (either case) as the manufacturer code of a wM-Bus header: "KAM" is 0x2C2D.
-[[nodiscard]] std::optional<quint16> manufacturerCode(QStringView letters);
-
 // A meter read from the file and the line it came from.
 struct Meter {
     int line = 0;

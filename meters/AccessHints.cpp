@@ -106,11 +106,28 @@ QString markedCellLine(const LanguageTable &texts, const MarkedCell &cell) {
         .arg(cellTitle(texts, cell.cell), cell.text, cell.hint);
 }
 
-QString keyByteShownText(const QString &text) {
-    const std::optional<qint32> value = readIntegerText(text);
-    if (!value || *value < 0 || *value > 0xFF)
-        return text;
-    return hex(*value, 2);
+QString hexDigitsWithoutPrefix(int cell, const QString &text) {
+    qint64 fieldMax = 0xFF;
+    if (cell == AccessManufacturerId)
+        fieldMax = 0xFFFF;
+    else if (cell == AccessAddress)
+        fieldMax = 0xFFFFFFFF;
+    else if (cell != AccessVersion && cell != AccessDeviceType && !isKeyCell(cell))
+        return {};
+    const QString digits = text.trimmed();
+    bool letter = false;
+    for (const QChar c : digits) {
+        const char16_t u = c.toUpper().unicode();
+        if (u >= u'A' && u <= u'F')
+            letter = true;
+        else if (u < u'0' || u > u'9')
+            return {};
+    }
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok, 16);
+    if (!letter || !ok || value > fieldMax)
+        return {};
+    return digits;
 }
 
 bool isBlankRow(const AccessRow &row) {

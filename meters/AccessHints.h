@@ -31,9 +31,10 @@ struct MarkedCell {
 // One line per cell, "row 3, Key (Byte 2) "10": read as decimal ...", for a question or a report.
 [[nodiscard]] QString markedCellLine(const LanguageTable &texts, const MarkedCell &cell);
 
-// A typed key byte as pasted ones look: "0xNN" for a text the rules read as 0 to 255, the value
-// unchanged; any other text as it is.
-[[nodiscard]] QString keyByteShownText(const QString &text);
+// For a number cell holding hexadecimal digits with a letter among them but no "0x" ("D3" in a key
+// byte), which the rules refuse: the digits as typed, for the hint "write 0xD3". Empty when the text is no
+// such text or would not fit the field as hex either.
+[[nodiscard]] QString hexDigitsWithoutPrefix(int cell, const QString &text);
 
 // True when every cell of the row is blank: dropping it loses nothing.
 [[nodiscard]] bool isBlankRow(const AccessRow &row);

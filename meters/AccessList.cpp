@@ -119,9 +119,15 @@ bool forEachAccessRow(const QByteArray &bytes, const std::function<bool(int, con
     }
 }
 
-bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error) {
+namespace {
+
+// The reading of accessListFromXml; with `passOverIncompleteOff`, a row that is not switched on and
+// lacks attributes is left out instead of ending the list. *numbers: each row's number in the file.
+bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessRow> *rows, QList<int> *numbers,
+              QString *error) {
     rows->clear();
     QList<AccessRow> read;
+    QList<int> readNumbers;
     QString rowError;
     const auto visit = [&](int number, const AccessRowCells &cells) {
         if (number > AccessMaxRows)
@@ -130,7 +136,10 @@ bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString 
         row[AccessEnable] = cells.enable().toString();
         for (int column = AccessManufacturerId; column < AccessColumnCount; ++column) {
             if (!cells.has(column)) {
+                if (passOverIncompleteOff && row[AccessEnable].toUpper() != QLatin1String("Y"))
+                    return true;
                 read.append(row);
+                readNumbers.append(number);
                 rowError = QObject::tr("Row %1 of the access list has no attribute \"%2\"")
                                .arg(number)
                                .arg(accessAttributeNames()[column]);
@@ -139,14 +148,27 @@ bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString 
             row[column] = cells.cells[column].toString();
         }
         read.append(row);
+        readNumbers.append(number);
         return true;
     };
     if (!forEachAccessRow(bytes, visit, error))
         return false;
     *rows = std::move(read);
+    if (numbers)
+        *numbers = std::move(readNumbers);
     if (!rowError.isEmpty())
         return failWith(error, rowError);
     return true;
+}
+
+} // namespace
+
+bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error) {
+    return readRows(bytes, false, rows, nullptr, error);
+}
+
+bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<int> *numbers, QString *error) {
+    return readRows(bytes, true, rows, numbers, error);
 }
 
 bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error) {

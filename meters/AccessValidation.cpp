@@ -2,6 +2,7 @@
 
 #include "common/ReadIntegerText.h"
 #include "common/TrimControl.h"
+#include "meters/AccessHints.h"
 
 namespace {
 
@@ -26,9 +27,12 @@ QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows) 
             break;
         if (row[AccessEnable].toUpper() != QLatin1String("Y"))
             continue;
+        // The rules' texts follow the columns from Manufacturer ID to the last key byte.
         const auto check = [&](bool ok, TextId text) {
-            if (!ok)
-                failures.append({number, text});
+            if (ok)
+                return;
+            const int cell = AccessManufacturerId + int(text) - int(TextId::AccessErrorManufacturerId);
+            failures.append({number, text, AccessHints::hexDigitsWithoutPrefix(cell, row[cell])});
         };
         check(inRange(row[AccessManufacturerId], 0xFFFF), TextId::AccessErrorManufacturerId);
         check(inRange64(row[AccessAddress], 0xFFFFFFFFLL), TextId::AccessErrorAddress);
@@ -43,5 +47,8 @@ QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows) 
 }
 
 QString accessFailureMessage(const LanguageTable &texts, const AccessFailure &failure) {
-    return texts[TextId::AccessErrorRow] + QString::number(failure.row) + texts[failure.text];
+    QString message = texts[TextId::AccessErrorRow] + QString::number(failure.row) + texts[failure.text];
+    if (!failure.hexDigits.isEmpty())
+        message += QLatin1Char('\n') + texts[TextId::AccessWriteHexHint].arg(failure.hexDigits);
+    return message;
 }

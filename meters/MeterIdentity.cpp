@@ -88,6 +88,24 @@ QString mediumName(quint8 deviceType) {
     }
 }
 
+std::optional<quint16> manufacturerCode(QStringView letters) {
+    if (letters.size() != 3)
+        return std::nullopt;
+    quint16 code = 0;
+    for (const QChar c : letters) {
+        const char16_t upper = c.toUpper().unicode();
+        if (upper < u'A' || upper > u'Z')
+            return std::nullopt;
+        code = quint16(code << 5 | (upper - u'A' + 1));
+    }
+    return code;
+}
+
+QString manufacturerCellText(const QString &text) {
+    const std::optional<quint16> code = manufacturerCode(QStringView(text).trimmed());
+    return code ? hexText(*code, 4) : text;
+}
+
 QString hexText(quint32 value, int digits) {
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(digits, u'0');
 }

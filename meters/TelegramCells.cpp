@@ -1,6 +1,7 @@
 #include "meters/TelegramCells.h"
 
 #include "common/ReadIntegerText.h"
+#include "meters/AccessHints.h"
 #include "meters/MeterIdentity.h"
 #include "meters/Telegram.h"
 #include "meters/TelegramCheck.h"
@@ -18,14 +19,29 @@ QString describe(const MeterIds &ids) {
              MeterIdentity::mediumName(ids.deviceType));
 }
 
-QString keySentence(RowKeyState state) {
+// Why a row has no key to try: switched off, or a byte that is no number (typed hex without "0x").
+QString missingKeySentence(const AccessRow &row) {
+    const std::optional<int> byte = unreadableKeyByte(row);
+    if (row[AccessKeyEnable].compare(QLatin1String("Y"), Qt::CaseInsensitive) != 0 || !byte)
+        return QStringLiteral("It is encrypted, but the row's key is not switched on (Key En).");
+    const QString text = row[AccessKey1 + *byte];
+    QString sentence = QStringLiteral("It is encrypted, but byte %1 of the row's key, \"%2\", is not a "
+                                      "number from 0 to 255, so the key cannot be tried.")
+                           .arg(*byte + 1)
+                           .arg(text);
+    if (const QString digits = AccessHints::hexDigitsWithoutPrefix(AccessKey1 + *byte, text); !digits.isEmpty())
+        sentence += QStringLiteral(" For hex, write 0x%1.").arg(digits);
+    return sentence;
+}
+
+QString keySentence(const AccessRow &row, RowKeyState state) {
     switch (state) {
     case RowKeyState::Correct:
         return QStringLiteral("The row's key opens it.");
     case RowKeyState::Wrong:
         return QStringLiteral("The row's key does NOT open it.");
     case RowKeyState::Missing:
-        return QStringLiteral("It is encrypted, but the row has no usable key switched on.");
+        return missingKeySentence(row);
     case RowKeyState::NotNeeded:
         return QStringLiteral("It is not encrypted: no key is needed.");
     case RowKeyState::Unsupported:
@@ -83,7 +99,7 @@ QString keyCheckReport(const AccessRow &row, int rowNumber, const QString &text)
             words += QStringLiteral("This is NOT the meter of row %1, which names %2. ")
                          .arg(rowNumber)
                          .arg(describe(*rowIds));
-        words += keySentence(rowKeyState(row, t));
+        words += keySentence(row, rowKeyState(row, t));
         paragraphs << words;
     }
     QString report = paragraphs.join(QStringLiteral("\n\n"));

@@ -51,16 +51,20 @@ std::optional<MeterIds> rowMeterIds(const AccessRow &row) {
 }
 
 std::optional<AesKey> rowKey(const AccessRow &row) {
-    if (!isYes(row[AccessKeyEnable]))
+    if (!isYes(row[AccessKeyEnable]) || unreadableKeyByte(row))
         return std::nullopt;
     AesKey key{};
-    for (int i = 0; i < AccessKeyBytes; ++i) {
-        const auto byte = numberIn(row[AccessKey1 + i], 0xFF);
-        if (!byte)
-            return std::nullopt;
-        key[i] = quint8(*byte);
-    }
+    for (int i = 0; i < AccessKeyBytes; ++i)
+        key[i] = quint8(*numberIn(row[AccessKey1 + i], 0xFF));
     return key;
+}
+
+std::optional<int> unreadableKeyByte(const AccessRow &row) {
+    for (int i = 0; i < AccessKeyBytes; ++i) {
+        if (!numberIn(row[AccessKey1 + i], 0xFF))
+            return i;
+    }
+    return std::nullopt;
 }
 
 bool rowEnabled(const AccessRow &row) {

@@ -35,6 +35,8 @@ enum class RowKeyState {
 [[nodiscard]] std::optional<MeterIds> rowMeterIds(const AccessRow &row);
 // The row's key when "KeyEnable" is "Y" and all 16 bytes read; nothing otherwise.
 [[nodiscard]] std::optional<AesKey> rowKey(const AccessRow &row);
+// The first key byte (0 to 15) that does not read as a number from 0 to 255; nothing when all do.
+[[nodiscard]] std::optional<int> unreadableKeyByte(const AccessRow &row);
 // The row's "Enable" is "Y" (without regard to case).
 [[nodiscard]] bool rowEnabled(const AccessRow &row);
 // What the row's key does to one telegram of its meter.

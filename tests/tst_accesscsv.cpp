@@ -1,6 +1,7 @@
 #include "meters/AccessCsv.h"
 
 #include "meters/AccessList.h"
+#include "meters/MeterIdentity.h"
 
 #include <QtTest>
 
@@ -74,6 +75,8 @@ void TestAccessCsv::read_data() {
         << QByteArray("ManufacturerID,Address,Version,DeviceType,Key,Mnemonic\r"
                       "KAM,1,1,7, 00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF ,K\xc3\xbc" "che\r")
         << 2 << QStringList{"Y", "0x2C2D", "1", "1", "7"} << "0x00" << "Y" << QString::fromUtf8("Küche");
+    QTest::newRow("key after 0x, as supplier lists write it") << Header + "Y,KAM,1,1,7,0x00112233445566778899AABBCCDDEEFF,,\r\n"
+        << 2 << QStringList{"Y", "0x2C2D", "1", "1", "7"} << "0x00" << "Y" << "";
     QTest::newRow("tab, as a text export") << QByteArray("ManufacturerID\tAddress\tVersion\tDeviceType\tEnable\n"
                                                          "0x2C2D\t1\t1\t7\tN\n")
         << 2 << QStringList{"N", "0x2C2D", "1", "1", "7"} << "" << "N" << "";
@@ -236,7 +239,7 @@ void TestAccessCsv::manufacturerLetters_data() {
 void TestAccessCsv::manufacturerLetters() {
     QFETCH(QString, letters);
     QFETCH(int, code);
-    const std::optional<quint16> found = AccessCsv::manufacturerCode(letters);
+    const std::optional<quint16> found = MeterIdentity::manufacturerCode(letters);
     QCOMPARE(found ? int(*found) : -1, code);
 }
 

@@ -1,5 +1,5 @@
 // How the access list's numbers are explained: which cells are read otherwise than they look,
-// the form a typed key byte is kept in, and the meter a row names.
+// the hex digits written without "0x", and the meter a row names.
 #include "common/LanguageTable.h"
 #include "meters/AccessHints.h"
 
@@ -11,8 +11,8 @@ private slots:
     void decimalReading_data();
     void decimalReading();
     void markedCells();
-    void keyByteShownText_data();
-    void keyByteShownText();
+    void hexDigitsWithoutPrefix_data();
+    void hexDigitsWithoutPrefix();
     void rowDescription();
     void columnHints();
 };
@@ -85,39 +85,33 @@ void TestAccessHints::markedCells() {
                             "write 0x11223344 for hex"));
 }
 
-void TestAccessHints::keyByteShownText_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("decimal") << "16"
-                             << "0x10";
-    QTest::newRow("decimal 10") << "10"
-                                << "0x0A";
-    QTest::newRow("zero") << "0"
-                          << "0x00";
-    QTest::newRow("largest") << "255"
-                             << "0xFF";
-    QTest::newRow("lower-case hex") << "0xab"
-                                    << "0xAB";
-    QTest::newRow("dollar hex") << "$7"
-                                << "0x07";
-    QTest::newRow("leading blank") << " 5"
-                                   << "0x05";
-    QTest::newRow("out of range stays") << "256"
-                                        << "256";
-    QTest::newRow("negative stays") << "-1"
-                                    << "-1";
-    QTest::newRow("no number stays") << "zz"
-                                     << "zz";
-    QTest::newRow("trailing blank stays") << "5 "
-                                          << "5 ";
-    QTest::newRow("empty stays") << ""
-                                 << "";
+// A number cell refused for hex digits without "0x" gets the digits for "write 0xD3"; a text
+// the rules read, or one that would not fit as hex either, gets none.
+void TestAccessHints::hexDigitsWithoutPrefix_data() {
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("key byte D3") << int(AccessKey1) << "D3" << "D3";
+    QTest::newRow("key byte lower case, blanks") << AccessKey1 + 15 << " d3 " << "d3";
+    QTest::newRow("key byte one letter") << AccessKey1 + 3 << "F" << "F";
+    QTest::newRow("key byte too big as hex") << int(AccessKey1) << "1D3" << "";
+    QTest::newRow("key byte digits only") << int(AccessKey1) << "27" << "";
+    QTest::newRow("key byte with 0x") << int(AccessKey1) << "0xD3" << "";
+    QTest::newRow("key byte not hex") << int(AccessKey1) << "G3" << "";
+    QTest::newRow("manufacturer") << int(AccessManufacturerId) << "2C2D" << "2C2D";
+    QTest::newRow("address") << int(AccessAddress) << "7517573A" << "7517573A";
+    QTest::newRow("address 9 digits") << int(AccessAddress) << "17517573A" << "";
+    QTest::newRow("version") << int(AccessVersion) << "1B" << "1B";
+    QTest::newRow("device type") << int(AccessDeviceType) << "0E" << "0E";
+    QTest::newRow("mnemonic") << int(AccessMnemonic) << "BEEF" << "";
+    QTest::newRow("empty") << int(AccessKey1) << "" << "";
 }
 
-void TestAccessHints::keyByteShownText() {
-    QFETCH(QString, typed);
-    QFETCH(QString, shown);
-    QCOMPARE(AccessHints::keyByteShownText(typed), shown);
+void TestAccessHints::hexDigitsWithoutPrefix() {
+    QFETCH(int, cell);
+    QFETCH(QString, text);
+    QFETCH(QString, digits);
+    QCOMPARE(AccessHints::hexDigitsWithoutPrefix(cell, text), digits);
 }
 
 void TestAccessHints::rowDescription() {

@@ -213,6 +213,7 @@ void TestAccessList::validation_data() {
     QTest::newRow("leading blank passes") << R{meterWith(AccessVersion, QStringLiteral("  1"))} << F{};
     QTest::newRow("trailing blank fails") << R{meterWith(AccessVersion, QStringLiteral("1 "))} << F{{1, TextId::AccessErrorVersion}};
     QTest::newRow("blank manufacturer ends the list") << R{meter(), meter(QStringLiteral("  ")), meterWith(AccessVersion, QStringLiteral("x"))} << F{};
+    QTest::newRow("hex without 0x gets its digits") << R{meterWith(AccessKey1 + 2, QStringLiteral("D3")), meterWith(AccessAddress, QStringLiteral("1234ABCD"))} << F{{1, TextId::AccessErrorKeyByte3, QStringLiteral("D3")}, {2, TextId::AccessErrorAddress, QStringLiteral("1234ABCD")}};
     QTest::newRow("every failure in order") << R{two, meterWith(AccessAddress, QString())} << F{{1, TextId::AccessErrorVersion}, {1, TextId::AccessErrorDeviceType}, {1, TextId::AccessErrorKeyByte16}, {2, TextId::AccessErrorAddress}};
     // clang-format on
 }
@@ -226,6 +227,8 @@ void TestAccessList::validation() {
 void TestAccessList::message() {
     QCOMPARE(accessFailureMessage(defaultTexts(), AccessFailure{3, TextId::AccessErrorVersion}),
              QStringLiteral("Error row 3!! Version must be between 0x00 and 0xFF"));
+    QCOMPARE(accessFailureMessage(defaultTexts(), AccessFailure{3, TextId::AccessErrorKeyByte2, QStringLiteral("D3")}),
+             QStringLiteral("Error row 3!! Key (Byte 2) must be between 0x00 and 0xFF\n\"D3\" looks like hex: write 0xD3"));
 }
 
 // Every attribute name finds its column; a name near one finds none.

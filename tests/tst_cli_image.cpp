@@ -273,6 +273,16 @@ void TestCliImage::check_data() {
            "wMBus_Access.xml: Error row 4!! Key (Byte 1) must be between 0x00 and 0xFF\n"
            "wMBus_Access.xml: warning: row 3: Version \"256\" does not fit 8 bits: the device gets 0\n";
     QTest::newRow("broken settings file") << QByteArray("<Par_Gen>") << QByteArray() << 1 << "ParGen.xml: ";
+    // The image build passes a switched-off row over, values or not; so does the check, and the
+    // rows after it keep their numbers in the file.
+    QTest::newRow("switched-off row without values") << QByteArray("<Par_Gen/>") << QByteArray("<COBID><row Enable=\"N\"/></COBID>") << 0 << QString();
+    QTest::newRow("rows after a switched-off row without values")
+        << QByteArray("<Par_Gen/>") << "<COBID>" + meter + "<row Enable=\"N\"/>" + badVersion + "</COBID>" << 1
+        << "wMBus_Access.xml: Error row 3!! Version must be between 0x00 and 0xFF\n"
+           "wMBus_Access.xml: warning: row 3: Version \"256\" does not fit 8 bits: the device gets 0\n";
+    QTest::newRow("switched-on row without values")
+        << QByteArray("<Par_Gen/>") << QByteArray("<COBID><row Enable=\"Y\"/></COBID>") << 1
+        << "wMBus_Access.xml: Row 1 of the access list has no attribute \"ManufacturerID\"\n";
     QTest::newRow("incomplete row") << QByteArray("<Par_Gen/>") << QByteArray("<COBID><row ManufacturerID=\"1\" Address=\"x\"/></COBID>") << 1
         << "wMBus_Access.xml: Row 1 of the access list has no attribute \"Version\"\n"
            "wMBus_Access.xml: Error row 1!! Address must be between 0x00000000 and 0xFFFFFFFF\n"
@@ -331,8 +341,17 @@ void TestCliImage::checkWarnings_data() {
         << "ParGen.xml: warning: element \"ethernet_ip1\" is ignored: the name is \"Ethernet_IP1\" (names are case-sensitive)\n"
            "ParGen.xml: warning: Ethernet_EN_GAT \"yes\" is neither \"0\" nor \"1\": the dialog shows it off, the device gets the gateway on\n";
     QTest::newRow("trailing blank becomes the fallback")
-        << QByteArray("<Par_Gen><Ethernet_GAT1>10 </Ethernet_GAT1></Par_Gen>") << QByteArray()
-        << "ParGen.xml: warning: Ethernet_GAT1 \"10 \" is not a number: the device gets the fallback 192\n";
+        << QByteArray("<Par_Gen><Ethernet_GAT1>10 </Ethernet_GAT1><Ethernet_EN_GAT>yes</Ethernet_EN_GAT></Par_Gen>") << QByteArray()
+        << "ParGen.xml: warning: Ethernet_EN_GAT \"yes\" is neither \"0\" nor \"1\": the dialog shows it off, the device gets the gateway on\n"
+           "ParGen.xml: warning: Ethernet_GAT1 \"10 \" is not a number: the device gets the fallback 192\n";
+    // What Set Communication and wM-Bus Access save is never warned about: gateway octets left
+    // blank while the gateway is off (the device gets 255.255.255.255), a row never ticked on.
+    QTest::newRow("gateway off, octets blank or not numbers")
+        << QByteArray("<Par_Gen><Ethernet_GAT1>  </Ethernet_GAT1><Ethernet_GAT2>x</Ethernet_GAT2><Ethernet_GAT3>999</Ethernet_GAT3><Ethernet_EN_GAT>0</Ethernet_EN_GAT></Par_Gen>")
+        << QByteArray() << QString();
+    QTest::newRow("gateway switch missing, octet not a number")
+        << QByteArray("<Par_Gen><Ethernet_GAT4>x</Ethernet_GAT4></Par_Gen>") << QByteArray() << QString();
+    QTest::newRow("Enable never ticked") << QByteArray("<Par_Gen/>") << meter("").replace("Enable=\"Y\"", "Enable=\"\"") << QString();
     QTest::newRow("number cut to its field")
         << QByteArray("<Par_Gen><wMBus_Radio_Channel>300</wMBus_Radio_Channel></Par_Gen>") << QByteArray()
         << "ParGen.xml: warning: wMBus_Radio_Channel \"300\" does not fit 8 bits: the device gets 44\n";

@@ -12,6 +12,8 @@ private slots:
     void create_data();
     void create();
     void existingNameInAnyCase();
+    void creationFailure_data();
+    void creationFailure();
     void listing();
     void namesEqualButForCase();
     void search_data();
@@ -73,6 +75,38 @@ void TestConfigName::existingNameInAnyCase() {
     QCOMPARE(ConfigName::create(projects, "notes"), std::optional(ConfigName::InvalidName));
     QCOMPARE(QDir(projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{"notes", "Plant"}));
+}
+
+// A folder that cannot be made is a name that is not valid there (entry 30), unless PROJECTS itself
+// cannot be written: only then is the folder named, with the reason.
+void TestConfigName::creationFailure_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("projectsFile"); // a file put at PROJECTS/<this>, or at PROJECTS when "."
+    QTest::addColumn<QString>("failureHas");   // empty: no folder message
+    QTest::newRow("longer than the file system allows") << QString(300, u'a') << "" << "";
+    QTest::newRow("a file of that name") << "notes" << "notes" << "";
+    QTest::newRow("PROJECTS is a file") << "Plant" << "." << "cannot be written: it is not a folder";
+}
+
+void TestConfigName::creationFailure() {
+    QFETCH(QString, name);
+    QFETCH(QString, projectsFile);
+    QFETCH(QString, failureHas);
+    TestUtil::ProgramFolder folder;
+    const QString projects = folder.file("PROJECTS");
+    if (projectsFile == QLatin1String("."))
+        folder.write("PROJECTS", "x");
+    else
+        QVERIFY(QDir().mkpath(projects));
+    if (!projectsFile.isEmpty() && projectsFile != QLatin1String("."))
+        folder.write("PROJECTS/" + projectsFile, "x");
+    QString failure;
+    QCOMPARE(ConfigName::create(projects, name, &failure), std::optional(ConfigName::InvalidName));
+    if (failureHas.isEmpty())
+        QCOMPARE(failure, QString());
+    else
+        QVERIFY2(failure.contains(failureHas) && failure.contains(QDir::toNativeSeparators(projects)),
+                 qPrintable(failure));
 }
 
 void TestConfigName::listing() {

@@ -37,7 +37,10 @@ private slots:
         QTest::newRow("34 digits") << Key + QStringLiteral("00") << false;
         QTest::newRow("separator inside a pair") << QStringLiteral("0 0") + Key.mid(2) << false;
         QTest::newRow("not hex") << QStringLiteral("G0") + Key.mid(2) << false;
-        QTest::newRow("prefixed") << QStringLiteral("0x") + Key << false;
+        // The form many supplier lists use; "0x" belongs to the whole key, not to each byte.
+        QTest::newRow("0x before the key") << QStringLiteral("0x") + Key << true;
+        QTest::newRow("0X before the key, blanks around") << QStringLiteral(" 0X") + Key + QStringLiteral(" ") << true;
+        QTest::newRow("0x before every byte") << QStringLiteral("0x00 0x01") + Key.mid(4) << false;
         QTest::newRow("empty") << QString() << false;
     }
     void keyText() {
@@ -49,33 +52,64 @@ private slots:
             QCOMPARE(keyCellTexts(*key), KeyCells);
     }
 
+    // What a paste (or a typed text, placed the same way) puts where; a refused paste places nothing.
     void placement_data() {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<QList<CellText>>("expected");
+        QTest::addColumn<bool>("refused");
         QTest::newRow("block, texts verbatim")
             << QStringLiteral("a\t b \r\nc\t\r\n") << 2 << 3
-            << QList<CellText>{{2, 3, "a"}, {2, 4, " b "}, {3, 3, "c"}, {3, 4, ""}};
-        QTest::newRow("clipped at row 32 and column 23")
-            << QStringLiteral("a\tb\tc\nd\te\tf\ng\th\ti") << 31 << 22
-            << QList<CellText>{{31, 22, "a"}, {31, 23, "b"}, {32, 22, "d"}, {32, 23, "e"}};
-        QTest::newRow("key into a key cell") << Key + QStringLiteral("\n") << 4 << 11 << keyRow(4);
-        QTest::newRow("key into the last key cell") << Key << 32 << LastKeyColumn << keyRow(32);
-        QTest::newRow("key text outside the key cells") << Key << 4 << 23 << QList<CellText>{{4, 23, Key}};
+            << QList<CellText>{{2, 3, "a"}, {2, 4, " b "}, {3, 3, "c"}, {3, 4, ""}} << false;
+        QTest::newRow("block reaching row 32 and column 23")
+            << QStringLiteral("Y\tb\nn\te") << 31 << 22
+            << QList<CellText>{{31, 22, "Y"}, {31, 23, "b"}, {32, 22, "N"}, {32, 23, "e"}} << false;
+        QTest::newRow("a column past the last: nothing")
+            << QStringLiteral("a\tb\tc") << 31 << 22 << QList<CellText>{} << true;
+        QTest::newRow("a row past row 32: nothing")
+            << QStringLiteral("a\nb\nc") << 31 << 22 << QList<CellText>{} << true;
+        QTest::newRow("blanks past the grid lose nothing")
+            << QStringLiteral("a\t \t\n\t") << 32 << 23 << QList<CellText>{{32, 23, "a"}} << false;
+        QTest::newRow("key into a key cell") << Key + QStringLiteral("\n") << 4 << 11 << keyRow(4) << false;
+        QTest::newRow("key into the last key cell") << Key << 32 << LastKeyColumn << keyRow(32) << false;
+        QTest::newRow("0x key into a key cell") << QStringLiteral("0x") + Key << 4 << 6 << keyRow(4) << false;
+        QTest::newRow("key text outside the key cells")
+            << Key << 4 << 23 << QList<CellText>{{4, 23, Key}} << false;
         QTest::newRow("short hex into a key cell")
-            << QStringLiteral("0x1F") << 4 << 6 << QList<CellText>{{4, 6, "0x1F"}};
-        QTest::newRow("key with a second cell is a block")
-            << Key + QStringLiteral("\tx") << 4 << 6 << QList<CellText>{{4, 6, Key}, {4, 7, "x"}};
-        QTest::newRow("no current cell") << QStringLiteral("a") << -1 << -1 << QList<CellText>{};
-        QTest::newRow("empty clipboard") << QString() << 4 << 6 << QList<CellText>{};
+            << QStringLiteral("0x1F") << 4 << 6 << QList<CellText>{{4, 6, "0x1F"}} << false;
+        QTest::newRow("typed byte stays as typed")
+            << QStringLiteral("27") << 4 << 7 << QList<CellText>{{4, 7, "27"}} << false;
+        // A supplier's row: ids, the key as one cell, the name. The key fills Key1 to Key16, the
+        // name passes Key En by and lands in Mnemonic; the letters become the manufacturer's code.
+        QTest::newRow("supplier row from Manufacturer ID")
+            << QStringLiteral("KAM\t0x12345678\t0x1B\t0x16\t") + Key + QStringLiteral("\tkitchen\n") << 5 << 2
+            << (QList<CellText>{{5, 2, "0x2C2D"}, {5, 3, "0x12345678"}, {5, 4, "0x1B"}, {5, 5, "0x16"}} +
+                keyRow(5) + QList<CellText>{{5, 23, "kitchen"}})
+            << false;
+        QTest::newRow("a switch stays in its check box")
+            << Key + QStringLiteral("\ty\tkitchen") << 4 << 6
+            << (keyRow(4) + QList<CellText>{{4, 22, "Y"}, {4, 23, "kitchen"}}) << false;
+        QTest::newRow("a key after other texts in the key cells stays one text")
+            << QStringLiteral("0x01\t") + Key << 4 << 6 << QList<CellText>{{4, 6, "0x01"}, {4, 7, Key}} << false;
+        QTest::newRow("supplier row pasted into Key En: nothing")
+            << QStringLiteral("KAM\t0x12345678\t0x1B\t0x16\t") + Key + QStringLiteral("\tkitchen") << 5 << 22
+            << QList<CellText>{} << true;
+        QTest::newRow("no current cell") << QStringLiteral("a") << -1 << -1 << QList<CellText>{} << false;
+        QTest::newRow("empty clipboard") << QString() << 4 << 6 << QList<CellText>{} << false;
     }
     void placement() {
         QFETCH(QString, clipboard);
         QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(QList<CellText>, expected);
-        QCOMPARE(pastePlacement(clipboard, row, column), expected);
+        QFETCH(bool, refused);
+        QList<CellText> cells{{1, 1, "left over"}};
+        const std::optional<TextId> refusal = pastePlacement(clipboard, row, column, &cells);
+        QCOMPARE(refusal.has_value(), refused);
+        if (refused)
+            QCOMPARE(*refusal, TextId::AccessPasteDoesNotFit);
+        QCOMPARE(cells, expected);
     }
 
     void copiedTextPastesBack() {

@@ -405,13 +405,15 @@ void TestTelegram::gridCells() {
 
     using AccessClipboard::CellText;
     const int m = AccessClipboard::ManufacturerIdColumn;
-    QCOMPARE(AccessClipboard::pastePlacement(QLatin1String(EllCtr), 4, m),
+    const auto placed = [](const QString &text, int row, int column) {
+        QList<CellText> cells;
+        return AccessClipboard::pastePlacement(text, row, column, &cells) ? QList<CellText>{} : cells;
+    };
+    QCOMPARE(placed(QLatin1String(EllCtr), 4, m),
              (QList<CellText>{{4, m, ids[0]}, {4, m + 1, ids[1]}, {4, m + 2, ids[2]}, {4, m + 3, ids[3]}}));
     // Elsewhere, or when it is no telegram, the text goes into the cell as it is.
-    QCOMPARE(AccessClipboard::pastePlacement(QLatin1String(EllCtr), 4, m + 1),
-             (QList<CellText>{{4, m + 1, QLatin1String(EllCtr)}}));
-    QCOMPARE(AccessClipboard::pastePlacement(QStringLiteral("0x2C2D"), 4, m),
-             (QList<CellText>{{4, m, "0x2C2D"}}));
+    QCOMPARE(placed(QLatin1String(EllCtr), 4, m + 1), (QList<CellText>{{4, m + 1, QLatin1String(EllCtr)}}));
+    QCOMPARE(placed(QStringLiteral("0x2C2D"), 4, m), (QList<CellText>{{4, m, "0x2C2D"}}));
 
     QCOMPARE(TelegramCells::idCellHint(AccessManufacturerId, u"11309"), QStringLiteral("KAM"));
     QCOMPARE(TelegramCells::idCellHint(AccessManufacturerId, u" $5A2"), QStringLiteral("AMB"));
@@ -424,34 +426,40 @@ void TestTelegram::gridCells() {
 void TestTelegram::keyCheckReport_data() {
     QTest::addColumn<QStringList>("ids"); // the row's Manufacturer ID, Address, Version, Device Type
     QTest::addColumn<QString>("key");     // switched on when given
+    QTest::addColumn<QString>("byte3");   // when given, the third key cell's text instead
     QTest::addColumn<QString>("telegrams");
     QTest::addColumn<QString>("report");
     const QStringList amb{"0x05A2", "0x12345678", "0", "3"};
     const QString sender = "Sent by AMB (0x05A2), meter id 12345678, version 0x00, device type 0x03 (Gas). ";
     // clang-format off
-    QTest::newRow("right meter, right key") << amb << Mode5Key << Mode5Short
+    QTest::newRow("right meter, right key") << amb << Mode5Key << "" << Mode5Short
         << sender + "This is the meter of row 7. The row's key opens it.";
-    QTest::newRow("right meter, wrong key") << amb << OtherKey << Mode5Short
+    QTest::newRow("right meter, wrong key") << amb << OtherKey << "" << Mode5Short
         << sender + "This is the meter of row 7. The row's key does NOT open it.";
-    QTest::newRow("id typed as decimal")    << QStringList{"0x05A2", "12345678", "0", "3"} << Mode5Key << Mode5Short
+    QTest::newRow("id typed as decimal")    << QStringList{"0x05A2", "12345678", "0", "3"} << Mode5Key << "" << Mode5Short
         << sender + "This is NOT the meter of row 7, which names AMB (0x05A2), meter id 00BC614E, version 0x00, "
                     "device type 0x03 (Gas). The row's key opens it.";
-    QTest::newRow("no ids")                 << QStringList{"", "", "", ""} << "" << PublishedPlain
+    QTest::newRow("no ids")                 << QStringList{"", "", "", ""} << "" << "" << PublishedPlain
         << sender + "Row 7's ids are not all numbers in range, so it names no meter. It is not encrypted: no key is needed.";
-    QTest::newRow("two lines, one bad")     << amb << "" << QString("%1\n# note\n12\n").arg(Mode5Short)
-        << "Telegram 1: s" + sender.mid(1) + "This is the meter of row 7. It is encrypted, but the row has no usable "
-           "key switched on.\n\nTelegram 2: not a telegram: the length byte 0x12 calls for 19 bytes (23 with block "
+    QTest::newRow("two lines, one bad")     << amb << "" << "" << QString("%1\n# note\n12\n").arg(Mode5Short)
+        << "Telegram 1: s" + sender.mid(1) + "This is the meter of row 7. It is encrypted, but the row's key is not "
+           "switched on (Key En).\n\nTelegram 2: not a telegram: the length byte 0x12 calls for 19 bytes (23 with block "
            "CRCs), but there are 1.";
-    QTest::newRow("nothing")                << amb << "" << " \n" << "No telegram was given.";
-    QTest::newRow("mode 7, format B")       << QStringList{"0x633A", "0x20481632", "1", "4"} << Mode7Key << Mode7FormatB
+    QTest::newRow("mode 7, format B")       << QStringList{"0x633A", "0x20481632", "1", "4"} << Mode7Key << "" << Mode7FormatB
         << "Sent by XYZ (0x633A), meter id 20481632, version 0x01, device type 0x04 (Heat (outlet)). "
            "This is the meter of row 7. The row's key opens it.";
+    QTest::newRow("nothing")                << amb << "" << "" << " \n" << "No telegram was given.";
+    // A key typed byte by byte, one byte in hex without "0x": the answer names it.
+    QTest::newRow("key on, a byte typed as hex without 0x") << amb << Mode5Key << "d3" << Mode5Short
+        << sender + "This is the meter of row 7. It is encrypted, but byte 3 of the row's key, \"d3\", is not a "
+                    "number from 0 to 255, so the key cannot be tried. For hex, write 0xd3.";
     // clang-format on
 }
 
 void TestTelegram::keyCheckReport() {
     QFETCH(QStringList, ids);
     QFETCH(QString, key);
+    QFETCH(QString, byte3);
     QFETCH(QString, telegrams);
     QFETCH(QString, report);
     AccessRow row;
@@ -464,6 +472,8 @@ void TestTelegram::keyCheckReport() {
             row[AccessKey1 + i] = cells[i];
         row[AccessKeyEnable] = QStringLiteral("y");
     }
+    if (!byte3.isEmpty())
+        row[AccessKey1 + 2] = byte3;
     QCOMPARE(TelegramCells::keyCheckReport(row, 7, telegrams), report);
 }
 

@@ -4,6 +4,8 @@
 // Usage: talven_screenshots [--language LANGUAGE] OUTPUT_FOLDER [NAME...]
 //   NAME: main_window, update_notice, set_communication, wmbus_access, wmbus_access_telegram (with
 //   the telegram menu open on a row), update_device, wmbus_access_decimal_key,
+//   wmbus_access_pasted_row (a supplier's row pasted into Manufacturer ID), wmbus_access_paste_refused
+//   (the message when a paste does not fit),
 //   update_device_refused, set_communication_changed (the question OK asks when another program
 //   changed ParGen.xml meanwhile), updater_progress, updater_verdict (default: all). The last two run the
 //   stand-in updater of the built program folder against its device simulator on a loopback
@@ -22,6 +24,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -243,6 +247,8 @@ int main(int argc, char **argv) {
 
     std::unique_ptr<QMessageBox> refusalBox;
     std::unique_ptr<QMessageBox> changedBox;
+    const QString supplierRow =
+        QStringLiteral("KAM\t0x75175732\t0x1B\t0x16\t0x51728910E66D83F851728910E66D83F8\tFlat 3 kitchen\n");
     // The dialogs are the main window's own, found by their object names.
     auto dialog = [&main](const char *name) -> QWidget * {
         return main.findChild<QDialog *>(QLatin1String(name));
@@ -274,6 +280,42 @@ int main(int argc, char **argv) {
              grid->item(2, 22)->setText(QStringLiteral("Y"));
              grid->setCurrentCell(2, 23);
              return meters;
+         }},
+        // A supplier's row (id letters, address, version, device type, key in one cell, name) pasted
+        // into row 3's Manufacturer ID: the key spreads over the 16 key cells, the name reaches Mnemonic.
+        {QStringLiteral("wmbus_access_pasted_row"),
+         [&] {
+             QWidget *meters = dialog("FwMBus_Access");
+             meters->show();
+             auto *grid = meters->findChild<QTableWidget *>(QStringLiteral("ASG"));
+             QApplication::clipboard()->setText(supplierRow);
+             grid->setCurrentCell(3, 2);
+             QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+             QApplication::sendEvent(grid, &paste);
+             grid->setCurrentCell(3, 23);
+             return meters;
+         }},
+        // The same row pasted into Key En, where it cannot fit: the message, nothing pasted.
+        {QStringLiteral("wmbus_access_paste_refused"),
+         [&]() -> QWidget * {
+             QWidget *meters = dialog("FwMBus_Access");
+             meters->show();
+             auto *grid = meters->findChild<QTableWidget *>(QStringLiteral("ASG"));
+             QApplication::clipboard()->setText(supplierRow);
+             grid->setCurrentCell(4, 22);
+             QString refusal;
+             const Messages::Handler previous =
+                 Messages::setHandler([&refusal](Messages::Kind, const QString &text) {
+                     refusal = text;
+                     return false;
+                 });
+             QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+             QApplication::sendEvent(grid, &paste);
+             Messages::setHandler(previous);
+             meters->hide();
+             refusalBox = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Error"),
+                                                        refusal, QMessageBox::Ok);
+             return refusalBox.get();
          }},
         // Update Device on a configuration whose Set Communication was never saved.
         {QStringLiteral("update_device_refused"),

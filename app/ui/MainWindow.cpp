@@ -412,7 +412,15 @@ void MainWindow::rememberSettings() {
     if (m_ctx.settings == m_savedSettings)
         return;
     if (QString error; !saveSettings(&error))
-        Messages::error(this, QStringLiteral("The program settings could not be saved:\n%1").arg(error));
+        reportSettingsNotSaved(error);
+}
+
+void MainWindow::reportSettingsNotSaved(const QString &error) {
+    // Once per run: each remembered change would bring the same box again.
+    if (m_writeProblemReported)
+        return;
+    m_writeProblemReported = true;
+    Messages::error(this, QStringLiteral("The program settings could not be saved:\n%1").arg(error));
 }
 
 void MainWindow::comeForward() {
@@ -452,7 +460,7 @@ void MainWindow::showUpdateNotice(bool newer) {
 
 void MainWindow::applyOptions() {
     if (QString error; !saveSettings(&error))
-        Messages::error(this, error);
+        reportSettingsNotSaved(error);
     switchUpdateTimer();
 }
 

@@ -79,6 +79,9 @@ private:
     [[nodiscard]] bool saveSettings(QString *error);
     // Writes Oxlen.xml at once when a remembered value changed, so that a crash keeps it.
     void rememberSettings();
+    // Says once per run that Oxlen.xml cannot be written (not again when the data folder's problem
+    // was said at start-up).
+    void reportSettingsNotSaved(const QString &error);
     // Runs the update timer only while the settings want the version check.
     void switchUpdateTimer();
     void openHomePage();
@@ -87,11 +90,11 @@ private:
     AppContext m_ctx;
     // The values Oxlen.xml holds since the last write.
     ProgramSettings m_savedSettings;
-    bool m_writeProblemReported = false; // the data folder's problem is said once
     // Where and why no running-copy lock could be made; said once, with the folder's problem.
     QString m_unguardedFolder;
     QString m_unguardedReason;
     bool m_unguardedReported = false;
+    bool m_writeProblemReported = false; // the data folder's or Oxlen.xml's problem is said once
 
     QLabel *m_codeLabel = nullptr;
     QLabel *m_descriptionLabel = nullptr;

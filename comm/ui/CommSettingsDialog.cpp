@@ -378,7 +378,9 @@ void CommSettingsDialog::onOkClicked() {
 }
 
 void CommSettingsDialog::onCancelClicked() {
-    if (m_changed && !Messages::question(this, m_ctx.lang[TextId::CommExitWithoutSaving]))
+    // No is the default: Escape and then Enter must not throw the edits away.
+    if (m_changed &&
+        !Messages::question(this, m_ctx.lang[TextId::CommExitWithoutSaving], Messages::DefaultAnswer::No))
         return;
     reject();
 }

@@ -26,6 +26,7 @@ ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(ro
     m_checkDelegate = new CheckBoxDelegate(this);
     m_textDelegate = new TextCellDelegate(this);
     setItemDelegate(m_textDelegate);
+    connect(m_textDelegate, &TextCellDelegate::textTyped, this, &ColumnGrid::cellTyped);
 
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -77,10 +78,6 @@ void ColumnGrid::setCheckBoxColumn(int column) {
     // Typed text never reaches these cells; the box is ticked and unticked instead.
     for (int r = 1; r < rowCount(); ++r)
         item(r, column)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-}
-
-void ColumnGrid::setTypedTextForm(std::function<QString(int column, const QString &text)> form) {
-    m_textDelegate->setTypedTextForm(std::move(form));
 }
 
 void ColumnGrid::setColumnColour(int column, const QColor &colour) {

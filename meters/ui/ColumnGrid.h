@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QTableWidget>
 
-#include <functional>
-
 class CheckBoxDelegate;
 class GridHeader;
 class TextCellDelegate;
@@ -39,9 +37,6 @@ public:
     // wrapped title, at least that of a row.
     void fitColumnsToTitles(const QList<int> &leastWidths);
 
-    // What a cell keeps of a text the user typed (not of one set by setCellText).
-    void setTypedTextForm(std::function<QString(int column, const QString &text)> form);
-
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);
 
@@ -52,6 +47,8 @@ public:
 signals:
     void copyRequested();
     void pasteRequested();
+    // The user typed `text` into a cell (not a text set by setCellText); it is in the cell already.
+    void cellTyped(int row, int column, const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -94,13 +94,8 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
         title->setToolTip(AccessHints::columnHint(c));
         m_grid->setHorizontalHeaderItem(AccessGrid::column(c), title);
     }
-    // A key byte the user typed is shown as pasted ones are, once the cell is left.
-    m_grid->setTypedTextForm([](int column, const QString &text) {
-        return column >= AccessGrid::FirstKeyColumn && column <= AccessGrid::LastKeyColumn
-                   ? AccessHints::keyByteShownText(text)
-                   : text;
-    });
     connect(m_grid, &QTableWidget::cellChanged, this, &MeterAccessDialog::onCellChanged);
+    connect(m_grid, &ColumnGrid::cellTyped, this, &MeterAccessDialog::onCellTyped);
     connect(m_grid, &ColumnGrid::copyRequested, this, &MeterAccessDialog::copyCells);
     connect(m_grid, &ColumnGrid::pasteRequested, this, &MeterAccessDialog::pasteCells);
     new TelegramActions(m_grid, this); // context menu and id hints for captured telegrams
@@ -214,16 +209,27 @@ void MeterAccessDialog::focusCell(int row, int cell) {
 void MeterAccessDialog::markCell(int row, int column) {
     QTableWidgetItem *item = m_grid->item(row, column);
     const int cell = column - AccessGrid::column(0);
-    const QString hint = AccessHints::decimalReadingHint(cell, item->text());
+    QString hint = AccessHints::decimalReadingHint(cell, item->text());
+    if (const QString digits = AccessHints::hexDigitsWithoutPrefix(cell, item->text()); !digits.isEmpty())
+        hint = m_ctx.lang[TextId::AccessWriteHexHint].arg(digits);
     item->setToolTip(hint);
     item->setBackground(hint.isEmpty() ? LightCyan : WarningColour);
 }
 
 void MeterAccessDialog::onCellChanged(int row, int column) {
-    if (row >= AccessGrid::FirstRow &&
-        (column == AccessGrid::column(AccessAddress) ||
-         (column >= AccessGrid::FirstKeyColumn && column <= AccessGrid::LastKeyColumn)))
+    if (row >= AccessGrid::FirstRow && column >= AccessGrid::column(AccessManufacturerId) &&
+        column <= AccessGrid::LastKeyColumn)
         markCell(row, column);
+}
+
+void MeterAccessDialog::onCellTyped(int row, int column, const QString &text) {
+    // A typed text is placed as a pasted one: a whole key fills the 16 key cells, three letters in
+    // Manufacturer ID become their code; anything else stays as typed.
+    QList<AccessClipboard::CellText> cells;
+    if (AccessClipboard::pastePlacement(text, row, column, &cells))
+        return;
+    for (const AccessClipboard::CellText &cell : cells)
+        m_grid->setCellText(cell.row, cell.column, cell.text);
 }
 
 void MeterAccessDialog::saveAndClose() {
@@ -270,7 +276,9 @@ void MeterAccessDialog::insertRowAtCurrent() {
 }
 
 void MeterAccessDialog::reject() {
-    if (gridRows() != m_openedRows && !Messages::question(this, m_ctx.lang[TextId::CommExitWithoutSaving]))
+    // No is the default: Escape and then Enter must not throw the edits away.
+    if (gridRows() != m_openedRows &&
+        !Messages::question(this, m_ctx.lang[TextId::CommExitWithoutSaving], Messages::DefaultAnswer::No))
         return;
     QDialog::reject();
 }
@@ -282,8 +290,13 @@ void MeterAccessDialog::copyCells() {
 }
 
 void MeterAccessDialog::pasteCells() {
-    const auto cells = AccessClipboard::pastePlacement(QGuiApplication::clipboard()->text(),
-                                                       m_grid->currentRow(), m_grid->currentColumn());
+    QList<AccessClipboard::CellText> cells;
+    if (const auto refusal = AccessClipboard::pastePlacement(QGuiApplication::clipboard()->text(),
+                                                             m_grid->currentRow(), m_grid->currentColumn(),
+                                                             &cells)) {
+        Messages::error(this, m_ctx.lang[*refusal]);
+        return;
+    }
     for (const AccessClipboard::CellText &cell : cells)
         m_grid->setCellText(cell.row, cell.column, cell.text);
 }

@@ -35,15 +35,18 @@ private:
     void saveAndClose();
     // Asks once, listing the cells read as decimal where they look like hex; true to save anyway.
     [[nodiscard]] bool confirmDecimalReadings();
-    // Marks a cell the number rules read otherwise than it looks (warning colour and tooltip).
+    // Marks a cell the number rules read otherwise than it looks, or refuse as hex without "0x"
+    // (warning colour and tooltip).
     void markCell(int row, int column);
     // Makes the cell of list row `row` (1-based) and AccessColumn `cell` the current, selected one.
     void focusCell(int row, int cell);
     void onCellChanged(int row, int column);
+    void onCellTyped(int row, int column, const QString &text);
     void deleteCurrentRow();
     void insertRowAtCurrent();
     // Ctrl+C: the selected cells as tab-separated lines. Ctrl+V: tab-separated lines from the current
-    // cell right and down, or a whole key text into Key1 to Key16.
+    // cell right and down (AccessClipboard::pastePlacement), or nothing and a message when they do
+    // not fit.
     void copyCells();
     void pasteCells();
 

@@ -26,9 +26,5 @@ void TextCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 void TextCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                     const QModelIndex &index) const {
     QStyledItemDelegate::setModelData(editor, model, index);
-    if (!m_typedTextForm)
-        return;
-    const QString typed = index.data(Qt::EditRole).toString();
-    if (const QString kept = m_typedTextForm(index.column(), typed); kept != typed)
-        model->setData(index, kept, Qt::EditRole);
+    emit textTyped(index.row(), index.column(), index.data(Qt::EditRole).toString());
 }

@@ -10,7 +10,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 class TestDialogKeys : public QObject {
@@ -18,6 +20,8 @@ class TestDialogKeys : public QObject {
 private slots:
     void keys_data();
     void keys();
+    void escapeThenEnterKeepsEdits_data();
+    void escapeThenEnterKeepsEdits();
 };
 
 namespace {
@@ -134,6 +138,64 @@ void TestDialogKeys::keys() {
     QVERIFY(!dlg->isVisible());
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last(Messages::Kind::Question)));
+}
+
+void TestDialogKeys::escapeThenEnterKeepsEdits_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("edited"); // the control typed into
+    QTest::newRow("Set Communication") << "FParGen" << "E_Eth_PORT";
+    QTest::newRow("wM-Bus Access") << "FwMBus_Access" << "ASG";
+}
+
+// Escape asks before edits are thrown away; Enter right after it answers No, the default, so the
+// dialog stays open with the edits. The real question box is used, not a recorder.
+void TestDialogKeys::escapeThenEnterKeepsEdits() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, edited);
+    Fixture f;
+    auto *dlg = f.main->findChild<QDialog *>(dialog);
+    QVERIFY(dlg);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    QWidget *control = named(dlg, edited);
+    control->setFocus();
+    QString kept;
+    if (auto *grid = qobject_cast<QTableWidget *>(control)) {
+        grid->setCurrentCell(1, 3);
+        QTest::keyClicks(grid, QStringLiteral("7"));
+        // Tab puts the typed text into the cell and opens the next one, which Escape closes.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        kept = grid->item(1, 3)->text();
+        QCOMPARE(kept, QStringLiteral("7"));
+    } else {
+        auto *edit = qobject_cast<QLineEdit *>(control);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("10002"));
+        kept = edit->text();
+    }
+
+    QString question;
+    QTimer waitForBox;
+    waitForBox.setInterval(10);
+    QObject::connect(&waitForBox, &QTimer::timeout, dlg, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        waitForBox.stop();
+        question = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    waitForBox.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(question, QStringLiteral("Do you want to exit without saving changes?"));
+    QVERIFY(dlg->isVisible());
+    if (auto *grid = qobject_cast<QTableWidget *>(control))
+        QCOMPARE(grid->item(1, 3)->text(), kept);
+    else
+        QCOMPARE(qobject_cast<QLineEdit *>(control)->text(), kept);
+    dlg->hide();
 }
 
 QTEST_MAIN(TestDialogKeys)

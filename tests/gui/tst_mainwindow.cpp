@@ -104,12 +104,14 @@ private slots:
     void openListsAndPreselects();
     void openEmptyList();
     void openConfigurationResizes();
+    void updateDevice_data();
     void updateDevice();
     void updateDeviceErrors_data();
     void updateDeviceErrors();
     void changeLanguage();
     void aboutAndHomePage();
     void closeWhenSettingsCannotBeSaved();
+    void settingsThatCannotBeSavedAreSaidOnce();
     void unwritableDataFolderIsNamed();
 
 private:
@@ -548,10 +550,24 @@ void TestMainWindow::openConfigurationResizes() {
     dialog->hide();
 }
 
+void TestMainWindow::updateDevice_data() {
+    QTest::addColumn<bool>("binFolder");
+    QTest::addColumn<QByteArray>("access");
+    QTest::newRow("bin folder there") << true << QByteArray();
+    // Removed since the configuration was made: made again for bank.bin.
+    QTest::newRow("bin folder missing") << false << QByteArray();
+    // The image build passes a switched-off row over; so do the checks before it.
+    QTest::newRow("switched-off row without values") << true << QByteArray("<COBID><row Enable=\"N\"/></COBID>");
+}
+
 void TestMainWindow::updateDevice() {
+    QFETCH(bool, binFolder);
+    QFETCH(QByteArray, access);
     TestUtil::ProgramFolder folder;
-    QVERIFY(QDir().mkpath(folder.file("PROJECTS/A1/bin")));
+    QVERIFY(QDir().mkpath(folder.file(binFolder ? "PROJECTS/A1/bin" : "PROJECTS/A1")));
     folder.write("PROJECTS/A1/ParGen.xml", "<Par_Gen/>");
+    if (!access.isEmpty())
+        folder.write("PROJECTS/A1/wMBus_Access.xml", access);
     auto w = startIn(folder);
     w->context().paths.setProject("A1");
     MessageRecorder boxes;
@@ -676,6 +692,31 @@ void TestMainWindow::closeWhenSettingsCannotBeSaved() {
     QVERIFY(!w->isVisible());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].kind, Kind::Error);
+}
+
+// Oxlen.xml cannot be written (a folder stands in its place; this stops root too): the first
+// remembered change says so, later ones and the closing do not say it again.
+void TestMainWindow::settingsThatCannotBeSavedAreSaidOnce() {
+    TestUtil::ProgramFolder folder;
+    auto w = startIn(folder);
+    QVERIFY(QDir().mkpath(folder.file("Oxlen.xml/blocked")));
+    w->show();
+    MessageRecorder boxes;
+    for (const QString name : {QStringLiteral("Plant 1"), QStringLiteral("Plant 2")}) {
+        NewConfigurationDialog *dialog = newDialog(*w);
+        TestUtil::whenShown(dialog, [&] {
+            QTest::keyClicks(child<QLineEdit>(dialog, "E_New_Proj"), name);
+            button(dialog, "Btn_OK")->click();
+        });
+        button(w.get(), "Btn_New")->click();
+        QCOMPARE(w->context().settings.projectName, name);
+    }
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.last().startsWith(QStringLiteral("The program settings could not be saved")),
+             qPrintable(boxes.last()));
+    button(w.get(), "Btn_Close")->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 void TestMainWindow::unwritableDataFolderIsNamed() {

@@ -4,6 +4,7 @@
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
+#include "meters/ui/TelegramActions.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/LanguageFixture.h"
 #include "tests/support/gui/LayoutCheck.h"
@@ -238,6 +239,8 @@ private slots:
         QTest::newRow("address too big")
             << 3 << "0x100000000"
             << "Error row 3!! Address must be between 0x00000000 and 0xFFFFFFFF" << 3;
+        QTest::newRow("version of hex letters without 0x")
+            << 4 << "1b" << "Error row 3!! Version must be between 0x00 and 0xFF\n\"1b\" looks like hex: write 0x1b" << 4;
         QTest::newRow("key used, key bytes empty")
             << 22 << "Y"
             << "Error row 3!! Key (Byte 1) must be between 0x00 and 0xFF" << 6;
@@ -531,24 +534,36 @@ private slots:
         QVERIFY(!asg->item(1, address)->toolTip().isEmpty());
     }
 
-    // A typed key byte is shown as 0xNN once the cell is left; its value is kept, other texts too.
-    void typedKeyBytesTakeThePastedForm_data() {
+    // What the user types stays as typed, so that the device gets what the supplier's sheet shows
+    // and the marks can say how a text is read: a key byte of digits is marked as read as decimal, one
+    // of hex digits without "0x" is marked with "write 0xD3". Three letters in Manufacturer ID become
+    // their code (the cell's tooltip keeps the letters); 32 hex digits typed into a key cell fill the
+    // 16 key cells.
+    void typedCells_data() {
         QTest::addColumn<int>("cell");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("kept");
-        QTest::newRow("key 16") << int(AccessKey1) << "16"
-                                << "0x10";
-        QTest::newRow("key 0xab") << AccessKey1 + 15 << "0xab"
-                                  << "0xAB";
-        QTest::newRow("key 300 stays") << int(AccessKey1) << "300"
-                                       << "300";
-        QTest::newRow("version stays") << int(AccessVersion) << "16"
-                                       << "16";
+        QTest::addColumn<QStringList>("kept"); // from the typed cell on; for a key, Key1 to Key16
+        QTest::addColumn<QString>("tip");      // of the typed cell
+        const QStringList key{"0x00", "0x11", "0x22", "0x33", "0x44", "0x55", "0x66", "0x77",
+                              "0x88", "0x99", "0xAA", "0xBB", "0xCC", "0xDD", "0xEE", "0xFF"};
+        QTest::newRow("key byte of digits") << int(AccessKey1) << "27" << QStringList{"27"}
+                                            << "read as decimal 27 = 0x1B; write 0x27 for hex";
+        QTest::newRow("key byte 0xab") << AccessKey1 + 15 << "0xab" << QStringList{"0xab"} << "";
+        QTest::newRow("key byte of hex letters") << AccessKey1 + 2 << "D3" << QStringList{"D3"}
+                                                 << "\"D3\" looks like hex: write 0xD3";
+        QTest::newRow("key byte 300") << int(AccessKey1) << "300" << QStringList{"300"} << "";
+        QTest::newRow("version of digits") << int(AccessVersion) << "16" << QStringList{"16"} << "";
+        QTest::newRow("manufacturer letters") << int(AccessManufacturerId) << "kam" << QStringList{"0x2C2D"} << "KAM";
+        QTest::newRow("manufacturer hex without 0x") << int(AccessManufacturerId) << "2C2D" << QStringList{"2C2D"}
+                                                     << "\"2C2D\" looks like hex: write 0x2C2D";
+        QTest::newRow("whole key into Key 5") << AccessKey1 + 4 << "00112233445566778899aabbccddeeff" << key << "";
+        QTest::newRow("0x and a whole key") << int(AccessKey1) << "0x00112233445566778899AABBCCDDEEFF" << key << "";
     }
-    void typedKeyBytesTakeThePastedForm() {
+    void typedCells() {
         QFETCH(int, cell);
         QFETCH(QString, typed);
-        QFETCH(QString, kept);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, tip);
         Fixture f;
         MeterAccessDialog dlg(f.ctx, nullptr);
         dlg.show();
@@ -561,8 +576,16 @@ private slots:
         QVERIFY(editor);
         QTest::keyClicks(editor, typed.mid(1));
         QTest::keyClick(editor, Qt::Key_Tab); // leaves the cell
-        QCOMPARE(asg->cellText(1, AccessGrid::column(cell)), kept);
+        const int first = kept.size() == AccessKeyBytes ? int(AccessKey1) : cell;
+        QCOMPARE(rowTexts(dlg, 1).mid(first, kept.size()), kept);
         QCOMPARE(asg->currentColumn(), AccessGrid::column(cell) + 1);
+        const QColor plain = asg->item(2, AccessGrid::column(cell))->background().color();
+        QCOMPARE(asg->item(1, AccessGrid::column(cell))->background().color() != plain,
+                 !tip.isEmpty() && tip != QLatin1String("KAM"));
+        // The telegram hints (the letters) come first; other cells show the grid's own tip.
+        const QString letters =
+            child<TelegramActions>(dlg, "TelegramActions")->cellToolTip(1, AccessGrid::column(cell));
+        QCOMPARE(letters.isEmpty() ? asg->item(1, AccessGrid::column(cell))->toolTip() : letters, tip);
     }
 
     void pasteBlockAndKey() {
@@ -638,6 +661,36 @@ private slots:
                      gridRow1);
     }
 
+    // A supplier's row pasted into Manufacturer ID: the key fills Key1 to Key16, the name lands in
+    // Mnemonic. Pasted where it cannot fit, nothing changes and the message says why.
+    void pasteSupplierRow() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        MessageRecorder boxes;
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("KAM\t0x75175732\t0x1B\t0x16\t00112233445566778899AABBCCDDEEFF\tKitchen\r\n"));
+        grid(dlg)->setCurrentCell(3, AccessGrid::column(AccessManufacturerId));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QStringList expected = emptyRow();
+        expected[AccessManufacturerId] = QStringLiteral("0x2C2D");
+        expected[AccessAddress] = QStringLiteral("0x75175732");
+        expected[AccessVersion] = QStringLiteral("0x1B");
+        expected[AccessDeviceType] = QStringLiteral("0x16");
+        for (int k = 0; k < AccessKeyBytes; ++k)
+            expected[AccessKey1 + k] = QStringLiteral("0x%1%1").arg(QString::number(k, 16).toUpper());
+        expected[AccessMnemonic] = QStringLiteral("Kitchen");
+        QCOMPARE(rowTexts(dlg, 3), expected);
+        QVERIFY(boxes.boxes.isEmpty());
+
+        grid(dlg)->setCurrentCell(4, AccessGrid::column(AccessKeyEnable));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.last(),
+                 QStringLiteral("The copied cells do not fit into the grid from the selected cell: nothing was pasted."));
+        QCOMPARE(rowTexts(dlg, 4), emptyRow());
+    }
+
     void bothDialogsSaveACheckableConfiguration() {
         Fixture f;
         MessageRecorder boxes;
@@ -645,7 +698,10 @@ private slots:
         comm.show();
         child<QLineEdit>(comm, "E_Eth_IP4")->setText(QStringLiteral("0x20"));
         child<QComboBox>(comm, "CB_wMBus_Mode")->setCurrentIndex(4);
+        // Blanks in an octet of the gateway, which is not used: saved like any unused octet.
+        child<QLineEdit>(comm, "E_Eth_GAT3")->setText(QStringLiteral("   "));
         click(comm, "Btn_OK");
+        QVERIFY(!comm.isVisible());
         MeterAccessDialog meters(f.ctx, nullptr);
         meters.show();
         putRow(meters, 1, meter(QStringLiteral("0x2C2D")));
@@ -654,6 +710,11 @@ private slots:
         QTest::keyClick(grid(meters), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(grid(meters)->cellText(1, AccessGrid::LastKeyColumn), QStringLiteral("0xFF"));
         grid(meters)->setCellText(1, AccessGrid::column(AccessKeyEnable), QStringLiteral("Y"));
+        // A second meter whose Enable box was never touched: written with an empty Enable.
+        QStringList untouched = meter(QStringLiteral("0x2C2E"));
+        untouched[AccessEnable] = QString();
+        untouched[AccessKeyEnable] = QString();
+        putRow(meters, 2, untouched);
         const QStringList typed = rowTexts(meters, 1);
         click(meters, "Btn_OK");
         QVERIFY(boxes.boxes.isEmpty());
@@ -663,8 +724,10 @@ private slots:
         QCOMPARE(child<QLineEdit>(comm, "E_Eth_IP4")->text(), QStringLiteral("0x20"));
         QCOMPARE(child<QComboBox>(comm, "CB_wMBus_Mode")->currentText(), QStringLiteral("C"));
         QCOMPARE(rowTexts(meters, 1), typed);
-        const TestUtil::RunResult check = TestUtil::runCli({QStringLiteral("check"), f.ctx.paths.projectDir});
-        QVERIFY2(check.exitCode == 0, check.out + check.err);
+        // What the windows wrote raises no failure and no warning.
+        const TestUtil::RunResult check =
+            TestUtil::runCli({QStringLiteral("check"), QStringLiteral("--strict"), f.ctx.paths.projectDir});
+        QVERIFY2(check.exitCode == 0 && check.out.isEmpty(), check.out + check.err);
     }
 
     void mainWindowHoldsAndRetextsBothDialogs() {

@@ -29,6 +29,7 @@ const char EllCtr[] = "1D442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF6504946
 const char Mode7FormatB[] =
     "45443A633216482001048C2041900F002C2523010000D95BF0EE63C5F4D47A410020071011B9181B3F90AF"
     "FD22F08155E173BA446A43F34A83E861FE76550D8FBACC3E4417F7";
+const char EllKey[] = "D3E1A05C6B27F48890113C5DEA7F2461";
 
 // Once the telegram input shows, types `text` into it and presses OK.
 void answerInput(QWidget &dialog, const QString &text) {
@@ -73,6 +74,8 @@ class TestTelegramActions : public QObject {
     Q_OBJECT
 private slots:
     void fillFromTelegram();
+    void checkTypedKey_data();
+    void checkTypedKey();
 };
 
 // "Fill from telegram..." gives the row under the pointer the sender's ids in the list's text form and
@@ -124,8 +127,8 @@ void TestTelegramActions::fillFromTelegram() {
     QCOMPARE(messages.last(Messages::Kind::Information),
              QStringLiteral(
                  "Sent by KAM (0x2C2D), meter id 75175732, version 0x1B, device type 0x16 (Cold water). "
-                 "This is the meter of row 3. It is encrypted, but the row has no usable key switched "
-                 "on."));
+                 "This is the meter of row 3. It is encrypted, but the row's key is not switched on "
+                 "(Key En)."));
 
     // A telegram of today's meters: format B, the AFL and mode 7 behind an extended link layer.
     answerInput(dlg, QString::fromLatin1(Mode7FormatB));
@@ -138,6 +141,57 @@ void TestTelegramActions::fillFromTelegram() {
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(rowTexts(grid, row + 1).mid(AccessManufacturerId, 4),
              (QStringList{"0x2C2D", "0x75175732", "0x1B", "0x16"}));
+}
+
+void TestTelegramActions::checkTypedKey_data() {
+    QTest::addColumn<QString>("prefix"); // typed before each byte
+    QTest::addColumn<QString>("answer"); // the end of the answer
+    // The supplier's sheet shows the bytes as hex pairs; typed like that, the first ("D3") is no
+    // number, so no key can be tried: the answer says which byte and how to write it.
+    QTest::newRow("bytes as on the sheet")
+        << "" << "It is encrypted, but byte 1 of the row's key, \"D3\", is not a number from 0 to 255, so the "
+                 "key cannot be tried. For hex, write 0xD3.";
+    QTest::newRow("bytes with 0x") << "0x" << "The row's key opens it.";
+}
+
+// A key typed byte by byte (not pasted) into a row whose Key En is ticked with the keyboard.
+void TestTelegramActions::checkTypedKey() {
+    QFETCH(QString, prefix);
+    QFETCH(QString, answer);
+    TestUtil::CurrentConfiguration f;
+    MeterAccessDialog dlg(f.ctx, nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    MessageRecorder messages;
+    auto *grid = child<ColumnGrid>(dlg, "ASG");
+    const int row = AccessGrid::row(0);
+    const QStringList ids{"0x2C2D", "0x75175732", "0x1B", "0x16"};
+    grid->setCellText(row, AccessGrid::column(AccessEnable), QStringLiteral("Y"));
+    for (int k = 0; k < ids.size(); ++k)
+        grid->setCellText(row, AccessGrid::column(AccessManufacturerId + k), ids[k]);
+    grid->setFocus();
+    grid->setCurrentCell(row, AccessGrid::column(AccessKey1));
+    const QString key = QString::fromLatin1(EllKey);
+    for (int k = 0; k < AccessKeyBytes; ++k) {
+        // The first key opens the cell's editor, which takes the rest; Tab leaves the cell.
+        const QString byte = prefix + key.mid(2 * k, 2);
+        QTest::keyClicks(grid, byte.left(1));
+        QTest::keyClicks(QApplication::focusWidget(), byte.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(grid->currentColumn(), AccessGrid::column(AccessKeyEnable));
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(grid->cellText(row, AccessGrid::column(AccessKeyEnable)), QStringLiteral("Y"));
+    QCOMPARE(grid->cellText(row, AccessGrid::column(AccessKey1)), prefix + QStringLiteral("D3"));
+
+    answerInput(dlg, QString::fromLatin1(EllCtr));
+    chooseFromMenu(grid, row, "Act_CheckKeyWithTelegram");
+    QTRY_COMPARE(messages.boxes.size(), 1);
+    const QString report = messages.last(Messages::Kind::Information);
+    QVERIFY2(report.startsWith(QStringLiteral("Sent by KAM (0x2C2D), meter id 75175732, version 0x1B, device "
+                                              "type 0x16 (Cold water). This is the meter of row 1. ")) &&
+                 report.endsWith(answer),
+             qPrintable(report));
 }
 
 QTEST_MAIN(TestTelegramActions)

@@ -54,9 +54,12 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
             continue;
         warnings << flagNeitherZeroNorOne(name, text);
     }
+    std::optional<QString> gatewaySwitch;
+    if (QString text; XmlFile::childText(root, QStringLiteral("Ethernet_EN_GAT"), &text))
+        gatewaySwitch = text;
     for (const CommNumber &n : commNumbers()) {
         const QString &name = n.name;
-        if (root.firstChildElement(name).isNull())
+        if (root.firstChildElement(name).isNull() || unusedGatewayOctet(n, gatewaySwitch))
             continue;
         QString text;
         if (!XmlFile::childText(root, name, &text)) {
