@@ -99,7 +99,8 @@ QList<CellText> pastePlacement(const QString &clipboard, int row, int column) {
     for (int r = 0; r < table.size() && row + r <= LastRow; ++r) {
         const QStringList &line = table[r];
         for (int c = 0; c < line.size() && column + c <= LastColumn; ++c)
-            cells << CellText{row + r, column + c, line[c]};
+            cells << CellText{row + r, column + c,
+                              column + c == MnemonicColumn ? line[c].left(AccessMnemonicMaxLength) : line[c]};
     }
     return cells;
 }

@@ -93,8 +93,11 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
         title->setToolTip(AccessHints::columnHint(c));
         m_grid->setHorizontalHeaderItem(AccessGrid::column(c), title);
     }
-    // A key byte the user typed is shown as pasted ones are, once the cell is left.
+    // A key byte the user typed is shown as pasted ones are, once the cell is left; a Mnemonic
+    // keeps as many characters as a paste does.
     m_grid->setTypedTextForm([](int column, const QString &text) {
+        if (column == AccessGrid::column(AccessMnemonic))
+            return text.left(AccessMnemonicMaxLength);
         return column >= AccessGrid::FirstKeyColumn && column <= AccessGrid::LastKeyColumn
                    ? AccessHints::keyByteShownText(text)
                    : text;

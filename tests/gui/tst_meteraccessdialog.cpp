@@ -531,7 +531,8 @@ private slots:
         QVERIFY(!asg->item(1, address)->toolTip().isEmpty());
     }
 
-    // A typed key byte is shown as 0xNN once the cell is left; its value is kept, other texts too.
+    // A typed key byte is shown as 0xNN once the cell is left; its value is kept, other texts too
+    // (a Mnemonic up to its longest).
     void typedKeyBytesTakeThePastedForm_data() {
         QTest::addColumn<int>("cell");
         QTest::addColumn<QString>("typed");
@@ -544,6 +545,9 @@ private slots:
                                        << "300";
         QTest::newRow("version stays") << int(AccessVersion) << "16"
                                        << "16";
+        // As a paste keeps it: a longer name would make a list no import takes back.
+        QTest::newRow("mnemonic cut to its longest")
+            << int(AccessMnemonic) << QString(AccessMnemonicMaxLength + 4, u'm') << QString(AccessMnemonicMaxLength, u'm');
     }
     void typedKeyBytesTakeThePastedForm() {
         QFETCH(int, cell);
@@ -586,6 +590,11 @@ private slots:
         QCOMPARE(grid(dlg)->cellText(2, 16), QStringLiteral("0xAA"));
         QCOMPARE(grid(dlg)->cellText(2, 21), QStringLiteral("0xFF"));
         QCOMPARE(grid(dlg)->cellText(2, 22), QString());
+
+        clipboard->setText(QString(AccessMnemonicMaxLength + 1, u'p'));
+        grid(dlg)->setCurrentCell(3, AccessGrid::column(AccessMnemonic));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(dlg)->cellText(3, AccessGrid::column(AccessMnemonic)), QString(AccessMnemonicMaxLength, u'p'));
 
         // Copying the pasted block gives it back as tab-separated lines.
         grid(dlg)->clearSelection();
