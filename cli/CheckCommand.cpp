@@ -1,6 +1,8 @@
 #include "cli/CliCommand.h"
 #include "common/AppPaths.h"
+#include "common/BoundedFile.h"
 #include "common/LanguageTable.h"
+#include "common/XmlFile.h"
 #include "image/ConfigCheck.h"
 #include "image/ConfigWarnings.h"
 #include "meters/AccessValidation.h"
@@ -8,7 +10,6 @@
 #include "meters/TelegramCheck.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,13 +35,13 @@ CheckResult checkConfiguration(const AppPaths &paths) {
     };
     const auto warn = [&result](const QString &file, const QStringList &lines) {
         for (const QString &line : lines)
-            Cli::out() << file << ": warning: " << line << '\n';
+            Cli::out() << file << ": warning: " << Cli::shown(line) << '\n';
         result.warned = result.warned || !lines.isEmpty();
     };
     // The bytes of a file that exists and can be read; nothing otherwise (reading reports that).
     const auto bytesOf = [](const QString &path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QByteArray bytes;
+        return XmlFile::readBounded(path, &bytes, nullptr) ? bytes : QByteArray();
     };
     const QString parGen = QFileInfo(paths.parGenFile).fileName();
     const QString access = QFileInfo(paths.accessFile).fileName();
@@ -105,19 +106,16 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
     QString error;
     if (!readAccessList(paths.accessFile, &rows, &error))
         return Cli::fail(QStringLiteral("check: %1").arg(error));
-    QFile input(file);
-    constexpr qint64 MaxSize = 1 << 20;
-    if (!input.open(QIODevice::ReadOnly))
-        return Cli::fail(QStringLiteral("check: %1: %2").arg(file, input.errorString()));
-    if (input.size() > MaxSize)
-        return Cli::fail(QStringLiteral("check: %1 is larger than 1 MiB").arg(file));
+    QByteArray input;
+    if (!BoundedFile::readFile(file, MaxTelegramInput, &input, &error))
+        return Cli::fail(QStringLiteral("check: %1: %2").arg(file, error));
     // AES (a module loaded now) is needed only when a row has a key to try.
     const bool keys =
         std::any_of(rows.cbegin(), rows.cend(), [](const AccessRow &row) { return rowKey(row).has_value(); });
     if (keys && !aesAvailable(&error))
         return Cli::fail(QStringLiteral("check: %1").arg(error));
     const TelegramCheckResult result =
-        checkTelegrams(rows, telegramLines(QString::fromUtf8(input.read(MaxSize))));
+        checkTelegrams(rows, telegramLines(QString::fromUtf8(input)));
 
     if (json) {
         QJsonArray rowArray, strangerArray, unreadableArray;
@@ -149,7 +147,7 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
         for (const RowHearing &row : result.rows) {
             out << "row " << row.row;
             if (!row.mnemonic.isEmpty())
-                out << " (" << row.mnemonic << ')';
+                out << " (" << Cli::shown(row.mnemonic) << ')';
             out << ": " << idsText(row.ids) << ": " << rowText(row);
             if (row.telegrams > 0)
                 out << " [" << row.telegrams << (row.telegrams == 1 ? " telegram]" : " telegrams]");

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/ControlText.h"
 #include "common/LanguageTable.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,11 @@ QTextStream &out() {
 QTextStream &err() {
     static QTextStream stream(stderr);
     return stream;
+}
+
+QString shown(const QString &text) {
+    static const bool terminal = ControlText::standardOutputIsTerminal();
+    return terminal ? ControlText::escapeForTerminal(text) : text;
 }
 
 int fail(const QString &message, int code) {

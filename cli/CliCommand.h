@@ -17,6 +17,11 @@ namespace Cli {
 QTextStream &out();
 QTextStream &err();
 
+// Text from a file as it may be printed: on a terminal with control and bidirectional formatting
+// characters escaped (ControlText::escapeForTerminal()), so that a file cannot steer the terminal or
+// make a line read as another; unchanged into a pipe or a file.
+[[nodiscard]] QString shown(const QString &text);
+
 // Prints "talvencfg-cli: message" on standard error and returns the given exit code.
 int fail(const QString &message, int code = ExitCode::Usage);
 

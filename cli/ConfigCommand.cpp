@@ -1,12 +1,14 @@
 // talvencfg-cli config: New Configuration and Open Configuration without a window.
 #include "cli/CliCommand.h"
 
+#include "common/FolderAccess.h"
 #include "common/LanguageTable.h"
 #include "common/PrivateFolder.h"
 #include "config/ConfigList.h"
 #include "config/ConfigName.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,10 +18,16 @@ namespace {
 int create(const QString &name) {
     const AppPaths &paths = Cli::appPaths();
     // The windows create PROJECTS at start-up; a data folder given with --data may not have it yet.
-    if (!PrivateFolder::makePath(paths.projectsDir))
+    if (!PrivateFolder::makePath(paths.projectsDir)) {
+        const QString parent = QFileInfo(paths.projectsDir).absolutePath();
+        if (const auto reason = FolderAccess::writeFailure(parent))
+            return Cli::fail(FolderAccess::message(parent, *reason), Cli::ExitCode::Failed);
         return Cli::fail(QStringLiteral("cannot create %1").arg(paths.projectsDir), Cli::ExitCode::Failed);
-    if (const std::optional<TextId> refusal = ConfigName::create(paths.projectsDir, name))
-        return Cli::fail(Cli::englishTexts()[*refusal], Cli::ExitCode::Failed);
+    }
+    // A folder that cannot be written is said as such, not as a name that is not valid.
+    QString failure;
+    if (const std::optional<TextId> refusal = ConfigName::create(paths.projectsDir, name, &failure))
+        return Cli::fail(failure.isEmpty() ? Cli::englishTexts()[*refusal] : failure, Cli::ExitCode::Failed);
     Cli::out() << "created " << AppPaths::join(paths.projectsDir, name) << '\n';
     return Cli::ExitCode::Done;
 }

@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "common/AppPaths.h"
+#include "common/BoundedFile.h"
 #include "common/ParallelFor.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
@@ -8,7 +9,6 @@
 #include "image/ImageLayout.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -295,16 +295,12 @@ int buildSeveral(const QStringList &configs) {
 }
 
 int show(const QString &path, bool json, bool showKeys) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()),
-                         Cli::ExitCode::Failed);
     // A device image is 3072 bytes; a wrong size is shown, but a device or a huge file is not read.
     constexpr qint64 Limit = 64 * 1024;
-    if (file.isSequential() || file.size() > Limit)
-        return Cli::fail(QStringLiteral("%1 is not a file of at most %2 bytes").arg(path).arg(Limit),
-                         Cli::ExitCode::Failed);
-    const DecodedImage decoded = DecodedImage::decode(file.read(Limit));
+    QByteArray bytes;
+    if (QString error; !BoundedFile::readFileNamed(path, Limit, &bytes, &error))
+        return Cli::fail(error, Cli::ExitCode::Failed);
+    const DecodedImage decoded = DecodedImage::decode(bytes);
     if (json)
         printJson(path, decoded, showKeys);
     else

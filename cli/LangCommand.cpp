@@ -1,7 +1,6 @@
 #include "cli/CliCommand.h"
 #include "common/LanguageTable.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -23,16 +22,15 @@ int show(const QStringList &files, bool json) {
         return Cli::ExitCode::Done;
     }
     for (int i = 0; i < table.size(); ++i)
-        Cli::out() << i << "\t\"" << table.entries().at(i) << "\"\n";
+        Cli::out() << i << "\t\"" << Cli::shown(table.entries().at(i)) << "\"\n";
     return Cli::ExitCode::Done;
 }
 
 int checkFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()),
-                         Cli::ExitCode::Failed);
-    const QStringList lines = LanguageTable::splitLines(LanguageTable::decode(file.readAll()));
+    QString text;
+    if (QString error; !LanguageTable::readFileText(path, &text, &error))
+        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, error), Cli::ExitCode::Failed);
+    const QStringList lines = LanguageTable::splitLines(text);
     int set = 0;
     int ignored = 0;
     QList<bool> seen(LanguageTable::DefaultCount, false);
@@ -44,7 +42,7 @@ int checkFile(const QString &path) {
         } else {
             ++ignored;
         }
-        Cli::out() << "line " << (i + 1) << ": " << LanguageTable::describe(line) << '\n';
+        Cli::out() << "line " << (i + 1) << ": " << Cli::shown(LanguageTable::describe(line)) << '\n';
     }
     const auto distinct = std::count(seen.cbegin(), seen.cend(), true);
     Cli::out() << set << " entry lines (" << distinct << " of " << LanguageTable::DefaultCount

@@ -2,6 +2,7 @@
 #include "cli/CliCommand.h"
 
 #include "common/AtomicFile.h"
+#include "common/BoundedFile.h"
 #include "meters/AccessCsv.h"
 #include "meters/AccessList.h"
 
@@ -11,9 +12,6 @@
 #include <QJsonObject>
 
 namespace {
-
-// A CSV file of 32 meters is a few kilobytes; anything far larger is not one.
-constexpr qint64 CsvLimit = 1024 * 1024;
 
 bool readList(const AppPaths &paths, QList<AccessRow> *rows) {
     QString error;
@@ -71,13 +69,14 @@ int list(const AppPaths &paths, bool json, bool showKeys) {
     }
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const AccessRow &row = rows.at(r);
-        Cli::out() << "row " << (r + 1) << ": enable " << row[AccessEnable] << ", manufacturer id "
-                   << row[AccessManufacturerId] << ", address " << row[AccessAddress] << ", version "
-                   << row[AccessVersion] << ", device type " << row[AccessDeviceType] << ", key "
-                   << (keySet(row) ? "set" : "none");
-        if (showKeys)
-            Cli::out() << " [" << keyText(row) << ']';
-        Cli::out() << ", mnemonic \"" << row[AccessMnemonic] << "\"\n";
+        QString line;
+        QTextStream(&line) << "row " << (r + 1) << ": enable " << row[AccessEnable] << ", manufacturer id "
+                           << row[AccessManufacturerId] << ", address " << row[AccessAddress] << ", version "
+                           << row[AccessVersion] << ", device type " << row[AccessDeviceType] << ", key "
+                           << (keySet(row) ? "set" : "none")
+                           << (showKeys ? QStringLiteral(" [%1]").arg(keyText(row)) : QString())
+                           << ", mnemonic \"" << row[AccessMnemonic] << '"';
+        Cli::out() << Cli::shown(line) << '\n';
     }
     return Cli::ExitCode::Done;
 }
@@ -85,16 +84,9 @@ int list(const AppPaths &paths, bool json, bool showKeys) {
 enum class ImportMode { New, Replace, Append };
 
 int import(const AppPaths &paths, const QString &csvPath, ImportMode mode) {
-    QFile file(csvPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(csvPath, file.errorString()),
-                         Cli::ExitCode::Failed);
-    const QByteArray bytes = file.read(CsvLimit + 1);
-    if (bytes.size() > CsvLimit)
-        return Cli::fail(QStringLiteral("%1 is larger than %2 bytes; it is not a list of meters")
-                             .arg(csvPath)
-                             .arg(CsvLimit),
-                         Cli::ExitCode::Failed);
+    QByteArray bytes;
+    if (QString error; !BoundedFile::readFile(csvPath, AccessCsv::MaxFileSize, &bytes, &error))
+        return Cli::fail(QStringLiteral("cannot read %1: %2").arg(csvPath, error), Cli::ExitCode::Failed);
     // From reading the list to writing it, no other program changes the configuration.
     ConfigLock lock(paths.projectDir);
     if (!Cli::lockConfiguration(&lock))

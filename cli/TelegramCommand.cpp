@@ -1,7 +1,9 @@
 #include "cli/CliCommand.h"
+#include "common/BoundedFile.h"
 #include "meters/AccessClipboard.h"
 #include "meters/MeterIdentity.h"
 #include "meters/Telegram.h"
+#include "meters/TelegramCheck.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,15 +85,12 @@ int telegramShow(const Invocation &invocation) {
     // Each input line with its number (0 for the argument itself).
     QList<QPair<int, QString>> inputs;
     if (positional.at(0) == QLatin1String("-")) {
-        QTextStream in(stdin);
-        int number = 0;
-        QString line;
-        while (in.readLineInto(&line)) {
-            ++number;
-            const QString trimmed = line.trimmed();
-            if (!trimmed.isEmpty() && !trimmed.startsWith(u'#'))
-                inputs.append({number, trimmed});
-        }
+        // Bounded as a telegram file is: a never-ending input is refused, not kept.
+        QByteArray bytes;
+        if (QString error; !BoundedFile::readStream(fileno(stdin), MaxTelegramInput, &bytes, &error))
+            return fail(QStringLiteral("telegram: standard input: %1").arg(error));
+        for (const TelegramLine &line : telegramLines(QString::fromUtf8(bytes)))
+            inputs.append({line.line, line.text});
         if (inputs.isEmpty())
             return fail(QStringLiteral("telegram: no telegram on standard input"));
     } else {

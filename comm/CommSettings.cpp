@@ -170,6 +170,8 @@ bool CommSettings::toCheckedXml(QByteArray *bytes, QString *error) const {
     QByteArray written;
     if (!writeXml(&written))
         return failWith(error, QObject::tr("The settings could not be written as XML"));
+    if (!XmlFile::checkFileSize(written, error))
+        return false;
     // The last check: the file must read back as the very values it was written from, as the
     // reader takes them: a text of blanks only is no text in XML and reads as empty.
     CommSettings again;

@@ -96,3 +96,19 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, AtomicFile
         return discard(reason);
     return true;
 }
+
+QString shortWriteReason(QFileDevice &file) {
+#if defined(Q_OS_UNIX)
+    if (const int fd = file.handle(); fd >= 0) {
+        ssize_t written = 0;
+        do
+            written = ::write(fd, "", 1);
+        while (written < 0 && errno == EINTR);
+        if (written < 0)
+            return qt_error_string(errno);
+    }
+#endif
+    return file.error() != QFileDevice::NoError && file.errorString() != QLatin1String("Unknown error")
+               ? file.errorString()
+               : QObject::tr("the data could be written only in part");
+}

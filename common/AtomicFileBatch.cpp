@@ -1,5 +1,6 @@
 #include "common/AtomicFileBatch.h"
 
+#include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "common/ParallelFor.h"
 #include "common/PrivateFolder.h"
@@ -161,7 +162,7 @@ bool AtomicFileBatch::prepare(const QString &path, const QByteArray &data, Pendi
     QString reason;
     // A short write is a full disk (or a file size limit): the file is discarded.
     if (injectedFault(Step::Write, path, &reason) || file.write(data) != data.size())
-        return discard(reason.isEmpty() ? file.errorString() : reason);
+        return discard(reason.isEmpty() ? shortWriteReason(file) : reason);
     Pending pending;
     pending.path = path;
     pending.temporaryPath = file.fileName();

@@ -1,11 +1,11 @@
 #include "common/LanguageTable.h"
 
 #include "common/AppPaths.h"
+#include "common/BoundedFile.h"
 #include "common/ProgramSettings.h"
 #include "common/ReadIntegerText.h"
 #include "common/TrimControl.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -121,6 +121,10 @@ LanguageLine LanguageTable::parseLine(QStringView rawLine, int size) {
     const qsizetype pilcrow = value.indexOf(Pilcrow);
     if (pilcrow >= 0)
         value = value.left(pilcrow);
+    if (value.size() > MaxEntryLength) {
+        result.kind = LanguageLine::TooLong;
+        return result;
+    }
     result.kind = LanguageLine::Entry;
     result.value = value.toString();
     return result;
@@ -149,6 +153,8 @@ QString LanguageTable::describe(const LanguageLine &line) {
         return QStringLiteral("ignored: empty value");
     case LanguageLine::CommentOnly:
         return QStringLiteral("ignored: comment only");
+    case LanguageLine::TooLong:
+        return QStringLiteral("ignored: longer than %1 characters").arg(MaxEntryLength);
     }
     return {};
 }
@@ -162,14 +168,19 @@ void LanguageTable::applyText(const QString &text) {
     }
 }
 
-bool LanguageTable::readLanguageFile(const QString &path, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+bool LanguageTable::readFileText(const QString &path, QString *text, QString *error) {
+    QByteArray bytes;
+    if (!BoundedFile::readFile(path, MaxFileSize, &bytes, error))
         return false;
-    }
-    applyText(decode(file.readAll()));
+    *text = decode(bytes);
+    return true;
+}
+
+bool LanguageTable::readLanguageFile(const QString &path, QString *error) {
+    QString text;
+    if (!readFileText(path, &text, error))
+        return false;
+    applyText(text);
     return true;
 }
 

@@ -19,6 +19,7 @@ struct LanguageLine {
         IndexOutOfRange, // the index is below 0 or not below the table's size
         EmptyValue,      // nothing after "="
         CommentOnly,     // only a "/#/" comment after "="
+        TooLong,         // the value is longer than LanguageTable::MaxEntryLength
     };
     Kind kind = NotEntryLine;
     int index = -1;
@@ -30,10 +31,17 @@ struct LanguageLine {
 class LanguageTable {
 public:
     static constexpr int DefaultCount = TextCount;
+    // A language file is a few kilobytes; far larger is not one.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+    // No text of a window comes near it; a longer one would widen the window past every screen.
+    static constexpr int MaxEntryLength = 1024;
     [[nodiscard]] static const QStringList &defaults();
 
     // Clears the table and appends the built-in texts.
     void loadDefaults();
+    // The decoded text of a language file, read through BoundedFile::readFile() (a regular file of
+    // at most MaxFileSize bytes); false with the reason in *error.
+    [[nodiscard]] static bool readFileText(const QString &path, QString *text, QString *error = nullptr);
     // Overlays the entries the file sets. Returns false (table unchanged) when the file cannot be
     // read, with the reason in *error.
     [[nodiscard]] bool readLanguageFile(const QString &path, QString *error = nullptr);

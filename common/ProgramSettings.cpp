@@ -174,6 +174,8 @@ bool ProgramSettings::toCheckedXml(QByteArray *bytes, QString *error) const {
         !XmlFile::checkWritable(language, LanguageElement, error))
         return false;
     const QByteArray written = toXml();
+    if (!XmlFile::checkFileSize(written, error))
+        return false;
     // The last check: the file must read back as the very values it was written from.
     if (fromXml(written) != *this)
         return failWith(

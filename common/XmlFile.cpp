@@ -1,21 +1,11 @@
 #include "common/XmlFile.h"
 
+#include "common/BoundedFile.h"
 #include "common/Error.h"
 #include "common/XmlNodeReader.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QStringEncoder>
 #include <QVarLengthArray>
-
-#if defined(Q_OS_UNIX)
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -162,88 +152,23 @@ bool readChildTexts(const QByteArray &bytes, const QLatin1StringView *names, int
     return true;
 }
 
-namespace {
-
-Q_NEVER_INLINE bool failTooLarge(QString *error) {
-    return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
-                                          "configuration file.")
-                               .arg(MaxFileSize / 1024));
-}
-
-#if defined(Q_OS_UNIX)
-// Reads until `size` bytes are in or the file ends; -1 on an error (errno says which).
-qint64 readUpTo(int fd, char *data, qint64 size) {
-    qint64 total = 0;
-    while (total < size) {
-        const ssize_t n = ::read(fd, data + total, std::size_t(size - total));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        total += n;
-    }
-    return total;
-}
-#endif
-
-} // namespace
-
 bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
-    // A device or a huge file would otherwise be read whole into memory. A plain file is measured
-    // first and read in one piece of its size; anything else is read up to one byte over the limit.
-#if defined(Q_OS_UNIX)
-    // Straight from the system: opening through QFile asks for the file's status four times, a
-    // third of the time it takes to read a configuration file. The messages are QFile's. The name
-    // is encoded as QFile::encodeName() would (UTF-8 here), on the stack; a 0 in it would name
-    // another file.
-    if (path.isEmpty())
-        return failWith(error, QStringLiteral("No file name specified"));
-    if (path.contains(QChar(0)))
-        return failWith(error, qt_error_string(ENOENT));
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
-    QVarLengthArray<char, 1024> name(toUtf8.requiredSpace(path.size()) + 1);
-    *toUtf8.appendToBuffer(name.data(), path) = 0;
-    int fd = -1;
-    do
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return failWith(error, qt_error_string(errno));
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat status;
-    if (::fstat(fd, &status) != 0)
-        return failWith(error, qt_error_string(errno));
-    if (S_ISDIR(status.st_mode))
-        return failWith(error, QCoreApplication::translate("QIODevice", "file to open is a directory"));
-    // A file of the proc file system says it has no size: read as a device.
-    const bool plain = S_ISREG(status.st_mode) && status.st_size > 0;
-    if (plain && status.st_size > MaxFileSize)
-        return failTooLarge(error);
-    // Into the caller's array: one that is kept from file to file is not allocated again.
-    bytes->resize(plain ? qsizetype(status.st_size) : qsizetype(MaxFileSize + 1));
-    const qint64 size = readUpTo(fd, bytes->data(), bytes->size());
-    if (size < 0)
-        return failWith(error, qt_error_string(errno));
-    if (size > MaxFileSize)
-        return failTooLarge(error);
-    bytes->truncate(qsizetype(size));
-    return true;
-#else
-    QFile file(path);
-    // Read in one or two calls: a buffer of the device's own would only be filled and copied.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return failWith(error, file.errorString());
-    const bool plain = !file.isSequential();
-    const qint64 size = plain ? file.size() : 0;
-    if (size <= MaxFileSize)
-        *bytes = plain ? file.readAll() : file.read(MaxFileSize + 1);
-    if (size > MaxFileSize || bytes->size() > MaxFileSize)
-        return failTooLarge(error);
-    return true;
-#endif
+    BoundedFile::Failure failure{};
+    if (BoundedFile::readFile(path, MaxFileSize, bytes, error, &failure))
+        return true;
+    if (failure == BoundedFile::Failure::TooLarge)
+        return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
+                                              "configuration file.")
+                                   .arg(MaxFileSize / 1024));
+    return false;
+}
+
+bool checkFileSize(const QByteArray &written, QString *error) {
+    if (written.size() <= MaxFileSize)
+        return true;
+    return failWith(error, QObject::tr("The file would be larger than %1 KiB, more than the program reads "
+                                       "back, so it was not saved")
+                               .arg(MaxFileSize / 1024));
 }
 
 qsizetype firstUnwritable(QStringView text) {

@@ -11,8 +11,12 @@ namespace XmlFile {
 // The largest settings or configuration file the program reads: far above any real one (a full
 // access list is about 10 KB), and small enough that a wrong file or a device is refused at once.
 constexpr qint64 MaxFileSize = 1024 * 1024;
-// Reads the whole file into *bytes, refusing one larger than MaxFileSize before reading it all.
+// Reads the whole file into *bytes through BoundedFile::readFile(), refusing one larger than
+// MaxFileSize before reading it, and anything that is not a regular file.
 [[nodiscard]] bool readBounded(const QString &path, QByteArray *bytes, QString *error);
+// Fails when `written`, the bytes a writer is about to save, would make a file larger than
+// readBounded() reads back: no writer writes a file its own reader refuses.
+[[nodiscard]] bool checkFileSize(const QByteArray &written, QString *error);
 // Fails, naming the byte with its line and column, when a file the parser reads as UTF-8 holds bytes
 // that are not UTF-8 (the parser would only say that the document ends early).
 [[nodiscard]] bool checkEncoding(const QByteArray &bytes, QString *error);

@@ -506,12 +506,9 @@ XmlNodeReader::Node XmlNodeReader::nextParsed() {
             m_level = m_depth;
             return ProcessingInstruction; // the declaration, as a tree holds it
         case QXmlStreamReader::DTD:
-            if (m_inBody)
-                return fail(QObject::tr("Unexpected token"));
-            if (m_seenDtd)
-                return fail(QObject::tr("Multiple DTD sections are not allowed"));
-            m_seenDtd = true;
-            continue;
+            // The program never writes one, and what one declares would be obeyed: entities
+            // expanded without bound, default attributes (a key) that the file does not show.
+            return fail(documentTypeRefusal());
         case QXmlStreamReader::Comment:
             m_level = m_depth;
             return Comment;
@@ -547,6 +544,10 @@ XmlNodeReader::Node XmlNodeReader::nextParsed() {
             return fail(QObject::tr("Unexpected token"));
         }
     }
+}
+
+QString XmlNodeReader::documentTypeRefusal() {
+    return QObject::tr("The file holds a document type declaration, which is not accepted");
 }
 
 bool XmlNodeReader::finish() {

@@ -11,7 +11,7 @@
 // Walks a settings or configuration file node by node, in the shape the files are read in: the
 // nodes a document tree of the file would hold, without building that tree. Character data that
 // holds only blanks (outside CDATA) is no node, the XML declaration is a processing instruction at
-// document level, the document type is no node. Errors carry the parser's words with line and
+// document level. A document type declaration is refused where the parser meets it. Errors carry the parser's words with line and
 // column, and bytes that are not UTF-8 are named (XmlFile::checkEncoding) before any node is given.
 //
 // A file in the plain form the program writes (ASCII, elements, attributes, comments, the five
@@ -96,6 +96,9 @@ public:
     // True when the file is in the plain form and its nodes come from the direct scan.
     [[nodiscard]] bool scannedDirectly() const { return m_scan != nullptr; }
 
+    // The message (before the position) of a file refused for its document type declaration.
+    [[nodiscard]] static QString documentTypeRefusal();
+
     // Reads on to the end of the document; true when it is well-formed.
     [[nodiscard]] bool finish();
 
@@ -139,7 +142,6 @@ private:
     QString m_error;
     int m_level = 0;
     int m_depth = 0;       // open elements after the current node
-    bool m_inBody = false; // past the prolog: a document type or a declaration is out of place
-    bool m_seenDtd = false;
+    bool m_inBody = false; // past the prolog: a declaration is out of place
     bool m_done = false;
 };

@@ -132,6 +132,8 @@ std::optional<TextId> pastePlacement(const QString &clipboard, int row, int colu
             QString kept = text;
             if (c == ManufacturerIdColumn)
                 kept = MeterIdentity::manufacturerCellText(text);
+            else if (c == MnemonicColumn)
+                kept = text.left(AccessMnemonicMaxLength);
             else if (isCheckBoxColumn(c))
                 kept = text.toUpper(); // the box shows "Y" ticked, and the checks read "y" as on too
             placed << CellText{row + r, c, kept};

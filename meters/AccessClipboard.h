@@ -21,6 +21,7 @@ constexpr int LastColumn = AccessColumnCount;
 constexpr int ManufacturerIdColumn = 1 + AccessManufacturerId; // Address, Version, Device Type follow
 constexpr int FirstKeyColumn = 1 + AccessKey1;                 // Key1 (column 6); Key16 is column 21
 constexpr int LastKeyColumn = FirstKeyColumn + AccessKeyBytes - 1;
+constexpr int MnemonicColumn = 1 + AccessMnemonic; // a paste there keeps AccessMnemonicMaxLength characters
 
 using KeyBytes = std::array<quint8, AccessKeyBytes>;
 

@@ -1,6 +1,9 @@
 #include "meters/AccessCsv.h"
 
+#include "common/BoundedFile.h"
+#include "common/ControlText.h"
 #include "common/ReadIntegerText.h"
+#include "common/XmlFile.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AccessValidation.h"
 #include "meters/MeterIdentity.h"
@@ -57,6 +60,36 @@ QString identity(const AccessRow &row) {
         parts << (value ? QString::number(*value) : row[column].trimmed().toUpper());
     }
     return parts.join(QLatin1Char('/'));
+}
+
+// A cell a spreadsheet would take as a formula (or whose first character it would drop): "=", "+",
+// "-", "@", tab, carriage return.
+bool startsFormula(QChar c) {
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Whether reading drops the cell's first character: an apostrophe before a formula's first
+// character or before another apostrophe.
+bool isNeutralised(QStringView cell) {
+    return cell.size() > 1 && cell[0] == u'\'' && (startsFormula(cell[1]) || cell[1] == u'\'');
+}
+
+// The cell as written: with an apostrophe before a formula's first character, so that a
+// spreadsheet shows "=HYPERLINK(...)" as text instead of running it, and before a cell that
+// reading would otherwise shorten, so that every cell reads back exactly.
+QString neutralised(const QString &cell) {
+    return (!cell.isEmpty() && startsFormula(cell[0])) || isNeutralised(cell) ? u'\'' + cell : cell;
+}
+
+// The cell as meant: what neutralised() added taken off again.
+QString restored(const QString &cell) {
+    return isNeutralised(cell) ? cell.mid(1) : cell;
+}
+
+// A cell's text in a message: control characters escaped, so that a NUL or an escape sequence
+// from the file does not reach the terminal.
+QString shownCell(const QString &cell) {
+    return ControlText::escapeControlCharacters(cell);
 }
 
 // Any of the separators a reader might guess is quoted, so that a spreadsheet set to semicolons
@@ -118,11 +151,12 @@ QChar detectSeparator(QStringView text) {
     return candidates[best];
 }
 
-QList<Record> parseRecords(QStringView text, QChar separator) {
+QList<Record> parseRecords(QStringView text, QChar separator, int *unclosedQuoteLine) {
     QList<Record> records;
     Record record{1, {}};
     QString field;
     int line = 1;
+    int quoteLine = 0; // where the open quote opened
     bool inQuotes = false;
     bool fieldStarted = false; // the record has a field (or a separator) on its line
     const auto endRecord = [&] {
@@ -149,6 +183,7 @@ QList<Record> parseRecords(QStringView text, QChar separator) {
         }
         if (c == u'"' && field.isEmpty()) {
             inQuotes = true;
+            quoteLine = line;
             fieldStarted = true;
         } else if (c == separator) {
             record.fields << field;
@@ -166,14 +201,30 @@ QList<Record> parseRecords(QStringView text, QChar separator) {
     }
     if (fieldStarted || !field.isEmpty() || !record.fields.isEmpty())
         endRecord();
+    if (unclosedQuoteLine)
+        *unclosedQuoteLine = inQuotes ? quoteLine : 0;
     return records;
 }
 
 bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *problems) {
     problems->clear();
     meters->clear();
+    // A file without its byte order mark would be read as one of 8-bit characters, half of them NUL.
+    if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0') && !bytes.startsWith("\xFF\xFE") &&
+        !bytes.startsWith("\xFE\xFF")) {
+        *problems << QStringLiteral("the file looks like UTF-16 without a byte order mark: save it as UTF-8, "
+                                    "or as UTF-16 with a byte order mark");
+        return false;
+    }
     const QString text = decodeText(bytes);
-    QList<Record> records = parseRecords(text, detectSeparator(text));
+    int unclosedQuoteLine = 0;
+    QList<Record> records = parseRecords(text, detectSeparator(text), &unclosedQuoteLine);
+    // Everything after an unclosed quote would be one cell: rows would vanish into a Mnemonic.
+    if (unclosedQuoteLine > 0) {
+        *problems << QStringLiteral("line %1: a quote opens a cell here and is never closed")
+                         .arg(unclosedQuoteLine);
+        return false;
+    }
     while (!records.isEmpty() && isBlank(records.first().fields))
         records.removeFirst();
     if (records.isEmpty()) {
@@ -196,7 +247,7 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
         if (column == ColumnCount)
             *problems << QStringLiteral("line %1: unknown column \"%2\"; the columns are %3")
                              .arg(header.line)
-                             .arg(header.fields.at(f), columnNames().join(QStringLiteral(", ")));
+                             .arg(shownCell(header.fields.at(f)), columnNames().join(QStringLiteral(", ")));
         else if (fieldOf[column] >= 0)
             *problems
                 << QStringLiteral("line %1: column %2 twice").arg(header.line).arg(columnNames().at(column));
@@ -216,7 +267,8 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
         if (isBlank(record.fields))
             continue;
         const auto cell = [&](int column) {
-            const QString value = fieldOf[column] >= 0 ? record.fields.value(fieldOf[column]) : QString();
+            const QString value =
+                restored(fieldOf[column] >= 0 ? record.fields.value(fieldOf[column]) : QString());
             return column == Mnemonic ? value : value.trimmed();
         };
         const auto problem = [&](const QString &what) {
@@ -236,7 +288,7 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
                 return fallback;
             if (value != QLatin1String("Y") && value != QLatin1String("N"))
                 problem(QStringLiteral("%1 must be Y or N, not \"%2\"")
-                            .arg(columnNames().at(column), cell(column)));
+                            .arg(columnNames().at(column), shownCell(cell(column))));
             return value;
         };
         row[AccessEnable] = yesNo(Enable, QStringLiteral("Y"));
@@ -262,6 +314,13 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
         if (key.isEmpty() && row[AccessKeyEnable].toUpper() == QLatin1String("Y"))
             problem(QStringLiteral("KeyEnable is Y but there is no Key"));
         row[AccessMnemonic] = cell(Mnemonic);
+        if (row[AccessMnemonic].size() > AccessMnemonicMaxLength)
+            problem(QStringLiteral("Mnemonic is longer than %1 characters").arg(AccessMnemonicMaxLength));
+        // Said here with the file's line; the list's writer would name a row of the list.
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (QString reason; !XmlFile::checkWritable(cell(column), columnNames().at(column), &reason))
+                problem(reason);
+        }
         *meters << meter;
     }
     return problems->isEmpty();
@@ -339,13 +398,26 @@ bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QStri
         const QStringList fields = {row[AccessEnable],    row[AccessManufacturerId], row[AccessAddress],
                                     row[AccessVersion],   row[AccessDeviceType],     key,
                                     row[AccessKeyEnable], row[AccessMnemonic]};
+        // What the import refuses is not written.
+        if (row[AccessMnemonic].size() > AccessMnemonicMaxLength) {
+            *error = QStringLiteral("row %1: the Mnemonic is longer than %2 characters, more than an import takes")
+                         .arg(r + 1)
+                         .arg(AccessMnemonicMaxLength);
+            return false;
+        }
         QStringList cells;
         for (const QString &field : fields)
-            cells << quoted(field);
+            cells << quoted(neutralised(field));
         lines << cells.join(separator);
     }
-    *bytes =
+    const QByteArray written =
         QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    if (written.size() > MaxFileSize) {
+        *error = QStringLiteral("the file would be larger than %1, more than an import takes")
+                     .arg(BoundedFile::sizeText(MaxFileSize));
+        return false;
+    }
+    *bytes = written;
     return true;
 }
 

@@ -20,6 +20,9 @@ namespace AccessCsv {
 // used when one is given.
 [[nodiscard]] const QStringList &columnNames();
 
+// A list of 32 meters is a few kilobytes; a file far larger is not one, and none is written.
+constexpr qint64 MaxFileSize = 1024 * 1024;
+
 // One record of the file and the line it starts on (1-based; a quoted line break moves on).
 struct Record {
     int line = 0;
@@ -33,8 +36,10 @@ struct Record {
 // (a comma when there is none).
 [[nodiscard]] QChar detectSeparator(QStringView text);
 // Quoting as RFC 4180 has it ("" for a quote, separators and line breaks inside quotes), CR LF,
-// LF or CR as line ends; a last line break does not start another record.
-[[nodiscard]] QList<Record> parseRecords(QStringView text, QChar separator);
+// LF or CR as line ends; a last line break does not start another record. A quote that is never
+// closed takes the rest of the text into its cell: *unclosedQuoteLine (if given) gets the line
+// where it opened, else 0.
+[[nodiscard]] QList<Record> parseRecords(QStringView text, QChar separator, int *unclosedQuoteLine = nullptr);
 
 // A meter read from the file and the line it came from.
 struct Meter {
@@ -42,10 +47,17 @@ struct Meter {
     AccessRow row;
 };
 
+// A cell beginning with "=", "+", "-", "@", tab or carriage return is written with an apostrophe
+// before it, as spreadsheets expect, so that opening the file runs no formula; so is one beginning
+// with an apostrophe before such a character or another apostrophe. Reading takes exactly that
+// apostrophe off again, so every cell reads back as it was.
+//
 // The meters of a file, blank rows skipped: the cells as typed, Enable and KeyEnable as Y or N
 // (either case; empty takes the default), a ManufacturerID of three letters
 // as its code ("0x2C2D"), a Key of 32 hexadecimal digits (separators between the byte pairs
-// allowed) as its 16 cells. False with every problem found, each naming its line, in *problems.
+// allowed) as its 16 cells. False with every problem found, each naming its line, in *problems:
+// an unclosed quote, a Mnemonic longer than AccessMnemonicMaxLength, a character the access list
+// cannot store, a file in UTF-16 without its byte order mark.
 [[nodiscard]] bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *problems);
 
 // The list an import leaves: `kept` (the rows already there when appending), then `imported`.
@@ -57,7 +69,9 @@ struct Meter {
 
 // The file for `rows`: UTF-8 with a byte order mark, commas, CR LF. The Key column holds the key
 // as 32 hexadecimal digits only when `withKeys`; otherwise it is empty and KeyEnable tells whether
-// a key is set. False when a key to write is not 16 bytes.
+// a key is set. Cells are neutralised as readMeters() describes. False when a key to write is not
+// 16 bytes, a Mnemonic is longer than AccessMnemonicMaxLength or the file would be larger than
+// MaxFileSize: nothing is written that reading refuses.
 [[nodiscard]] bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QString *error);
 
 } // namespace AccessCsv

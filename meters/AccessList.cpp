@@ -235,6 +235,8 @@ bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QStrin
     QByteArray written;
     if (!writeAccessList(rows, &written))
         return failWith(error, QObject::tr("The access list could not be written as XML"));
+    if (!XmlFile::checkFileSize(written, error))
+        return false;
     // The last check: the file must read back as the very rows it was written from.
     QList<AccessRow> again;
     if (!accessListFromXml(written, &again, nullptr) || again != rows)

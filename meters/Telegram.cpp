@@ -479,6 +479,8 @@ bool decodeTelegram(QByteArrayView bytes, Telegram *telegram, QString *error) {
 }
 
 bool decodeTelegramText(QStringView text, Telegram *telegram, QString *error) {
+    if (text.size() > MaxTelegramTextLength)
+        return failWith(error, QStringLiteral("longer than %1 characters").arg(MaxTelegramTextLength));
     QByteArray bytes;
     return parseTelegramHex(text, &bytes, error) && decodeTelegram(bytes, telegram, error);
 }

@@ -72,6 +72,11 @@ struct Telegram {
 // whose CRCs do not check is taken as one without CRCs). Fails with a reason on truncated or
 // inconsistent input; never reads past the bytes given.
 [[nodiscard]] bool decodeTelegram(QByteArrayView bytes, Telegram *telegram, QString *error);
+// The longest text taken as a telegram: a frame of the largest length with its block CRCs, as hex
+// with a blank between the bytes, is under 900 characters.
+constexpr int MaxTelegramTextLength = 4096;
+// The same as parseTelegramHex() and decodeTelegram(); text longer than MaxTelegramTextLength is
+// refused before it is read.
 [[nodiscard]] bool decodeTelegramText(QStringView text, Telegram *telegram, QString *error);
 
 // Whether the key opens the telegram: "2F 2F" at the start of the CBC data (in mode 7 after the

@@ -76,6 +76,9 @@ struct TelegramCheckResult {
     [[nodiscard]] bool failed() const;
 };
 
+// The most a telegram file or standard input may hold: thousands of captured telegrams.
+constexpr qint64 MaxTelegramInput = 1024 * 1024;
+
 // The lines of a telegram file that hold telegrams: no blank lines, none beginning with "#".
 [[nodiscard]] QList<TelegramLine> telegramLines(const QString &text);
 // Holds each telegram against the enabled rows of the list (up to its first blank Manufacturer ID).

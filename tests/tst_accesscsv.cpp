@@ -3,6 +3,7 @@
 #include "meters/AccessList.h"
 #include "meters/MeterIdentity.h"
 
+#include <QStringEncoder>
 #include <QtTest>
 
 // The access list as a CSV file: reading what spreadsheets write, the import's checks, writing
@@ -16,6 +17,8 @@ private slots:
     void refuse();
     void combineKeepsAndChecks();
     void roundTrip();
+    void formulasNeutralised_data();
+    void formulasNeutralised();
     void manufacturerLetters_data();
     void manufacturerLetters();
 };
@@ -138,6 +141,19 @@ void TestAccessCsv::refuse_data() {
         << QStringList{"line 2: more fields than the header row names"};
     QTest::newRow("33 meters") << Header + meterLines(33)
         << QStringList{"the file holds 33 meters; the list takes at most 32"};
+    // Everything after an unclosed quote would be one Mnemonic, and the meters in it lost.
+    QTest::newRow("unclosed quote, named where it opens") << Header + "Y,KAM,1,1,7,,N,first\r\nY,KAM,2,1,7,,N,\"open\r\nY,KAM,3,1,7,,N,\r\n"
+        << QStringList{"line 3: a quote opens a cell here and is never closed"};
+    QTest::newRow("Mnemonic over 256 characters") << Header + "Y,KAM,1,1,7,,N," + QByteArray(257, 'm') + "\r\n"
+        << QStringList{"line 2: Mnemonic is longer than 256 characters"};
+    QTest::newRow("NUL in a Mnemonic, with the file's line") << Header + "\r\nY,KAM,1,1,7,,N,a" + QByteArray(1, '\0') + "b\r\n"
+        << QStringList{"line 3: Mnemonic holds the character U+0000, which the file cannot store"};
+    QTest::newRow("UTF-16 without byte order mark: no NUL printed")
+        << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(QString::fromLatin1(Header + "Y,KAM,1,1,7,,N,\r\n")))
+        << QStringList{"the file looks like UTF-16 without a byte order mark: save it as UTF-8, or as UTF-16 with a byte order mark"};
+    QTest::newRow("control characters of a cell escaped") << Header + "Y\x1B[2J,KAM,1,1,7,,N,\r\n"
+        << QStringList{"line 2: Enable must be Y or N, not \"Y\\x1B[2J\"",
+                       "line 2: Enable holds the character U+001B, which the file cannot store"};
     // clang-format on
 }
 
@@ -222,6 +238,53 @@ void TestAccessCsv::roundTrip() {
     bad[AccessKey1 + 3] = QStringLiteral("0x100");
     QVERIFY(!AccessCsv::toCsv({bad}, true, &csv, &error));
     QCOMPARE(error, QStringLiteral("row 1: key byte 4 (\"0x100\") is not a byte"));
+
+    // Nor a Mnemonic that the import would refuse.
+    AccessRow longName = b;
+    longName[AccessMnemonic] = QString(AccessMnemonicMaxLength + 1, u'm');
+    QVERIFY(!AccessCsv::toCsv({a, longName}, false, &csv, &error));
+    QCOMPARE(error, QStringLiteral("row 2: the Mnemonic is longer than 256 characters, more than an import takes"));
+}
+
+void TestAccessCsv::formulasNeutralised_data() {
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<QByteArray>("written"); // the Mnemonic's cell in the file
+    QTest::newRow("formula") << "=HYPERLINK(A1)" << QByteArray("'=HYPERLINK(A1)");
+    QTest::newRow("plus") << "+49 30 1234" << QByteArray("'+49 30 1234");
+    QTest::newRow("minus") << "-5" << QByteArray("'-5");
+    QTest::newRow("at") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+    QTest::newRow("tab") << "\tx" << QByteArray("\"'\tx\"");
+    QTest::newRow("carriage return") << "\rx" << QByteArray("\"'\rx\"");
+    QTest::newRow("equals inside") << "a=b" << QByteArray("a=b");
+    // An apostrophe of the Mnemonic's own stays: one that reading would take off gets another.
+    QTest::newRow("own apostrophe") << "'quoted'" << QByteArray("'quoted'");
+    QTest::newRow("own apostrophe before equals") << "'=x" << QByteArray("''=x");
+    QTest::newRow("two apostrophes") << "''" << QByteArray("'''");
+    QTest::newRow("one apostrophe") << "'" << QByteArray("'");
+    QTest::newRow("empty") << "" << QByteArray("");
+}
+
+// A spreadsheet opening the export runs no formula, and the import gives back every Mnemonic as it was.
+void TestAccessCsv::formulasNeutralised() {
+    QFETCH(QString, mnemonic);
+    QFETCH(QByteArray, written);
+    AccessRow row{};
+    row[AccessEnable] = QStringLiteral("Y");
+    row[AccessManufacturerId] = QStringLiteral("0x2C2D");
+    row[AccessAddress] = QStringLiteral("1");
+    row[AccessVersion] = QStringLiteral("1");
+    row[AccessDeviceType] = QStringLiteral("7");
+    row[AccessKeyEnable] = QStringLiteral("N");
+    row[AccessMnemonic] = mnemonic;
+    QByteArray csv;
+    QString error;
+    QVERIFY(AccessCsv::toCsv({row}, false, &csv, &error));
+    QVERIFY2(csv.endsWith(",N," + written + "\r\n"), csv.constData());
+    QList<AccessCsv::Meter> meters;
+    QStringList problems;
+    QVERIFY2(AccessCsv::readMeters(csv, &meters, &problems), qPrintable(problems.join(u'\n')));
+    QCOMPARE(meters.size(), 1);
+    QCOMPARE(meters.first().row, row);
 }
 
 void TestAccessCsv::manufacturerLetters_data() {

@@ -231,7 +231,8 @@ void TestAtomicFileBatch::fullDiskLeavesNoHalfFile() {
         smallAdded = batch.add(small, bytes('s', 500), nullptr);
     }
     QVERIFY(!bigAdded);
-    QVERIFY(!error.isEmpty());
+    // The system's reason, not "Unknown error".
+    QVERIFY2(error.contains(QLatin1String("File too large")), qPrintable(error));
     QVERIFY(smallAdded);
     const QList<AtomicFileBatch::Result> results = batch.commit();
     QCOMPARE(results.size(), 1);

@@ -8,6 +8,10 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 // Setting up a gateway from a script: configurations, communication settings, meters from a CSV
 // file, the images and the update, all through talvencfg-cli on a data folder of the test's own.
 class TestCliProvision : public QObject {
@@ -15,6 +19,7 @@ class TestCliProvision : public QObject {
 private slots:
     void configNew_data();
     void configNew();
+    void configNewInFolderThatCannotBeWritten();
     void configList();
     void commSet_data();
     void commSet();
@@ -88,6 +93,42 @@ void TestCliProvision::configNew() {
         QCOMPARE(folders, QStringList{QStringLiteral("Plant")});
         QVERIFY(!QFile::exists(data.file(QStringLiteral("outside"))));
     }
+}
+
+// The folder is named with the system's reason, not the name called invalid.
+void TestCliProvision::configNewInFolderThatCannotBeWritten() {
+#ifdef Q_OS_UNIX
+    TestUtil::ProgramFolder data;
+    const QString projects = data.file(QStringLiteral("PROJECTS"));
+    QVERIFY(QDir().mkpath(projects));
+    const QStringList args{QStringLiteral("config"), QStringLiteral("new"), QStringLiteral("Plant"),
+                           QStringLiteral("--data"), data.path()};
+    RunResult r;
+    if (geteuid() == 0) {
+        // Folder permissions do not stop root: the tool runs as the user nobody, owning the folders.
+        constexpr uid_t Nobody = 65534;
+        QVERIFY(::chown(QFile::encodeName(data.path()).constData(), Nobody, Nobody) == 0);
+        QVERIFY(::chown(QFile::encodeName(projects).constData(), Nobody, Nobody) == 0);
+        QVERIFY(QFile::setPermissions(projects, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        r = TestUtil::runProgram(QStringLiteral("setpriv"),
+                                 QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                             QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                             QStringLiteral(TALVEN_CLI)} +
+                                     args);
+    } else {
+        QVERIFY(QFile::setPermissions(projects, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        r = TestUtil::runCli(args);
+    }
+    QVERIFY(QFile::setPermissions(projects,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(r.exitCode, 1);
+    const QString said = text(r.err);
+    QVERIFY2(said.contains(QStringLiteral("The folder %1 cannot be written: ").arg(projects)), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("ermission")) && !said.contains(QLatin1String("not valid")),
+             qPrintable(said));
+#else
+    QSKIP("needs folder permissions");
+#endif
 }
 
 void TestCliProvision::configList() {

@@ -346,7 +346,8 @@ void TestDeviceImage::failedSaveKeepsPreviousImage() {
         saved = saveDeviceImage(paths, example2Image(), &error);
     }
     QVERIFY(!saved);
-    QVERIFY(!error.isEmpty());
+    // The system's reason, not "Unknown error".
+    QVERIFY2(error.contains(QLatin1String("File too large")), qPrintable(error));
     QCOMPARE(TestUtil::readFile(paths.bankBinFile()), previous);
     QCOMPARE(QDir(folder.file(QStringLiteral("bin"))).entryList(QDir::Files),
              QStringList{QStringLiteral("bank.bin")});

@@ -73,6 +73,11 @@ void TestLanguageTable::lineRules_data() {
     QTest::newRow("no equals") << "STR 5 text" << -1 << "";
     QTest::newRow("heading") << "[Deutsch]" << -1 << "";
     QTest::newRow("empty line") << "" << -1 << "";
+    // A longer text would make its window wider than any screen.
+    QTest::newRow("value at the length limit")
+        << "STR 8 = " + QString(LanguageTable::MaxEntryLength, u'w') << 8 << QString(LanguageTable::MaxEntryLength, u'w');
+    QTest::newRow("value one over the length limit")
+        << "STR 8 = " + QString(LanguageTable::MaxEntryLength + 1, u'w') << -1 << "";
 }
 
 void TestLanguageTable::lineRules() {

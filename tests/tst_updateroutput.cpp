@@ -1,3 +1,4 @@
+#include "common/ControlText.h"
 #include "tests/support/TestUtil.h"
 
 #include "update/UpdaterCall.h"
@@ -71,7 +72,7 @@ void TestUpdaterOutput::escaping_data() {
 void TestUpdaterOutput::escaping() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QCOMPARE(escapeControlCharacters(text), shown);
+    QCOMPARE(ControlText::escapeControlCharacters(text), shown);
 }
 
 void TestUpdaterOutput::lines_data() {

@@ -82,6 +82,9 @@ private slots:
     void sizeLimit_data();
     void sizeLimit();
     void deviceIsRefused();
+    void documentTypeRefused_data();
+    void documentTypeRefused();
+    void checkNamesDocumentType();
     void readBoundedNamesAndBytes_data();
     void readBoundedNamesAndBytes();
 };
@@ -123,6 +126,13 @@ void TestXmlFiles::writersRefuseWhatXmlCannotCarry_data() {
     QTest::newRow("program: control character")
         << Which::Program << control << "projectname holds the character U+0001, which the file cannot store";
     QTest::newRow("program: emoji") << Which::Program << emoji << "";
+    // What the reader would refuse as too large is not written.
+    const QString ampersands(210 * 1024, u'&');
+    const QString tooLarge =
+        QStringLiteral("The file would be larger than 1024 KiB, more than the program reads back, so it was not saved");
+    QTest::newRow("access: too large to read back") << Which::Access << ampersands << tooLarge;
+    QTest::newRow("comm: too large to read back") << Which::Comm << ampersands << tooLarge;
+    QTest::newRow("program: too large to read back") << Which::Program << ampersands << tooLarge;
 }
 
 void TestXmlFiles::writersRefuseWhatXmlCannotCarry() {
@@ -246,13 +256,65 @@ void TestXmlFiles::sizeLimit() {
 }
 
 void TestXmlFiles::deviceIsRefused() {
-    // A device never ends; the reader stops at the limit instead of filling the memory.
+    // A device is no file: it is refused before a byte of it is read.
     if (!QFile::exists(QStringLiteral("/dev/zero")))
         QSKIP("no /dev/zero here");
     QDomDocument doc;
     QString error;
     QVERIFY(!XmlFile::load(QStringLiteral("/dev/zero"), doc, &error));
-    QVERIFY2(error.contains(QLatin1String("larger than")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("not a regular file")), qPrintable(error));
+}
+
+void TestXmlFiles::documentTypeRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("position");
+    // Each entity ten of the one before: the last would be 10^9 characters, from 400 bytes.
+    QByteArray entities = "<!ENTITY e0 \"xxxxxxxxxx\">";
+    for (int i = 1; i <= 8; ++i)
+        entities += "<!ENTITY e" + QByteArray::number(i) + " \"" +
+                    ("&e" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    const QByteArray expansion = "<!DOCTYPE Root [" + entities + "]>";
+    QTest::newRow("entity expansion")
+        << expansion + "\n<Root><Ethernet_IP1>&e8;</Ethernet_IP1><row Mnemonic=\"&e8;\"/></Root>"
+        << QStringLiteral("(line 1, column %1)").arg(expansion.size());
+    // Default attributes give a row a key that the file does not show.
+    const QByteArray defaults = "<?xml version=\"1.0\"?>\n<!DOCTYPE COBID [\n<!ATTLIST row KeyEnable CDATA \"Y\" "
+                                "Key1 CDATA \"0x11\">\n]>";
+    QTest::newRow("default attributes")
+        << defaults + "\n<COBID><row Enable=\"Y\" ManufacturerID=\"0x2C2D\" Address=\"1\" Version=\"1\" "
+                      "DeviceType=\"7\"/></COBID>"
+        << QStringLiteral("(line 4, column 2)");
+    QTest::newRow("bare document type") << QByteArray("<!DOCTYPE Root>\n<Root/>") << "(line 1, column 15)";
+}
+
+// A document type declaration is refused where the parser meets it (the position of its end), by every
+// reader: what it declares is never obeyed.
+void TestXmlFiles::documentTypeRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, position);
+    const QString message =
+        QStringLiteral("The file holds a document type declaration, which is not accepted ") + position;
+    CommSettings settings;
+    QString error;
+    QVERIFY(!CommSettings::fromXml(bytes, &settings, &error));
+    QCOMPARE(error, message);
+    QList<AccessRow> rows;
+    QVERIFY(!accessListFromXml(bytes, &rows, &error));
+    QCOMPARE(error, message);
+    QVERIFY(rows.isEmpty());
+    // The settings file gives its defaults, as for any file it cannot read.
+    QVERIFY(ProgramSettings::fromXml(bytes) == ProgramSettings());
+}
+
+// The check of a configuration says that its access list is refused, instead of nothing.
+void TestXmlFiles::checkNamesDocumentType() {
+    TestUtil::CurrentConfiguration current;
+    TestUtil::writeFile(current.ctx.paths.accessFile,
+                        "<!DOCTYPE COBID [<!ATTLIST row KeyEnable CDATA \"Y\">]><COBID><row Enable=\"Y\" "
+                        "ManufacturerID=\"0x2C2D\" Address=\"1\" Version=\"1\" DeviceType=\"7\"/></COBID>");
+    const TestUtil::RunResult r = TestUtil::runCli({"check", current.ctx.paths.projectDir});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains("wMBus_Access.xml") && r.out.contains("document type declaration"), r.out.constData());
 }
 
 // The reader opens exactly the file named, gives its bytes whatever the array held before, and

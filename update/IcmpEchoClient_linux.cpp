@@ -1,10 +1,11 @@
 #include "update/IcmpEchoClient.h"
 
+#include "common/BoundedFile.h"
 #include "common/Error.h"
 #include "update/IcmpReply.h"
 #include "update/ValidIP.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -25,10 +26,10 @@ QString systemError(int error) {
 }
 
 QString pingGroupRange() {
-    QFile file(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!BoundedFile::readFile(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"), 256, &bytes))
         return {};
-    return QString::fromLatin1(file.readAll()).simplified();
+    return QString::fromLatin1(bytes).simplified();
 }
 
 } // namespace

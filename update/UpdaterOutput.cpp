@@ -1,5 +1,7 @@
 #include "update/UpdaterOutput.h"
 
+#include "common/ControlText.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -14,23 +16,10 @@ std::optional<UpdaterProgress> parseProgressLine(const QString &line) {
     return UpdaterProgress{match.captured(1), percent};
 }
 
-QString escapeControlCharacters(const QString &text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-            out += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, u'0').toUpper();
-        else
-            out += c;
-    }
-    return out;
-}
-
 UpdaterOutput::Line UpdaterOutput::take(Channel channel) {
     Line line;
     line.channel = channel;
-    line.text = escapeControlCharacters(QString::fromUtf8(m_pending[channel]));
+    line.text = ControlText::escapeControlCharacters(QString::fromUtf8(m_pending[channel]));
     m_pending[channel].clear();
     line.progress = parseProgressLine(line.text);
     if (line.progress) {

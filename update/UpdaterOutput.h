@@ -16,9 +16,6 @@ struct UpdaterProgress {
 // The progress a line carries, or nothing when it is any other line (shown as text).
 [[nodiscard]] std::optional<UpdaterProgress> parseProgressLine(const QString &line);
 
-// `text` with every control character (below U+0020, U+007F to U+009F) written as \xNN, so that
-// a program's output cannot steer what shows it.
-[[nodiscard]] QString escapeControlCharacters(const QString &text);
 
 // Cuts what a program writes on its two channels into lines as the bytes come in. A line ends at
 // "\n", "\r\n" or a lone "\r"; one longer than MaxLineBytes is cut there. Lines are read as

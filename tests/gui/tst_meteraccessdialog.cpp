@@ -558,6 +558,9 @@ private slots:
                                                      << "\"2C2D\" looks like hex: write 0x2C2D";
         QTest::newRow("whole key into Key 5") << AccessKey1 + 4 << "00112233445566778899aabbccddeeff" << key << "";
         QTest::newRow("0x and a whole key") << int(AccessKey1) << "0x00112233445566778899AABBCCDDEEFF" << key << "";
+        // As a paste keeps it: a longer name would make a list no import takes back.
+        QTest::newRow("mnemonic cut to its longest") << int(AccessMnemonic) << QString(AccessMnemonicMaxLength + 4, u'm')
+                                                     << QStringList{QString(AccessMnemonicMaxLength, u'm')} << "";
     }
     void typedCells() {
         QFETCH(int, cell);
@@ -609,6 +612,11 @@ private slots:
         QCOMPARE(grid(dlg)->cellText(2, 16), QStringLiteral("0xAA"));
         QCOMPARE(grid(dlg)->cellText(2, 21), QStringLiteral("0xFF"));
         QCOMPARE(grid(dlg)->cellText(2, 22), QString());
+
+        clipboard->setText(QString(AccessMnemonicMaxLength + 1, u'p'));
+        grid(dlg)->setCurrentCell(3, AccessGrid::column(AccessMnemonic));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(dlg)->cellText(3, AccessGrid::column(AccessMnemonic)), QString(AccessMnemonicMaxLength, u'p'));
 
         // Copying the pasted block gives it back as tab-separated lines.
         grid(dlg)->clearSelection();

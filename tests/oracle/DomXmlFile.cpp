@@ -1,10 +1,30 @@
 #include "tests/oracle/DomXmlFile.h"
 
 #include "common/XmlFile.h"
+#include "common/XmlNodeReader.h"
 
 #include <QObject>
+#include <QXmlStreamReader>
+
+#include <optional>
+#include <utility>
 
 namespace XmlFile {
+
+namespace {
+
+// Where the parser meets a document type declaration, unless it finds an error first.
+std::optional<std::pair<int, int>> documentTypeAt(const QByteArray &bytes) {
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::DTD && !reader.hasError())
+            return std::pair{int(reader.lineNumber()), int(reader.columnNumber())};
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error) {
     doc = QDomDocument();
@@ -13,7 +33,20 @@ bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error) {
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(bytes, &message, &line, &column)) {
+    const auto documentType = documentTypeAt(bytes);
+    const bool parsed = doc.setContent(bytes, &message, &line, &column);
+    // A document type is refused, as the program's readers refuse it, unless the tree's parser
+    // failed before it.
+    if (documentType && (parsed || std::pair{line, column} >= *documentType)) {
+        if (error)
+            *error = QObject::tr("%1 (line %2, column %3)")
+                         .arg(XmlNodeReader::documentTypeRefusal())
+                         .arg(documentType->first)
+                         .arg(documentType->second);
+        doc = QDomDocument();
+        return false;
+    }
+    if (!parsed) {
         if (error)
             *error = QObject::tr("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
         doc = QDomDocument();

@@ -5,10 +5,19 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
+#include <vector>
+
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
+#include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace TestUtil {
@@ -74,15 +83,17 @@ RunResult runCli(const QStringList &arguments, const QByteArray &input) {
     return runProgram(QStringLiteral(TALVEN_CLI), arguments, input);
 }
 
-RunResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input,
-                     const QProcessEnvironment &environment) {
+namespace {
+
+RunResult runWithin(int msecs, const QString &program, const QStringList &arguments, const QByteArray &input,
+                    const QProcessEnvironment &environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();
     RunResult result;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(msecs)) {
         process.kill();
         process.waitForFinished();
         return result;
@@ -92,6 +103,61 @@ RunResult runProgram(const QString &program, const QStringList &arguments, const
     result.err = process.readAllStandardError();
     return result;
 }
+
+} // namespace
+
+RunResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input,
+                     const QProcessEnvironment &environment) {
+    return runWithin(60000, program, arguments, input, environment);
+}
+
+RunResult runCliWithin(int msecs, const QStringList &arguments, const QByteArray &input) {
+    return runWithin(msecs, QStringLiteral(TALVEN_CLI), arguments, input, QProcessEnvironment::systemEnvironment());
+}
+
+#ifdef Q_OS_UNIX
+RunResult runCliOnTerminal(const QStringList &arguments) {
+    // Everything the child needs is made before the fork: after it, only exec.
+    QList<QByteArray> encoded{QByteArray(TALVEN_CLI)};
+    for (const QString &argument : arguments)
+        encoded << QFile::encodeName(argument);
+    std::vector<char *> argv;
+    for (QByteArray &a : encoded)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    RunResult result;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return result;
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[4096];
+    for (;;) {
+        pollfd poll{terminal, POLLIN, 0};
+        const int ready = ::poll(&poll, 1, 1000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0 && clock.elapsed() < 60000)
+            continue;
+        const ssize_t n = ready > 0 ? ::read(terminal, buffer, sizeof buffer) : -1;
+        if (n <= 0)
+            break; // EIO once the program has ended and closed its side, or the time is up
+        result.out.append(buffer, n);
+    }
+    ::close(terminal);
+    int status = 0;
+    if (clock.elapsed() >= 60000)
+        ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+#endif
 
 #ifdef Q_OS_UNIX
 FileMask::FileMask(unsigned mask) : m_previous(::umask(mode_t(mask))) {}

@@ -84,5 +84,14 @@ RunResult runCli(const QStringList &arguments, const QByteArray &input);
 // Any program, with `input` on its standard input and the given environment.
 RunResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {},
                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+// runCli() that gives up after `msecs`: a program still running then is killed and the result has
+// exit code -1, so that a hang fails the test quickly instead of blocking it.
+RunResult runCliWithin(int msecs, const QStringList &arguments, const QByteArray &input = {});
+
+#ifdef Q_OS_UNIX
+// The command-line tool with a terminal (a pseudo-terminal) as its standard output and error, as
+// at a console: `out` holds what the terminal got, line ends as CR LF.
+RunResult runCliOnTerminal(const QStringList &arguments);
+#endif
 
 } // namespace TestUtil

@@ -2,6 +2,7 @@
 
 #include "common/AppPaths.h"
 #include "common/AtomicFile.h"
+#include "common/BoundedFile.h"
 #include "image/ImageLayout.h"
 #include "update/protocol/BankBinCheck.h"
 
@@ -49,39 +50,22 @@ quint64 limitOf(Target target) {
     return target == Target::Firmware ? MaxFirmwareSize : quint64(ImageLayout::Size);
 }
 
-#ifdef Q_OS_UNIX
-// Reads `path` without following a symbolic link there and without reading more than `limit`.
+// Reads `path` without following a symbolic link there, without blocking on a FIFO and without
+// reading more than `limit`; a missing file is nothing kept.
 bool readPrivately(const QString &path, quint64 limit, QByteArray *bytes, QString *error) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true; // nothing kept
-        return failWith(
-            error,
-            QStringLiteral("%1 is not read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || quint64(info.st_size) > limit) {
-        ::close(fd);
-        return failWith(
-            error,
-            QStringLiteral("%1 is not read: not a regular file of at most %2 bytes").arg(path).arg(limit));
-    }
-    QByteArray content(qsizetype(info.st_size), '\0');
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::read(fd, content.data() + done, size_t(content.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-    if (done != content.size())
-        return failWith(error, QStringLiteral("%1 could not be read whole").arg(path));
-    *bytes = content;
-    return true;
+    BoundedFile::Failure failure{};
+    QString reason;
+    if (BoundedFile::readFile(path, qint64(limit), bytes, &reason, &failure, {.followLinks = false}))
+        return true;
+    if (failure == BoundedFile::Failure::Missing)
+        return true; // nothing kept
+    if (failure == BoundedFile::Failure::System)
+        return failWith(error, QStringLiteral("%1 is not read: %2").arg(path, reason));
+    return failWith(
+        error, QStringLiteral("%1 is not read: not a regular file of at most %2 bytes").arg(path).arg(limit));
 }
 
+#ifdef Q_OS_UNIX
 // Writes `bytes` to `path` owner-only, through a new temporary file in the same folder that is
 // renamed over it: a symbolic link at `path` is replaced, never written through.
 bool writePrivately(const QString &path, const QByteArray &bytes) {
@@ -105,18 +89,6 @@ bool writePrivately(const QString &path, const QByteArray &bytes) {
     return true;
 }
 #else
-bool readPrivately(const QString &path, quint64 limit, QByteArray *bytes, QString *error) {
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (QFileInfo(path).isSymLink() || quint64(file.size()) > limit || !file.open(QIODevice::ReadOnly))
-        return failWith(
-            error,
-            QStringLiteral("%1 is not read: not a regular file of at most %2 bytes").arg(path).arg(limit));
-    *bytes = file.read(qint64(limit));
-    return true;
-}
-
 bool writePrivately(const QString &path, const QByteArray &bytes) {
     return writeFileAtomically(path, bytes, {}, nullptr);
 }

@@ -1,12 +1,12 @@
 #include "update/protocol/UpdaterJob.h"
 
+#include "common/BoundedFile.h"
 #include "common/Error.h"
 #include "image/ImageLayout.h"
 #include "update/UpdaterCall.h"
 #include "update/protocol/BankBinCheck.h"
 #include "update/protocol/UpdateProtocol.h"
 
-#include <QFile>
 
 bool isDottedIPv4(const QString &text) {
     const QStringList parts = text.split(u'.');
@@ -62,19 +62,9 @@ bool UpdaterJob::parse(const QStringList &arguments, UpdaterJob *job, QString *e
 }
 
 bool UpdaterJob::readFiles(QString *error) {
-    // The size is checked before anything is read: a device file or a huge file must not be
-    // read whole.
+    // Kind and size are checked before anything is read: a device, a FIFO or a huge file is not.
     const auto read = [error](const QString &path, qint64 limit, QByteArray *bytes) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return failWith(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        if (file.isSequential() || file.size() > limit)
-            return failWith(error,
-                            QStringLiteral("%1 is not a file of at most %2 bytes").arg(path).arg(limit));
-        *bytes = file.read(limit + 1);
-        if (bytes->size() > limit)
-            return failWith(error, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
-        return true;
+        return BoundedFile::readFileNamed(path, limit, bytes, error);
     };
     if (!read(firmwarePath, qint64(UpdateProtocol::MaxFirmwareSize), &firmware))
         return false;
