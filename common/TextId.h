@@ -154,10 +154,38 @@ enum class TextId : int {
     AccessDeleteRowQuestion,
     AccessColumnEnable,
     CommRadioChannel,
+    // The network warnings of Set Communication, the updater's progress window and its advice
+    // per exit code, Update Device's Close and Back, and the meters listed twice in wM-Bus Access.
+    CommWarningIntro,
+    CommWarningMaskNotContiguous,
+    CommWarningIpIsNetwork,
+    CommWarningIpIsBroadcast,
+    CommWarningGatewayOutside,
+    CommWarningSaveAnyway,
+    ProgressRunning,
+    ProgressElapsed,
+    ProgressCannotStop,
+    ProgressClose,
+    ProgressSuccess,
+    ProgressStillRunning,
+    ProgressAbnormal,
+    ProgressEndedWithCode,
+    ProgressLastLines,
+    ProgressAdviceArguments,
+    ProgressAdviceFile,
+    ProgressAdviceNoAnswer,
+    ProgressAdviceRefused,
+    ProgressAdviceMismatch,
+    UpdateClose,
+    UpdateBack,
+    AccessDuplicateIntro,
+    AccessDuplicateRows,
+    AccessDuplicateHint,
+    AccessSaveAnyway,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::CommRadioChannel) + 1;
+inline constexpr int TextCount = int(TextId::AccessSaveAnyway) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).
