@@ -11,7 +11,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
-#include <QInputDialog>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,23 +29,27 @@ namespace {
 
 const char EllCtr[] = "1D442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF65049461BC";
 
-// Once the telegram input shows, types `text` into it and presses OK.
-void answerInput(QWidget &dialog, const QString &text) {
+// Once the telegram input shows, runs `use` on it and its text field.
+void whenInput(QWidget &dialog, std::function<void(QDialog *, QPlainTextEdit *)> use) {
     auto *timer = new QTimer(&dialog);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, timer, text] {
-        auto *input = dialog.findChild<QInputDialog *>(QStringLiteral("TelegramInput"));
+    QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, timer, use] {
+        auto *input = dialog.findChild<QDialog *>(QStringLiteral("TelegramInput"));
         if (!input || !input->isVisible())
             return;
         timer->stop();
         timer->deleteLater();
-        auto *edit = input->findChild<QPlainTextEdit *>();
-        QVERIFY(edit);
-        edit->setFocus();
+        use(input, child<QPlainTextEdit>(*input, "E_Telegram"));
+    });
+    timer->start();
+}
+
+// Once the telegram input shows, types `text` into it and presses OK.
+void answerInput(QWidget &dialog, const QString &text) {
+    whenInput(dialog, [text](QDialog *input, QPlainTextEdit *edit) {
         QTest::keyClicks(edit, text);
         input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    timer->start();
 }
 
 // Right-clicks the grid's data row and chooses the menu entry `action`.
@@ -69,6 +76,7 @@ class TestTelegramActions : public QObject {
     Q_OBJECT
 private slots:
     void fillFromTelegram();
+    void refusedTelegramStaysInTheBox();
 };
 
 // "Fill from telegram..." gives the row under the pointer the sender's ids in the list's text form and
@@ -105,18 +113,10 @@ void TestTelegramActions::fillFromTelegram() {
     QCOMPARE(actions->cellToolTip(row, AccessGrid::column(AccessDeviceType)), QStringLiteral("Cold water"));
     QCOMPARE(actions->cellToolTip(row, AccessGrid::column(AccessAddress)), QString());
 
-    answerInput(dlg, QStringLiteral("1D442D2C"));
-    chooseFromMenu(grid, row - 1, "Act_FillFromTelegram");
-    QTRY_COMPARE(messages.boxes.size(), 1);
-    QCOMPARE(messages.last(),
-             QStringLiteral("This is not a telegram: the length byte 0x1D calls for 30 bytes "
-                            "(36 with block CRCs), but there are 4."));
-    QCOMPARE(rowTexts(grid, row - 1), rowAbove);
-
     // The row's key (0x11 and blanks) is not switched on: the dialog says so in plain words.
     answerInput(dlg, QString::fromLatin1(EllCtr));
     chooseFromMenu(grid, row, "Act_CheckKeyWithTelegram");
-    QTRY_COMPARE(messages.boxes.size(), 2);
+    QTRY_COMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.last(Messages::Kind::Information),
              QStringLiteral(
                  "Sent by KAM (0x2C2D), meter id 75175732, version 0x1B, device type 0x16 (Cold water). "
@@ -128,6 +128,46 @@ void TestTelegramActions::fillFromTelegram() {
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(rowTexts(grid, row + 1).mid(AccessManufacturerId, 4),
              (QStringList{"0x2C2D", "0x75175732", "0x1B", "0x16"}));
+}
+
+// A text that is no telegram keeps the box open with the reason, the pasted text still there; the
+// box is worked from the keyboard (Tab leaves the field, Ctrl+Enter is OK) and long telegrams wrap.
+void TestTelegramActions::refusedTelegramStaysInTheBox() {
+    TestUtil::CurrentConfiguration f;
+    MeterAccessDialog dlg(f.ctx, nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    MessageRecorder messages;
+    auto *grid = child<ColumnGrid>(dlg, "ASG");
+    const int row = AccessGrid::row(1);
+    const QStringList before = rowTexts(grid, row);
+    bool stayed = false, wrapped = false, tabLeft = false;
+    QString refusal, kept;
+    whenInput(dlg, [&](QDialog *input, QPlainTextEdit *edit) {
+        QTest::keyClicks(edit, QStringLiteral("1D442D2C"));
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+        stayed = input->isVisible();
+        refusal = child<QLabel>(*input, "L_Telegram_Refusal")->text();
+        kept = edit->toPlainText();
+        // A whole telegram on one line wraps inside the field rather than scrolling sideways.
+        edit->setPlainText(QString::fromLatin1(EllCtr) + QString::fromLatin1(EllCtr));
+        QCoreApplication::processEvents();
+        wrapped = edit->document()->firstBlock().layout()->lineCount() > 1 &&
+                  !edit->horizontalScrollBar()->isVisible();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        tabLeft = QApplication::focusWidget() != edit && edit->toPlainText().count(u'\t') == 0;
+        input->reject();
+    });
+    chooseFromMenu(grid, row, "Act_FillFromTelegram");
+    QTRY_VERIFY(!kept.isEmpty());
+    QVERIFY(stayed);
+    QCOMPARE(kept, QStringLiteral("1D442D2C"));
+    QCOMPARE(refusal, QStringLiteral("This is not a telegram: the length byte 0x1D calls for 30 bytes "
+                                     "(36 with block CRCs), but there are 4."));
+    QVERIFY(wrapped);
+    QVERIFY(tabLeft);
+    QVERIFY(messages.boxes.isEmpty());
+    QTRY_COMPARE(rowTexts(grid, row), before);
 }
 
 QTEST_MAIN(TestTelegramActions)
