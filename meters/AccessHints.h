@@ -31,6 +31,22 @@ struct MarkedCell {
 // One line per cell, "row 3, Key (Byte 2) "10": read as decimal ...", for a question or a report.
 [[nodiscard]] QString markedCellLine(const LanguageTable &texts, const MarkedCell &cell);
 
+// A meter listed more than once: the rows (1-based, in order) whose Manufacturer ID and Address
+// read as the same numbers, and the two texts as the first of them holds them.
+struct DuplicateMeter {
+    QList<int> rows;
+    QString manufacturer;
+    QString address;
+    bool operator==(const DuplicateMeter &) const = default;
+};
+// The meters listed more than once among the rows the list keeps (up to the first blank
+// Manufacturer ID), in the order of their first rows. Ids the rules refuse are left to them.
+[[nodiscard]] QList<DuplicateMeter> duplicateMeters(const QList<AccessRow> &gridRows);
+// "rows 3, 7: Manufacturer ID 0x2C2D, Address 0x12345678", for the question at OK.
+[[nodiscard]] QString duplicateMeterLine(const LanguageTable &texts, const DuplicateMeter &meter);
+// The hint of the id cells of `row`, one of the meter's rows: which other rows list it.
+[[nodiscard]] QString duplicateMeterHint(const LanguageTable &texts, const DuplicateMeter &meter, int row);
+
 // A typed key byte as pasted ones look: "0xNN" for a text the rules read as 0 to 255, the value
 // unchanged; any other text as it is.
 [[nodiscard]] QString keyByteShownText(const QString &text);
