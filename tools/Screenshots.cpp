@@ -4,7 +4,9 @@
 // Usage: talven_screenshots [--language LANGUAGE] OUTPUT_FOLDER [NAME...]
 //   NAME: main_window, update_notice, set_communication, wmbus_access, wmbus_access_telegram (with
 //   the telegram menu open on a row), update_device, wmbus_access_decimal_key,
-//   update_device_refused, updater_progress, updater_verdict (default: all). The last two run the
+//   update_device_refused, set_communication_network_warning (addresses a network cannot use,
+//   marked), set_communication_network_question (the question at OK about them),
+//   wmbus_access_grown (the window made larger), updater_progress, updater_verdict (default: all). The last two run the
 //   stand-in updater of the built program folder against its device simulator on a loopback
 //   address and take the progress window while it runs and once it has ended.
 //   Without --language the windows speak English and the pictures are NAME.png; with it, the
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -241,6 +244,16 @@ int main(int argc, char **argv) {
     }
 
     std::unique_ptr<QMessageBox> refusalBox;
+    std::unique_ptr<QMessageBox> questionBox;
+    // Set Communication with the device on its subnet's broadcast address and the gateway outside
+    // the subnet: both addresses are marked.
+    const auto networkWarning = [&]() -> QWidget * {
+        QWidget *comm = dialog("FParGen");
+        comm->show(); // loads the file; the fields are typed over after that
+        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->setText(QStringLiteral("255"));
+        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_GAT3"))->setText(QStringLiteral("1"));
+        return comm;
+    };
     // The dialogs are the main window's own, found by their object names.
     auto dialog = [&main](const char *name) -> QWidget * {
         return main.findChild<QDialog *>(QLatin1String(name));
@@ -271,6 +284,32 @@ int main(int argc, char **argv) {
                  grid->item(2, 6 + k)->setText(QString::number(10 + 11 * k));
              grid->item(2, 22)->setText(QStringLiteral("Y"));
              grid->setCurrentCell(2, 23);
+             return meters;
+         }},
+        {QStringLiteral("set_communication_network_warning"), networkWarning},
+        {QStringLiteral("set_communication_network_question"),
+         [&]() -> QWidget * {
+             QWidget *comm = networkWarning();
+             QString question;
+             const Messages::Handler previous =
+                 Messages::setHandler([&question](Messages::Kind, const QString &text) {
+                     question = text;
+                     return false;
+                 });
+             comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+             Messages::setHandler(previous);
+             comm->hide();
+             questionBox = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                                                         QMessageBox::Yes | QMessageBox::No);
+             questionBox->setDefaultButton(QMessageBox::No);
+             return questionBox.get();
+         }},
+        // wM-Bus Access made larger: more rows and a wider Mnemonic column.
+        {QStringLiteral("wmbus_access_grown"),
+         [&] {
+             QWidget *meters = dialog("FwMBus_Access");
+             meters->show();
+             meters->resize(1240, 640);
              return meters;
          }},
         // Update Device on a configuration whose Set Communication was never saved.
