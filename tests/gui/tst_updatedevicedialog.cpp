@@ -22,6 +22,7 @@ private slots:
     void opening_data();
     void opening();
     void dotKey();
+    void typingReplacesTheAddress();
     void pingThenNext_data();
     void pingThenNext();
     void editAfterPing_data();
@@ -160,6 +161,23 @@ void TestUpdateDeviceDialog::dotKey() {
     QCOMPARE(f.edit(4)->text(), QStringLiteral("4.5")); // typed as it is
     QCOMPARE(QApplication::focusWidget(), f.edit(4));
     QCOMPARE(f.dlg->addressText(), QStringLiteral("1.1.1.4.5"));
+}
+
+// The dialog opens on the first octet, selected: an address typed at once replaces the stored one.
+void TestUpdateDeviceDialog::typingReplacesTheAddress() {
+    Fixture f;
+    f.ctx.settings.deviceAddress = QStringLiteral("192.168.2.205");
+    f.dlg->show();
+    QApplication::setActiveWindow(f.dlg.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.dlg.get()));
+    QCOMPARE(QApplication::focusWidget(), f.edit(1));
+    QTRY_COMPARE(f.edit(1)->selectedText(), QStringLiteral("192"));
+    for (const QString &octet : {"127", "0", "33"}) {
+        QTest::keyClicks(QApplication::focusWidget(), octet + QLatin1Char('.'));
+        QCoreApplication::processEvents(); // the next field selects its text on taking the focus
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    QCOMPARE(f.dlg->addressText(), QStringLiteral("127.0.33.5"));
 }
 
 void TestUpdateDeviceDialog::pingThenNext_data() {
