@@ -1,6 +1,7 @@
 #include "comm/NetworkSanity.h"
 
 #include "common/LanguageTable.h"
+#include "common/ListQuestion.h"
 #include "common/ReadIntegerText.h"
 
 #include <bit>
@@ -78,6 +79,5 @@ QString networkWarningQuestion(const LanguageTable &texts, const QList<NetworkWa
     QStringList lines;
     for (const NetworkWarning &warning : warnings)
         lines << QStringLiteral("- ") + networkWarningText(texts, warning);
-    return texts[TextId::CommWarningIntro] + QStringLiteral("\n\n") + lines.join(u'\n') + QStringLiteral("\n\n") +
-           texts[TextId::CommWarningSaveAnyway];
+    return listQuestion(texts[TextId::CommWarningIntro], lines, texts[TextId::CommWarningSaveAnyway]);
 }

@@ -291,8 +291,10 @@ void MainWindow::retranslate() {
     m_updateDeviceButton->setText(t[TextId::MainUpdateDevice]);
     m_commSettingsButton->setText(t[TextId::MainSetCommunication]);
     m_meterAccessButton->setText(t[TextId::MainMeterAccess]);
-    // The configuration's lines and the steps' hints are texts too; this also fits the window.
-    showActiveConfiguration();
+    // The steps' hints are texts too; the Active Configuration frame keeps its texts until the
+    // next open or create.
+    showStepsAvailability();
+    fitToContents();
 }
 
 void MainWindow::retranslateAll() {
@@ -315,14 +317,19 @@ void MainWindow::showActiveConfiguration() {
         m_configurationLabel->setText(t[TextId::MainOpenedConfiguration]);
         m_configurationNameLabel->setText(m_ctx.paths.projectName());
     }
+    showStepsAvailability();
+    fitToContents();
+}
+
+void MainWindow::showStepsAvailability() {
+    const bool current = !m_ctx.paths.projectDir.isEmpty();
     setWindowTitle(ProductInfo::mainCaption(current ? m_ctx.paths.projectName() : QString()));
     // Steps 2 to 4 work on the current configuration: unavailable until there is one, with the
     // hint to use step 1 where the mouse rests on them.
     for (GlyphButton *step : {m_commSettingsButton, m_meterAccessButton, m_updateDeviceButton}) {
         step->setEnabled(current);
-        step->setToolTip(current ? QString() : t[TextId::MainUseStep1]);
+        step->setToolTip(current ? QString() : m_ctx.lang[TextId::MainUseStep1]);
     }
-    fitToContents();
 }
 
 void MainWindow::onButtonClicked(QAbstractButton *button) {

@@ -3,12 +3,18 @@
 #include <QLineEdit>
 
 TypedLengthLimit::TypedLengthLimit(QLineEdit *field, int maxLength)
-    : QValidator(field), m_field(field), m_maxLength(maxLength) {
+    : QValidator(field), m_field(field), m_maxLength(maxLength), m_shown(field->text()) {
     field->setValidator(this);
+    connect(field, &QLineEdit::textChanged, this, [this](const QString &text) { m_shown = text; });
 }
 
 QValidator::State TypedLengthLimit::validate(QString &input, int &) const {
-    // An edit that only shortens a text already too long is let through.
-    const qsizetype before = m_field ? m_field->text().size() : 0;
-    return input.size() <= m_maxLength || input.size() < before ? Acceptable : Invalid;
+    if (input.size() <= m_maxLength)
+        return Acceptable;
+    // setText leaves the field unmodified: a text put in is kept whole. (Intermediate, not
+    // Invalid: the field must count its text as valid, or it would let the next key through.)
+    if (!m_field || !m_field->isModified())
+        return Intermediate;
+    // Typed: a text already too long may only get shorter.
+    return input.size() < m_shown.size() ? Intermediate : Invalid;
 }

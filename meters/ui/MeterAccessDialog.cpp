@@ -1,11 +1,13 @@
 #include "meters/ui/MeterAccessDialog.h"
 
 #include "common/AppContext.h"
+#include "common/ListQuestion.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/GridRowsWidget.h"
 #include "common/ui/Messages.h"
 #include "common/ui/TitlePanel.h"
+#include "common/ui/WindowStyle.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AccessHints.h"
 #include "meters/AccessValidation.h"
@@ -257,8 +259,8 @@ bool MeterAccessDialog::confirmDuplicates() {
     QStringList lines;
     for (const AccessHints::DuplicateMeter &meter : meters)
         lines << AccessHints::duplicateMeterLine(m_ctx.lang, meter);
-    const QString text = m_ctx.lang[TextId::AccessDuplicateIntro] + QStringLiteral("\n\n") + lines.join(u'\n') +
-                         QStringLiteral("\n\n") + m_ctx.lang[TextId::AccessSaveAnyway];
+    const QString text =
+        listQuestion(m_ctx.lang[TextId::AccessDuplicateIntro], lines, m_ctx.lang[TextId::AccessSaveAnyway]);
     if (Messages::question(this, text, Messages::DefaultAnswer::No))
         return true;
     // No: the second listing of the first such meter, ready to be changed.

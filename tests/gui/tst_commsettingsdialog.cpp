@@ -239,7 +239,7 @@ private slots:
                                 << std::optional(TextId::CommErrorPort) << QStringLiteral("E_Eth_PORT");
         QTest::newRow("port 65536") << QStringList{"E_Eth_PORT=65536"} << false
                                     << std::optional(TextId::CommErrorPort) << QStringLiteral("E_Eth_PORT");
-        QTest::newRow("port 9999, hex octet") << QStringList{"E_Eth_PORT=9999", "E_Eth_IP4=0xFF"} << false
+        QTest::newRow("port 9999, hex octet") << QStringList{"E_Eth_PORT=9999", "E_Eth_IP4=0x0F"} << false
                                               << std::optional<TextId>() << QStringLiteral("");
         QTest::newRow("two bad fields: first reported")
             << QStringList{"E_Eth_IP_Comp4=300", "E_Eth_SM2=x"} << false
@@ -303,13 +303,13 @@ private slots:
         MessageRecorder boxes(answer);
         dlg.show();
         checkBox(dlg, "CB_Eth_EN_GAT")->setChecked(true);
-        for (const QString &prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT"})
+        for (const QString prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT"})
             QCOMPARE(edit(dlg, prefix + QLatin1Char('1'))->toolTip(), QString());
         type(dlg, typed);
         const QString warning = edit(dlg, marked + QLatin1Char('4'))->toolTip();
         QVERIFY(!warning.isEmpty());
         QCOMPARE(edit(dlg, marked + QLatin1Char('1'))->palette().color(QPalette::Base), WindowStyle::WarningColour);
-        for (const QString &prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT"})
+        for (const QString prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT"})
             if (prefix != marked)
                 QCOMPARE(edit(dlg, prefix + QLatin1Char('1'))->toolTip(), QString());
         setFolded(dlg, Ethernet, true);

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using Kind = Messages::Kind;
@@ -380,6 +381,9 @@ void TestMainWindow::enterPressesTheFocusedButton() {
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     for (const auto &[name, opened] : {std::pair{"Btn_Info", "FAbout"}, std::pair{"Btn_New", "FNew_Project"}}) {
+        // The main window is active again once the previous dialog has closed.
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         GlyphButton *focused = button(w.get(), name);
         focused->setFocus();
         QString shown;

@@ -31,6 +31,16 @@ struct Fixture : TestUtil::CurrentConfiguration {
     QString accessFile() const { return ctx.paths.accessFile; }
 };
 
+// The dialog of a fresh configuration, shown.
+struct ShownDialog : Fixture {
+    MeterAccessDialog dlg{ctx, nullptr};
+    ShownDialog() {
+        dlg.show();
+        if (!QTest::qWaitForWindowExposed(&dlg))
+            qFatal("the dialog was not shown");
+    }
+};
+
 // A switched-on meter row as the grid holds it (columns 1 to 23).
 QStringList meter(const QString &id, const QString &version = QStringLiteral("1")) {
     QStringList cells{QStringLiteral("Y"), id, QStringLiteral("0x12345678"), version, QStringLiteral("7")};
@@ -468,15 +478,11 @@ private slots:
         QCOMPARE(rowTexts(dlg, 32), meter(QStringLiteral("31")));
     }
 
-    // The number columns say what they expect; a key byte or an address read as decimal where it
-    // looks like hex is marked, and OK asks once, listing them, before saving.
     // The window can grow (and be maximised): the rows and the Mnemonic column take the room, the
     // other columns keep their widths, and the English size stays the least.
     void growsWithTheWindow() {
-        Fixture f;
-        MeterAccessDialog dlg(f.ctx, nullptr);
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        ShownDialog f;
+        MeterAccessDialog &dlg = f.dlg;
         ColumnGrid *asg = grid(dlg);
         QCOMPARE(dlg.size(), QSize(1100, 337));
         QCOMPARE(dlg.minimumSize(), QSize(1100, 337));
@@ -507,10 +513,8 @@ private slots:
 
     // A click on a row number selects the whole row, as Ctrl+C then copies it.
     void rowNumberSelectsTheRow() {
-        Fixture f;
-        MeterAccessDialog dlg(f.ctx, nullptr);
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        ShownDialog f;
+        MeterAccessDialog &dlg = f.dlg;
         ColumnGrid *asg = grid(dlg);
         putRow(dlg, 4, meter(QStringLiteral("0x2C2D")));
         QHeaderView *numbers = asg->verticalHeader();
@@ -527,10 +531,8 @@ private slots:
     // Dragging from an Enable box or Shift-clicking one selects a range and ticks nothing; a
     // plain click still ticks.
     void rangeFromAnEnableBoxTicksNothing() {
-        Fixture f;
-        MeterAccessDialog dlg(f.ctx, nullptr);
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        ShownDialog f;
+        MeterAccessDialog &dlg = f.dlg;
         ColumnGrid *asg = grid(dlg);
         const int enable = AccessGrid::column(AccessEnable);
         const auto box = [asg, enable](int row) {
@@ -610,6 +612,8 @@ private slots:
         }
     }
 
+    // The number columns say what they expect; a key byte or an address read as decimal where it
+    // looks like hex is marked, and OK asks once, listing them, before saving.
     void decimalLookingCellsAreMarkedAndAskedAbout() {
         Fixture f;
         MeterAccessDialog dlg(f.ctx, nullptr);

@@ -149,7 +149,7 @@ void TestSoftwareOptionsDialog::shippedLanguagesWithFlags() {
     const QImage flag = slotPicture(dialog, 1)->pixmap().toImage();
     QCOMPARE(flag.pixelColor(0, 47).alpha(), 0);
     QCOMPARE(flag.pixelColor(24, 24).alpha(), 255);
-    QCOMPARE(child<QLabel>(&dialog, "L_Sel_Lang")->text(), QStringLiteral("Selected Language : English"));
+    QCOMPARE(child<QLabel>(&dialog, "L_Sel_Lang")->text(), QStringLiteral("Selected Language: English"));
     QCOMPARE(pageText(dialog), QStringLiteral("Page 1 / 1"));
     QVERIFY(!child(&dialog, "Btn_Prev")->isVisible());
     QVERIFY(!child(&dialog, "Btn_Next")->isVisible());

@@ -63,6 +63,19 @@ void chooseFromMenu(ColumnGrid *grid, int row, const char *action) {
     QTest::keyClick(menu, Qt::Key_Return);
 }
 
+// The wM-Bus Access dialog of a fresh configuration, shown, and its grid.
+struct ShownDialog {
+    TestUtil::CurrentConfiguration f;
+    MeterAccessDialog dlg{f.ctx, nullptr};
+    ColumnGrid *grid = nullptr;
+    ShownDialog() {
+        dlg.show();
+        if (!QTest::qWaitForWindowExposed(&dlg))
+            qFatal("the dialog was not shown");
+        grid = child<ColumnGrid>(dlg, "ASG");
+    }
+};
+
 QStringList rowTexts(const ColumnGrid *grid, int row) {
     QStringList cells;
     for (int c = 0; c < AccessColumnCount; ++c)
@@ -84,12 +97,10 @@ private slots:
 // show the letters and the medium as hints, and a telegram pasted into a Manufacturer ID cell fills
 // the same way.
 void TestTelegramActions::fillFromTelegram() {
-    TestUtil::CurrentConfiguration f;
-    MeterAccessDialog dlg(f.ctx, nullptr);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    ShownDialog shown;
+    MeterAccessDialog &dlg = shown.dlg;
+    ColumnGrid *grid = shown.grid;
     MessageRecorder messages;
-    auto *grid = child<ColumnGrid>(dlg, "ASG");
     const int row = AccessGrid::row(2);
     grid->setCellText(row, AccessGrid::column(AccessEnable), QStringLiteral("Y"));
     grid->setCellText(row, AccessGrid::column(AccessAddress), QStringLiteral("12345678")); // the typing trap
@@ -133,12 +144,10 @@ void TestTelegramActions::fillFromTelegram() {
 // A text that is no telegram keeps the box open with the reason, the pasted text still there; the
 // box is worked from the keyboard (Tab leaves the field, Ctrl+Enter is OK) and long telegrams wrap.
 void TestTelegramActions::refusedTelegramStaysInTheBox() {
-    TestUtil::CurrentConfiguration f;
-    MeterAccessDialog dlg(f.ctx, nullptr);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    ShownDialog shown;
+    MeterAccessDialog &dlg = shown.dlg;
+    ColumnGrid *grid = shown.grid;
     MessageRecorder messages;
-    auto *grid = child<ColumnGrid>(dlg, "ASG");
     const int row = AccessGrid::row(1);
     const QStringList before = rowTexts(grid, row);
     bool stayed = false, wrapped = false, tabLeft = false;

@@ -172,8 +172,8 @@ void TestUpdateDeviceDialog::typingReplacesTheAddress() {
     QVERIFY(QTest::qWaitForWindowActive(f.dlg.get()));
     QCOMPARE(QApplication::focusWidget(), f.edit(1));
     QTRY_COMPARE(f.edit(1)->selectedText(), QStringLiteral("192"));
-    for (const QString &octet : {"127", "0", "33"}) {
-        QTest::keyClicks(QApplication::focusWidget(), octet + QLatin1Char('.'));
+    for (const char *octet : {"127.", "0.", "33."}) {
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(octet));
         QCoreApplication::processEvents(); // the next field selects its text on taking the focus
     }
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
@@ -295,7 +295,7 @@ void TestUpdateDeviceDialog::editAfterPing() {
     QSignalSpy done(g.dlg.get(), &UpdateDeviceDialog::pingFinished);
     g.click("Btn_Ping");
     QVERIFY(g.dlg->pingRunning());
-    QTest::keyClicks(g.edit(field), QStringLiteral("1"));
+    QTest::keyClick(g.edit(field), Qt::Key_Backspace);
     QVERIFY(!g.dlg->pingRunning());
     QVERIFY(g.child("Btn_Ping")->isEnabled());
     QTest::qWait(50);

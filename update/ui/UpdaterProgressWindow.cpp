@@ -46,6 +46,12 @@ UpdaterProgressWindow::UpdaterProgressWindow(const LanguageTable &texts, QWidget
     m_stepLabel = named(new QLabel(content), "L_Step");
     m_bar = named(new QProgressBar(content), "PB_Progress");
     m_bar->setRange(0, 100);
+    // The bar's row keeps its room while hidden: the window does not grow when progress starts.
+    for (QWidget *w : {static_cast<QWidget *>(m_stepLabel), static_cast<QWidget *>(m_bar)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     m_output = named(new QPlainTextEdit(content), "M_Output");
     m_output->setReadOnly(true);
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
