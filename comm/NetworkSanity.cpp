@@ -63,8 +63,8 @@ QList<NetworkWarning> networkWarnings(const QStringList &address, const QStringL
 }
 
 QList<NetworkWarning> networkWarnings(const CommSettings &s) {
-    return networkWarnings({s.ip1, s.ip2, s.ip3, s.ip4}, {s.mask1, s.mask2, s.mask3, s.mask4},
-                           {s.gateway1, s.gateway2, s.gateway3, s.gateway4}, s.gatewayEnabled);
+    const auto list = [](const CommSettings::Octets &octets) { return QStringList(octets.begin(), octets.end()); };
+    return networkWarnings(list(s.ip), list(s.mask), list(s.gateway), s.gatewayEnabled);
 }
 
 QString networkWarningText(const LanguageTable &texts, const NetworkWarning &warning) {

@@ -68,9 +68,9 @@ void TestNetworkSanity::question() {
     LanguageTable texts;
     texts.loadDefaults();
     CommSettings settings;
-    settings.ip4 = QStringLiteral("255");
+    settings.ip[3] = QStringLiteral("255");
     settings.gatewayEnabled = true;
-    settings.gateway3 = QStringLiteral("7");
+    settings.gateway[2] = QStringLiteral("7");
     QCOMPARE(networkWarningQuestion(texts, networkWarnings(settings)),
              QStringLiteral("These network settings cannot work on a network:\n\n"
                             "- the IP address 192.168.0.255 is the broadcast address of its subnet\n"
