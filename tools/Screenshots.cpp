@@ -243,6 +243,10 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    // The dialogs are the main window's own, found by their object names.
+    auto dialog = [&main](const char *name) -> QWidget * {
+        return main.findChild<QDialog *>(QLatin1String(name));
+    };
     std::unique_ptr<QMessageBox> refusalBox;
     std::unique_ptr<QMessageBox> questionBox;
     // Set Communication with the device on its subnet's broadcast address and the gateway outside
@@ -253,10 +257,6 @@ int main(int argc, char **argv) {
         comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->setText(QStringLiteral("255"));
         comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_GAT3"))->setText(QStringLiteral("1"));
         return comm;
-    };
-    // The dialogs are the main window's own, found by their object names.
-    auto dialog = [&main](const char *name) -> QWidget * {
-        return main.findChild<QDialog *>(QLatin1String(name));
     };
     const QList<std::pair<QString, std::function<QWidget *()>>> shots = {
         {QStringLiteral("main_window"),
