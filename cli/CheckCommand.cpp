@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "comm/NetworkSanity.h"
 #include "common/AppPaths.h"
 #include "common/BoundedFile.h"
 #include "common/LanguageTable.h"
@@ -57,6 +58,14 @@ CheckResult checkConfiguration(const AppPaths &paths) {
     }
 
     warn(parGen, commSettingsWarnings(bytesOf(paths.parGenFile)));
+    // Settings a network could not use, as Set Communication asks about them at OK.
+    if (CommSettings settings; QFileInfo::exists(paths.parGenFile) &&
+                               CommSettings::read(paths.parGenFile, &settings, nullptr)) {
+        QStringList lines;
+        for (const NetworkWarning &warning : networkWarnings(settings))
+            lines << networkWarningText(texts, warning);
+        warn(parGen, lines);
+    }
     warn(access, accessListWarnings(bytesOf(paths.accessFile)));
     return result;
 }

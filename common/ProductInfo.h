@@ -41,5 +41,10 @@ inline const QString WebDomain = QStringLiteral("www.talvengate.example");
 [[nodiscard]] inline QString mainCaption() {
     return WebDomain + QStringLiteral(" - Configurator TalvenCfg - wM-Bus / Ethernet ");
 }
+// The caption with the current configuration's name after it, so that a window list or task bar
+// tells which configuration is open; without one, the caption alone.
+[[nodiscard]] inline QString mainCaption(const QString &configuration) {
+    return configuration.isEmpty() ? mainCaption() : mainCaption() + QStringLiteral("- ") + configuration;
+}
 
 } // namespace ProductInfo

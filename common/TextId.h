@@ -170,10 +170,41 @@ enum class TextId : int {
     // wM-Bus Access: a number typed as hex digits without "0x", and a paste that does not fit.
     AccessWriteHexHint,
     AccessPasteDoesNotFit,
+    // The network warnings of Set Communication, the updater's progress window and its advice
+    // per exit code, Update Device's Close and Back, and the meters listed twice in wM-Bus Access.
+    CommWarningIntro,
+    CommWarningMaskNotContiguous,
+    CommWarningIpIsNetwork,
+    CommWarningIpIsBroadcast,
+    CommWarningGatewayOutside,
+    CommWarningSaveAnyway,
+    ProgressRunning,
+    ProgressElapsed,
+    ProgressCannotStop,
+    ProgressClose,
+    ProgressSuccess,
+    ProgressStillRunning,
+    ProgressAbnormal,
+    ProgressEndedWithCode,
+    ProgressLastLines,
+    ProgressAdviceArguments,
+    ProgressAdviceFile,
+    ProgressAdviceNoAnswer,
+    ProgressAdviceRefused,
+    ProgressAdviceMismatch,
+    UpdateClose,
+    UpdateBack,
+    AccessDuplicateIntro,
+    AccessDuplicateRows,
+    AccessDuplicateHint,
+    AccessSaveAnyway,
+    // Where the output of an updater left running past the limit goes.
+    ProgressLogFile,
+    ProgressLogLost,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::AccessPasteDoesNotFit) + 1;
+inline constexpr int TextCount = int(TextId::ProgressLogLost) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).

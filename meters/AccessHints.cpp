@@ -130,6 +130,48 @@ QString hexDigitsWithoutPrefix(int cell, const QString &text) {
     return digits;
 }
 
+QList<DuplicateMeter> duplicateMeters(const QList<AccessRow> &gridRows) {
+    QList<DuplicateMeter> meters;
+    QList<std::pair<qint64, qint64>> ids; // of meters, by index
+    for (qsizetype i = 0; i < gridRows.size() && i < AccessMaxRows; ++i) {
+        const AccessRow &row = gridRows[i];
+        if (endsAccessList(row))
+            break;
+        const std::optional<qint64> manufacturer = readIntegerText64(row[AccessManufacturerId]);
+        const std::optional<qint64> address = readIntegerText64(row[AccessAddress]);
+        if (!manufacturer || !address || *manufacturer < 0 || *manufacturer > 0xFFFF || *address < 0 ||
+            *address > 0xFFFFFFFF)
+            continue;
+        const qsizetype known = ids.indexOf(std::pair{*manufacturer, *address});
+        if (known >= 0) {
+            meters[known].rows << int(i) + 1;
+            continue;
+        }
+        ids << std::pair{*manufacturer, *address};
+        meters << DuplicateMeter{{int(i) + 1}, row[AccessManufacturerId], row[AccessAddress]};
+    }
+    meters.removeIf([](const DuplicateMeter &meter) { return meter.rows.size() < 2; });
+    return meters;
+}
+
+static QString rowNumbers(const QList<int> &rows) {
+    QStringList numbers;
+    for (int row : rows)
+        numbers << QString::number(row);
+    return numbers.join(QStringLiteral(", "));
+}
+
+QString duplicateMeterLine(const LanguageTable &texts, const DuplicateMeter &meter) {
+    return texts[TextId::AccessDuplicateRows].arg(rowNumbers(meter.rows), meter.manufacturer.trimmed(),
+                                                  meter.address.trimmed());
+}
+
+QString duplicateMeterHint(const LanguageTable &texts, const DuplicateMeter &meter, int row) {
+    QList<int> others = meter.rows;
+    others.removeAll(row);
+    return texts[TextId::AccessDuplicateHint].arg(rowNumbers(others));
+}
+
 bool isBlankRow(const AccessRow &row) {
     for (const QString &text : row)
         if (!text.trimmed().isEmpty())

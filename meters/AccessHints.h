@@ -36,6 +36,23 @@ struct MarkedCell {
 // such text or would not fit the field as hex either.
 [[nodiscard]] QString hexDigitsWithoutPrefix(int cell, const QString &text);
 
+// A meter listed more than once: the rows (1-based, in order) whose Manufacturer ID and Address
+// read as the same numbers, and the two texts as the first of them holds them.
+struct DuplicateMeter {
+    QList<int> rows;
+    QString manufacturer;
+    QString address;
+    bool operator==(const DuplicateMeter &) const = default;
+};
+// The meters listed more than once among the rows the list keeps (up to the first blank
+// Manufacturer ID), in the order of their first rows. Ids the rules refuse are left to them.
+[[nodiscard]] QList<DuplicateMeter> duplicateMeters(const QList<AccessRow> &gridRows);
+// "rows 3, 7: Manufacturer ID 0x2C2D, Address 0x12345678", for the question at OK.
+[[nodiscard]] QString duplicateMeterLine(const LanguageTable &texts, const DuplicateMeter &meter);
+// The hint of the id cells of `row`, one of the meter's rows: which other rows list it.
+[[nodiscard]] QString duplicateMeterHint(const LanguageTable &texts, const DuplicateMeter &meter, int row);
+
+
 // True when every cell of the row is blank: dropping it loses nothing.
 [[nodiscard]] bool isBlankRow(const AccessRow &row);
 // The meter a row holds, for a question: its Manufacturer ID, Address and mnemonic where given.

@@ -92,4 +92,5 @@ shoot update_device 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Par_Gen/>"
 # simulator on a loopback address.
 build_tool
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/talven_screenshots" "$out" set_communication wmbus_access \
-    wmbus_access_decimal_key wmbus_access_pasted_row update_device_refused updater_progress updater_verdict
+    wmbus_access_decimal_key wmbus_access_pasted_row update_device_refused set_communication_network_warning \
+    set_communication_network_question wmbus_access_grown updater_progress updater_verdict

@@ -81,6 +81,12 @@ opened=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
     --key 000102030405060708090A0B0C0D0E0F)
 grep -qx 'key: correct' <<<"$opened" || { echo "$opened"; echo "talvencfg-cli telegram show: no AES" >&2; exit 1; }
 
+# The device simulator is on the PATH, with its man page, and names its defaults.
+helped=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$work/unpacked/usr/bin/talvengate-sim" --help)
+grep -q '(default: 127.0.0.1)' <<<"$helped" && grep -q '(default: 2007)' <<<"$helped" ||
+    { echo "$helped"; echo "talvengate-sim --help names no defaults" >&2; exit 1; }
+[[ -f "$work/unpacked/usr/share/man/man1/talvengate-sim.1.gz" ]] || { echo "no man page for talvengate-sim" >&2; exit 1; }
+
 for file in Oxlen.xml "PROJECTS/Plant 1/ParGen.xml" "PROJECTS/Plant 1/wMBus_Access.xml" "PROJECTS/Plant 1/bin/bank.bin"; do
     [[ -f "$data/$file" ]] || { echo "missing in the user's data folder: $file" >&2; exit 1; }
 done

@@ -15,7 +15,28 @@ private slots:
     void hexDigitsWithoutPrefix();
     void rowDescription();
     void columnHints();
+    void duplicateMeters_data();
+    void duplicateMeters();
+    void duplicateTexts();
 };
+
+Q_DECLARE_METATYPE(AccessRow)
+Q_DECLARE_METATYPE(QList<AccessHints::DuplicateMeter>)
+
+namespace {
+// Rows of the grid with these Manufacturer IDs and Addresses, every other cell blank.
+QList<AccessRow> idRows(const QList<std::pair<QString, QString>> &ids) {
+    QList<AccessRow> rows;
+    for (const auto &[manufacturer, address] : ids) {
+        AccessRow row;
+        row[AccessEnable] = QStringLiteral("Y");
+        row[AccessManufacturerId] = manufacturer;
+        row[AccessAddress] = address;
+        rows << row;
+    }
+    return rows;
+}
+} // namespace
 
 void TestAccessHints::decimalReading_data() {
     QTest::addColumn<int>("cell");
@@ -141,6 +162,43 @@ void TestAccessHints::columnHints() {
         QVERIFY(AccessHints::columnHint(AccessKey1 + k).contains(QLatin1String("0x00 to 0xFF")));
     for (int c : {int(AccessEnable), int(AccessKeyEnable), int(AccessMnemonic)})
         QVERIFY(AccessHints::columnHint(c).isEmpty());
+}
+
+
+// A meter is the same when its Manufacturer ID and Address read as the same numbers, however written.
+void TestAccessHints::duplicateMeters_data() {
+    QTest::addColumn<QList<AccessRow>>("rows");
+    QTest::addColumn<QList<AccessHints::DuplicateMeter>>("expected");
+    using D = AccessHints::DuplicateMeter;
+    // clang-format off
+    QTest::newRow("all different") << idRows({{"0x2C2D", "0x1"}, {"0x2C2D", "0x2"}, {"0x2C2E", "0x1"}}) << QList<D>{};
+    QTest::newRow("twice") << idRows({{"0x2C2D", "0x12345678"}, {"0x1", "0x1"}, {"0x2C2D", "0x12345678"}})
+        << QList<D>{{{1, 3}, "0x2C2D", "0x12345678"}};
+    QTest::newRow("written otherwise") << idRows({{"0x2C2D", "0x10"}, {"11309", "16"}, {"$2C2D", " 0x10"}})
+        << QList<D>{{{1, 2, 3}, "0x2C2D", "0x10"}};
+    QTest::newRow("two meters twice") << idRows({{"1", "2"}, {"3", "4"}, {"3", "4"}, {"1", "2"}})
+        << QList<D>{{{1, 4}, "1", "2"}, {{2, 3}, "3", "4"}};
+    // The list ends at the first blank Manufacturer ID: rows after it are not the device's.
+    QTest::newRow("after the end") << idRows({{"1", "2"}, {"", "2"}, {"1", "2"}}) << QList<D>{};
+    // Ids the rules refuse are their failures, not duplicates.
+    QTest::newRow("refused ids") << idRows({{"x", "2"}, {"x", "2"}, {"0x10000", "1"}, {"0x10000", "1"}}) << QList<D>{};
+    // clang-format on
+}
+
+void TestAccessHints::duplicateMeters() {
+    QFETCH(QList<AccessRow>, rows);
+    QFETCH(QList<AccessHints::DuplicateMeter>, expected);
+    QCOMPARE(AccessHints::duplicateMeters(rows), expected);
+}
+
+void TestAccessHints::duplicateTexts() {
+    LanguageTable texts;
+    texts.loadDefaults();
+    const AccessHints::DuplicateMeter meter{{2, 5, 9}, QStringLiteral(" 0x2C2D"), QStringLiteral("0x12345678")};
+    QCOMPARE(AccessHints::duplicateMeterLine(texts, meter),
+             QStringLiteral("rows 2, 5, 9: Manufacturer ID 0x2C2D, Address 0x12345678"));
+    QCOMPARE(AccessHints::duplicateMeterHint(texts, meter, 5),
+             QStringLiteral("The same meter (Manufacturer ID and Address) as row 2, 9"));
 }
 
 QTEST_GUILESS_MAIN(TestAccessHints)

@@ -355,6 +355,13 @@ void TestCliImage::checkWarnings_data() {
     QTest::newRow("number cut to its field")
         << QByteArray("<Par_Gen><wMBus_Radio_Channel>300</wMBus_Radio_Channel></Par_Gen>") << QByteArray()
         << "ParGen.xml: warning: wMBus_Radio_Channel \"300\" does not fit 8 bits: the device gets 44\n";
+    QTest::newRow("mask not contiguous")
+        << QByteArray("<Par_Gen><Ethernet_SM2>0</Ethernet_SM2></Par_Gen>") << QByteArray()
+        << "ParGen.xml: warning: the subnet mask 255.0.255.0 is not contiguous (its 1 bits must all come first)\n";
+    QTest::newRow("broadcast address, gateway elsewhere")
+        << QByteArray("<Par_Gen><Ethernet_IP4>255</Ethernet_IP4><Ethernet_GAT3>1</Ethernet_GAT3><Ethernet_EN_GAT>1</Ethernet_EN_GAT></Par_Gen>") << QByteArray()
+        << "ParGen.xml: warning: the IP address 192.168.0.255 is the broadcast address of its subnet\n"
+           "ParGen.xml: warning: the gateway 192.168.1.1 is outside the device's subnet 192.168.0.0/24\n";
     // clang-format on
 }
 

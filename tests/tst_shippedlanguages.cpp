@@ -11,6 +11,7 @@ class TestShippedLanguages : public QObject {
 private slots:
     void everyEntrySet_data();
     void everyEntrySet();
+    void englishSpelling();
     void neutralFlag();
 };
 
@@ -55,11 +56,54 @@ void TestShippedLanguages::everyEntrySet() {
         if (defaults.at(i).endsWith(u' '))
             QVERIFY2(text.endsWith(u' '), qPrintable(QStringLiteral("entry %1: \"%2\"").arg(i).arg(text)));
     }
-    if (language == QLatin1String("English"))
-        QCOMPARE(table.entries(), defaults);
+    // A translation keeps every placeholder of its entry.
+    for (int i = 0; i < defaults.size(); ++i) {
+        for (const char *mark : {"%1", "%2", "%3"})
+            QVERIFY2(defaults.at(i).contains(QLatin1String(mark)) == table.entries().at(i).contains(QLatin1String(mark)),
+                     qPrintable(QStringLiteral("entry %1: \"%2\"").arg(i).arg(table.entries().at(i))));
+    }
 
     const QImage flag(programDir + language + QStringLiteral(".bmp"));
     QCOMPARE(flag.size(), QSize(48, 48));
+}
+
+// The built-in texts keep the device's wording, slips included; the shipped English file reads as
+// good English, each entry in place.
+void TestShippedLanguages::englishSpelling() {
+    LanguageTable english;
+    english.loadDefaults();
+    QVERIFY(english.readLanguageFile(QStringLiteral(TALVEN_SOURCE_DIR "/lang/languages/English.lng")));
+    const QStringList &defaults = LanguageTable::defaults();
+    const struct {
+        TextId id;
+        const char *slip;
+    } slips[] = {
+        {TextId::OpenListLabel, "Avaliable"},
+        {TextId::UpdateCaption, "Etherner"},
+        {TextId::MainNoneOpened, "None Configuration"},
+        {TextId::UpdateCheckConnection, "Connection the device"},
+        {TextId::UpdateReadFirmware, "when finish"},
+        {TextId::UpdateReadConfiguration, "when finish"},
+        {TextId::CommSubnetMask, "SUBNET"},
+        {TextId::CommErrorMask1, "SUBNET"},
+        {TextId::MainUseStep1, "Step1"},
+        {TextId::UpdateCheckAddress, "Ip Address"},
+        {TextId::AccessErrorManufacturerId, "Manufacturer Id"},
+        {TextId::AccessDeleteRowQuestion, "Are you sure to"},
+        {TextId::NewNameNotValid, "Name project"},
+    };
+    for (const auto &[id, slip] : slips) {
+        QVERIFY2(defaults.at(int(id)).contains(QLatin1String(slip)), slip);
+        QVERIFY2(!english[id].contains(QLatin1String(slip)), qPrintable(english[id]));
+    }
+    // Nowhere else either.
+    for (const QString &text : english.entries())
+        for (const char *slip : {"Avaliable", "Etherner", "when finish", "SUBNET", "Error Ethernet!!"})
+            QVERIFY2(!text.contains(QLatin1String(slip)), qPrintable(text));
+    // Entries a window joins keep their blanks and meaning: only wording changed.
+    QCOMPARE(english[TextId::MainNoneOpened].back(), u' ');
+    QCOMPARE(english[TextId::AccessDeleteRowQuestion].back(), u' ');
+    QCOMPARE(english[TextId::OptionsChangeLanguageFrom], defaults.at(int(TextId::OptionsChangeLanguageFrom)));
 }
 
 void TestShippedLanguages::neutralFlag() {

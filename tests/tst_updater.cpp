@@ -31,6 +31,7 @@ private slots:
     void simulatorIgnoresItsOwnAddress_data();
     void simulatorIgnoresItsOwnAddress();
     void replyBudgetPerAddress();
+    void simulatorHelpNamesDefaults();
 };
 
 namespace {
@@ -365,6 +366,20 @@ void TestUpdater::infoFlood() {
     QVERIFY2(updater.exitCode() == 0, qPrintable(err));
     QVERIFY2(answered > 50, qPrintable(QString::number(answered)));
     QCOMPARE(TestUtil::readFile(dir.file(QStringLiteral("device/bank.bin"))), TestUtil::validBankBin(3));
+}
+
+// The simulator's help gives every option's default, so that an installer knows where to point
+// Update Device without reading the manual.
+void TestUpdater::simulatorHelpNamesDefaults() {
+    QProcess simulator;
+    simulator.start(QStringLiteral(TALVEN_SIMULATOR), {QStringLiteral("--help")});
+    QVERIFY(simulator.waitForFinished(10000));
+    QCOMPARE(simulator.exitCode(), 0);
+    const QString help = QString::fromUtf8(simulator.readAllStandardOutput());
+    for (const char *line : {"IPv4 address to listen on. (default: 127.0.0.1)", "UDP port. (default: 2007)",
+                             "bank.bin. (default: talvengate-sim)", "(0-100). (default: 0)",
+                             "Seed of the losses. (default: 1)"})
+        QVERIFY2(help.simplified().contains(QLatin1String(line)), qPrintable(help));
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

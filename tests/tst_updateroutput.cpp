@@ -3,6 +3,7 @@
 
 #include "update/UpdaterCall.h"
 #include "update/UpdaterOutput.h"
+#include "common/LanguageTable.h"
 
 #include <QFile>
 #include <QtTest>
@@ -142,12 +143,32 @@ void TestUpdaterOutput::verdict_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
-    const QStringList last{"update failed: no answer"};
     QTest::newRow("success") << true << 0 << int(UpdaterVerdict::Success)
                              << "The update has finished successfully.";
-    QTest::newRow("code 4") << true << 4 << int(UpdaterVerdict::Failure)
-                            << "The update failed: the updater ended with code 4.\n\nIts last lines:\n"
-                               "update failed: no answer";
+    // Each of the updater's documented codes comes with what to do about it.
+    const struct {
+        int code;
+        const char *advice;
+    } advised[] = {
+        {2, "The updater did not accept its command line: install the program again."},
+        {3, "A file could not be used: check the firmware file in MASTER, then start Update Device again so "
+            "that bank.bin is built anew."},
+        {4, "The device did not answer: check its IP address, the network cable and its power supply, then "
+            "try again."},
+        {5, "The device refused the update: check that the firmware file is meant for this device, switch the "
+            "device off and on, then try again."},
+        {6, "What was read back differs from the file: the transfer was disturbed; check the network "
+            "connection and update again."},
+    };
+    for (const auto &[code, advice] : advised)
+        QTest::addRow("code %d", code) << true << code << int(UpdaterVerdict::Failure)
+                                       << QStringLiteral("The update failed: the updater ended with code %1.\n%2"
+                                                         "\n\nIts last lines:\nupdate failed: no answer")
+                                              .arg(code)
+                                              .arg(QLatin1String(advice));
+    QTest::newRow("undocumented code") << true << 9 << int(UpdaterVerdict::Failure)
+                                       << "The update failed: the updater ended with code 9.\n\nIts last lines:\n"
+                                          "update failed: no answer";
     QTest::newRow("crashed") << true << -1 << int(UpdaterVerdict::Failure)
                              << "The update failed: the updater ended abnormally.\n\nIts last lines:\n"
                                 "update failed: no answer";
@@ -160,12 +181,14 @@ void TestUpdaterOutput::verdict() {
     QFETCH(int, exitCode);
     QFETCH(int, kind);
     QFETCH(QString, text);
-    const UpdaterVerdict verdict = updaterVerdict(finished, exitCode, 150, {"update failed: no answer"});
+    LanguageTable texts;
+    texts.loadDefaults();
+    const UpdaterVerdict verdict = updaterVerdict(texts, finished, exitCode, 150, {"update failed: no answer"});
     QCOMPARE(int(verdict.kind), kind);
     QCOMPARE(verdict.text, text);
     // Without output a failure has no list.
     if (kind == UpdaterVerdict::Failure)
-        QVERIFY(!updaterVerdict(finished, exitCode, 150, {}).text.contains(QLatin1String("last lines")));
+        QVERIFY(!updaterVerdict(texts, finished, exitCode, 150, {}).text.contains(QLatin1String("last lines")));
 }
 
 // A missing or unusable updater is named with the folder where it was looked for.

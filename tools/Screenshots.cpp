@@ -7,7 +7,9 @@
 //   wmbus_access_pasted_row (a supplier's row pasted into Manufacturer ID), wmbus_access_paste_refused
 //   (the message when a paste does not fit),
 //   update_device_refused, set_communication_changed (the question OK asks when another program
-//   changed ParGen.xml meanwhile), updater_progress, updater_verdict (default: all). The last two run the
+//   changed ParGen.xml meanwhile), set_communication_network_warning (addresses a network cannot use,
+//   marked), set_communication_network_question (the question at OK about them),
+//   wmbus_access_grown (the window made larger), updater_progress, updater_verdict (default: all). The last two run the
 //   stand-in updater of the built program folder against its device simulator on a loopback
 //   address and take the progress window while it runs and once it has ended.
 //   Without --language the windows speak English and the pictures are NAME.png; with it, the
@@ -32,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -245,13 +248,23 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    std::unique_ptr<QMessageBox> refusalBox;
     std::unique_ptr<QMessageBox> changedBox;
     const QString supplierRow =
         QStringLiteral("KAM\t0x75175732\t0x1B\t0x16\t0x51728910E66D83F851728910E66D83F8\tFlat 3 kitchen\n");
     // The dialogs are the main window's own, found by their object names.
     auto dialog = [&main](const char *name) -> QWidget * {
         return main.findChild<QDialog *>(QLatin1String(name));
+    };
+    std::unique_ptr<QMessageBox> refusalBox;
+    std::unique_ptr<QMessageBox> questionBox;
+    // Set Communication with the device on its subnet's broadcast address and the gateway outside
+    // the subnet: both addresses are marked.
+    const auto networkWarning = [&]() -> QWidget * {
+        QWidget *comm = dialog("FParGen");
+        comm->show(); // loads the file; the fields are typed over after that
+        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->setText(QStringLiteral("255"));
+        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_GAT3"))->setText(QStringLiteral("1"));
+        return comm;
     };
     const QList<std::pair<QString, std::function<QWidget *()>>> shots = {
         {QStringLiteral("main_window"),
@@ -316,6 +329,32 @@ int main(int argc, char **argv) {
              refusalBox = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Error"),
                                                         refusal, QMessageBox::Ok);
              return refusalBox.get();
+         }},
+        {QStringLiteral("set_communication_network_warning"), networkWarning},
+        {QStringLiteral("set_communication_network_question"),
+         [&]() -> QWidget * {
+             QWidget *comm = networkWarning();
+             QString question;
+             const Messages::Handler previous =
+                 Messages::setHandler([&question](Messages::Kind, const QString &text) {
+                     question = text;
+                     return false;
+                 });
+             comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+             Messages::setHandler(previous);
+             comm->hide();
+             questionBox = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                                                         QMessageBox::Yes | QMessageBox::No);
+             questionBox->setDefaultButton(QMessageBox::No);
+             return questionBox.get();
+         }},
+        // wM-Bus Access made larger: more rows and a wider Mnemonic column.
+        {QStringLiteral("wmbus_access_grown"),
+         [&] {
+             QWidget *meters = dialog("FwMBus_Access");
+             meters->show();
+             meters->resize(1240, 640);
+             return meters;
          }},
         // Update Device on a configuration whose Set Communication was never saved.
         {QStringLiteral("update_device_refused"),

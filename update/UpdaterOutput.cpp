@@ -1,6 +1,7 @@
 #include "update/UpdaterOutput.h"
 
 #include "common/ControlText.h"
+#include "common/LanguageTable.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -60,22 +61,39 @@ QList<UpdaterOutput::Line> UpdaterOutput::finish() {
     return lines;
 }
 
-UpdaterVerdict updaterVerdict(bool finished, int exitCode, qint64 limitSeconds, const QStringList &lastLines,
-                              const QString &logFile, const QString &logProblem) {
+std::optional<TextId> updaterExitAdvice(int exitCode) {
+    switch (exitCode) {
+    case 2:
+        return TextId::ProgressAdviceArguments;
+    case 3:
+        return TextId::ProgressAdviceFile;
+    case 4:
+        return TextId::ProgressAdviceNoAnswer;
+    case 5:
+        return TextId::ProgressAdviceRefused;
+    case 6:
+        return TextId::ProgressAdviceMismatch;
+    default:
+        return std::nullopt;
+    }
+}
+
+UpdaterVerdict updaterVerdict(const LanguageTable &texts, bool finished, int exitCode, qint64 limitSeconds,
+                              const QStringList &lastLines, const QString &logFile, const QString &logProblem) {
     if (!finished) {
-        QString text = QStringLiteral("The updater has not ended within %1 s; it goes on running.").arg(limitSeconds);
+        QString text = texts[TextId::ProgressStillRunning].arg(limitSeconds);
         if (!logProblem.isEmpty())
-            text += QStringLiteral(" Its further output is lost: %1.").arg(logProblem);
+            text += QLatin1Char(' ') + texts[TextId::ProgressLogLost].arg(logProblem);
         else if (!logFile.isEmpty())
-            text += QStringLiteral(" Its further output goes to %1.").arg(QDir::toNativeSeparators(logFile));
+            text += QLatin1Char(' ') + texts[TextId::ProgressLogFile].arg(QDir::toNativeSeparators(logFile));
         return {UpdaterVerdict::StillRunning, text};
     }
     if (exitCode == 0)
-        return {UpdaterVerdict::Success, QStringLiteral("The update has finished successfully.")};
-    QString text = exitCode < 0
-                       ? QStringLiteral("The update failed: the updater ended abnormally.")
-                       : QStringLiteral("The update failed: the updater ended with code %1.").arg(exitCode);
+        return {UpdaterVerdict::Success, texts[TextId::ProgressSuccess]};
+    QString text = exitCode < 0 ? texts[TextId::ProgressAbnormal] : texts[TextId::ProgressEndedWithCode].arg(exitCode);
+    if (const std::optional<TextId> advice = updaterExitAdvice(exitCode))
+        text += u'\n' + texts[*advice];
     if (!lastLines.isEmpty())
-        text += QStringLiteral("\n\nIts last lines:\n") + lastLines.join(u'\n');
+        text += QStringLiteral("\n\n") + texts[TextId::ProgressLastLines] + u'\n' + lastLines.join(u'\n');
     return {UpdaterVerdict::Failure, text};
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "common/TextId.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+class LanguageTable;
 
 // One progress line of the updater (docs/update-protocol.md): "progress: STEP N%", N from 0 to 100.
 struct UpdaterProgress {
@@ -60,8 +64,12 @@ struct UpdaterVerdict {
 };
 
 // The verdict of a run that `finished` (with `exitCode`, -1 for a crash) or was left running after
-// `limitSeconds`; a failure lists `lastLines`. One left running names the `logFile` its further
-// output goes to, or why that is lost (`logProblem`).
-[[nodiscard]] UpdaterVerdict updaterVerdict(bool finished, int exitCode, qint64 limitSeconds,
-                                            const QStringList &lastLines, const QString &logFile = {},
-                                            const QString &logProblem = {});
+// `limitSeconds`, in the language of `texts`; a failure gives the advice for its code and lists
+// `lastLines`. One left running names the `logFile` its further output goes to, or why that is lost
+// (`logProblem`).
+[[nodiscard]] UpdaterVerdict updaterVerdict(const LanguageTable &texts, bool finished, int exitCode,
+                                            qint64 limitSeconds, const QStringList &lastLines,
+                                            const QString &logFile = {}, const QString &logProblem = {});
+// What the installer can do about the updater's exit code (docs/update-protocol.md: 2 its command
+// line, 3 a file, 4 no answer, 5 the device refused, 6 a read-back differs); nothing for other codes.
+[[nodiscard]] std::optional<TextId> updaterExitAdvice(int exitCode);

@@ -3,6 +3,7 @@
 #include "common/AppContext.h"
 #include "common/ProductInfo.h"
 #include "common/ui/DialogKeys.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/WebPage.h"
 #include "common/ui/WindowStyle.h"
@@ -119,6 +120,7 @@ void AboutDialog::showEvent(QShowEvent *event) {
     m_versionLabel->setText(ProductInfo::SoftwareVersion);
     m_documentLabel->setText(ProductInfo::DocumentationCode);
     setFixedSize(layout()->sizeHint().expandedTo(QSize(ClientWidth, ClientHeight)));
+    centreOnParent(this);
     QDialog::showEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include "common/ConfigLock.h"
 #include "common/FolderAccess.h"
 #include "common/ProductInfo.h"
+#include "common/ui/DialogKeys.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
 #include "common/ui/WebPage.h"
@@ -83,7 +84,6 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString
     m_periodicCheck = new PeriodicVersionCheck(*m_updateTimer, *m_versionClient, this);
     connect(m_periodicCheck, &PeriodicVersionCheck::noticeChanged, this, &MainWindow::showUpdateNotice);
     switchUpdateTimer();
-    setWindowTitle(ProductInfo::mainCaption());
     m_codeLabel->setText(ProductInfo::SoftwareCode);
     m_descriptionLabel->setText(ProductInfo::SoftwareDescription);
     showActiveConfiguration();
@@ -103,6 +103,8 @@ void MainWindow::buildControls() {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     WindowStyle::applyWindowLook(this);
+    // Enter presses the focused button, as in the dialogs.
+    DialogKeys::of(this);
 
     auto named = [](QWidget *w, const char *name) { w->setObjectName(QLatin1String(name)); };
 
@@ -290,6 +292,9 @@ void MainWindow::retranslate() {
     m_updateDeviceButton->setText(t[TextId::MainUpdateDevice]);
     m_commSettingsButton->setText(t[TextId::MainSetCommunication]);
     m_meterAccessButton->setText(t[TextId::MainMeterAccess]);
+    // The steps' hints are texts too; the Active Configuration frame keeps its texts until the
+    // next open or create.
+    showStepsAvailability();
     fitToContents();
 }
 
@@ -305,14 +310,27 @@ void MainWindow::retranslateAll() {
 
 void MainWindow::showActiveConfiguration() {
     const LanguageTable &t = m_ctx.lang;
-    if (m_ctx.paths.projectDir.isEmpty()) {
+    const bool current = !m_ctx.paths.projectDir.isEmpty();
+    if (!current) {
         m_configurationLabel->setText(t[TextId::MainNoneOpened]);
         m_configurationNameLabel->setText(t[TextId::MainUseStep1]);
     } else {
         m_configurationLabel->setText(t[TextId::MainOpenedConfiguration]);
         m_configurationNameLabel->setText(m_ctx.paths.projectName());
     }
+    showStepsAvailability();
     fitToContents();
+}
+
+void MainWindow::showStepsAvailability() {
+    const bool current = !m_ctx.paths.projectDir.isEmpty();
+    setWindowTitle(ProductInfo::mainCaption(current ? m_ctx.paths.projectName() : QString()));
+    // Steps 2 to 4 work on the current configuration: unavailable until there is one, with the
+    // hint to use step 1 where the mouse rests on them.
+    for (GlyphButton *step : {m_commSettingsButton, m_meterAccessButton, m_updateDeviceButton}) {
+        step->setEnabled(current);
+        step->setToolTip(current ? QString() : m_ctx.lang[TextId::MainUseStep1]);
+    }
 }
 
 void MainWindow::onButtonClicked(QAbstractButton *button) {
@@ -328,6 +346,7 @@ void MainWindow::onButtonClicked(QAbstractButton *button) {
         if (m_softwareOptionsDialog->exec() == QDialog::Accepted)
             applyOptions();
     } else if (m_ctx.paths.projectDir.isEmpty()) {
+        // The steps are unavailable then; a click that still arrives (a test, a queued event) is refused.
         Messages::error(this, m_ctx.lang[TextId::MainProjectNotValid]);
     } else if (button == m_commSettingsButton) {
         m_commSettingsDialog->exec();

@@ -58,6 +58,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Steps 2 to 4 available only with a current configuration, the title naming it.
+    void showStepsAvailability();
     void buildControls();
     void buildLayout();
     // The window takes the size its contents need, never less than the English client size.

@@ -1,6 +1,7 @@
 #include "app/ui/NewConfigurationDialog.h"
 
 #include "common/AppContext.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
 #include "common/ui/TitlePanel.h"
@@ -57,6 +58,7 @@ void NewConfigurationDialog::retranslate() {
 void NewConfigurationDialog::showEvent(QShowEvent *event) {
     m_nameEdit->clear();
     m_nameEdit->setFocus();
+    centreOnParent(this);
     QDialog::showEvent(event);
 }
 

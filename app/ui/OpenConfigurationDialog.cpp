@@ -1,6 +1,7 @@
 #include "app/ui/OpenConfigurationDialog.h"
 
 #include "common/AppContext.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/TitlePanel.h"
 #include "common/ui/WindowStyle.h"
@@ -80,5 +81,6 @@ void OpenConfigurationDialog::loadExistingConfigurations() {
 
 void OpenConfigurationDialog::showEvent(QShowEvent *event) {
     loadExistingConfigurations();
+    centreOnParent(this);
     QDialog::showEvent(event);
 }

@@ -1,14 +1,17 @@
 #include "comm/ui/CommSettingsDialog.h"
 
 #include "comm/CommValidation.h"
+#include "comm/NetworkSanity.h"
 #include "common/AppContext.h"
 #include "common/ui/DialogFrame.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/FoldButton.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
 #include "common/ui/OctetAddressEdit.h"
 #include "common/ui/TitlePanel.h"
 #include "common/ui/WindowSave.h"
+#include "common/ui/TypedLengthLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +52,8 @@ constexpr int LabelHeight = 16;
 constexpr int PortLabelWidth = 48;
 constexpr int PortEditWidth = 92;
 constexpr int ButtonWidth = 112;
+// A port has at most five digits; typing stops there (the check at OK reads the text).
+constexpr int PortLength = 5;
 
 // Before its first opening the window shows the file's defaults, except that the device address
 // reads 192.168.0.10 where a missing file gives 192.168.0.5.
@@ -170,9 +175,14 @@ void CommSettingsDialog::createEthernetGroup(QVBoxLayout *layout) {
     m_portEdit = new QLineEdit(body);
     m_portEdit->setObjectName(QStringLiteral("E_Eth_PORT"));
     m_portEdit->setFixedWidth(PortEditWidth);
+    new TypedLengthLimit(m_portEdit, PortLength);
     connect(m_portEdit, &QLineEdit::textChanged, this, &CommSettingsDialog::markChanged);
     m_companionLabel = makeLabel(body, "L_Eth_IP_Comp");
     m_companionEdit = address("E_Eth_IP_Comp");
+    // The addresses are marked as they are typed.
+    for (OctetAddressEdit *edit : {m_ipEdit, m_maskEdit, m_gatewayEdit})
+        connect(edit, &OctetAddressEdit::edited, this, &CommSettingsDialog::markNetworkWarnings);
+    connect(m_gatewayCheck, &QCheckBox::toggled, this, &CommSettingsDialog::markNetworkWarnings);
 
     // "." walks from the address through the mask to the gateway; the companion address stands
     // alone. At the end of each chain the dot is dropped.
@@ -276,6 +286,7 @@ void CommSettingsDialog::retranslate() {
         group->collapseButton->setToolTip(t[TextId::CommCollapse]);
         group->expandButton->setToolTip(t[TextId::CommExpand]);
     }
+    markNetworkWarnings();
 }
 
 OctetAddressEdit *CommSettingsDialog::addressEdit(CommSettings::Address address) const {
@@ -363,8 +374,45 @@ bool CommSettingsDialog::validateInput() {
     return false;
 }
 
+OctetAddressEdit *CommSettingsDialog::warnedEdit(int field) const {
+    switch (NetworkWarning::Field(field)) {
+    case NetworkWarning::Address:
+        return m_ipEdit;
+    case NetworkWarning::Mask:
+        return m_maskEdit;
+    case NetworkWarning::Gateway:
+        break;
+    }
+    return m_gatewayEdit;
+}
+
+void CommSettingsDialog::markNetworkWarnings() {
+    QStringList hints[3];
+    const QList<NetworkWarning> warnings = networkWarnings(
+        m_ipEdit->octets(), m_maskEdit->octets(), m_gatewayEdit->octets(), m_gatewayCheck->isChecked());
+    for (const NetworkWarning &warning : warnings)
+        hints[warning.field] << networkWarningText(m_ctx.lang, warning);
+    for (int field : {NetworkWarning::Address, NetworkWarning::Mask, NetworkWarning::Gateway})
+        warnedEdit(field)->setWarning(hints[field].join(u'\n'));
+}
+
+bool CommSettingsDialog::confirmNetworkWarnings() {
+    const QList<NetworkWarning> warnings = networkWarnings(
+        m_ipEdit->octets(), m_maskEdit->octets(), m_gatewayEdit->octets(), m_gatewayCheck->isChecked());
+    if (warnings.isEmpty() ||
+        Messages::question(this, networkWarningQuestion(m_ctx.lang, warnings), Messages::DefaultAnswer::No))
+        return true;
+    // No: the first address named is ready to be typed over.
+    if (!m_ethernetGroup.expanded)
+        setExpanded(m_ethernetGroup, true);
+    QLineEdit *field = warnedEdit(warnings.first().field)->firstField();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    return false;
+}
+
 void CommSettingsDialog::onOkClicked() {
-    if (!validateInput())
+    if (!validateInput() || !confirmNetworkWarnings())
         return;
     QByteArray bytes;
     if (QString error; !settingsFromControls().toCheckedXml(&bytes, &error)) {
@@ -387,10 +435,14 @@ void CommSettingsDialog::onCancelClicked() {
 
 void CommSettingsDialog::showEvent(QShowEvent *event) {
     loadSettings();
-    if (const QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    // Every opening starts on the first field, wherever the focus was when the window closed.
+    if (m_wmbusGroup.expanded)
+        m_modeCombo->setFocus(Qt::OtherFocusReason);
+    else if (m_ethernetGroup.expanded)
+        m_ipEdit->firstField()->setFocus(Qt::OtherFocusReason);
+    else
+        m_okButton->setFocus(Qt::OtherFocusReason);
+    centreOnParent(this);
     QDialog::showEvent(event);
 }
 

@@ -65,6 +65,11 @@ private:
     void keepTopOnScreen();
     // The checks before saving; shows the first failure in an error box.
     [[nodiscard]] bool validateInput();
+    // Marks the addresses a network could not use, with the warning as their tooltip.
+    void markNetworkWarnings();
+    // Asks once, listing those warnings (default No); true to save anyway.
+    [[nodiscard]] bool confirmNetworkWarnings();
+    [[nodiscard]] OctetAddressEdit *warnedEdit(int field) const;
     void onOkClicked();
     void onCancelClicked();
     void markChanged();

@@ -68,6 +68,13 @@ void DialogFrame::setButtonsLeftAligned(bool left) {
         m_buttonRow->insertStretch(0, 1);
 }
 
+void DialogFrame::setResizable() {
+    m_dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                             Qt::WindowMaximizeButtonHint);
+    m_dialog->layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    m_dialog->setSizeGripEnabled(true);
+}
+
 void DialogFrame::setDefaultButton(GlyphButton *button) {
     DialogKeys::of(m_dialog)->setDefaultButton(button);
 }

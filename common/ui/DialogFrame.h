@@ -31,6 +31,9 @@ public:
     void setButtonsLeftAligned(bool left);
     // The button Enter presses where no button has the focus (DialogKeys).
     void setDefaultButton(GlyphButton *button);
+    // Lets the user resize and maximise the dialog (a list that can show more with more room);
+    // its contents' size, at least the English one, stays the least size.
+    void setResizable();
 
 private:
     QDialog *m_dialog;

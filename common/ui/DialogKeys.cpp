@@ -2,29 +2,29 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
+#include <QWidget>
 #include <QKeyEvent>
 
-DialogKeys *DialogKeys::of(QDialog *dialog) {
-    if (auto *keys = dialog->findChild<DialogKeys *>(QString(), Qt::FindDirectChildrenOnly))
+DialogKeys *DialogKeys::of(QWidget *window) {
+    if (auto *keys = window->findChild<DialogKeys *>(QString(), Qt::FindDirectChildrenOnly))
         return keys;
-    return new DialogKeys(dialog);
+    return new DialogKeys(window);
 }
 
-DialogKeys::DialogKeys(QDialog *dialog) : QObject(dialog), m_dialog(dialog) {
-    dialog->installEventFilter(this);
+DialogKeys::DialogKeys(QWidget *window) : QObject(window), m_window(window) {
+    window->installEventFilter(this);
 }
 
 bool DialogKeys::eventFilter(QObject *watched, QEvent *event) {
-    // Only keys no control took reach the dialog: an edit's or a list's own Enter stays theirs.
-    if (watched != m_dialog || event->type() != QEvent::KeyPress)
+    // Only keys no control took reach the window: an edit's or a list's own Enter stays theirs.
+    if (watched != m_window || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
         return QObject::eventFilter(watched, event);
     const auto usable = [this](QAbstractButton *button) {
-        return button && button->isVisible() && button->isEnabled() && button->window() == m_dialog;
+        return button && button->isVisible() && button->isEnabled() && button->window() == m_window;
     };
     // A focused push button is pressed; a focused box is no button to press (Space ticks it).
     auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());

@@ -4,16 +4,16 @@
 #include <QPointer>
 
 class QAbstractButton;
-class QDialog;
+class QWidget;
 
-// Enter in a dialog whose buttons are not push buttons: it presses the focused button, or else the
-// dialog's default button (OK or its main action), as in any dialog. Escape stays the dialog's
-// own (its Cancel). Installed once per dialog as its child.
+// Enter in a window whose buttons are not push buttons: it presses the focused button, or else the
+// window's default button (OK or its main action), as in any dialog. Escape stays the window's
+// own (a dialog's Cancel). Installed once per window (every dialog, the main window) as its child.
 class DialogKeys : public QObject {
     Q_OBJECT
 public:
-    // The dialog's handler, created at the first call.
-    static DialogKeys *of(QDialog *dialog);
+    // The window's handler, created at the first call.
+    static DialogKeys *of(QWidget *window);
 
     // The button Enter presses where no button has the focus; none: Enter does nothing there.
     void setDefaultButton(QAbstractButton *button) { m_defaultButton = button; }
@@ -23,8 +23,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit DialogKeys(QDialog *dialog);
+    explicit DialogKeys(QWidget *window);
 
-    QDialog *m_dialog;
+    QWidget *m_window;
     QPointer<QAbstractButton> m_defaultButton;
 };

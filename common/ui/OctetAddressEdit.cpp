@@ -1,11 +1,13 @@
 #include "common/ui/OctetAddressEdit.h"
 
+#include "common/ui/TypedLengthLimit.h"
 #include "common/ui/WindowStyle.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -26,6 +28,7 @@ OctetAddressEdit::OctetAddressEdit(const QString &fieldPrefix, QWidget *parent, 
         field->setObjectName(fieldPrefix + QString::number(i + 1));
         field->setFixedSize(WindowStyle::Metrics::OctetFieldSize);
         field->installEventFilter(this);
+        new TypedLengthLimit(field, OctetLength);
         connect(field, &QLineEdit::textChanged, this, &OctetAddressEdit::edited);
         layout->addWidget(field);
         m_fields[i] = field;
@@ -50,11 +53,34 @@ QString OctetAddressEdit::text() const {
     return octets().join(u'.');
 }
 
+void OctetAddressEdit::setWarning(const QString &hint) {
+    if (hint == m_warning)
+        return;
+    m_warning = hint;
+    for (QLineEdit *field : m_fields) {
+        QPalette pal = palette();
+        if (!hint.isEmpty())
+            pal.setColor(QPalette::Base, WindowStyle::WarningColour);
+        field->setPalette(pal);
+        field->setToolTip(hint);
+    }
+}
+
 static bool canTakeFocus(const QWidget *widget) {
     return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
 }
 
 bool OctetAddressEdit::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn) {
+        // After the focus change is complete: a click that gave the focus would otherwise place
+        // the cursor over the selection again.
+        if (auto *field = qobject_cast<QLineEdit *>(watched))
+            QTimer::singleShot(0, field, [field] {
+                if (field->hasFocus())
+                    field->selectAll();
+            });
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->text() != QLatin1String("."))
         return QWidget::eventFilter(watched, event);
     const auto at = std::find(m_fields.begin(), m_fields.end(), watched);

@@ -11,10 +11,13 @@ class QLineEdit;
 // Typing "." in a field moves the focus to the next field instead (when that field can take it).
 // In the last field, "." moves on to the next address set with setNextAddress(), or is dropped
 // (DotInLastField::Dropped) or typed like any other key (DotInLastField::Typed). Every other key
-// reaches the fields unchanged: there is no digit filter, the texts are checked where they are used.
+// reaches the fields unchanged: there is no digit filter, the texts are checked where they are used,
+// but typing stops at three characters. A field taking the focus selects its text, so that typing
+// replaces the octet rather than adding to it.
 class OctetAddressEdit : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int OctetLength = 3;
     enum class DotInLastField { Dropped, Typed };
 
     // The fields are named `fieldPrefix` + 1 to 4 (for example E_Eth_IP1 to E_Eth_IP4), the dots
@@ -27,6 +30,11 @@ public:
     void setOctets(const QStringList &octets);
     // The four texts joined with ".", unchanged.
     QString text() const;
+
+    // Marks the four fields with the warning colour and `hint` as their tooltip; an empty hint
+    // takes the mark away.
+    void setWarning(const QString &hint);
+    [[nodiscard]] QString warning() const { return m_warning; }
 
     void setNextAddress(OctetAddressEdit *next) { m_next = next; }
     QLineEdit *firstField() const { return m_fields.front(); }
@@ -44,4 +52,5 @@ private:
     std::array<QLineEdit *, 4> m_fields{};
     DotInLastField m_lastDot;
     OctetAddressEdit *m_next = nullptr;
+    QString m_warning;
 };

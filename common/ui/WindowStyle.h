@@ -18,6 +18,8 @@ inline const QColor HotColour(255, 255, 128); // hot-tracking: under the mouse
 inline const QColor TitleGrey(128, 128, 128);
 inline const QColor FrameSilver(192, 192, 192);
 inline const QColor LinkBlue(0, 0, 255);
+// The background of a field or cell whose value is accepted but probably not meant.
+inline const QColor WarningColour(255, 200, 120);
 
 inline const QString PreferredFamily = QStringLiteral("Verdana");
 // Used where Verdana is not installed: a wide sans font Debian ships, so captions laid out for

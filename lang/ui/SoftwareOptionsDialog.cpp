@@ -2,6 +2,7 @@
 
 #include "common/AppContext.h"
 #include "common/ProductInfo.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
 #include "common/ui/TitlePanel.h"
@@ -215,6 +216,7 @@ void SoftwareOptionsDialog::showEvent(QShowEvent *event) {
         m_pages->setCurrentWidget(m_languagePage);
         m_internetBox->setChecked(m_ctx.settings.internetEnabled);
         m_updateBox->setChecked(m_ctx.settings.updateCheckEnabled);
+        centreOnParent(this);
     }
     QDialog::showEvent(event);
 }
@@ -252,6 +254,9 @@ void SoftwareOptionsDialog::chooseLanguage(int slot) {
     if (slot < 0 || slot >= SlotCount || index >= m_languageFiles.size())
         return;
     const QString newLanguage = LanguageList::languageName(m_languageFiles.at(index));
+    // The language already shown: nothing to switch, nothing to ask.
+    if (newLanguage == m_languageInUse)
+        return;
     if (!Messages::question(this, LanguageList::changeQuestion(m_ctx.lang, m_languageInUse, newLanguage)))
         return;
     m_languageInUse = newLanguage;
@@ -283,6 +288,15 @@ void SoftwareOptionsDialog::accept() {
     m_ctx.settings.updateCheckEnabled = m_updateBox->isChecked();
     // The main window saves the settings and switches its update timer.
     QDialog::accept();
+}
+
+void SoftwareOptionsDialog::reject() {
+    if (m_languageInUse != m_ctx.settings.language) {
+        m_languageInUse = m_ctx.settings.language;
+        m_ctx.lang.loadLanguage(m_ctx.settings, m_ctx.paths);
+        emit languageChanged();
+    }
+    QDialog::reject();
 }
 
 void SoftwareOptionsDialog::startUpdateCheck() {

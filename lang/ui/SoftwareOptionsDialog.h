@@ -16,7 +16,7 @@ struct AppContext;
 // Software Options (described as form TFSoftOptions): the user-interface language, chosen from
 // the .lng files of LANGUAGE six at a time with their flags, and the internet options with a
 // check for a newer version by hand. A confirmed language is in force at once in every window;
-// OK makes it the program setting.
+// OK makes it the program setting, Cancel puts the setting's language back.
 class SoftwareOptionsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +40,8 @@ signals:
 public slots:
     // OK: the choices become the program settings, then the dialog closes with OK.
     void accept() override;
+    // Cancel, Escape or the window's X: a language tried meanwhile is taken back on every window.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

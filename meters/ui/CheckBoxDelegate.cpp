@@ -35,16 +35,30 @@ void CheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 bool CheckBoxDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                    const QStyleOptionViewItem &option, const QModelIndex &index) {
+    const auto plainLeftOnBox = [&option](const QMouseEvent *mouse) {
+        return mouse->button() == Qt::LeftButton && !(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) &&
+               boxRect(option).contains(mouse->position().toPoint());
+    };
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // Not taken: the grid still makes the cell current and may start a selection from it.
+        m_pressed = plainLeftOnBox(static_cast<QMouseEvent *>(event)) ? QPersistentModelIndex(index)
+                                                                       : QPersistentModelIndex();
+        return false;
     case QEvent::MouseButtonRelease: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !boxRect(option).contains(mouse->position().toPoint()))
+        const bool sameBox = m_pressed.isValid() && m_pressed == index;
+        m_pressed = QPersistentModelIndex();
+        if (!sameBox || !plainLeftOnBox(static_cast<QMouseEvent *>(event)))
             return false;
         break;
     }
-    case QEvent::MouseButtonDblClick:
-        // Swallowed so that no editor opens; the two releases already toggled twice.
-        return boxRect(option).contains(static_cast<QMouseEvent *>(event)->position().toPoint());
+    case QEvent::MouseButtonDblClick: {
+        // The second press of a double click: swallowed so that no editor opens; its release
+        // toggles again like any click.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pressed = plainLeftOnBox(mouse) ? QPersistentModelIndex(index) : QPersistentModelIndex();
+        return boxRect(option).contains(mouse->position().toPoint());
+    }
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Space && key != Qt::Key_Select)

@@ -23,6 +23,9 @@ ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(ro
     setVerticalHeader(m_numberHeader);
     m_titleHeader->setSectionResizeMode(QHeaderView::Interactive);
     m_numberHeader->setSectionResizeMode(QHeaderView::Fixed);
+    // A click on a row number selects the row (for Ctrl+C, Delete Row); dragging over the
+    // numbers selects several.
+    m_numberHeader->setSectionsClickable(true);
     m_checkDelegate = new CheckBoxDelegate(this);
     m_textDelegate = new TextCellDelegate(this);
     setItemDelegate(m_textDelegate);

@@ -12,7 +12,7 @@ class QAbstractButton;
 // A grid of texts whose row 0 and column 0 are fixed: their cells hold the column titles and the
 // row numbers and are shown as the grid's headers, so they stay in place while the data scrolls.
 // Data cells are edited in place; check-box columns show "Y" as a ticked box. Columns can be
-// resized by dragging the title row; cells are selected singly or as a range.
+// resized by dragging the title row; cells are selected singly or as a range, rows by their number.
 class ColumnGrid : public QTableWidget {
     Q_OBJECT
 public:

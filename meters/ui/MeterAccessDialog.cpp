@@ -1,11 +1,14 @@
 #include "meters/ui/MeterAccessDialog.h"
 
 #include "common/AppContext.h"
+#include "common/ListQuestion.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/GridRowsWidget.h"
 #include "common/ui/Messages.h"
 #include "common/ui/TitlePanel.h"
 #include "common/ui/WindowSave.h"
+#include "common/ui/WindowStyle.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AccessHints.h"
 #include "meters/AccessValidation.h"
@@ -16,7 +19,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <array>
@@ -32,7 +34,6 @@ constexpr int RowHeight = 22;
 const QColor LightGreen(202, 255, 202);
 const QColor LightCyan(224, 250, 254);
 // A cell read otherwise than it looks.
-const QColor WarningColour(255, 200, 120);
 
 // Least widths of the grid's columns; a column whose title's longest word needs more is widened.
 // The Mnemonic column takes the width that is left, at least its title's.
@@ -112,6 +113,8 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     m_frame.setButtonsLeftAligned(true);
     connect(m_okButton, &QAbstractButton::clicked, this, &MeterAccessDialog::saveAndClose);
     m_frame.setDefaultButton(m_okButton);
+    // More room shows more rows and a wider Mnemonic column; the English size is the least.
+    m_frame.setResizable();
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_deleteRowButton, &QAbstractButton::clicked, this, &MeterAccessDialog::deleteCurrentRow);
     connect(m_insertRowButton, &QAbstractButton::clicked, this, &MeterAccessDialog::insertRowAtCurrent);
@@ -138,6 +141,12 @@ void MeterAccessDialog::retranslate() {
     setTitle(AccessGrid::column(AccessKeyEnable), t[TextId::AccessColumnKeyEnable]);
     setTitle(AccessGrid::column(AccessMnemonic), t[TextId::AccessColumnMnemonic]);
     m_grid->fitColumnsToTitles(leastColumnWidths());
+    // The hints of marked cells are texts of the language too.
+    if (!m_marking) {
+        m_marking = true;
+        markDuplicates();
+        m_marking = false;
+    }
 }
 
 void MeterAccessDialog::reloadList() {
@@ -209,17 +218,54 @@ void MeterAccessDialog::focusCell(int row, int cell) {
 void MeterAccessDialog::markCell(int row, int column) {
     QTableWidgetItem *item = m_grid->item(row, column);
     const int cell = column - AccessGrid::column(0);
-    QString hint = AccessHints::decimalReadingHint(cell, item->text());
+    QStringList hints;
     if (const QString digits = AccessHints::hexDigitsWithoutPrefix(cell, item->text()); !digits.isEmpty())
-        hint = m_ctx.lang[TextId::AccessWriteHexHint].arg(digits);
-    item->setToolTip(hint);
-    item->setBackground(hint.isEmpty() ? LightCyan : WarningColour);
+        hints << m_ctx.lang[TextId::AccessWriteHexHint].arg(digits);
+    else if (const QString decimal = AccessHints::decimalReadingHint(cell, item->text()); !decimal.isEmpty())
+        hints << decimal;
+    const int listRow = row - AccessGrid::FirstRow + 1;
+    if (cell == AccessManufacturerId || cell == AccessAddress) {
+        for (const AccessHints::DuplicateMeter &meter : m_duplicates)
+            if (meter.rows.contains(listRow))
+                hints << AccessHints::duplicateMeterHint(m_ctx.lang, meter, listRow);
+    }
+    item->setToolTip(hints.join(u'\n'));
+    item->setBackground(hints.isEmpty() ? LightCyan : WindowStyle::WarningColour);
+}
+
+void MeterAccessDialog::markDuplicates() {
+    m_duplicates = AccessHints::duplicateMeters(gridRows());
+    for (int i = 0; i < AccessMaxRows; ++i)
+        for (int cell : {int(AccessManufacturerId), int(AccessAddress)})
+            markCell(AccessGrid::row(i), AccessGrid::column(cell));
 }
 
 void MeterAccessDialog::onCellChanged(int row, int column) {
-    if (row >= AccessGrid::FirstRow && column >= AccessGrid::column(AccessManufacturerId) &&
-        column <= AccessGrid::LastKeyColumn)
+    if (m_marking || row < AccessGrid::FirstRow)
+        return;
+    m_marking = true;
+    // A meter's ids compare with every other row's.
+    if (column == AccessGrid::column(AccessManufacturerId) || column == AccessGrid::column(AccessAddress))
+        markDuplicates();
+    else if (column >= AccessGrid::column(AccessManufacturerId) && column <= AccessGrid::LastKeyColumn)
         markCell(row, column);
+    m_marking = false;
+}
+
+bool MeterAccessDialog::confirmDuplicates() {
+    const QList<AccessHints::DuplicateMeter> meters = AccessHints::duplicateMeters(gridRows());
+    if (meters.isEmpty())
+        return true;
+    QStringList lines;
+    for (const AccessHints::DuplicateMeter &meter : meters)
+        lines << AccessHints::duplicateMeterLine(m_ctx.lang, meter);
+    const QString text =
+        listQuestion(m_ctx.lang[TextId::AccessDuplicateIntro], lines, m_ctx.lang[TextId::AccessSaveAnyway]);
+    if (Messages::question(this, text, Messages::DefaultAnswer::No))
+        return true;
+    // No: the second listing of the first such meter, ready to be changed.
+    focusCell(meters.first().rows.at(1), AccessManufacturerId);
+    return false;
 }
 
 void MeterAccessDialog::onCellTyped(int row, int column, const QString &text) {
@@ -235,7 +281,7 @@ void MeterAccessDialog::onCellTyped(int row, int column, const QString &text) {
 void MeterAccessDialog::saveAndClose() {
     if (!validateInput())
         return;
-    if (!confirmDecimalReadings())
+    if (!confirmDecimalReadings() || !confirmDuplicates())
         return;
     QByteArray bytes;
     if (QString error; !accessListBytes(gridRows(), &bytes, &error)) {
@@ -303,9 +349,6 @@ void MeterAccessDialog::pasteCells() {
 
 void MeterAccessDialog::showEvent(QShowEvent *event) {
     reloadList();
-    if (const QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnParent(this);
     QDialog::showEvent(event);
 }

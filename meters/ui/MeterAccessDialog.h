@@ -2,6 +2,7 @@
 
 #include "common/FileStamp.h"
 #include "common/ui/DialogFrame.h"
+#include "meters/AccessHints.h"
 #include "meters/ui/AccessGrid.h" // the list and where the grid shows it
 
 #include <QDialog>
@@ -35,9 +36,13 @@ private:
     void saveAndClose();
     // Asks once, listing the cells read as decimal where they look like hex; true to save anyway.
     [[nodiscard]] bool confirmDecimalReadings();
-    // Marks a cell the number rules read otherwise than it looks, or refuse as hex without "0x"
-    // (warning colour and tooltip).
+    // Asks once, naming the meters listed more than once; true to save anyway.
+    [[nodiscard]] bool confirmDuplicates();
+    // Marks a cell the number rules read otherwise than it looks, or refuse as hex without "0x", or an
+    // id cell of a meter listed more than once (warning colour and tooltip).
     void markCell(int row, int column);
+    // Finds the meters listed more than once again and marks the id cells of every row.
+    void markDuplicates();
     // Makes the cell of list row `row` (1-based) and AccessColumn `cell` the current, selected one.
     void focusCell(int row, int cell);
     void onCellChanged(int row, int column);
@@ -66,4 +71,7 @@ private:
     QList<AccessRow> m_openedRows;
     // The access list as the grid was last filled from it: OK asks before replacing another change.
     FileStamp m_loadedStamp;
+    QList<AccessHints::DuplicateMeter> m_duplicates;
+    // Marking changes cells' looks, which the grid reports as changes too: those are not followed.
+    bool m_marking = false;
 };

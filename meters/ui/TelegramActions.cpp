@@ -6,10 +6,10 @@
 #include "meters/TelegramCheck.h"
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
+#include "meters/ui/TelegramInputDialog.h"
 
 #include <QEvent>
 #include <QHelpEvent>
-#include <QInputDialog>
 #include <QMenu>
 #include <QToolTip>
 
@@ -44,35 +44,37 @@ void TelegramActions::showMenu(const QPoint &position) {
     m_menu->popup(m_grid->viewport()->mapToGlobal(position));
 }
 
-std::optional<QString> TelegramActions::askForTelegrams(const QString &title, const QString &label) {
-    QInputDialog input(m_dialog);
-    input.setObjectName(QStringLiteral("TelegramInput"));
-    input.setWindowTitle(title);
-    input.setLabelText(label);
-    input.setOption(QInputDialog::UsePlainTextEditForTextInput);
-    input.resize(560, 220);
+std::optional<QString> TelegramActions::askForTelegrams(const QString &title, const QString &label,
+                                                        const std::function<QString(const QString &)> &refusal) {
+    TelegramInputDialog input(title, label, refusal, m_dialog);
     if (input.exec() != QDialog::Accepted)
         return std::nullopt;
-    return input.textValue();
+    return input.text();
 }
 
 void TelegramActions::fillFromTelegram() {
     const int row = currentDataRow();
+    // The id cells of the text's first telegram, or why there are none.
+    const auto idCells = [](const QString &text, QString *error) {
+        const QList<TelegramLine> lines = telegramLines(text);
+        *error = QStringLiteral("no telegram was given");
+        return lines.isEmpty() ? std::nullopt : TelegramCells::idCellTexts(lines.first().text, error);
+    };
     const auto text = askForTelegrams(
         QStringLiteral("Fill from telegram"),
         QStringLiteral("Paste a telegram of the meter of row %1 as hex, from the length byte on.\n"
                        "Its Manufacturer ID, Address, Version and Device Type take the sender's ids.")
-            .arg(row - AccessGrid::FirstRow + 1));
+            .arg(row - AccessGrid::FirstRow + 1),
+        [&idCells](const QString &pasted) {
+            QString error;
+            return idCells(pasted, &error) ? QString() : QStringLiteral("This is not a telegram: %1.").arg(error);
+        });
     if (!text)
         return;
-    const QList<TelegramLine> lines = telegramLines(*text);
-    QString error = QStringLiteral("no telegram was given");
-    const auto cells =
-        lines.isEmpty() ? std::nullopt : TelegramCells::idCellTexts(lines.first().text, &error);
-    if (!cells) {
-        Messages::error(m_dialog, QStringLiteral("This is not a telegram: %1.").arg(error));
+    QString error;
+    const auto cells = idCells(*text, &error);
+    if (!cells)
         return;
-    }
     for (int k = 0; k < cells->size(); ++k)
         m_grid->setCellText(row, AccessGrid::column(AccessManufacturerId + k), cells->at(k));
 }

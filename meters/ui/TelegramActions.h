@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ColumnGrid;
@@ -30,8 +31,11 @@ private:
     void showMenu(const QPoint &position);
     void fillFromTelegram();
     void checkKeyWithTelegram();
-    // Asks for pasted telegrams; nothing when the user cancels.
-    [[nodiscard]] std::optional<QString> askForTelegrams(const QString &title, const QString &label);
+    // Asks for pasted telegrams; nothing when the user cancels. A text `refusal` gives a reason for
+    // stays in the box with that reason.
+    [[nodiscard]] std::optional<QString>
+    askForTelegrams(const QString &title, const QString &label,
+                    const std::function<QString(const QString &)> &refusal = {});
     // The grid row the actions work on: the current one, the first data row when there is none.
     [[nodiscard]] int currentDataRow() const;
 

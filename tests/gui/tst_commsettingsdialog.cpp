@@ -1,4 +1,5 @@
 #include "comm/ui/CommSettingsDialog.h"
+#include "common/ui/WindowStyle.h"
 #include "common/AppContext.h"
 #include "common/ConfigLock.h"
 #include "tests/support/gui/Child.h"
@@ -8,6 +9,7 @@
 #include "tests/support/TestUtil.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -238,7 +240,7 @@ private slots:
                                 << std::optional(TextId::CommErrorPort) << QStringLiteral("E_Eth_PORT");
         QTest::newRow("port 65536") << QStringList{"E_Eth_PORT=65536"} << false
                                     << std::optional(TextId::CommErrorPort) << QStringLiteral("E_Eth_PORT");
-        QTest::newRow("port 9999, hex octet") << QStringList{"E_Eth_PORT=9999", "E_Eth_IP4=0xFF"} << false
+        QTest::newRow("port 9999, hex octet") << QStringList{"E_Eth_PORT=9999", "E_Eth_IP4=0x0F"} << false
                                               << std::optional<TextId>() << QStringLiteral("");
         QTest::newRow("two bad fields: first reported")
             << QStringList{"E_Eth_IP_Comp4=300", "E_Eth_SM2=x"} << false
@@ -279,6 +281,59 @@ private slots:
             // The refused field is ready to be typed over, even from a folded group.
             QCOMPARE(dlg.focusWidget(), edit(dlg, focused));
             QCOMPARE(edit(dlg, focused)->selectedText(), edit(dlg, focused)->text());
+        }
+    }
+
+    // Settings no network can use are marked as typed and asked about at OK (default No); Yes
+    // saves them as they are, No keeps the window open on the first address named.
+    void networkWarnings_data() {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("mask with a hole, No") << QStringList{"E_Eth_SM2=0"} << "E_Eth_SM" << false;
+        QTest::newRow("mask with a hole, Yes") << QStringList{"E_Eth_SM2=0"} << "E_Eth_SM" << true;
+        QTest::newRow("network address, No") << QStringList{"E_Eth_IP4=0"} << "E_Eth_IP" << false;
+        QTest::newRow("gateway elsewhere, No") << QStringList{"E_Eth_GAT2=1"} << "E_Eth_GAT" << false;
+    }
+    void networkWarnings() {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, marked);
+        QFETCH(bool, answer);
+        Fixture f;
+        CommSettingsDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes(answer);
+        dlg.show();
+        checkBox(dlg, "CB_Eth_EN_GAT")->setChecked(true);
+        for (const QString prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT"})
+            QCOMPARE(edit(dlg, prefix + QLatin1Char('1'))->toolTip(), QString());
+        type(dlg, typed);
+        const QString warning = edit(dlg, marked + QLatin1Char('4'))->toolTip();
+        QVERIFY(!warning.isEmpty());
+        QCOMPARE(edit(dlg, marked + QLatin1Char('1'))->palette().color(QPalette::Base), WindowStyle::WarningColour);
+        for (const QString prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT"})
+            if (prefix != marked)
+                QCOMPARE(edit(dlg, prefix + QLatin1Char('1'))->toolTip(), QString());
+        setFolded(dlg, Ethernet, true);
+        const CommSettings typedSettings = dlg.settingsFromControls();
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Question);
+        QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("- ") + warning), qPrintable(boxes.boxes[0].text));
+        QVERIFY(boxes.boxes[0].text.endsWith(f.ctx.lang[TextId::CommWarningSaveAnyway]));
+        if (answer) {
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(readBack(f.parGen()), typedSettings);
+        } else {
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!QFile::exists(f.parGen()));
+            QCOMPARE(dlg.focusWidget(), edit(dlg, marked + QLatin1Char('1')));
+        }
+        // Put right, the mark goes.
+        if (dlg.isVisible()) {
+            type(dlg, {"E_Eth_IP4=5", "E_Eth_SM2=255", "E_Eth_GAT2=168"});
+            QCOMPARE(edit(dlg, marked + QLatin1Char('1'))->toolTip(), QString());
+            QCOMPARE(edit(dlg, marked + QLatin1Char('1'))->palette().color(QPalette::Base),
+                     dlg.palette().color(QPalette::Base));
         }
     }
 
@@ -439,9 +494,9 @@ private slots:
         QTest::newRow("end of the second chain") << "E_Eth_IP_Comp4"
                                                  << "E_Eth_IP_Comp4"
                                                  << "10";
-        QTest::newRow("port takes the dot") << "E_Eth_PORT"
-                                            << "E_Eth_PORT"
-                                            << "10001.";
+        QTest::newRow("port keeps the focus, full") << "E_Eth_PORT"
+                                                    << "E_Eth_PORT"
+                                                    << "10001";
     }
     void dotKey() {
         QFETCH(QString, from);
@@ -529,6 +584,42 @@ private slots:
         QVERIFY(other.holder().contains(QString::number(QCoreApplication::applicationPid())));
         QVERIFY(dlg.isVisible());
         QVERIFY(!QFile::exists(f.parGen()));
+    }
+
+    // Typing stops at five characters in the port (three in an octet); the check at OK still reads it.
+    void portStopsAtFiveCharacters() {
+        Fixture f;
+        CommSettingsDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QLineEdit *port = edit(dlg, "E_Eth_PORT");
+        port->clear();
+        QTest::keyClicks(port, QStringLiteral("700001"));
+        QCOMPARE(port->text(), QStringLiteral("70000"));
+        MessageRecorder boxes;
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.last(), f.ctx.lang[TextId::CommErrorPort]);
+    }
+
+    // Each opening starts on the first field shown, wherever the focus was when the window closed.
+    void opensOnFirstField_data() {
+        QTest::addColumn<bool>("wmbusFolded");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("both groups open") << false << "CB_wMBus_Mode";
+        QTest::newRow("wM-Bus folded") << true << "E_Eth_IP1";
+    }
+    void opensOnFirstField() {
+        QFETCH(bool, wmbusFolded);
+        QFETCH(QString, first);
+        Fixture f;
+        CommSettingsDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        setFolded(dlg, WMBus, wmbusFolded);
+        edit(dlg, "E_Eth_GAT4")->setFocus();
+        dlg.reject();
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(QApplication::focusWidget()->objectName(), first);
     }
 
     void activationMovesTheWindowBelowTheScreenTop() {

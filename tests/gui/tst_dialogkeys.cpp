@@ -36,6 +36,7 @@ struct Fixture {
             folder.write(QStringLiteral("LANGUAGE/%1.lng").arg(QLatin1String(name)), "STR 38 = x\n");
         main = std::make_unique<MainWindow>(folder.path());
         main->context().paths.setProject(QStringLiteral("A1"));
+        main->showActiveConfiguration();
     }
 };
 

@@ -17,12 +17,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using Kind = Messages::Kind;
@@ -30,7 +32,6 @@ using Kind = Messages::Kind;
 static const QString NoneOpened = QStringLiteral("None Configuration Opened ");
 static const QString UseStep1 = QStringLiteral("Use Step1 to open or create new configuration");
 static const QString Opened = QStringLiteral("Opened Configuration of the Converter : ");
-static const QString NotValid = QStringLiteral("Error! Project not Valid");
 
 // The least client size of the main window: its size with the English texts.
 static const QSize EnglishClientSize(694, 396);
@@ -94,8 +95,10 @@ private slots:
     void updateNoticeLeavesTheButtonsFree();
     void rememberedConfiguration_data();
     void rememberedConfiguration();
-    void refusedWithoutConfiguration_data();
-    void refusedWithoutConfiguration();
+    void stepsNeedAConfiguration_data();
+    void stepsNeedAConfiguration();
+    void enterPressesTheFocusedButton();
+    void dialogsOpenOverTheMainWindow();
     void newConfigurationRefused_data();
     void newConfigurationRefused();
     void newConfigurationCreated_data();
@@ -337,25 +340,99 @@ void TestMainWindow::rememberedConfiguration() {
     QCOMPARE(ProgramSettings::read(folder.file("Oxlen.xml")).projectName, QStringLiteral("Plant 1"));
 }
 
-void TestMainWindow::refusedWithoutConfiguration_data() {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("Set Communication") << "Btn_Prm_Gen";
-    QTest::newRow("wM-Bus Access") << "Btn_wMBus_Access";
-    QTest::newRow("Update Device") << "Btn_CreateBin";
+// Steps 2 to 4 need a current configuration: without one they are unavailable and say why; the
+// title names the configuration once there is one.
+void TestMainWindow::stepsNeedAConfiguration_data() {
+    QTest::addColumn<bool>("current");
+    QTest::newRow("none current") << false;
+    QTest::newRow("remembered one") << true;
 }
 
-void TestMainWindow::refusedWithoutConfiguration() {
-    QFETCH(QString, button);
+void TestMainWindow::stepsNeedAConfiguration() {
+    QFETCH(bool, current);
     TestUtil::ProgramFolder folder;
+    if (current) {
+        ProgramSettings stored;
+        stored.projectName = QStringLiteral("Plant 1");
+        folder.write("Oxlen.xml", stored.toXml());
+        QVERIFY(QDir().mkpath(folder.file("PROJECTS/Plant 1")));
+    }
     auto w = startIn(folder);
     MessageRecorder boxes;
-    auto *b = w->findChild<GlyphButton *>(button);
-    QVERIFY(b);
-    b->click();
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].kind, Kind::Error);
-    QCOMPARE(boxes.boxes[0].text, NotValid);
-    QVERIFY(QDir(folder.file("PROJECTS")).isEmpty());
+    const QString caption = ProductInfo::WebDomain + " - Configurator TalvenCfg - wM-Bus / Ethernet ";
+    QCOMPARE(w->windowTitle(), current ? caption + "- Plant 1" : caption);
+    for (const char *name : {"Btn_Prm_Gen", "Btn_wMBus_Access", "Btn_CreateBin"}) {
+        GlyphButton *step = button(w.get(), name);
+        QCOMPARE(step->isEnabled(), current);
+        QCOMPARE(step->toolTip(), current ? QString() : UseStep1);
+    }
+    for (const char *name : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Close"})
+        QVERIFY2(button(w.get(), name)->isEnabled(), name);
+    if (!current) {
+        button(w.get(), "Btn_Prm_Gen")->click();
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(QDir(folder.file("PROJECTS")).isEmpty());
+    }
+}
+
+// Enter presses the button that has the focus, as in the dialogs.
+void TestMainWindow::enterPressesTheFocusedButton() {
+    TestUtil::ProgramFolder folder;
+    auto w = startIn(folder);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    for (const auto &[name, opened] : {std::pair{"Btn_Info", "FAbout"}, std::pair{"Btn_New", "FNew_Project"}}) {
+        // The main window is active again once the previous dialog has closed.
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        GlyphButton *focused = button(w.get(), name);
+        focused->setFocus();
+        QString shown;
+        closeNextModal(&shown);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QCOMPARE(shown, QString::fromLatin1(opened));
+    }
+}
+
+// Every dialog opens centred on the main window, wherever it was moved, as far as the screen
+// allows; a dialog too large for the screen stays inside it.
+void TestMainWindow::dialogsOpenOverTheMainWindow() {
+    TestUtil::ProgramFolder folder;
+    QVERIFY(QDir().mkpath(folder.file("PROJECTS/Plant")));
+    auto w = startIn(folder);
+    w->context().paths.setProject("Plant");
+    w->showActiveConfiguration();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QRect screen = w->screen()->availableGeometry();
+    // Away from the screen's centre, so that centring on the screen would show.
+    w->move(screen.left(), screen.bottom() + 1 - w->frameGeometry().height());
+    QTRY_COMPARE(w->frameGeometry().left(), screen.left());
+    const QPoint centre = w->frameGeometry().center();
+    MessageRecorder boxes(false);
+    for (const auto &[buttonName, dialogName] :
+         {std::pair{"Btn_New", "FNew_Project"}, std::pair{"Btn_Open", "FOpenConf"}, std::pair{"Btn_Opz", "FSoftOptions"},
+          std::pair{"Btn_Info", "FAbout"}, std::pair{"Btn_Prm_Gen", "FParGen"},
+          std::pair{"Btn_wMBus_Access", "FwMBus_Access"}}) {
+        auto *dialog = child<QDialog>(w.get(), dialogName);
+        QRect shown;
+        TestUtil::whenShown(dialog, [&] {
+            shown = dialog->frameGeometry();
+            dialog->reject();
+        });
+        button(w.get(), buttonName)->click();
+        QVERIFY2(shown.isValid(), dialogName);
+        QVERIFY2(screen.contains(shown) || shown.width() > screen.width() || shown.height() > screen.height(),
+                 dialogName);
+        // Centred where the screen leaves room for it.
+        const auto centred = [](int dialogCentre, int windowCentre, int size, int first, int last) {
+            const int least = first + size / 2, most = last + 1 - (size - size / 2);
+            return size > last - first + 1 || qAbs(dialogCentre - std::clamp(windowCentre, least, most)) <= 1;
+        };
+        QVERIFY2(centred(shown.center().x(), centre.x(), shown.width(), screen.left(), screen.right()), dialogName);
+        QVERIFY2(centred(shown.center().y(), centre.y(), shown.height(), screen.top(), screen.bottom()), dialogName);
+    }
 }
 
 void TestMainWindow::newConfigurationRefused_data() {
@@ -570,6 +647,7 @@ void TestMainWindow::updateDevice() {
         folder.write("PROJECTS/A1/wMBus_Access.xml", access);
     auto w = startIn(folder);
     w->context().paths.setProject("A1");
+    w->showActiveConfiguration();
     MessageRecorder boxes;
     QString opened;
     closeNextModal(&opened);
@@ -621,6 +699,7 @@ void TestMainWindow::updateDeviceErrors() {
         folder.write("PROJECTS/A1/bin", "a file where the folder belongs");
     auto w = startIn(folder);
     w->context().paths.setProject("A1");
+    w->showActiveConfiguration();
     MessageRecorder boxes;
     button(w.get(), "Btn_CreateBin")->click();
     QCOMPARE(boxes.boxes.size(), 1);

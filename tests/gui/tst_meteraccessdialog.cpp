@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/AppContext.h"
+#include "common/ui/WindowStyle.h"
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
@@ -29,6 +30,16 @@ namespace {
 
 struct Fixture : TestUtil::CurrentConfiguration {
     QString accessFile() const { return ctx.paths.accessFile; }
+};
+
+// The dialog of a fresh configuration, shown.
+struct ShownDialog : Fixture {
+    MeterAccessDialog dlg{ctx, nullptr};
+    ShownDialog() {
+        dlg.show();
+        if (!QTest::qWaitForWindowExposed(&dlg))
+            qFatal("the dialog was not shown");
+    }
 };
 
 // A switched-on meter row as the grid holds it (columns 1 to 23).
@@ -468,6 +479,140 @@ private slots:
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(rowTexts(dlg, 2), emptyRow());
         QCOMPARE(rowTexts(dlg, 32), meter(QStringLiteral("31")));
+    }
+
+    // The window can grow (and be maximised): the rows and the Mnemonic column take the room, the
+    // other columns keep their widths, and the English size stays the least.
+    void growsWithTheWindow() {
+        ShownDialog f;
+        MeterAccessDialog &dlg = f.dlg;
+        ColumnGrid *asg = grid(dlg);
+        QCOMPARE(dlg.size(), QSize(1100, 337));
+        QCOMPARE(dlg.minimumSize(), QSize(1100, 337));
+        QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+        const int mnemonic = AccessGrid::column(AccessMnemonic);
+        const int address = AccessGrid::column(AccessAddress);
+        const QSize gridBefore = asg->size();
+        const int mnemonicBefore = asg->columnWidth(mnemonic);
+        const int addressBefore = asg->columnWidth(address);
+        const auto rowsInView = [asg] {
+            return asg->rowAt(asg->viewport()->height() - 1) - asg->rowAt(0) + 1;
+        };
+        const int rowsBefore = rowsInView();
+
+        dlg.resize(1400, 700);
+        QTRY_COMPARE(dlg.size(), QSize(1400, 700));
+        QCOMPARE(asg->size(), gridBefore + QSize(300, 363));
+        QCOMPARE(asg->columnWidth(mnemonic), mnemonicBefore + 300);
+        QCOMPARE(asg->columnWidth(address), addressBefore);
+        QVERIFY2(rowsInView() >= rowsBefore + 363 / 22, qPrintable(QString::number(rowsInView())));
+        QVERIFY(!asg->horizontalScrollBar()->isVisible());
+        const QStringList problems = TestUtil::layoutProblems(&dlg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+        dlg.resize(600, 200);
+        QTRY_COMPARE(dlg.size(), QSize(1100, 337));
+    }
+
+    // A click on a row number selects the whole row, as Ctrl+C then copies it.
+    void rowNumberSelectsTheRow() {
+        ShownDialog f;
+        MeterAccessDialog &dlg = f.dlg;
+        ColumnGrid *asg = grid(dlg);
+        putRow(dlg, 4, meter(QStringLiteral("0x2C2D")));
+        QHeaderView *numbers = asg->verticalHeader();
+        const QPoint at(numbers->width() / 2, numbers->sectionViewportPosition(4) + numbers->sectionSize(4) / 2);
+        QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(asg->currentRow(), 4);
+        int top = 0, left = 0;
+        const QList<QStringList> block = asg->selectedBlock(&top, &left);
+        QCOMPARE(top, 4);
+        QCOMPARE(left, 1);
+        QCOMPARE(block, QList<QStringList>{meter(QStringLiteral("0x2C2D"))});
+    }
+
+    // Dragging from an Enable box or Shift-clicking one selects a range and ticks nothing; a
+    // plain click still ticks.
+    void rangeFromAnEnableBoxTicksNothing() {
+        ShownDialog f;
+        MeterAccessDialog &dlg = f.dlg;
+        ColumnGrid *asg = grid(dlg);
+        const int enable = AccessGrid::column(AccessEnable);
+        const auto box = [asg, enable](int row) {
+            return asg->visualRect(asg->model()->index(row, enable)).center();
+        };
+        const auto enableTexts = [asg, enable] {
+            QStringList texts;
+            for (int r = 1; r <= 6; ++r)
+                texts << asg->cellText(r, enable);
+            return texts;
+        };
+        const QStringList untouched = enableTexts();
+        QTest::mousePress(asg->viewport(), Qt::LeftButton, {}, box(2));
+        QTest::mouseMove(asg->viewport(), box(3));
+        QTest::mouseMove(asg->viewport(), box(4));
+        QTest::mouseRelease(asg->viewport(), Qt::LeftButton, {}, box(4));
+        QCOMPARE(enableTexts(), untouched);
+        QCOMPARE(asg->selectedRanges().size(), 1);
+        QCOMPARE(asg->selectedRanges().first().topRow(), 2);
+        QCOMPARE(asg->selectedRanges().first().bottomRow(), 4);
+
+        QTest::mouseClick(asg->viewport(), Qt::LeftButton, Qt::ShiftModifier, box(6));
+        QCOMPARE(enableTexts(), untouched);
+        QCOMPARE(asg->selectedRanges().first().bottomRow(), 6);
+
+        QTest::mouseClick(asg->viewport(), Qt::LeftButton, {}, box(5));
+        QCOMPARE(asg->cellText(5, enable), QStringLiteral("Y"));
+    }
+
+    // A meter listed more than once (the same Manufacturer ID and Address, however written) is
+    // marked as typed and named in a question at OK (default No).
+    void duplicateMetersMarkedAndAskedAbout() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        ColumnGrid *asg = grid(dlg);
+        const int manufacturer = AccessGrid::column(AccessManufacturerId);
+        const int address = AccessGrid::column(AccessAddress);
+        putRow(dlg, 1, meter(QStringLiteral("0x2C2D")));
+        putRow(dlg, 2, meter(QStringLiteral("0x0001")));
+        const QColor plain = asg->item(2, manufacturer)->background().color();
+        QCOMPARE(asg->item(1, manufacturer)->toolTip(), QString());
+        putRow(dlg, 3, meter(QStringLiteral("11309"))); // 0x2C2D, written in decimal
+        for (int column : {manufacturer, address}) {
+            QCOMPARE(asg->item(1, column)->toolTip(),
+                     QStringLiteral("The same meter (Manufacturer ID and Address) as row 3"));
+            QCOMPARE(asg->item(3, column)->toolTip(),
+                     QStringLiteral("The same meter (Manufacturer ID and Address) as row 1"));
+            QCOMPARE(asg->item(1, column)->background().color(), WindowStyle::WarningColour);
+            QCOMPARE(asg->item(2, column)->background().color(), plain);
+        }
+        {
+            MessageRecorder no(false);
+            click(dlg, "Btn_OK");
+            QCOMPARE(no.boxes.size(), 1);
+            QCOMPARE(no.boxes[0].kind, Messages::Kind::Question);
+            QCOMPARE(no.boxes[0].text,
+                     QStringLiteral("These meters are listed more than once (same Manufacturer ID and Address):\n\n"
+                                    "rows 1, 3: Manufacturer ID 0x2C2D, Address 0x12345678\n\n"
+                                    "Save the list as it is?"));
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!QFile::exists(f.accessFile()));
+            QCOMPARE(asg->currentRow(), 3);
+            QCOMPARE(asg->currentColumn(), manufacturer);
+        }
+        // Another address: no longer the same meter, the marks go.
+        asg->setCellText(3, address, QStringLiteral("0x12345679"));
+        QCOMPARE(asg->item(1, manufacturer)->toolTip(), QString());
+        QCOMPARE(asg->item(1, address)->background().color(), plain);
+        asg->setCellText(3, address, QStringLiteral("0x12345678"));
+        {
+            MessageRecorder yes(true);
+            click(dlg, "Btn_OK");
+            QCOMPARE(yes.boxes.size(), 1);
+            QVERIFY(!dlg.isVisible());
+            QVERIFY(QFile::exists(f.accessFile()));
+        }
     }
 
     // The number columns say what they expect; a key byte or an address read as decimal where it

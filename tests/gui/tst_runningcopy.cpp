@@ -225,6 +225,7 @@ void TestRunningCopy::rememberedAtOnce() {
             child<QAbstractButton>(&window, "Btn_Open")->click();
         } else {
             window.context().paths.setProject(QStringLiteral("Old"));
+            window.showActiveConfiguration();
             auto *dialog = child<UpdateDeviceDialog>(&window, "FBootTCP");
             dialog->setEchoClient(&echo, [] { return qint64(0); });
             TestUtil::whenShown(dialog, [dialog] {

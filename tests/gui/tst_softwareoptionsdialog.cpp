@@ -121,7 +121,8 @@ private slots:
     void clickOnPictureOrName_data();
     void clickOnPictureOrName();
     void questionForLanguageInUse();
-    void yesThenCancelKeepsTextsNotSetting();
+    void yesThenCancelRestoresLanguage_data();
+    void yesThenCancelRestoresLanguage();
     void okStoresChoices();
     void checkBoxRules();
     void handCheck_data();
@@ -148,7 +149,7 @@ void TestSoftwareOptionsDialog::shippedLanguagesWithFlags() {
     const QImage flag = slotPicture(dialog, 1)->pixmap().toImage();
     QCOMPARE(flag.pixelColor(0, 47).alpha(), 0);
     QCOMPARE(flag.pixelColor(24, 24).alpha(), 255);
-    QCOMPARE(child<QLabel>(&dialog, "L_Sel_Lang")->text(), QStringLiteral("Selected Language : English"));
+    QCOMPARE(child<QLabel>(&dialog, "L_Sel_Lang")->text(), QStringLiteral("Selected Language: English"));
     QCOMPARE(pageText(dialog), QStringLiteral("Page 1 / 1"));
     QVERIFY(!child(&dialog, "Btn_Prev")->isVisible());
     QVERIFY(!child(&dialog, "Btn_Next")->isVisible());
@@ -289,6 +290,7 @@ void TestSoftwareOptionsDialog::clickOnPictureOrName() {
     QVERIFY(no.boxes.isEmpty());
 }
 
+// The language already shown is no change: no question, nothing reloaded. Another one is asked about.
 void TestSoftwareOptionsDialog::questionForLanguageInUse() {
     TestUtil::ProgramFolder folder;
     fillLanguageFolder(folder, true);
@@ -300,18 +302,27 @@ void TestSoftwareOptionsDialog::questionForLanguageInUse() {
 
     MessageRecorder no(false);
     clickLanguage(dialog, QStringLiteral("English"));
-    QCOMPARE(no.last(Kind::Question),
-             QStringLiteral("Do you want to change the Language from English to English?"));
+    QVERIFY(no.boxes.isEmpty());
     QCOMPARE(changed.size(), 0);
 
-    no.answer = true;
-    clickLanguage(dialog, QStringLiteral("English"));
-    QCOMPARE(changed.size(), 1);
+    clickLanguage(dialog, QStringLiteral("Deutsch"));
+    QCOMPARE(no.last(Kind::Question),
+             QStringLiteral("Do you want to change the Language from English to Deutsch?"));
+    QCOMPARE(changed.size(), 0);
     QCOMPARE(dialog.languageInUse(), QStringLiteral("English"));
-    QCOMPARE(ctx.settings.language, QStringLiteral("English"));
 }
 
-void TestSoftwareOptionsDialog::yesThenCancelKeepsTextsNotSetting() {
+// A language tried and then given up (Cancel, Escape, the window's X): every window speaks the
+// setting's language again, which never changed.
+void TestSoftwareOptionsDialog::yesThenCancelRestoresLanguage_data() {
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("window closed") << "close";
+}
+
+void TestSoftwareOptionsDialog::yesThenCancelRestoresLanguage() {
+    QFETCH(QString, leave);
     TestUtil::ProgramFolder folder;
     fillLanguageFolder(folder, true);
     const QByteArray stored = ProgramSettings().toXml();
@@ -320,24 +331,36 @@ void TestSoftwareOptionsDialog::yesThenCancelKeepsTextsNotSetting() {
     SoftwareOptionsDialog *dialog = optionsOf(window);
 
     MessageRecorder yes(true);
-    TestUtil::whenShown(dialog, [dialog] {
+    QString optionsTipMeanwhile, openTitleMeanwhile;
+    TestUtil::whenShown(dialog, [&] {
         clickLanguage(*dialog, QStringLiteral("Deutsch"));
-        child<QAbstractButton>(dialog, "Btn_Cancel")->click();
+        // Every window speaks German at once ...
+        optionsTipMeanwhile = child(&window, "Btn_Opz")->toolTip();
+        openTitleMeanwhile = child(&window, "FOpenConf")->windowTitle();
+        if (leave == QLatin1String("cancel"))
+            child<QAbstractButton>(dialog, "Btn_Cancel")->click();
+        else if (leave == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
     });
     openOptions(window);
     QCOMPARE(yes.last(Kind::Question),
              QStringLiteral("Do you want to change the Language from English to Deutsch?"));
-    // Every window speaks German at once ...
-    QCOMPARE(child(&window, "Btn_Opz")->toolTip(), QStringLiteral("Optionen"));
-    QCOMPARE(child(&window, "FOpenConf")->windowTitle(), QString::fromUtf8("Konfiguration öffnen"));
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Software-Optionen"));
-    QCOMPARE(child<QLabel>(dialog, "L_Sel_Lang")->text(),
-             QString::fromUtf8("Ausgewählte Sprache: Deutsch"));
-    QCOMPARE(pageText(*dialog), QStringLiteral("Seite 1 / 1"));
-    QCOMPARE(child<QAbstractButton>(dialog, "Btn_Cancel")->text(), QStringLiteral("Abbrechen"));
-    // ... but the setting and Oxlen.xml still name English.
+    QCOMPARE(optionsTipMeanwhile, QStringLiteral("Optionen"));
+    QCOMPARE(openTitleMeanwhile, QString::fromUtf8("Konfiguration öffnen"));
+    // ... until the dialog is left without OK: English again everywhere, as the setting says.
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(child(&window, "Btn_Opz")->toolTip(), QStringLiteral("Options"));
+    QCOMPARE(child(&window, "FOpenConf")->windowTitle(), QStringLiteral("Open Configuration"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Software Options"));
+    QCOMPARE(window.context().lang[TextId::OptionsCancel], QStringLiteral("Cancel"));
     QCOMPARE(window.context().settings.language, QStringLiteral("English"));
     QCOMPARE(folder.read(QStringLiteral("Oxlen.xml")), stored);
+    // The next opening shows English as the language in use.
+    TestUtil::whenShown(dialog, [dialog] { dialog->reject(); });
+    openOptions(window);
+    QCOMPARE(dialog->languageInUse(), QStringLiteral("English"));
 }
 
 void TestSoftwareOptionsDialog::okStoresChoices() {

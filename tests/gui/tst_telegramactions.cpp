@@ -11,7 +11,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
-#include <QInputDialog>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,23 +34,27 @@ const char Mode7FormatB[] =
     "FD22F08155E173BA446A43F34A83E861FE76550D8FBACC3E4417F7";
 const char EllKey[] = "D3E1A05C6B27F48890113C5DEA7F2461";
 
-// Once the telegram input shows, types `text` into it and presses OK.
-void answerInput(QWidget &dialog, const QString &text) {
+// Once the telegram input shows, runs `use` on it and its text field.
+void whenInput(QWidget &dialog, std::function<void(QDialog *, QPlainTextEdit *)> use) {
     auto *timer = new QTimer(&dialog);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, timer, text] {
-        auto *input = dialog.findChild<QInputDialog *>(QStringLiteral("TelegramInput"));
+    QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, timer, use] {
+        auto *input = dialog.findChild<QDialog *>(QStringLiteral("TelegramInput"));
         if (!input || !input->isVisible())
             return;
         timer->stop();
         timer->deleteLater();
-        auto *edit = input->findChild<QPlainTextEdit *>();
-        QVERIFY(edit);
-        edit->setFocus();
+        use(input, child<QPlainTextEdit>(*input, "E_Telegram"));
+    });
+    timer->start();
+}
+
+// Once the telegram input shows, types `text` into it and presses OK.
+void answerInput(QWidget &dialog, const QString &text) {
+    whenInput(dialog, [text](QDialog *input, QPlainTextEdit *edit) {
         QTest::keyClicks(edit, text);
         input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    timer->start();
 }
 
 // Right-clicks the grid's data row and chooses the menu entry `action`.
@@ -60,6 +67,19 @@ void chooseFromMenu(ColumnGrid *grid, int row, const char *action) {
     menu->setActiveAction(child<QAction>(*menu, action));
     QTest::keyClick(menu, Qt::Key_Return);
 }
+
+// The wM-Bus Access dialog of a fresh configuration, shown, and its grid.
+struct ShownDialog {
+    TestUtil::CurrentConfiguration f;
+    MeterAccessDialog dlg{f.ctx, nullptr};
+    ColumnGrid *grid = nullptr;
+    ShownDialog() {
+        dlg.show();
+        if (!QTest::qWaitForWindowExposed(&dlg))
+            qFatal("the dialog was not shown");
+        grid = child<ColumnGrid>(dlg, "ASG");
+    }
+};
 
 QStringList rowTexts(const ColumnGrid *grid, int row) {
     QStringList cells;
@@ -76,6 +96,7 @@ private slots:
     void fillFromTelegram();
     void checkTypedKey_data();
     void checkTypedKey();
+    void refusedTelegramStaysInTheBox();
 };
 
 // "Fill from telegram..." gives the row under the pointer the sender's ids in the list's text form and
@@ -83,12 +104,10 @@ private slots:
 // show the letters and the medium as hints, and a telegram pasted into a Manufacturer ID cell fills
 // the same way.
 void TestTelegramActions::fillFromTelegram() {
-    TestUtil::CurrentConfiguration f;
-    MeterAccessDialog dlg(f.ctx, nullptr);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    ShownDialog shown;
+    MeterAccessDialog &dlg = shown.dlg;
+    ColumnGrid *grid = shown.grid;
     MessageRecorder messages;
-    auto *grid = child<ColumnGrid>(dlg, "ASG");
     const int row = AccessGrid::row(2);
     grid->setCellText(row, AccessGrid::column(AccessEnable), QStringLiteral("Y"));
     grid->setCellText(row, AccessGrid::column(AccessAddress), QStringLiteral("12345678")); // the typing trap
@@ -112,18 +131,10 @@ void TestTelegramActions::fillFromTelegram() {
     QCOMPARE(actions->cellToolTip(row, AccessGrid::column(AccessDeviceType)), QStringLiteral("Cold water"));
     QCOMPARE(actions->cellToolTip(row, AccessGrid::column(AccessAddress)), QString());
 
-    answerInput(dlg, QStringLiteral("1D442D2C"));
-    chooseFromMenu(grid, row - 1, "Act_FillFromTelegram");
-    QTRY_COMPARE(messages.boxes.size(), 1);
-    QCOMPARE(messages.last(),
-             QStringLiteral("This is not a telegram: the length byte 0x1D calls for 30 bytes "
-                            "(36 with block CRCs), but there are 4."));
-    QCOMPARE(rowTexts(grid, row - 1), rowAbove);
-
     // The row's key (0x11 and blanks) is not switched on: the dialog says so in plain words.
     answerInput(dlg, QString::fromLatin1(EllCtr));
     chooseFromMenu(grid, row, "Act_CheckKeyWithTelegram");
-    QTRY_COMPARE(messages.boxes.size(), 2);
+    QTRY_COMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.last(Messages::Kind::Information),
              QStringLiteral(
                  "Sent by KAM (0x2C2D), meter id 75175732, version 0x1B, device type 0x16 (Cold water). "
@@ -192,6 +203,44 @@ void TestTelegramActions::checkTypedKey() {
                                               "type 0x16 (Cold water). This is the meter of row 1. ")) &&
                  report.endsWith(answer),
              qPrintable(report));
+}
+
+// A text that is no telegram keeps the box open with the reason, the pasted text still there; the
+// box is worked from the keyboard (Tab leaves the field, Ctrl+Enter is OK) and long telegrams wrap.
+void TestTelegramActions::refusedTelegramStaysInTheBox() {
+    ShownDialog shown;
+    MeterAccessDialog &dlg = shown.dlg;
+    ColumnGrid *grid = shown.grid;
+    MessageRecorder messages;
+    const int row = AccessGrid::row(1);
+    const QStringList before = rowTexts(grid, row);
+    bool stayed = false, wrapped = false, tabLeft = false;
+    QString refusal, kept;
+    whenInput(dlg, [&](QDialog *input, QPlainTextEdit *edit) {
+        QTest::keyClicks(edit, QStringLiteral("1D442D2C"));
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+        stayed = input->isVisible();
+        refusal = child<QLabel>(*input, "L_Telegram_Refusal")->text();
+        kept = edit->toPlainText();
+        // A whole telegram on one line wraps inside the field rather than scrolling sideways.
+        edit->setPlainText(QString::fromLatin1(EllCtr) + QString::fromLatin1(EllCtr));
+        QCoreApplication::processEvents();
+        wrapped = edit->document()->firstBlock().layout()->lineCount() > 1 &&
+                  !edit->horizontalScrollBar()->isVisible();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        tabLeft = QApplication::focusWidget() != edit && edit->toPlainText().count(u'\t') == 0;
+        input->reject();
+    });
+    chooseFromMenu(grid, row, "Act_FillFromTelegram");
+    QTRY_VERIFY(!kept.isEmpty());
+    QVERIFY(stayed);
+    QCOMPARE(kept, QStringLiteral("1D442D2C"));
+    QCOMPARE(refusal, QStringLiteral("This is not a telegram: the length byte 0x1D calls for 30 bytes "
+                                     "(36 with block CRCs), but there are 4."));
+    QVERIFY(wrapped);
+    QVERIFY(tabLeft);
+    QVERIFY(messages.boxes.isEmpty());
+    QTRY_COMPARE(rowTexts(grid, row), before);
 }
 
 QTEST_MAIN(TestTelegramActions)

@@ -22,6 +22,7 @@ private slots:
     void opening_data();
     void opening();
     void dotKey();
+    void typingReplacesTheAddress();
     void pingThenNext_data();
     void pingThenNext();
     void editAfterPing_data();
@@ -164,6 +165,23 @@ void TestUpdateDeviceDialog::dotKey() {
     QCOMPARE(f.dlg->addressText(), QStringLiteral("1.1.1.4.5"));
 }
 
+// The dialog opens on the first octet, selected: an address typed at once replaces the stored one.
+void TestUpdateDeviceDialog::typingReplacesTheAddress() {
+    Fixture f;
+    f.ctx.settings.deviceAddress = QStringLiteral("192.168.2.205");
+    f.dlg->show();
+    QApplication::setActiveWindow(f.dlg.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.dlg.get()));
+    QCOMPARE(QApplication::focusWidget(), f.edit(1));
+    QTRY_COMPARE(f.edit(1)->selectedText(), QStringLiteral("192"));
+    for (const char *octet : {"127.", "0.", "33."}) {
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(octet));
+        QCoreApplication::processEvents(); // the next field selects its text on taking the focus
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    QCOMPARE(f.dlg->addressText(), QStringLiteral("127.0.33.5"));
+}
+
 void TestUpdateDeviceDialog::pingThenNext_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<TextId>("result");
@@ -291,7 +309,7 @@ void TestUpdateDeviceDialog::editAfterPing() {
     QSignalSpy done(g.dlg.get(), &UpdateDeviceDialog::pingFinished);
     g.click("Btn_Ping");
     QVERIFY(g.dlg->pingRunning());
-    QTest::keyClicks(g.edit(field), QStringLiteral("1"));
+    QTest::keyClick(g.edit(field), Qt::Key_Backspace);
     QVERIFY(!g.dlg->pingRunning());
     QVERIFY(g.child("Btn_Ping")->isEnabled());
     QTest::qWait(50);

@@ -5,6 +5,7 @@
 #include "tests/support/TestUtil.h"
 
 #include "common/AppContext.h"
+#include "common/LanguageTable.h"
 #include "common/ui/StartProgram.h"
 #include "update/EchoClient.h"
 #include "update/UpdaterCall.h"
@@ -127,7 +128,8 @@ void TestUpdaterProgress::childRun_data() {
         << 4 << QStringList{"one", "two \\x1B[31mred\\x07", "three", "four", "five", "update failed: no answer"}
         << -1 << ""
         << int(UpdaterVerdict::Failure)
-        << "The update failed: the updater ended with code 4.\n\nIts last lines:\n"
+        << "The update failed: the updater ended with code 4.\nThe device did not answer: check its IP address, "
+           "the network cable and its power supply, then try again.\n\nIts last lines:\n"
            "two \\x1B[31mred\\x07\nthree\nfour\nfive\nupdate failed: no answer";
     QTest::newRow("look-alike progress is text")
         << QStringList{"progress: 37%", "progress: write 101%"} << 0
@@ -147,7 +149,9 @@ void TestUpdaterProgress::childRun() {
     QFETCH(int, kind);
     QFETCH(QString, verdict);
     MessageRecorder boxes;
-    UpdaterProgressWindow window(nullptr);
+    LanguageTable texts;
+    texts.loadDefaults();
+    UpdaterProgressWindow window(texts, nullptr);
     Watch watch(&window);
     QSignalSpy verdicts(&window, &UpdaterProgressWindow::verdictShown);
     window.begin(QStringLiteral("Update"), Child, 20s);
@@ -157,6 +161,12 @@ void TestUpdaterProgress::childRun() {
     QVERIFY(!child(&window, "PB_Progress")->isVisible());
     QVERIFY(!child(&window, "L_Verdict")->isVisible());
     QCOMPARE(child<QLabel>(&window, "L_Elapsed")->text(), QStringLiteral("Elapsed: 0 s of at most 20 s"));
+    // While it runs, the window says why it cannot be closed.
+    QVERIFY(child(&window, "L_Cannot_Stop")->isVisible());
+    QCOMPARE(child<QLabel>(&window, "L_Cannot_Stop")->text(),
+             QStringLiteral("An update cannot be stopped safely: it ends by itself within 20 s."));
+    QCoreApplication::processEvents();
+    const QSize sizeWhileRunning = window.size();
 
     const StartProgramResult r = startProgram(
         &window, Child, QStringList{"talk", "60", QString::number(code)} + talk, 0, 20s, &window);
@@ -175,7 +185,11 @@ void TestUpdaterProgress::childRun() {
     QCOMPARE(int(window.verdictKind()), kind);
     auto *verdictLabel = child<QLabel>(&window, "L_Verdict");
     QVERIFY(verdictLabel->isVisible());
+    QVERIFY(!child(&window, "L_Cannot_Stop")->isVisible());
     QCOMPARE(verdictLabel->text(), verdict);
+    // The verdict takes the note's place: the window keeps its size.
+    QCoreApplication::processEvents();
+    QCOMPARE(window.size(), sizeWhileRunning);
     QCOMPARE(verdictLabel->palette().color(QPalette::WindowText),
              kind == UpdaterVerdict::Success ? QColor(0, 128, 0) : QColor(255, 0, 0));
     QCoreApplication::processEvents();
@@ -218,6 +232,8 @@ void TestUpdaterProgress::updaterAgainstSimulator() {
     QVERIFY2(simulator.start(device, {}, &error), qPrintable(error));
     f.toSecondPage(simulator.address());
     MessageRecorder boxes;
+    QCoreApplication::processEvents();
+    const QSize optionsPageSize = f.dlg->size();
 
     QSignalSpy finished(f.dlg.get(), &UpdateDeviceDialog::updateFinished);
     auto *execute = child<QAbstractButton>(f.dlg.get(), "Btn_Update");
@@ -259,16 +275,43 @@ void TestUpdaterProgress::updaterAgainstSimulator() {
     QVERIFY2(simulator.start(device, {"--silent"}, &error, simulator.address()), qPrintable(error));
     child<QAbstractButton>(window, "Btn_Close")->click();
     QVERIFY(!window->isVisible());
+    // Update Device now offers Back and Close in the update button's place; Back, then Next,
+    // leads to the update again.
+    QVERIFY(!execute->isVisible());
+    child<QAbstractButton>(f.dlg.get(), "Btn_Back")->click();
+    child<QAbstractButton>(f.dlg.get(), "Btn_Next")->click();
+    QVERIFY(execute->isVisible());
     execute->click();
     QCOMPARE(f.dlg->lastUpdate().exitCode, 4);
     QVERIFY(window->isVisible());
     const QString verdict = child<QLabel>(window, "L_Verdict")->text();
-    QVERIFY2(verdict.startsWith(
-                 QLatin1String("The update failed: the updater ended with code 4.\n\nIts last lines:\n")) &&
+    QVERIFY2(verdict.startsWith(QLatin1String("The update failed: the updater ended with code 4.\n"
+                                              "The device did not answer: check its IP address")) &&
                  verdict.contains(QLatin1String("does not answer")),
              qPrintable(verdict));
     QVERIFY(!child(window, "PB_Progress")->isVisible());
     QVERIFY(boxes.boxes.isEmpty());
+
+    // Once the progress window is closed, Update Device offers Back and Close, the window keeping
+    // its size; Enter closes, Back returns to the address.
+    child<QAbstractButton>(window, "Btn_Close")->click();
+    for (const char *name : {"Btn_Back", "Btn_Close"})
+        QVERIFY2(child(f.dlg.get(), name)->isVisible(), name);
+    QVERIFY(!execute->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dlg->size(), optionsPageSize);
+    QTest::keyClick(f.dlg.get(), Qt::Key_Return);
+    QVERIFY(!f.dlg->isVisible());
+    QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
+    f.toSecondPage(simulator.address());
+    QVERIFY(!child(f.dlg.get(), "Btn_Back")->isVisible());
+    QVERIFY(!child(f.dlg.get(), "Btn_Close")->isVisible());
+    execute->click();
+    child<QAbstractButton>(window, "Btn_Close")->click();
+    child<QAbstractButton>(f.dlg.get(), "Btn_Back")->click();
+    QVERIFY(child(f.dlg.get(), "Btn_Ping")->isVisible());
+    QVERIFY(child(f.dlg.get(), "Btn_Next")->isVisible());
+    QVERIFY(!child(f.dlg.get(), "Btn_Close")->isVisible());
 }
 
 // Clicks and keys given to Execute while the updater runs are dropped: the run is not repeated

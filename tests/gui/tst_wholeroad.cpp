@@ -133,6 +133,13 @@ void TestGuiWholeRoad::wholeRoad() {
             simulator.stop();
             QVERIFY2(simulator.start(device, run.simulatorOptions, &error, address), qPrintable(error));
             boxes.clear();
+            // After a run Back and Close stand in the update button's place; Back, then Next,
+            // leads to it again.
+            if (r > 0) {
+                dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Back"))->click();
+                dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
+            }
+            QVERIFY2(updateButton->isVisible(), run.name);
             QElapsedTimer clock;
             clock.start();
             updateButton->click();
@@ -140,7 +147,7 @@ void TestGuiWholeRoad::wholeRoad() {
 
             QVERIFY2(dlg->lastUpdate().finished, run.name);
             QVERIFY2(dlg->lastUpdate().exitCode == run.exitCode, run.name);
-            QVERIFY2(updateButton->isVisible(), run.name); // still the second page
+            QVERIFY2(dlg->findChild<QWidget *>(QStringLiteral("Btn_Close"))->isVisible(), run.name);
             // The progress window tells the verdict and stays until closed.
             auto *progress = dlg->findChild<QDialog *>(QStringLiteral("FUpdaterProgress"));
             QVERIFY2(progress && progress->isVisible(), run.name);

@@ -18,6 +18,9 @@ private slots:
     void dotKey_data();
     void dotKey();
     void octetsRoundTrip();
+    void octetTyping_data();
+    void octetTyping();
+    void focusSelectsOctet();
     void frameKeepsEnglishSizeAndGrows();
     void buttonRowAlignment_data();
     void buttonRowAlignment();
@@ -98,6 +101,60 @@ void TestWidgetKit::octetsRoundTrip() {
     QVERIFY(edited.count() >= 3);
     QVERIFY(window.findChild<QLineEdit *>(QStringLiteral("E_IP4")));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label3"))->text(), QStringLiteral("."));
+}
+
+// Typing stops at three characters; a longer text put in from a file is shown whole and may only
+// be shortened, so the check at OK still sees it.
+void TestWidgetKit::octetTyping_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("five digits stop at three") << "" << 0 << "20350" << "203";
+    QTest::newRow("letters count too") << "" << 0 << "abcd" << "abc";
+    QTest::newRow("full field takes no more") << "255" << 0 << "1" << "255";
+    QTest::newRow("longer text from a file kept") << "01234" << 0 << "" << "01234";
+    QTest::newRow("longer text can shrink") << "01234" << 2 << "" << "012";
+    QTest::newRow("longer text cannot grow") << "01234" << 0 << "5" << "01234";
+}
+
+void TestWidgetKit::octetTyping() {
+    QFETCH(QString, before);
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    TwoAddresses f(OctetAddressEdit::DotInLastField::Typed, false);
+    QLineEdit *edit = f.field("A2");
+    edit->setText(before);
+    edit->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QCoreApplication::processEvents(); // the selection made on taking the focus, undone below
+    edit->end(false);
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), after);
+}
+
+// A field taking the focus (Tab, click, the dot key) selects its text: typing replaces the octet.
+void TestWidgetKit::focusSelectsOctet() {
+    TwoAddresses f(OctetAddressEdit::DotInLastField::Dropped, true);
+    f.first->setOctets({QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("5")});
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QLineEdit *first = f.field("A1");
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(first->selectedText(), QStringLiteral("192"));
+    QTest::keyClicks(first, QStringLiteral("127."));
+    QCOMPARE(first->text(), QStringLiteral("127"));
+    QLineEdit *second = f.field("A2");
+    QCOMPARE(QApplication::focusWidget(), second);
+    QTRY_COMPARE(second->selectedText(), QStringLiteral("168"));
+    QTest::keyClicks(second, QStringLiteral("0"));
+    QCOMPARE(second->text(), QStringLiteral("0"));
+    // A click into the field selects it as well.
+    QLineEdit *fourth = f.field("A4");
+    QTest::mouseClick(fourth, Qt::LeftButton, {}, QPoint(2, fourth->height() / 2));
+    QTRY_COMPARE(fourth->selectedText(), QStringLiteral("5"));
 }
 
 // The frame is never smaller than the English size and grows when a caption needs more room.

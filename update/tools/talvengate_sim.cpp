@@ -67,21 +67,25 @@ int main(int argc, char *argv[]) {
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("TalvenGate device simulator for the update exchange."));
+    parser.setApplicationDescription(
+        QStringLiteral("TalvenGate device simulator for the update exchange: answers the updater "
+                       "(TCP_Talven_Update, Update Device) as a device would and keeps what it receives."));
     parser.addHelpOption();
-    const QCommandLineOption addressOption(QStringLiteral("address"),
-                                           QStringLiteral("IPv4 address to listen on."),
-                                           QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("UDP port."),
-                                        QStringLiteral("port"), UpdaterPort);
-    const QCommandLineOption folderOption(
-        QStringLiteral("folder"), QStringLiteral("Folder that keeps the received firmware and bank.bin."),
-        QStringLiteral("folder"), QStringLiteral("talvengate-sim"));
-    const QCommandLineOption dropOption(QStringLiteral("drop"),
-                                        QStringLiteral("Percentage of datagrams lost, each way (0-100)."),
-                                        QStringLiteral("percent"), QStringLiteral("0"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the losses."),
-                                        QStringLiteral("number"), QStringLiteral("1"));
+    // Each option's help names its default, which the parser does not show by itself.
+    const auto option = [](const char *name, const QString &help, const char *valueName, const QString &value) {
+        return QCommandLineOption(QLatin1String(name), QStringLiteral("%1 (default: %2)").arg(help, value),
+                                  QLatin1String(valueName), value);
+    };
+    const QCommandLineOption addressOption =
+        option("address", QStringLiteral("IPv4 address to listen on."), "address", QStringLiteral("127.0.0.1"));
+    const QCommandLineOption portOption = option("port", QStringLiteral("UDP port."), "port", UpdaterPort);
+    const QCommandLineOption folderOption =
+        option("folder", QStringLiteral("Folder that keeps the received firmware and bank.bin."), "folder",
+               QStringLiteral("talvengate-sim"));
+    const QCommandLineOption dropOption = option(
+        "drop", QStringLiteral("Percentage of datagrams lost, each way (0-100)."), "percent", QStringLiteral("0"));
+    const QCommandLineOption seedOption =
+        option("seed", QStringLiteral("Seed of the losses."), "number", QStringLiteral("1"));
     const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Answer nothing."));
     const QCommandLineOption budgetOption(
         QStringLiteral("reply-budget"),

@@ -3,6 +3,7 @@
 #include "common/AppContext.h"
 #include "common/ui/DialogFrame.h"
 #include "common/ui/DialogKeys.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
 #include "common/ui/OctetAddressEdit.h"
@@ -76,21 +77,28 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &context, QWidget *parent)
     // takes their place.
     m_cancelButton = frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
     m_nextButton = frame.addButton(QStringLiteral("ok"), "Btn_Next");
+    // After a run, Back and Close take the update button's place.
+    m_backButton = frame.addButton(QString(), "Btn_Back");
     m_updateButton = frame.addButton(QStringLiteral("update"), "Btn_Update");
+    m_closeButton = frame.addButton(QStringLiteral("close"), "Btn_Close");
     // After the buttons: the frame moves its stretch to the row's end, and buttons added later
     // would come after it.
     frame.setButtonsLeftAligned(true);
     m_cancelButton->setMinimumWidth(ButtonWidth);
     m_nextButton->setMinimumWidth(ButtonWidth);
     m_updateButton->setMinimumWidth(UpdateButtonWidth);
+    m_backButton->setMinimumWidth(ButtonWidth);
+    m_closeButton->setMinimumWidth(ButtonWidth);
 
     connect(m_pingButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::startPing);
     connect(m_nextButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::goToOptions);
     connect(m_updateButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::runUpdater);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_backButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::showAddressPage);
+    connect(m_closeButton, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(m_address, &OctetAddressEdit::edited, this, &UpdateDeviceDialog::onAddressEdited);
 
-    m_progressWindow = new UpdaterProgressWindow(this);
+    m_progressWindow = new UpdaterProgressWindow(m_ctx.lang, this);
 
     m_systemClient = new IcmpEchoClient(this);
     m_ping = new PingLoop(m_systemClient, {}, this);
@@ -183,6 +191,8 @@ void UpdateDeviceDialog::retranslate() {
     m_configurationBox->setText(t[TextId::UpdateConfiguration]);
     m_readConfigurationBox->setText(t[TextId::UpdateReadConfiguration]);
     m_updateButton->setText(t[TextId::UpdateExecute]);
+    m_backButton->setText(t[TextId::UpdateBack]);
+    m_closeButton->setText(t[TextId::UpdateClose]);
     // Room for the longest result, so that the window keeps its size when a result comes in.
     int resultWidth = 0;
     for (TextId id : {TextId::UpdateDeviceFound, TextId::UpdateDeviceNotFound, TextId::UpdateCheckAddress,
@@ -210,6 +220,7 @@ void UpdateDeviceDialog::showEvent(QShowEvent *event) {
     DialogKeys::of(this)->setDefaultButton(m_pingButton);
     // The new texts take their room before the window appears.
     layout()->activate();
+    centreOnParent(this);
     QDialog::showEvent(event);
 }
 
@@ -218,6 +229,8 @@ void UpdateDeviceDialog::showAddressPage() {
     m_cancelButton->show();
     m_nextButton->show();
     m_updateButton->hide();
+    m_backButton->hide();
+    m_closeButton->hide();
     // Enter pings the address typed; once the device is found it goes on.
     DialogKeys::of(this)->setDefaultButton(m_deviceFound ? m_nextButton : m_pingButton);
 }
@@ -227,7 +240,17 @@ void UpdateDeviceDialog::showOptionsPage() {
     m_cancelButton->hide();
     m_nextButton->hide();
     m_updateButton->show();
+    m_backButton->hide();
+    m_closeButton->hide();
     DialogKeys::of(this)->setDefaultButton(m_updateButton);
+}
+
+void UpdateDeviceDialog::offerClose() {
+    m_updateButton->hide();
+    m_backButton->show();
+    m_closeButton->show();
+    DialogKeys::of(this)->setDefaultButton(m_closeButton);
+    m_closeButton->setFocus(Qt::OtherFocusReason);
 }
 
 void UpdateDeviceDialog::startPing() {
@@ -334,10 +357,12 @@ void UpdateDeviceDialog::runUpdater() {
     m_lastUpdate = startProgram(m_progressWindow, call.program, call.arguments, 0, m_updaterLimit, m_progressWindow,
                                 AppPaths::join(m_ctx.paths.projectDir, UpdaterLogName));
     // The window tells how the run ended (the error box has told why it could not start).
-    if (m_lastUpdate.started)
+    if (m_lastUpdate.started) {
         m_progressWindow->end(m_lastUpdate);
-    else
+        offerClose();
+    } else {
         m_progressWindow->hide();
+    }
     m_updateButton->setEnabled(true);
     m_updating = false;
     emit updateFinished();

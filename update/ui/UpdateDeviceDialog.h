@@ -61,6 +61,9 @@ private:
     void buildOptionsPage(QWidget *page);
     void showAddressPage();
     void showOptionsPage();
+    // After a run: Back (to the address, from where Next leads to the update again) and Close, the
+    // default, in the update button's place, so the window keeps its size.
+    void offerClose();
     void startPing();
     void onAddressEdited();
     void onPingFinished(PingOutcome outcome, const QString &reason);
@@ -89,6 +92,8 @@ private:
     GlyphButton *m_cancelButton = nullptr;
     GlyphButton *m_nextButton = nullptr;
     GlyphButton *m_updateButton = nullptr;
+    GlyphButton *m_backButton = nullptr;
+    GlyphButton *m_closeButton = nullptr;
 
     EchoClient *m_systemClient = nullptr;
     PingLoop *m_ping = nullptr;

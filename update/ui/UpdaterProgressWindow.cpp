@@ -1,5 +1,6 @@
 #include "update/ui/UpdaterProgressWindow.h"
 
+#include "common/LanguageTable.h"
 #include "common/ui/DialogFrame.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/TitlePanel.h"
@@ -10,7 +11,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +24,8 @@ constexpr QSize EnglishClientSize{520, 380};
 // The window keeps the latest lines only, so that a chattering program cannot fill the memory.
 constexpr int KeptOutputLines = 2000;
 constexpr int TickMs = 250;
+// The note and the verdict share this many lines of text; a longer verdict scrolls.
+constexpr int EndAreaLines = 7;
 
 template <typename W> W *named(W *widget, const char *name) {
     widget->setObjectName(QLatin1String(name));
@@ -28,7 +33,8 @@ template <typename W> W *named(W *widget, const char *name) {
 }
 } // namespace
 
-UpdaterProgressWindow::UpdaterProgressWindow(QWidget *parent) : QDialog(parent) {
+UpdaterProgressWindow::UpdaterProgressWindow(const LanguageTable &texts, QWidget *parent)
+    : QDialog(parent), m_texts(texts) {
     DialogFrame frame(this, "FUpdaterProgress", EnglishClientSize);
     m_titlePanel = frame.titlePanel();
     setWindowModality(Qt::ApplicationModal);
@@ -40,13 +46,37 @@ UpdaterProgressWindow::UpdaterProgressWindow(QWidget *parent) : QDialog(parent) 
     m_stepLabel = named(new QLabel(content), "L_Step");
     m_bar = named(new QProgressBar(content), "PB_Progress");
     m_bar->setRange(0, 100);
+    // The bar's row keeps its room while hidden: the window does not grow when progress starts.
+    for (QWidget *w : {static_cast<QWidget *>(m_stepLabel), static_cast<QWidget *>(m_bar)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     m_output = named(new QPlainTextEdit(content), "M_Output");
     m_output->setReadOnly(true);
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_output->setMaximumBlockCount(KeptOutputLines);
-    m_verdictLabel = named(new QLabel(content), "L_Verdict");
+    m_endArea = named(new QStackedWidget(content), "SW_End");
+    m_cannotStopLabel = named(new QLabel, "L_Cannot_Stop");
+    m_cannotStopLabel->setWordWrap(true);
+    m_cannotStopLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_verdictLabel = named(new QLabel, "L_Verdict");
     m_verdictLabel->setWordWrap(true);
+    m_verdictLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_verdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *verdictScroll = named(new QScrollArea, "SA_Verdict");
+    verdictScroll->setFrameShape(QFrame::NoFrame);
+    verdictScroll->setWidgetResizable(true);
+    verdictScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verdictScroll->setWidget(m_verdictLabel);
+    verdictScroll->viewport()->setAutoFillBackground(false);
+    m_verdictLabel->setAutoFillBackground(false);
+    m_endArea->addWidget(m_cannotStopLabel);
+    m_endArea->addWidget(verdictScroll);
+    // Neither the note nor the verdict changes the window's size: the place is as high as a few
+    // lines and as wide as the window.
+    m_endArea->setFixedHeight(EndAreaLines * fontMetrics().lineSpacing());
+    m_endArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(WindowStyle::Metrics::ContentMargins);
@@ -59,10 +89,9 @@ UpdaterProgressWindow::UpdaterProgressWindow(QWidget *parent) : QDialog(parent) 
     barRow->addWidget(m_bar, 1);
     layout->addLayout(barRow);
     layout->addWidget(m_output, 1);
-    layout->addWidget(m_verdictLabel);
+    layout->addWidget(m_endArea);
 
     m_closeButton = frame.addButton(QStringLiteral("ok"), "Btn_Close");
-    m_closeButton->setText(QStringLiteral("Close"));
     connect(m_closeButton, &QAbstractButton::clicked, this, &QDialog::accept);
 
     m_ticker = new QTimer(this);
@@ -74,16 +103,18 @@ void UpdaterProgressWindow::begin(const QString &caption, const QString &program
                                   std::chrono::milliseconds limit) {
     setWindowTitle(caption);
     m_titlePanel->setDescription(caption);
-    m_programLabel->setText(QStringLiteral("Running %1").arg(QDir::toNativeSeparators(program)));
+    m_programLabel->setText(m_texts[TextId::ProgressRunning].arg(QDir::toNativeSeparators(program)));
+    m_closeButton->setText(m_texts[TextId::ProgressClose]);
     m_lines = UpdaterOutput();
     m_output->clear();
     m_stepLabel->hide();
     m_bar->hide();
     m_bar->setValue(0);
-    m_verdictLabel->hide();
     m_verdictLabel->clear();
-    m_closeButton->setEnabled(false);
     m_limitSeconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    m_cannotStopLabel->setText(m_texts[TextId::ProgressCannotStop].arg(m_limitSeconds));
+    m_endArea->setCurrentWidget(m_cannotStopLabel);
+    m_closeButton->setEnabled(false);
     m_clock.start();
     showElapsed();
     m_ticker->start();
@@ -92,8 +123,7 @@ void UpdaterProgressWindow::begin(const QString &caption, const QString &program
 }
 
 void UpdaterProgressWindow::showElapsed() {
-    m_elapsedLabel->setText(
-        QStringLiteral("Elapsed: %1 s of at most %2 s").arg(m_clock.elapsed() / 1000).arg(m_limitSeconds));
+    m_elapsedLabel->setText(m_texts[TextId::ProgressElapsed].arg(m_clock.elapsed() / 1000).arg(m_limitSeconds));
 }
 
 void UpdaterProgressWindow::programOutput(const QByteArray &bytes, bool standardError) {
@@ -132,15 +162,15 @@ void UpdaterProgressWindow::end(const StartProgramResult &result) {
     m_ticker->stop();
     showElapsed();
     const UpdaterVerdict verdict =
-        updaterVerdict(result.finished, result.exitCode, m_limitSeconds, m_lines.lastLines(), result.logFile,
-                       result.logProblem);
+        updaterVerdict(m_texts, result.finished, result.exitCode, m_limitSeconds, m_lines.lastLines(),
+                       result.logFile, result.logProblem);
     m_verdictKind = verdict.kind;
     QPalette pal = m_verdictLabel->palette();
     pal.setColor(QPalette::WindowText,
                  verdict.kind == UpdaterVerdict::Success ? SuccessColour : FailureColour);
     m_verdictLabel->setPalette(pal);
     m_verdictLabel->setText(verdict.text);
-    m_verdictLabel->show();
+    m_endArea->setCurrentIndex(1);
     m_closeButton->setEnabled(true);
     m_closeButton->setFocus();
     emit verdictShown();

@@ -9,7 +9,9 @@
 #include <chrono>
 
 class GlyphButton;
+class LanguageTable;
 class QLabel;
+class QStackedWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
@@ -17,7 +19,10 @@ class TitlePanel;
 
 // The small modal window that shows the updater at work: its output line by line as it comes
 // (standard error in red), the time against the wait's limit, a bar while its output carries
-// progress, and at the end the verdict with a Close button. The Update Device dialog owns it.
+// progress, and at the end the verdict with a Close button. While the updater runs the window
+// cannot be closed, and says so: an update stopped halfway could leave the device without
+// firmware, so it ends by itself within the limit. The verdict takes the place of that note, so
+// the window keeps its size. The Update Device dialog owns it.
 class UpdaterProgressWindow : public QDialog, public ProgramOutputReceiver {
     Q_OBJECT
 public:
@@ -25,7 +30,8 @@ public:
     static inline const QColor FailureColour{255, 0, 0};
     static inline const QColor ErrorLineColour{176, 0, 0};
 
-    explicit UpdaterProgressWindow(QWidget *parent);
+    // `texts` is the language in use, read at each begin() and end().
+    UpdaterProgressWindow(const LanguageTable &texts, QWidget *parent);
 
     // Empties the window and shows it, modal, for a run of `program` that may last `limit`;
     // `caption` is the window's title and the title panel's line.
@@ -47,12 +53,17 @@ private:
     void addLines(const QList<UpdaterOutput::Line> &lines);
     void showElapsed();
 
+    const LanguageTable &m_texts;
+
     TitlePanel *m_titlePanel = nullptr;
     QLabel *m_programLabel = nullptr;
     QLabel *m_elapsedLabel = nullptr;
     QLabel *m_stepLabel = nullptr;
     QProgressBar *m_bar = nullptr;
     QPlainTextEdit *m_output = nullptr;
+    // The note during the run, then the verdict, in one place of fixed height.
+    QStackedWidget *m_endArea = nullptr;
+    QLabel *m_cannotStopLabel = nullptr;
     QLabel *m_verdictLabel = nullptr;
     GlyphButton *m_closeButton = nullptr;
     QTimer *m_ticker = nullptr;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 
@@ -79,7 +80,10 @@ void check(const QWidget *parent, QStringList *problems) {
         if (needed > w->width())
             problems->append(
                 QStringLiteral("%1: caption needs %2 px, has %3").arg(nameOf(w)).arg(needed).arg(w->width()));
-        if (!parent->rect().contains(w->geometry()))
+        // A scroll area's content is meant to be larger than its view: it scrolls.
+        const auto *area = qobject_cast<const QScrollArea *>(parent->parentWidget());
+        const bool scrolled = area && area->widget() == w;
+        if (!scrolled && !parent->rect().contains(w->geometry()))
             problems->append(QStringLiteral("%1: outside %2").arg(nameOf(w), nameOf(parent)));
         check(w, problems);
     }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QDialogButtonBox;
+class QLabel;
+class QPlainTextEdit;
+
+// The box that takes pasted telegrams: a prompt, a text field in which long telegrams wrap, and
+// OK / Cancel. A text the caller refuses keeps the box open with the reason under the field, so
+// nothing pasted is lost. Tab leaves the field; Ctrl+Enter means OK (Enter starts a new line, as
+// several telegrams go one per line).
+class TelegramInputDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The reason a text cannot be taken, empty when it can.
+    using Check = std::function<QString(const QString &text)>;
+
+    TelegramInputDialog(const QString &title, const QString &prompt, Check check, QWidget *parent);
+
+    [[nodiscard]] QString text() const;
+
+public slots:
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Check m_check;
+    QPlainTextEdit *m_edit = nullptr;
+    QLabel *m_refusal = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
+};
