@@ -423,7 +423,9 @@ namespace {
 // The configurator's side of a run past the limit, in a process of its own that ends at once after
 // the verdict, as a user closing the window would: prints the verdict.
 int configuratorChild(const QString &logFile) {
-    UpdaterProgressWindow window(nullptr);
+    LanguageTable texts;
+    texts.loadDefaults();
+    UpdaterProgressWindow window(texts, nullptr);
     window.begin(QStringLiteral("Update"), Child, 1s);
     QStringList talk{"talk", "200", "0"};
     for (int i = 1; i <= 12; ++i)
