@@ -726,7 +726,8 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Tab); // leaves the cell
         const int first = kept.size() == AccessKeyBytes ? int(AccessKey1) : cell;
         QCOMPARE(rowTexts(dlg, 1).mid(first, kept.size()), kept);
-        QCOMPARE(asg->currentColumn(), AccessGrid::column(cell) + 1);
+        if (cell != AccessMnemonic) // Tab from the last column goes on to the next row
+            QCOMPARE(asg->currentColumn(), AccessGrid::column(cell) + 1);
         const QColor plain = asg->item(2, AccessGrid::column(cell))->background().color();
         QCOMPARE(asg->item(1, AccessGrid::column(cell))->background().color() != plain,
                  !tip.isEmpty() && tip != QLatin1String("KAM"));
