@@ -122,6 +122,12 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     retranslate();
 }
 
+// An editor still open when the window goes commits its text while the grid is destroyed: by then
+// this object is no longer a MeterAccessDialog, so the grid must not reach its slots any more.
+MeterAccessDialog::~MeterAccessDialog() {
+    disconnect(m_grid, nullptr, this, nullptr);
+}
+
 void MeterAccessDialog::retranslate() {
     const LanguageTable &t = m_ctx.lang;
     setWindowTitle(t[TextId::AccessCaption]);

@@ -18,6 +18,7 @@ class MeterAccessDialog : public QDialog {
     Q_OBJECT
 public:
     MeterAccessDialog(AppContext &context, QWidget *parent);
+    ~MeterAccessDialog() override;
 
     void retranslate();
 
