@@ -208,6 +208,9 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::AccessSaveAnyway, "Save the list as it is?"},
     {TextId::ProgressLogFile, "Its further output goes to %1."},
     {TextId::ProgressLogLost, "Its further output is lost: %1."},
+    {TextId::AccessibleOctet, "%1, octet %2"},
+    {TextId::AccessibleGridCell, "%1, row %2"},
+    {TextId::AccessibleLanguageFlag, "Language: %1"},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

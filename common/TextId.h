@@ -201,10 +201,14 @@ enum class TextId : int {
     // Where the output of an updater left running past the limit goes.
     ProgressLogFile,
     ProgressLogLost,
+    // Accessible names: an address's octet edit, a grid cell, a language's flag.
+    AccessibleOctet,
+    AccessibleGridCell,
+    AccessibleLanguageFlag,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::ProgressLogLost) + 1;
+inline constexpr int TextCount = int(TextId::AccessibleLanguageFlag) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).
