@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Builds the wM-Bus test telegrams of tst_telegram.cpp and tst_cli_telegram.cpp that need frame
-format B, security mode 7, a relayed extended link layer or a compact frame, independently of this
+format B, security mode 7, a relayed extended link layer or a compact or format frame, independently of this
 program's code: AES and AES-CMAC from Python's `cryptography` package, the CRC written out here.
 Prints one `name = hex` line per telegram; the tests keep only the printed hex.
 
@@ -166,6 +166,16 @@ def main() -> None:
     qrs = link_layer("QRS", "11223344", 0x01, 0x37)
     long_header = bytes.fromhex("87654321")[::-1] + manufacturer("XYZ") + bytes([0x42, 0x07])
     out["CompactLong"] = plain_frame(qrs + mode5(qrs, 0x39, compact, mode5_key, 0x73, long_header))
+
+    # Format B on both sides of its one-CRC limit, the extended link layer's AES-CTR running to the
+    # end: 128 bytes with one CRC after 126, and 131 bytes with a second CRC after a one-byte third block.
+    out["EllCtrFormatBOneCrc"] = format_b(kam + ell_ctr(kam, 0x20, 0x20, 0x6D, 0x20ABCDE6, bytes([0x78]) + bytes(range(1, 107)), ell_key))
+    out["EllCtrFormatBTwoCrcs"] = format_b(kam + ell_ctr(kam, 0x20, 0x20, 0x6E, 0x20ABCDE7, bytes([0x78]) + bytes(range(1, 108)), ell_key))
+
+    # Format frames with a transport header: CI 0x6A (short) from AMB 12345678 and 0x6B (long, adapter
+    # QRS carrying meter XYZ 87654321), mode 5 as the compact frames.
+    out["FormatFrameShort"] = plain_frame(amb + mode5(amb, 0x3A, compact, mode5_key, 0x6A))
+    out["FormatFrameLong"] = plain_frame(qrs + mode5(qrs, 0x3B, compact, mode5_key, 0x6B, long_header))
 
     for name, frame in out.items():
         print(f"{name} = {frame.hex().upper()}")
