@@ -62,6 +62,14 @@ const char Mode7BadMac[] =
     "43443A633216482001048C2041900F002C2523010000D85BF0EE63C5F4D47A410020071011B9181B3F90AFF"
     "D22F08155E173BA446A43F34A83E861FE76550D8FBACC3E44";
 const char Mode7Key[] = "6C1F0B8E2A93D4577E05C8B1F2A6394D";
+// Mode 7 from XYZ 20481632 under Mode7Key whose MAC checks but whose data begins 00 00, not 2F 2F;
+// and one without encrypted blocks (configuration 0x0700), its records unencrypted under the MAC.
+const char Mode7Not2F2F[] =
+    "43443A633216482001048C2043900F002C252501000049D7DDF25E3456F27A4300200710D9EACF1B4A822622596EC6EB"
+    "A0879F8A1DCA51347D6F77A7437B4A25B2F39628";
+const char Mode7MacOnly[] =
+    "35443A633216482001048C2044900F002C252601000040378205776D80D07A44000007100C137856341204FB0A1C0200"
+    "0002FD170000";
 // Mode 7 with a long header: the adapter QRS 11223344 carrying the meter XYZ 87654321, whose id
 // enters the key derivation.
 const char Mode7Long[] =
@@ -223,6 +231,10 @@ void TestTelegram::decode_data() {
     QTest::newRow("mode 7, wrong key")       << Mode7 << Mode5Key << xyz << "" << "aes-cbc-derived" << "wrong";
     QTest::newRow("mode 7, no key")          << Mode7 << "" << xyz << "" << "aes-cbc-derived" << "not given";
     QTest::newRow("mode 7, MAC altered")     << Mode7BadMac << Mode7Key << xyz << "" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, MAC checks, no 2F 2F") << Mode7Not2F2F << Mode7Key << xyz << "" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, MAC only, right key") << Mode7MacOnly << Mode7Key << xyz << "" << "aes-cbc-derived" << "correct";
+    QTest::newRow("mode 7, MAC only, wrong key") << Mode7MacOnly << Mode5Key << xyz << "" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, MAC only, no key") << Mode7MacOnly << "" << xyz << "" << "aes-cbc-derived" << "not given";
     QTest::newRow("mode 7, format B")        << Mode7FormatB << Mode7Key << xyz << "B" << "aes-cbc-derived" << "correct";
     QTest::newRow("mode 7, format B, wrong key") << Mode7FormatB << OtherKey << xyz << "B" << "aes-cbc-derived" << "wrong";
     QTest::newRow("mode 7, long header")     << Mode7Long << Mode7Key
