@@ -62,10 +62,19 @@ const char Mode7BadMac[] =
     "43443A633216482001048C2041900F002C2523010000D85BF0EE63C5F4D47A410020071011B9181B3F90AFF"
     "D22F08155E173BA446A43F34A83E861FE76550D8FBACC3E44";
 const char Mode7Key[] = "6C1F0B8E2A93D4577E05C8B1F2A6394D";
+// Mode 7 from XYZ 20481632 under Mode7Key whose MAC checks but whose data begins 00 00, not 2F 2F;
+// and one without encrypted blocks (configuration 0x0700), its records unencrypted under the MAC.
+const char Mode7Not2F2F[] =
+    "43443A633216482001048C2043900F002C252501000049D7DDF25E3456F27A4300200710D9EACF1B4A822622596EC6EB"
+    "A0879F8A1DCA51347D6F77A7437B4A25B2F39628";
+const char Mode7MacOnly[] =
+    "35443A633216482001048C2044900F002C252601000040378205776D80D07A44000007100C137856341204FB0A1C0200"
+    "0002FD170000";
 // Mode 7 with a long header: the adapter QRS 11223344 carrying the meter XYZ 87654321, whose id
 // enters the key derivation.
-const char Mode7Long[] = "4B4453464433221101378C2042900F002C2524010000EAA324DF4C1A60A472214365873A634204420020071"
-                         "0D9DACAE159A14CF8263941CC10EC78F6C36B19FA268C839B883DEAEA61F512AB";
+const char Mode7Long[] =
+    "4B4453464433221101378C2042900F002C2524010000EAA324DF4C1A60A472214365873A634204420020071"
+    "0D9DACAE159A14CF8263941CC10EC78F6C36B19FA268C839B883DEAEA61F512AB";
 // AMB 12345678: mode 5 (Mode5Key) behind an unencrypted extended link layer (8D, SN with ENC 0).
 const char Mode5BehindEll[] =
     "3744A2057856341200038D20373412000062C87A3700200532C7F20B7BA22946652CBF2E107F30E50BB9BE"
@@ -80,6 +89,21 @@ const char CompactLong[] = "2644534644332211013773214365873A634207390010054E883B
 const char EllCtrRelayed[] = "19442D2C325717751B168D306BE4CDAB20E9D1CE5D90597389DE";
 const char EllCtrRelayedCcInCounter[] = "19442D2C325717751B168D306BE4CDAB20F2747DE285AC732281";
 const char EllCtrRepeated[] = "19442D2C325717751B168D326CE5CDAB205D2AA3C9A9516B4627";
+// KAM 75175732, AES-CTR under EllKey up to the end, in format B either side of its one-CRC limit:
+// 128 bytes with one CRC after 126, and 131 bytes with a second CRC after a one-byte third block.
+const char EllCtrFormatBOneCrc[] =
+    "7F442D2C325717751B168D206DE6CDAB2024177FC66E19F9847DCDEDF047B9E4A6272210482BA1911EE0722B584FECE4"
+    "3263626A7B452697C0D4A13BD5E2B9C3B7A79547FBFC4C6A9B8BD2ECEA7A286D84F98614C891741F7E96342361170723"
+    "FA111DD40AFDFCFA7CA2F762320D79A770B2511FD134FCB276290053B4E0F29E";
+const char EllCtrFormatBTwoCrcs[] =
+    "82442D2C325717751B168D206EE7CDAB206F004BC35EEFF4C810F207B546C0A2E37C6B08FDC53540CB3821A4E3AC1C98"
+    "1F4B4BEB131264853166C0CEEFE53FD0F1ABA59C97234808C56D2465F511AE063CB9DFDC44C55EF468053438FD7250CD"
+    "8DE657CD8EA4A7A188852459E81333BC827415F85003DB12EE67735CD15D2AF427535F";
+// Format frames, mode 5 under Mode5Key: CI 6A from AMB 12345678, CI 6B from the adapter QRS carrying
+// XYZ 87654321 in its long header.
+const char FormatFrameShort[] = "1E44A2057856341200036A3A00100573AC3964CDD82ED3D4DAE583B6444CAE";
+const char FormatFrameLong[] =
+    "264453464433221101376B214365873A6342073B00100502A5A3A0379455A637E5EF5F3407E21F";
 
 std::optional<AesKey> keyOf(const QString &hex) {
     if (hex.isEmpty())
@@ -200,10 +224,17 @@ void TestTelegram::decode_data() {
     QTest::newRow("format B, wrong key")     << EllCtrFormatB << Mode5Key << kam << "B" << "aes-ctr-ell" << "wrong";
     QTest::newRow("format B, two CRCs")      << Mode5FormatBLong << Mode5Key << amb << "B" << "aes-cbc-iv" << "correct";
     QTest::newRow("format B, two CRCs, wrong key") << Mode5FormatBLong << OtherKey << amb << "B" << "aes-cbc-iv" << "wrong";
+    QTest::newRow("format B, 128 bytes, one CRC") << EllCtrFormatBOneCrc << EllKey << kam << "B" << "aes-ctr-ell" << "correct";
+    QTest::newRow("format B, 131 bytes, two CRCs") << EllCtrFormatBTwoCrcs << EllKey << kam << "B" << "aes-ctr-ell" << "correct";
+    QTest::newRow("format B, 131 bytes, wrong key") << EllCtrFormatBTwoCrcs << Mode5Key << kam << "B" << "aes-ctr-ell" << "wrong";
     QTest::newRow("mode 7, right key")       << Mode7 << Mode7Key << xyz << "" << "aes-cbc-derived" << "correct";
     QTest::newRow("mode 7, wrong key")       << Mode7 << Mode5Key << xyz << "" << "aes-cbc-derived" << "wrong";
     QTest::newRow("mode 7, no key")          << Mode7 << "" << xyz << "" << "aes-cbc-derived" << "not given";
     QTest::newRow("mode 7, MAC altered")     << Mode7BadMac << Mode7Key << xyz << "" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, MAC checks, no 2F 2F") << Mode7Not2F2F << Mode7Key << xyz << "" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, MAC only, right key") << Mode7MacOnly << Mode7Key << xyz << "" << "aes-cbc-derived" << "correct";
+    QTest::newRow("mode 7, MAC only, wrong key") << Mode7MacOnly << Mode5Key << xyz << "" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, MAC only, no key") << Mode7MacOnly << "" << xyz << "" << "aes-cbc-derived" << "not given";
     QTest::newRow("mode 7, format B")        << Mode7FormatB << Mode7Key << xyz << "B" << "aes-cbc-derived" << "correct";
     QTest::newRow("mode 7, format B, wrong key") << Mode7FormatB << OtherKey << xyz << "B" << "aes-cbc-derived" << "wrong";
     QTest::newRow("mode 7, long header")     << Mode7Long << Mode7Key
@@ -220,6 +251,12 @@ void TestTelegram::decode_data() {
         << "QRS 0x4653 0x11223344 0x01 0x37 0x73" << "" << "aes-cbc-iv" << "correct";
     QTest::newRow("compact, long header, wrong key") << CompactLong << OtherKey
         << "QRS 0x4653 0x11223344 0x01 0x37 0x73" << "" << "aes-cbc-iv" << "wrong";
+    QTest::newRow("format frame, short header") << FormatFrameShort << Mode5Key
+        << "AMB 0x05A2 0x12345678 0x00 0x03 0x6A" << "" << "aes-cbc-iv" << "correct";
+    QTest::newRow("format frame, short header, wrong key") << FormatFrameShort << OtherKey
+        << "AMB 0x05A2 0x12345678 0x00 0x03 0x6A" << "" << "aes-cbc-iv" << "wrong";
+    QTest::newRow("format frame, long header") << FormatFrameLong << Mode5Key
+        << "QRS 0x4653 0x11223344 0x01 0x37 0x6B" << "" << "aes-cbc-iv" << "correct";
     // A repeater sets the hop and repeated-access bits of CC after the meter encrypted: the counter
     // block takes CC without them.
     QTest::newRow("ELL relayed (H)")         << EllCtrRelayed << EllKey << kam << "" << "aes-ctr-ell" << "correct";

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Builds the wM-Bus test telegrams of tst_telegram.cpp and tst_cli_telegram.cpp that need frame
-format B, security mode 7, a relayed extended link layer or a compact frame, independently of this
+format B, security mode 7, a relayed extended link layer or a compact or format frame, independently of this
 program's code: AES and AES-CMAC from Python's `cryptography` package, the CRC written out here.
 Prints one `name = hex` line per telegram; the tests keep only the printed hex.
 
@@ -85,11 +85,12 @@ def mode5(link: bytes, access: int, plain: bytes, key: bytes, ci: int = 0x7A, he
 
 
 def mode7(link: bytes, access: int, counter: int, plain: bytes, key: bytes, mac_key_byte_flip: bool = False,
-          header: bytes = b"") -> bytes:
+          header: bytes = b"", tail: bytes = b"") -> bytes:
     """ELL (CI 0x8C), AFL (CI 0x90) with message counter and an 8-byte AES-CMAC, short transport
     header (or a long one, when header holds its 8 identity bytes) with security mode 7: keys derived
     from the meter's key by AES-CMAC over D, the message counter and the meter id (both as sent; the
-    long header's id when there is one) and 7 times 0x07; AES-CBC with a zero IV."""
+    long header's id when there is one) and 7 times 0x07; AES-CBC with a zero IV; tail follows the
+    encrypted blocks unencrypted, under the MAC."""
     meter_id = header[0:4] if header else link[3:7]
     mcr = counter.to_bytes(4, "little")
 
@@ -99,7 +100,7 @@ def mode7(link: bytes, access: int, counter: int, plain: bytes, key: bytes, mac_
     data = pad_2f(plain)
     config = 0x0700 | (len(data) // 16) << 4
     tpl = bytes([0x72 if header else 0x7A]) + header + bytes([access, 0x00]) + config.to_bytes(2, "little") + bytes([0x10])
-    tpl += aes_cbc(derived(0x00), bytes(16), data)
+    tpl += aes_cbc(derived(0x00), bytes(16), data) + tail
     mcl = 0x25  # the message counter enters the MAC; AES-CMAC with 8 bytes
     mac = cmac(derived(0x01), bytes([mcl]) + mcr + tpl)[:8]
     if mac_key_byte_flip:
@@ -148,6 +149,11 @@ def main() -> None:
     out["Mode7FormatB"] = format_b(m7)
     out["Mode7BadMac"] = plain_frame(xyz + mode7(xyz, 0x41, 0x00000123, b"\x2f\x2f" + records, mode7_key, True))
 
+    # Mode 7 whose MAC checks but whose data does not begin 2F 2F; and one without encrypted blocks,
+    # its records unencrypted, opened by its MAC alone.
+    out["Mode7Not2F2F"] = plain_frame(xyz + mode7(xyz, 0x43, 0x00000125, b"\x00\x00" + records, mode7_key))
+    out["Mode7MacOnly"] = plain_frame(xyz + mode7(xyz, 0x44, 0x00000126, b"", mode7_key, tail=records))
+
     # Mode 7 with a long header: an adapter QRS 11223344 carrying the meter XYZ 87654321, whose id
     # enters the key derivation.
     adapter = link_layer("QRS", "11223344", 0x01, 0x37)
@@ -166,6 +172,16 @@ def main() -> None:
     qrs = link_layer("QRS", "11223344", 0x01, 0x37)
     long_header = bytes.fromhex("87654321")[::-1] + manufacturer("XYZ") + bytes([0x42, 0x07])
     out["CompactLong"] = plain_frame(qrs + mode5(qrs, 0x39, compact, mode5_key, 0x73, long_header))
+
+    # Format B on both sides of its one-CRC limit, the extended link layer's AES-CTR running to the
+    # end: 128 bytes with one CRC after 126, and 131 bytes with a second CRC after a one-byte third block.
+    out["EllCtrFormatBOneCrc"] = format_b(kam + ell_ctr(kam, 0x20, 0x20, 0x6D, 0x20ABCDE6, bytes([0x78]) + bytes(range(1, 107)), ell_key))
+    out["EllCtrFormatBTwoCrcs"] = format_b(kam + ell_ctr(kam, 0x20, 0x20, 0x6E, 0x20ABCDE7, bytes([0x78]) + bytes(range(1, 108)), ell_key))
+
+    # Format frames with a transport header: CI 0x6A (short) from AMB 12345678 and 0x6B (long, adapter
+    # QRS carrying meter XYZ 87654321), mode 5 as the compact frames.
+    out["FormatFrameShort"] = plain_frame(amb + mode5(amb, 0x3A, compact, mode5_key, 0x6A))
+    out["FormatFrameLong"] = plain_frame(qrs + mode5(qrs, 0x3B, compact, mode5_key, 0x6B, long_header))
 
     for name, frame in out.items():
         print(f"{name} = {frame.hex().upper()}")
