@@ -4,6 +4,7 @@
 #include "meters/ui/TelegramInputDialog.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/LanguageFixture.h"
+#include "tests/support/gui/LayoutCheck.h"
 #include "update/EchoClient.h"
 #include "update/ui/UpdateDeviceDialog.h"
 #include "update/ui/UpdaterProgressWindow.h"
@@ -239,9 +240,9 @@ void TestAccessibleNames::initTestCase() {
 void TestAccessibleNames::everyFocusableControlIsNamed_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("state");
-    for (const char *language : {"English", "Deutsch"})
+    for (const QString &language : TestUtil::shippedLanguages())
         for (int i = 0; i < int(std::size(States)); ++i)
-            QTest::addRow("%s, %s", language, States[i].name) << QString::fromLatin1(language) << i;
+            QTest::addRow("%s, %s", qPrintable(language), States[i].name) << language << i;
 }
 
 void TestAccessibleNames::everyFocusableControlIsNamed() {
