@@ -6,12 +6,14 @@
 #include "tests/support/gui/LanguageFixture.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "update/EchoClient.h"
+#include "update/UpdaterCall.h"
 #include "update/ui/UpdateDeviceDialog.h"
 #include "update/ui/UpdaterProgressWindow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDialog>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +107,20 @@ QWidget *updateDeviceOptions(Scene &s) {
     return dialog;
 }
 
+// After a run Back and Close take the update button's place. The test child stands in for the
+// updater: it ends at once, refusing the updater's arguments.
+QWidget *updateDeviceAfterARun(Scene &s) {
+    const QString updater = updaterProgramPath(s.fixture.folder.path());
+    if (!QFile::copy(QStringLiteral(TALVEN_TEST_CHILD), updater) ||
+        !QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qFatal("cannot place the stand-in updater at %s", qPrintable(updater));
+    QWidget *dialog = updateDeviceOptions(s);
+    child<QAbstractButton>(dialog, "Btn_Update")->click();
+    if (!child(dialog, "Btn_Close")->isVisible())
+        qFatal("Update Device offers no Close after the run");
+    return dialog;
+}
+
 QWidget *progressWindow(Scene &s, bool ended) {
     auto *window = new UpdaterProgressWindow(s.texts(), &s.window);
     s.extra.reset(window);
@@ -142,6 +158,7 @@ const WindowState States[] = {
     {"wM-Bus Access", [](Scene &s) { return s.show(s.dialog("FwMBus_Access")); }},
     {"Update Device, address", [](Scene &s) { return s.show(s.dialog("FBootTCP")); }},
     {"Update Device, options", updateDeviceOptions},
+    {"Update Device, after a run", updateDeviceAfterARun},
     {"progress window, running", [](Scene &s) { return progressWindow(s, false); }},
     {"progress window, verdict", [](Scene &s) { return progressWindow(s, true); }},
     {"telegram input",
@@ -232,8 +249,8 @@ int stateIndex(const char *name) {
 } // namespace
 
 void TestAccessibleNames::initTestCase() {
-    // Without an assistive technology the tree is still built on request; switching it on also
-    // makes Qt send the events a screen reader would get.
+    // The offscreen platform has no assistive technology; the tree is built on request all the
+    // same. Switched on as a screen reader would switch it, Qt also sends its events meanwhile.
     QAccessible::setActive(true);
 }
 
@@ -291,6 +308,7 @@ void TestAccessibleNames::namesInTheChosenLanguage_data() {
         {"Update Device, address", "E_IP1", "Enter the IP Address of TalvenGate, octet 1",
          "IP-Adresse eingeben für TalvenGate, Oktett 1"},
         {"Software Options, languages", "LanguageSlot1", "Language: English", "Sprache: Deutsch"},
+        {"Update Device, after a run", "Btn_Back", "Back", "Zurück"},
     };
     for (const auto &row : rows) {
         QTest::addRow("English, %s", row.control) << QStringLiteral("English") << stateIndex(row.state)
