@@ -287,6 +287,10 @@ void MainWindow::retranslate() {
     m_infoButton->setToolTip(t[TextId::MainInformation]);
     m_optionsButton->setToolTip(t[TextId::MainOptions]);
     m_closeButton->setToolTip(t[TextId::MainCloseConfigurator]);
+    // The icon buttons have no caption: a screen reader says what they do.
+    m_infoButton->setAccessibleName(t[TextId::MainInformation]);
+    m_optionsButton->setAccessibleName(t[TextId::MainOptions]);
+    m_closeButton->setAccessibleName(t[TextId::MainCloseConfigurator]);
     m_newButton->setText(t[TextId::MainNewConfiguration]);
     m_openButton->setText(t[TextId::MainOpenConfiguration]);
     m_updateDeviceButton->setText(t[TextId::MainUpdateDevice]);

@@ -1,6 +1,7 @@
 #include "app/ui/NewConfigurationDialog.h"
 
 #include "common/AppContext.h"
+#include "common/ui/AccessibleNames.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/Messages.h"
@@ -27,6 +28,7 @@ NewConfigurationDialog::NewConfigurationDialog(AppContext &context, QWidget *par
     m_nameEdit = new QLineEdit(m_frame.content());
     m_nameEdit->setObjectName(QStringLiteral("E_New_Proj"));
     m_nameEdit->setMinimumWidth(NameEditWidth);
+    m_nameLabel->setBuddy(m_nameEdit);
     // Enter in the edit confirms, as the OK button does.
 
     auto *content = new QVBoxLayout(m_frame.content());
@@ -51,6 +53,7 @@ void NewConfigurationDialog::retranslate() {
     setWindowTitle(t[TextId::NewCaption]);
     m_frame.titlePanel()->setDescription(t[TextId::NewTitle]);
     m_nameLabel->setText(t[TextId::NewNameLabel]);
+    m_nameEdit->setAccessibleName(AccessibleNames::fromLabelText(t[TextId::NewNameLabel]));
     m_okButton->setText(t[TextId::NewOk]);
     m_cancelButton->setText(t[TextId::NewCancel]);
 }

@@ -1,6 +1,7 @@
 #include "app/ui/OpenConfigurationDialog.h"
 
 #include "common/AppContext.h"
+#include "common/ui/AccessibleNames.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/TitlePanel.h"
@@ -31,6 +32,7 @@ OpenConfigurationDialog::OpenConfigurationDialog(AppContext &context, QWidget *p
     m_list = new QListWidget(m_frame.content());
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listLabel->setBuddy(m_list);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { m_selectedName = item->text(); });
     // The keyboard moves the selection too; what is selected is what OK opens.
@@ -60,6 +62,7 @@ void OpenConfigurationDialog::retranslate() {
     setWindowTitle(t[TextId::OpenCaption]);
     m_frame.titlePanel()->setDescription(t[TextId::OpenTitle]);
     m_listLabel->setText(t[TextId::OpenListLabel]);
+    m_list->setAccessibleName(AccessibleNames::fromLabelText(t[TextId::OpenListLabel]));
     m_okButton->setText(t[TextId::OpenOk]);
     m_cancelButton->setText(t[TextId::OpenCancel]);
 }

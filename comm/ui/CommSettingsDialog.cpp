@@ -3,6 +3,7 @@
 #include "comm/CommValidation.h"
 #include "comm/NetworkSanity.h"
 #include "common/AppContext.h"
+#include "common/ui/AccessibleNames.h"
 #include "common/ui/DialogFrame.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/FoldButton.h"
@@ -119,6 +120,8 @@ void CommSettingsDialog::createWMBusGroup(QVBoxLayout *layout) {
     m_channelCombo->setMaxVisibleItems(int(CommSettings::channelNames().size()));
     m_modeCombo->setMinimumSize(ModeComboWidth, ComboHeight);
     m_channelCombo->setMinimumSize(ChannelComboWidth, ComboHeight);
+    m_modeLabel->setBuddy(m_modeCombo);
+    m_channelLabel->setBuddy(m_channelCombo);
     for (QComboBox *combo : {m_modeCombo, m_channelCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, &CommSettingsDialog::markChanged);
 
@@ -183,6 +186,11 @@ void CommSettingsDialog::createEthernetGroup(QVBoxLayout *layout) {
     for (OctetAddressEdit *edit : {m_ipEdit, m_maskEdit, m_gatewayEdit})
         connect(edit, &OctetAddressEdit::edited, this, &CommSettingsDialog::markNetworkWarnings);
     connect(m_gatewayCheck, &QCheckBox::toggled, this, &CommSettingsDialog::markNetworkWarnings);
+
+    m_ipLabel->setBuddy(m_ipEdit);
+    m_maskLabel->setBuddy(m_maskEdit);
+    m_portLabel->setBuddy(m_portEdit);
+    m_companionLabel->setBuddy(m_companionEdit);
 
     // "." walks from the address through the mask to the gateway; the companion address stands
     // alone. At the end of each chain the dot is dropped.
@@ -285,8 +293,31 @@ void CommSettingsDialog::retranslate() {
     for (const FoldingGroup *group : {&m_wmbusGroup, &m_ethernetGroup}) {
         group->collapseButton->setToolTip(t[TextId::CommCollapse]);
         group->expandButton->setToolTip(t[TextId::CommExpand]);
+        // The arrows say what they do; the group they fold is their description.
+        const QString groupName = AccessibleNames::fromLabelText(group->box->title());
+        group->collapseButton->setAccessibleName(t[TextId::CommCollapse]);
+        group->collapseButton->setAccessibleDescription(groupName);
+        group->expandButton->setAccessibleName(t[TextId::CommExpand]);
+        group->expandButton->setAccessibleDescription(groupName);
     }
+    nameControls();
     markNetworkWarnings();
+}
+
+void CommSettingsDialog::nameControls() {
+    const LanguageTable &t = m_ctx.lang;
+    const auto name = [](QWidget *control, const QString &labelText) {
+        control->setAccessibleName(AccessibleNames::fromLabelText(labelText));
+    };
+    name(m_modeCombo, t[TextId::CommMode]);
+    name(m_channelCombo, t[TextId::CommRadioChannel]);
+    name(m_portEdit, t[TextId::CommPort]);
+    const std::pair<OctetAddressEdit *, TextId> addresses[] = {{m_ipEdit, TextId::CommIpAddress},
+                                                               {m_maskEdit, TextId::CommSubnetMask},
+                                                               {m_gatewayEdit, TextId::CommGateway},
+                                                               {m_companionEdit, TextId::CommIpCompanion}};
+    for (const auto &[edit, label] : addresses)
+        edit->setAccessibleNames(AccessibleNames::fromLabelText(t[label]), t[TextId::AccessibleOctet]);
 }
 
 OctetAddressEdit *CommSettingsDialog::addressEdit(CommSettings::Address address) const {

@@ -57,6 +57,8 @@ private:
     void makeFoldable(FoldingGroup &group, const char *collapseName, const char *expandName);
     void setExpanded(FoldingGroup &group, bool expanded);
     void placeFoldButtons(const FoldingGroup &group);
+    // The accessible names of the controls no caption of their own names, in the current language.
+    void nameControls();
 
     void showSettings(const CommSettings &settings);
     // Fills the fields from ParGen.xml; a file that cannot be read keeps the values shown.

@@ -66,6 +66,12 @@ void OctetAddressEdit::setWarning(const QString &hint) {
     }
 }
 
+void OctetAddressEdit::setAccessibleNames(const QString &addressName, const QString &octetTemplate) {
+    setAccessibleName(addressName);
+    for (int i = 0; i < 4; ++i)
+        m_fields[i]->setAccessibleName(octetTemplate.arg(addressName, QString::number(i + 1)));
+}
+
 static bool canTakeFocus(const QWidget *widget) {
     return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
 }

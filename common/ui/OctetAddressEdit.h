@@ -36,6 +36,10 @@ public:
     void setWarning(const QString &hint);
     [[nodiscard]] QString warning() const { return m_warning; }
 
+    // Names the address `addressName` and each field `octetTemplate` with the address's name as
+    // %1 and the octet's number (1 to 4) as %2 ("IP address, octet 2"), for a screen reader.
+    void setAccessibleNames(const QString &addressName, const QString &octetTemplate);
+
     void setNextAddress(OctetAddressEdit *next) { m_next = next; }
     QLineEdit *firstField() const { return m_fields.front(); }
     // Field 0 to 3, for instance to focus the one a check refused.

@@ -60,6 +60,10 @@ void LanguageSlotWidget::showLanguage(const QString &name, const QString &flagFi
     m_picture->setVisible(!flag.isNull());
 }
 
+void LanguageSlotWidget::nameAfterLanguage(const QString &nameTemplate) {
+    setAccessibleName(nameTemplate.arg(m_name->text()));
+}
+
 bool LanguageSlotWidget::eventFilter(QObject *watched, QEvent *event) {
     if ((watched == m_picture || watched == m_name) && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -18,6 +18,8 @@ public:
     // Shows `name` with the picture in `flagFile`; when that is empty or cannot be loaded the
     // picture is hidden and the name still shows.
     void showLanguage(const QString &name, const QString &flagFile);
+    // The slot's accessible name: `nameTemplate` with the language shown as %1 ("Language: Deutsch").
+    void nameAfterLanguage(const QString &nameTemplate);
 
 signals:
     void clicked();

@@ -194,6 +194,7 @@ void SoftwareOptionsDialog::retranslate() {
     m_frame.titlePanel()->setDescription(t[TextId::OptionsTitle]);
     m_pages->setTabText(m_pages->indexOf(m_languagePage), t[TextId::OptionsLanguageTab]);
     m_pages->setTabText(m_pages->indexOf(m_connectionPage), t[TextId::OptionsConnectionTab]);
+    m_pages->setAccessibleName(t[TextId::OptionsTitle]);
     m_selectedLabel->setText(t[TextId::OptionsSelectedLanguage]);
     // A placeholder until a page is shown.
     m_pageLabel->setText(LanguageList::pageText(t, 1, 1));
@@ -204,6 +205,8 @@ void SoftwareOptionsDialog::retranslate() {
     m_checkButton->setText(t[TextId::OptionsCheckForUpdate]);
     m_okButton->setText(t[TextId::OptionsOk]);
     m_cancelButton->setText(t[TextId::OptionsCancel]);
+    for (LanguageSlotWidget *languageSlot : m_slots)
+        languageSlot->nameAfterLanguage(t[TextId::AccessibleLanguageFlag]);
 }
 
 void SoftwareOptionsDialog::showEvent(QShowEvent *event) {
@@ -235,6 +238,7 @@ void SoftwareOptionsDialog::showLanguagePage(int number) {
     for (int i = 0; i < SlotCount; ++i) {
         if (i < page.shown.size())
             m_slots[i]->showLanguage(page.shown.at(i).name, page.shown.at(i).flagFile);
+        m_slots[i]->nameAfterLanguage(m_ctx.lang[TextId::AccessibleLanguageFlag]);
         m_slots[i]->setVisible(i < page.shown.size());
     }
 }

@@ -1,6 +1,7 @@
 #include "meters/ui/ColumnGrid.h"
 
 #include "meters/ui/CheckBoxDelegate.h"
+#include "meters/ui/GridCellItem.h"
 #include "meters/ui/GridHeader.h"
 #include "meters/ui/TextCellDelegate.h"
 
@@ -33,7 +34,7 @@ ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(ro
 
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            auto *item = new QTableWidgetItem;
+            auto *item = new GridCellItem;
             item->setFlags(r == 0 || c == 0 ? Qt::ItemIsEnabled
                                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             setItem(r, c, item);
@@ -64,6 +65,25 @@ ColumnGrid::ColumnGrid(int rows, int columns, QWidget *parent) : QTableWidget(ro
                     QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setTabKeyNavigation(true);
+    // Cells the grid makes itself (a paste into a cell without an item) are named too.
+    setItemPrototype(new GridCellItem);
+}
+
+void ColumnGrid::setCellNameTemplate(const QString &nameTemplate) {
+    m_cellNameTemplate = nameTemplate;
+}
+
+QString ColumnGrid::cellName(int row, int column) const {
+    if (m_cellNameTemplate.isEmpty() || row < 1 || column < 1 || row >= rowCount() || column >= columnCount())
+        return {};
+    const auto [first, last] = m_titleHeader->mergedRun(column);
+    QString title = cellText(0, first).simplified();
+    if (first != last)
+        title += u' ' + QString::number(column - first + 1);
+    QString number = cellText(row, 0).trimmed();
+    if (number.isEmpty())
+        number = QString::number(row);
+    return m_cellNameTemplate.arg(title, number);
 }
 
 void ColumnGrid::mergeHeaderCells(int first, int count) {

@@ -37,6 +37,12 @@ public:
     // wrapped title, at least that of a row.
     void fitColumnsToTitles(const QList<int> &leastWidths);
 
+    // What a screen reader says for a data cell: `nameTemplate` with the column's title as %1 (in
+    // a merged title, followed by the column's place in it: "Key 5") and the row's number as %2.
+    void setCellNameTemplate(const QString &nameTemplate);
+    // Empty for the title row and the number column, and before a template is set.
+    QString cellName(int row, int column) const;
+
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);
 
@@ -65,4 +71,5 @@ private:
     TextCellDelegate *m_textDelegate = nullptr;
     QList<int> m_checkColumns;
     int m_leastFixedColumnWidth = 0;
+    QString m_cellNameTemplate;
 };

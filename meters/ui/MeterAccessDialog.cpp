@@ -147,6 +147,9 @@ void MeterAccessDialog::retranslate() {
     setTitle(AccessGrid::column(AccessKeyEnable), t[TextId::AccessColumnKeyEnable]);
     setTitle(AccessGrid::column(AccessMnemonic), t[TextId::AccessColumnMnemonic]);
     m_grid->fitColumnsToTitles(leastColumnWidths());
+    // Each cell says its column and row to a screen reader.
+    m_grid->setAccessibleName(t[TextId::AccessCaption]);
+    m_grid->setCellNameTemplate(t[TextId::AccessibleGridCell]);
     // The hints of marked cells are texts of the language too.
     if (!m_marking) {
         m_marking = true;

@@ -23,6 +23,7 @@ TelegramInputDialog::TelegramInputDialog(const QString &title, const QString &pr
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName(QStringLiteral("E_Telegram"));
     m_edit->setAccessibleName(prompt);
+    promptLabel->setBuddy(m_edit);
     // Hex has no blanks to break at: a long telegram wraps anywhere, all of it in view.
     m_edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -1,3 +1,4 @@
+#include "common/ui/AccessibleNames.h"
 #include "common/ui/DialogFrame.h"
 #include "common/ui/GlyphButton.h"
 #include "common/ui/OctetAddressEdit.h"
@@ -24,6 +25,9 @@ private slots:
     void frameKeepsEnglishSizeAndGrows();
     void buttonRowAlignment_data();
     void buttonRowAlignment();
+    void labelTextAsName_data();
+    void labelTextAsName();
+    void octetNames();
 };
 
 namespace {
@@ -203,6 +207,35 @@ void TestWidgetKit::buttonRowAlignment() {
     const int leftGap = first->x();
     const int rightGap = frame.buttonPanel()->width() - (second->x() + second->width());
     QVERIFY2(left ? leftGap < rightGap : rightGap < leftGap, qPrintable(QString::number(leftGap)));
+}
+
+void TestWidgetKit::labelTextAsName_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("colon and blanks") << "Selected Language : " << "Selected Language";
+    QTest::newRow("padded caption") << " wM-Bus " << "wM-Bus";
+    QTest::newRow("mnemonic") << "&Port:" << "Port";
+    QTest::newRow("shown ampersand") << "Read && write" << "Read & write";
+    QTest::newRow("markup") << "<b>IP</b> address:" << "IP address";
+    QTest::newRow("two lines") << "Name of the\nconfiguration" << "Name of the configuration";
+    QTest::newRow("colon inside kept") << "Port: TCP" << "Port: TCP";
+}
+
+// A label's text, as the name of the control it names.
+void TestWidgetKit::labelTextAsName() {
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    QCOMPARE(AccessibleNames::fromLabelText(label), name);
+}
+
+// Each field says its address and its place; a name with a "%2" of its own stays as it is.
+void TestWidgetKit::octetNames() {
+    QWidget window;
+    OctetAddressEdit edit(QStringLiteral("A"), &window);
+    edit.setAccessibleNames(QStringLiteral("Gateway 50%2"), QStringLiteral("%1, octet %2"));
+    QCOMPARE(edit.accessibleName(), QStringLiteral("Gateway 50%2"));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(edit.field(i)->accessibleName(), QStringLiteral("Gateway 50%2, octet %1").arg(i + 1));
 }
 
 QTEST_MAIN(TestWidgetKit)

@@ -1,6 +1,7 @@
 #include "update/ui/UpdateDeviceDialog.h"
 
 #include "common/AppContext.h"
+#include "common/ui/AccessibleNames.h"
 #include "common/ui/DialogFrame.h"
 #include "common/ui/DialogKeys.h"
 #include "common/ui/DialogPlacement.h"
@@ -119,6 +120,7 @@ void UpdateDeviceDialog::buildAddressPage(QWidget *page) {
     m_address =
         new OctetAddressEdit(QStringLiteral("E_IP"), page, OctetAddressEdit::DotInLastField::Typed,
                              {QStringLiteral("Label2"), QStringLiteral("Label3"), QStringLiteral("Label4")});
+    m_addressLabel->setBuddy(m_address);
     m_pingLabel = named(new QLabel(page), "L_Ping");
     m_pingButton = named(new GlyphButton(QStringLiteral("comm"), page), "Btn_Ping");
     m_pingButton->setMinimumSize(ButtonWidth, ButtonHeight);
@@ -193,6 +195,9 @@ void UpdateDeviceDialog::retranslate() {
     m_updateButton->setText(t[TextId::UpdateExecute]);
     m_backButton->setText(t[TextId::UpdateBack]);
     m_closeButton->setText(t[TextId::UpdateClose]);
+    // The fields are named after the prompt over them, which the opening sets.
+    m_address->setAccessibleNames(AccessibleNames::fromLabelText(t[TextId::UpdateAddressOf] + DeviceName),
+                                  t[TextId::AccessibleOctet]);
     // Room for the longest result, so that the window keeps its size when a result comes in.
     int resultWidth = 0;
     for (TextId id : {TextId::UpdateDeviceFound, TextId::UpdateDeviceNotFound, TextId::UpdateCheckAddress,

@@ -64,7 +64,7 @@ UpdaterProgressWindow::UpdaterProgressWindow(const LanguageTable &texts, QWidget
     m_verdictLabel->setWordWrap(true);
     m_verdictLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_verdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *verdictScroll = named(new QScrollArea, "SA_Verdict");
+    auto *verdictScroll = m_verdictScroll = named(new QScrollArea, "SA_Verdict");
     verdictScroll->setFrameShape(QFrame::NoFrame);
     verdictScroll->setWidgetResizable(true);
     verdictScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -105,6 +105,8 @@ void UpdaterProgressWindow::begin(const QString &caption, const QString &program
     m_titlePanel->setDescription(caption);
     m_programLabel->setText(m_texts[TextId::ProgressRunning].arg(QDir::toNativeSeparators(program)));
     m_closeButton->setText(m_texts[TextId::ProgressClose]);
+    // The output is what the program prints while it runs.
+    m_output->setAccessibleName(m_programLabel->text());
     m_lines = UpdaterOutput();
     m_output->clear();
     m_stepLabel->hide();
@@ -170,6 +172,8 @@ void UpdaterProgressWindow::end(const StartProgramResult &result) {
                  verdict.kind == UpdaterVerdict::Success ? SuccessColour : FailureColour);
     m_verdictLabel->setPalette(pal);
     m_verdictLabel->setText(verdict.text);
+    // The verdict's place takes the focus to scroll a long one: a screen reader says the verdict.
+    m_verdictScroll->setAccessibleName(verdict.text);
     m_endArea->setCurrentIndex(1);
     m_closeButton->setEnabled(true);
     m_closeButton->setFocus();

@@ -14,6 +14,7 @@ class QLabel;
 class QStackedWidget;
 class QPlainTextEdit;
 class QProgressBar;
+class QScrollArea;
 class QTimer;
 class TitlePanel;
 
@@ -65,6 +66,7 @@ private:
     QStackedWidget *m_endArea = nullptr;
     QLabel *m_cannotStopLabel = nullptr;
     QLabel *m_verdictLabel = nullptr;
+    QScrollArea *m_verdictScroll = nullptr;
     GlyphButton *m_closeButton = nullptr;
     QTimer *m_ticker = nullptr;
 
