@@ -2,6 +2,7 @@
 #include "common/AppContext.h"
 #include "common/ui/Messages.h"
 #include "meters/ui/TelegramInputDialog.h"
+#include "tests/support/AnsweringEchoClient.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/LanguageFixture.h"
 #include "tests/support/gui/LayoutCheck.h"
@@ -46,20 +47,6 @@ private slots:
 };
 
 namespace {
-
-// Answers every echo at once.
-class AnsweringEchoClient : public EchoClient {
-public:
-    qint64 now = 0;
-    bool send(const QString &, const QByteArray &, QString *) override {
-        QTimer::singleShot(0, this, [this] {
-            ++now;
-            emit replied(64);
-        });
-        return true;
-    }
-    void cancel() override {}
-};
 
 // The main window of a program folder started in `language`, with the configuration "Plant"
 // current, and the windows a state of the table opens besides its own dialogs.

@@ -1,6 +1,7 @@
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/AnsweringEchoClient.h"
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TestUtil.h"
 
@@ -62,20 +63,6 @@ struct Watch {
                                  barWhileRunning << value;
                          });
     }
-};
-
-// Answers every echo at once.
-class AnsweringEchoClient : public EchoClient {
-public:
-    qint64 now = 0;
-    bool send(const QString &, const QByteArray &, QString *) override {
-        QTimer::singleShot(0, this, [this] {
-            ++now;
-            emit replied(64);
-        });
-        return true;
-    }
-    void cancel() override {}
 };
 
 // The Update Device dialog of configuration "P" on its second page, for the device at `address`.
