@@ -2,6 +2,9 @@
 // (the language flags and the paging included), Enter presses the focused button or else the
 // dialog's default one, Escape is Cancel.
 #include "app/ui/MainWindow.h"
+#include "meters/AccessList.h"
+#include "meters/ui/AccessGrid.h"
+#include "meters/ui/ColumnGrid.h"
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/MessageRecorder.h"
 
@@ -22,6 +25,8 @@ private slots:
     void keys();
     void escapeThenEnterKeepsEdits_data();
     void escapeThenEnterKeepsEdits();
+    void enterAtAWarningSavesNothing_data();
+    void enterAtAWarningSavesNothing();
 };
 
 namespace {
@@ -196,6 +201,56 @@ void TestDialogKeys::escapeThenEnterKeepsEdits() {
         QCOMPARE(grid->item(1, 3)->text(), kept);
     else
         QCOMPARE(qobject_cast<QLineEdit *>(control)->text(), kept);
+    dlg->hide();
+}
+
+void TestDialogKeys::enterAtAWarningSavesNothing_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("file"); // in the configuration's folder
+    QTest::addColumn<QString>("question"); // how the question begins
+    QTest::newRow("network settings") << "FParGen" << "ParGen.xml"
+                                      << "These network settings cannot work on a network:";
+    QTest::newRow("meter listed twice") << "FwMBus_Access" << "wMBus_Access.xml"
+                                        << "These meters are listed more than once";
+}
+
+// The questions OK asks about settings that pass the checks but look wrong default to No: Enter
+// on the real box keeps the window open and writes nothing.
+void TestDialogKeys::enterAtAWarningSavesNothing() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, file);
+    QFETCH(QString, question);
+    Fixture f;
+    auto *dlg = f.main->findChild<QDialog *>(dialog);
+    QVERIFY(dlg);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    if (auto *grid = dlg->findChild<ColumnGrid *>(QStringLiteral("ASG"))) {
+        const QStringList cells{"Y", "0x2C2D", "0x12345678", "1", "7"};
+        for (int row : {AccessGrid::row(0), AccessGrid::row(1)}) {
+            for (int c = 0; c < cells.size(); ++c)
+                grid->setCellText(row, AccessGrid::column(c), cells[c]);
+            grid->setCellText(row, AccessGrid::column(AccessKeyEnable), QStringLiteral("N"));
+        }
+    } else {
+        qobject_cast<QLineEdit *>(named(dlg, QStringLiteral("E_Eth_SM2")))->setText(QStringLiteral("0"));
+    }
+    QString asked;
+    QTimer waitForBox;
+    waitForBox.setInterval(10);
+    QObject::connect(&waitForBox, &QTimer::timeout, dlg, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        waitForBox.stop();
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    waitForBox.start();
+    qobject_cast<QAbstractButton *>(named(dlg, QStringLiteral("Btn_OK")))->click();
+    QVERIFY2(asked.startsWith(question), qPrintable(asked));
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("PROJECTS/A1/") + file)));
     dlg->hide();
 }
 
