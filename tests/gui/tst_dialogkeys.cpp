@@ -6,6 +6,7 @@
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "tests/support/TestUtil.h"
+#include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,8 @@ private slots:
 
 namespace {
 
+using TestUtil::child;
+
 // A program folder with a current configuration "A1" and seven languages (two pages of flags).
 struct Fixture {
     TestUtil::ProgramFolder folder;
@@ -44,13 +47,6 @@ struct Fixture {
         main->showActiveConfiguration();
     }
 };
-
-QWidget *named(QWidget *window, const QString &name) {
-    QWidget *found = window->findChild<QWidget *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
 
 } // namespace
 
@@ -99,7 +95,7 @@ void TestDialogKeys::keys() {
     dlg->show();
     QVERIFY(QTest::qWaitForWindowActive(dlg));
     if (dialog == QLatin1String("FBootTCP"))
-        qobject_cast<QLineEdit *>(named(dlg, QStringLiteral("E_IP4")))->setText(QStringLiteral("300"));
+        child<QLineEdit>(dlg, QStringLiteral("E_IP4"))->setText(QStringLiteral("300"));
     // A grid is left by Tab from its last cell.
     if (auto *grid = dlg->findChild<QTableWidget *>())
         grid->setCurrentCell(grid->rowCount() - 1, grid->columnCount() - 1);
@@ -115,8 +111,8 @@ void TestDialogKeys::keys() {
                  qPrintable(name + QStringLiteral(" not reached: ") + reached.join(u',')));
 
     // Enter.
-    named(dlg, enterIn)->setFocus();
-    QCOMPARE(QApplication::focusWidget(), named(dlg, enterIn));
+    child(dlg, enterIn)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), child(dlg, enterIn));
     if (dialog == QLatin1String("FNew_Project"))
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Plant"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -139,7 +135,7 @@ void TestDialogKeys::keys() {
         dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(dlg));
     }
-    named(dlg, enterIn)->setFocus();
+    child(dlg, enterIn)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!dlg->isVisible());
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
@@ -163,7 +159,7 @@ void TestDialogKeys::escapeThenEnterKeepsEdits() {
     QVERIFY(dlg);
     dlg->show();
     QVERIFY(QTest::qWaitForWindowActive(dlg));
-    QWidget *control = named(dlg, edited);
+    QWidget *control = child(dlg, edited);
     control->setFocus();
     QString kept;
     if (auto *grid = qobject_cast<QTableWidget *>(control)) {
@@ -233,7 +229,7 @@ void TestDialogKeys::enterAtAWarningSavesNothing() {
             grid->setCellText(row, AccessGrid::column(AccessKeyEnable), QStringLiteral("N"));
         }
     } else {
-        qobject_cast<QLineEdit *>(named(dlg, QStringLiteral("E_Eth_SM2")))->setText(QStringLiteral("0"));
+        child<QLineEdit>(dlg, QStringLiteral("E_Eth_SM2"))->setText(QStringLiteral("0"));
     }
     QString asked;
     QTimer waitForBox;
@@ -247,7 +243,7 @@ void TestDialogKeys::enterAtAWarningSavesNothing() {
         QTest::keyClick(box, Qt::Key_Return);
     });
     waitForBox.start();
-    qobject_cast<QAbstractButton *>(named(dlg, QStringLiteral("Btn_OK")))->click();
+    child<QAbstractButton>(dlg, QStringLiteral("Btn_OK"))->click();
     QVERIFY2(asked.startsWith(question), qPrintable(asked));
     QVERIFY(dlg->isVisible());
     QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("PROJECTS/A1/") + file)));
