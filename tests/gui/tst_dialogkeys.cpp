@@ -48,6 +48,24 @@ struct Fixture {
     }
 };
 
+// The next real message box (not a recorder's) is answered with Enter; its text is kept.
+struct EnterOnNextBox {
+    QString text;
+    QTimer timer;
+    explicit EnterOnNextBox(QObject *context) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, context, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            timer.stop();
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer.start();
+    }
+};
+
 } // namespace
 
 void TestDialogKeys::keys_data() {
@@ -178,20 +196,9 @@ void TestDialogKeys::escapeThenEnterKeepsEdits() {
         kept = edit->text();
     }
 
-    QString question;
-    QTimer waitForBox;
-    waitForBox.setInterval(10);
-    QObject::connect(&waitForBox, &QTimer::timeout, dlg, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        waitForBox.stop();
-        question = box->text();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    waitForBox.start();
+    const EnterOnNextBox box(dlg);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QCOMPARE(question, QStringLiteral("Do you want to exit without saving changes?"));
+    QCOMPARE(box.text, QStringLiteral("Do you want to exit without saving changes?"));
     QVERIFY(dlg->isVisible());
     if (auto *grid = qobject_cast<QTableWidget *>(control))
         QCOMPARE(grid->item(1, 3)->text(), kept);
@@ -231,20 +238,9 @@ void TestDialogKeys::enterAtAWarningSavesNothing() {
     } else {
         child<QLineEdit>(dlg, QStringLiteral("E_Eth_SM2"))->setText(QStringLiteral("0"));
     }
-    QString asked;
-    QTimer waitForBox;
-    waitForBox.setInterval(10);
-    QObject::connect(&waitForBox, &QTimer::timeout, dlg, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        waitForBox.stop();
-        asked = box->text();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    waitForBox.start();
+    const EnterOnNextBox box(dlg);
     child<QAbstractButton>(dlg, QStringLiteral("Btn_OK"))->click();
-    QVERIFY2(asked.startsWith(question), qPrintable(asked));
+    QVERIFY2(box.text.startsWith(question), qPrintable(box.text));
     QVERIFY(dlg->isVisible());
     QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("PROJECTS/A1/") + file)));
     dlg->hide();
