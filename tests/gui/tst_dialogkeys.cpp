@@ -2,7 +2,11 @@
 // (the language flags and the paging included), Enter presses the focused button or else the
 // dialog's default one, Escape is Cancel.
 #include "app/ui/MainWindow.h"
+#include "meters/AccessList.h"
+#include "meters/ui/AccessGrid.h"
+#include "meters/ui/ColumnGrid.h"
 #include "tests/support/TestUtil.h"
+#include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
 
 #include <QAbstractButton>
@@ -22,9 +26,13 @@ private slots:
     void keys();
     void escapeThenEnterKeepsEdits_data();
     void escapeThenEnterKeepsEdits();
+    void enterAtAWarningSavesNothing_data();
+    void enterAtAWarningSavesNothing();
 };
 
 namespace {
+
+using TestUtil::child;
 
 // A program folder with a current configuration "A1" and seven languages (two pages of flags).
 struct Fixture {
@@ -40,12 +48,23 @@ struct Fixture {
     }
 };
 
-QWidget *named(QWidget *window, const QString &name) {
-    QWidget *found = window->findChild<QWidget *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+// The next real message box (not a recorder's) is answered with Enter; its text is kept.
+struct EnterOnNextBox {
+    QString text;
+    QTimer timer;
+    explicit EnterOnNextBox(QObject *context) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, context, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            timer.stop();
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer.start();
+    }
+};
 
 } // namespace
 
@@ -94,7 +113,7 @@ void TestDialogKeys::keys() {
     dlg->show();
     QVERIFY(QTest::qWaitForWindowActive(dlg));
     if (dialog == QLatin1String("FBootTCP"))
-        qobject_cast<QLineEdit *>(named(dlg, QStringLiteral("E_IP4")))->setText(QStringLiteral("300"));
+        child<QLineEdit>(dlg, QStringLiteral("E_IP4"))->setText(QStringLiteral("300"));
     // A grid is left by Tab from its last cell.
     if (auto *grid = dlg->findChild<QTableWidget *>())
         grid->setCurrentCell(grid->rowCount() - 1, grid->columnCount() - 1);
@@ -110,8 +129,8 @@ void TestDialogKeys::keys() {
                  qPrintable(name + QStringLiteral(" not reached: ") + reached.join(u',')));
 
     // Enter.
-    named(dlg, enterIn)->setFocus();
-    QCOMPARE(QApplication::focusWidget(), named(dlg, enterIn));
+    child(dlg, enterIn)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), child(dlg, enterIn));
     if (dialog == QLatin1String("FNew_Project"))
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Plant"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -134,7 +153,7 @@ void TestDialogKeys::keys() {
         dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(dlg));
     }
-    named(dlg, enterIn)->setFocus();
+    child(dlg, enterIn)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!dlg->isVisible());
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
@@ -158,7 +177,7 @@ void TestDialogKeys::escapeThenEnterKeepsEdits() {
     QVERIFY(dlg);
     dlg->show();
     QVERIFY(QTest::qWaitForWindowActive(dlg));
-    QWidget *control = named(dlg, edited);
+    QWidget *control = child(dlg, edited);
     control->setFocus();
     QString kept;
     if (auto *grid = qobject_cast<QTableWidget *>(control)) {
@@ -177,25 +196,53 @@ void TestDialogKeys::escapeThenEnterKeepsEdits() {
         kept = edit->text();
     }
 
-    QString question;
-    QTimer waitForBox;
-    waitForBox.setInterval(10);
-    QObject::connect(&waitForBox, &QTimer::timeout, dlg, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        waitForBox.stop();
-        question = box->text();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    waitForBox.start();
+    const EnterOnNextBox box(dlg);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QCOMPARE(question, QStringLiteral("Do you want to exit without saving changes?"));
+    QCOMPARE(box.text, QStringLiteral("Do you want to exit without saving changes?"));
     QVERIFY(dlg->isVisible());
     if (auto *grid = qobject_cast<QTableWidget *>(control))
         QCOMPARE(grid->item(1, 3)->text(), kept);
     else
         QCOMPARE(qobject_cast<QLineEdit *>(control)->text(), kept);
+    dlg->hide();
+}
+
+void TestDialogKeys::enterAtAWarningSavesNothing_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("file"); // in the configuration's folder
+    QTest::addColumn<QString>("question"); // how the question begins
+    QTest::newRow("network settings") << "FParGen" << "ParGen.xml"
+                                      << "These network settings cannot work on a network:";
+    QTest::newRow("meter listed twice") << "FwMBus_Access" << "wMBus_Access.xml"
+                                        << "These meters are listed more than once";
+}
+
+// The questions OK asks about settings that pass the checks but look wrong default to No: Enter
+// on the real box keeps the window open and writes nothing.
+void TestDialogKeys::enterAtAWarningSavesNothing() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, file);
+    QFETCH(QString, question);
+    Fixture f;
+    auto *dlg = f.main->findChild<QDialog *>(dialog);
+    QVERIFY(dlg);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    if (auto *grid = dlg->findChild<ColumnGrid *>(QStringLiteral("ASG"))) {
+        const QStringList cells{"Y", "0x2C2D", "0x12345678", "1", "7"};
+        for (int row : {AccessGrid::row(0), AccessGrid::row(1)}) {
+            for (int c = 0; c < cells.size(); ++c)
+                grid->setCellText(row, AccessGrid::column(c), cells[c]);
+            grid->setCellText(row, AccessGrid::column(AccessKeyEnable), QStringLiteral("N"));
+        }
+    } else {
+        child<QLineEdit>(dlg, QStringLiteral("E_Eth_SM2"))->setText(QStringLiteral("0"));
+    }
+    const EnterOnNextBox box(dlg);
+    child<QAbstractButton>(dlg, QStringLiteral("Btn_OK"))->click();
+    QVERIFY2(box.text.startsWith(question), qPrintable(box.text));
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("PROJECTS/A1/") + file)));
     dlg->hide();
 }
 

@@ -395,43 +395,54 @@ void TestMainWindow::enterPressesTheFocusedButton() {
     }
 }
 
-// Every dialog opens centred on the main window, wherever it was moved, as far as the screen
-// allows; a dialog too large for the screen stays inside it.
+// Every dialog opens centred on the main window, wherever it was moved (also after a first
+// opening elsewhere), as far as the screen allows; a dialog too large for the screen stays inside it.
 void TestMainWindow::dialogsOpenOverTheMainWindow() {
     TestUtil::ProgramFolder folder;
     QVERIFY(QDir().mkpath(folder.file("PROJECTS/Plant")));
+    // Saved settings, so that Update Device gets its bank.bin and opens.
+    folder.write("PROJECTS/Plant/ParGen.xml", "<Par_Gen/>");
     auto w = startIn(folder);
     w->context().paths.setProject("Plant");
     w->showActiveConfiguration();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     const QRect screen = w->screen()->availableGeometry();
-    // Away from the screen's centre, so that centring on the screen would show.
-    w->move(screen.left(), screen.bottom() + 1 - w->frameGeometry().height());
-    QTRY_COMPARE(w->frameGeometry().left(), screen.left());
-    const QPoint centre = w->frameGeometry().center();
     MessageRecorder boxes(false);
-    for (const auto &[buttonName, dialogName] :
-         {std::pair{"Btn_New", "FNew_Project"}, std::pair{"Btn_Open", "FOpenConf"}, std::pair{"Btn_Opz", "FSoftOptions"},
-          std::pair{"Btn_Info", "FAbout"}, std::pair{"Btn_Prm_Gen", "FParGen"},
-          std::pair{"Btn_wMBus_Access", "FwMBus_Access"}}) {
-        auto *dialog = child<QDialog>(w.get(), dialogName);
-        QRect shown;
-        TestUtil::whenShown(dialog, [&] {
-            shown = dialog->frameGeometry();
-            dialog->reject();
-        });
-        button(w.get(), buttonName)->click();
-        QVERIFY2(shown.isValid(), dialogName);
-        QVERIFY2(screen.contains(shown) || shown.width() > screen.width() || shown.height() > screen.height(),
-                 dialogName);
-        // Centred where the screen leaves room for it.
-        const auto centred = [](int dialogCentre, int windowCentre, int size, int first, int last) {
-            const int least = first + size / 2, most = last + 1 - (size - size / 2);
-            return size > last - first + 1 || qAbs(dialogCentre - std::clamp(windowCentre, least, most)) <= 1;
-        };
-        QVERIFY2(centred(shown.center().x(), centre.x(), shown.width(), screen.left(), screen.right()), dialogName);
-        QVERIFY2(centred(shown.center().y(), centre.y(), shown.height(), screen.top(), screen.bottom()), dialogName);
+    // Away from the screen's centre, so that centring on the screen would show: bottom left, then
+    // top right.
+    for (const bool left : {true, false}) {
+        const QSize frame = w->frameGeometry().size();
+        const QPoint corner = left ? QPoint(screen.left(), screen.bottom() + 1 - frame.height())
+                                   : QPoint(screen.right() + 1 - frame.width(), screen.top());
+        w->move(corner);
+        QTRY_COMPARE(w->frameGeometry().topLeft(), corner);
+        const QPoint centre = w->frameGeometry().center();
+        for (const auto &[buttonName, dialogName] :
+             {std::pair{"Btn_New", "FNew_Project"}, std::pair{"Btn_Open", "FOpenConf"},
+              std::pair{"Btn_Opz", "FSoftOptions"}, std::pair{"Btn_Info", "FAbout"}, std::pair{"Btn_Prm_Gen", "FParGen"},
+              std::pair{"Btn_wMBus_Access", "FwMBus_Access"}, std::pair{"Btn_CreateBin", "FBootTCP"}}) {
+            const QString where = QStringLiteral("%1, %2").arg(dialogName, left ? "left" : "right");
+            auto *dialog = child<QDialog>(w.get(), dialogName);
+            QRect shown;
+            TestUtil::whenShown(dialog, [&] {
+                shown = dialog->frameGeometry();
+                dialog->reject();
+            });
+            button(w.get(), buttonName)->click();
+            QVERIFY2(shown.isValid(), qPrintable(where));
+            QVERIFY2(screen.contains(shown) || shown.width() > screen.width() || shown.height() > screen.height(),
+                     qPrintable(where));
+            // Centred where the screen leaves room for it.
+            const auto centred = [](int dialogCentre, int windowCentre, int size, int first, int last) {
+                const int least = first + size / 2, most = last + 1 - (size - size / 2);
+                return size > last - first + 1 || qAbs(dialogCentre - std::clamp(windowCentre, least, most)) <= 1;
+            };
+            QVERIFY2(centred(shown.center().x(), centre.x(), shown.width(), screen.left(), screen.right()),
+                     qPrintable(where));
+            QVERIFY2(centred(shown.center().y(), centre.y(), shown.height(), screen.top(), screen.bottom()),
+                     qPrintable(where));
+        }
     }
 }
 

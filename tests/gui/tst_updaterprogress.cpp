@@ -190,6 +190,11 @@ void TestUpdaterProgress::childRun() {
     // A program past the limit is left running, and the window says so.
     window.begin(QStringLiteral("Update"), Child, 1s);
     QVERIFY(child<QPlainTextEdit>(&window, "M_Output")->toPlainText().isEmpty());
+    // The next run says again why it cannot be closed, not the last run's verdict.
+    QVERIFY(child(&window, "L_Cannot_Stop")->isVisible());
+    QVERIFY(!verdictLabel->isVisible());
+    QCOMPARE(child<QLabel>(&window, "L_Cannot_Stop")->text(),
+             QStringLiteral("An update cannot be stopped safely: it ends by itself within 1 s."));
     const StartProgramResult late =
         startProgram(&window, Child, {"talk", "5000", "0", "still here", "never shown"}, 0, 1s, &window);
     QVERIFY(!late.finished);
