@@ -81,6 +81,13 @@ QString neutralised(const QString &cell) {
     return (!cell.isEmpty() && startsFormula(cell[0])) || isNeutralised(cell) ? u'\'' + cell : cell;
 }
 
+// A switch (Enable, KeyEnable) as written: one left empty (a box never ticked) is off for the
+// device, while an empty cell in an import means the default, which can be on; written as N, the
+// exported list imports as the device reads it.
+QString switchCell(const QString &text) {
+    return text.trimmed().isEmpty() ? QStringLiteral("N") : text;
+}
+
 // The cell as meant: what neutralised() added taken off again.
 QString restored(const QString &cell) {
     return isNeutralised(cell) ? cell.mid(1) : cell;
@@ -395,9 +402,14 @@ bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QStri
                         .toHex()
                         .toUpper());
         }
-        const QStringList fields = {row[AccessEnable],    row[AccessManufacturerId], row[AccessAddress],
-                                    row[AccessVersion],   row[AccessDeviceType],     key,
-                                    row[AccessKeyEnable], row[AccessMnemonic]};
+        const QStringList fields = {switchCell(row[AccessEnable]),
+                                    row[AccessManufacturerId],
+                                    row[AccessAddress],
+                                    row[AccessVersion],
+                                    row[AccessDeviceType],
+                                    key,
+                                    switchCell(row[AccessKeyEnable]),
+                                    row[AccessMnemonic]};
         // What the import refuses is not written.
         if (row[AccessMnemonic].size() > AccessMnemonicMaxLength) {
             *error = QStringLiteral("row %1: the Mnemonic is longer than %2 characters, more than an import takes")

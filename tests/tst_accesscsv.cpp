@@ -17,6 +17,8 @@ private slots:
     void refuse();
     void combineKeepsAndChecks();
     void roundTrip();
+    void switchesLeftEmptyStayOff_data();
+    void switchesLeftEmptyStayOff();
     void formulasNeutralised_data();
     void formulasNeutralised();
     void manufacturerLetters_data();
@@ -244,6 +246,48 @@ void TestAccessCsv::roundTrip() {
     longName[AccessMnemonic] = QString(AccessMnemonicMaxLength + 1, u'm');
     QVERIFY(!AccessCsv::toCsv({a, longName}, false, &csv, &error));
     QCOMPARE(error, QStringLiteral("row 2: the Mnemonic is longer than 256 characters, more than an import takes"));
+}
+
+void TestAccessCsv::switchesLeftEmptyStayOff_data() {
+    QTest::addColumn<QString>("enable");
+    QTest::addColumn<QString>("keyEnable");
+    QTest::addColumn<QByteArray>("written"); // the row's line up to its Mnemonic
+    const QByteArray between = ",0x2C2D,1,1,7,00112233445566778899AABBCCDDEEFF,";
+    // clang-format off
+    QTest::newRow("Enable never ticked")          << ""  << "N" << "N" + between + "N";
+    QTest::newRow("Key En never ticked, key set") << "Y" << ""  << "Y" + between + "N";
+    QTest::newRow("both blanks")                  << " " << " " << "N" + between + "N";
+    QTest::newRow("lower case kept")              << "y" << "n" << "y" + between + "n";
+    // clang-format on
+}
+
+// A switch left empty is off for the device (the grid writes a box never ticked that way), while
+// an empty cell in an import means on: the export writes N, so that the import switches on no
+// meter and no key that the device had off.
+void TestAccessCsv::switchesLeftEmptyStayOff() {
+    QFETCH(QString, enable);
+    QFETCH(QString, keyEnable);
+    QFETCH(QByteArray, written);
+    AccessRow row{};
+    row[AccessEnable] = enable;
+    row[AccessManufacturerId] = QStringLiteral("0x2C2D");
+    row[AccessAddress] = QStringLiteral("1");
+    row[AccessVersion] = QStringLiteral("1");
+    row[AccessDeviceType] = QStringLiteral("7");
+    for (int k = 0; k < AccessKeyBytes; ++k)
+        row[AccessKey1 + k] = QStringLiteral("0x%1").arg(k * 17, 2, 16, QLatin1Char('0'));
+    row[AccessKeyEnable] = keyEnable;
+    QByteArray csv;
+    QString error;
+    QVERIFY2(AccessCsv::toCsv({row}, true, &csv, &error), qPrintable(error));
+    QVERIFY2(csv.endsWith(written + ",\r\n"), csv.constData());
+    QList<AccessCsv::Meter> meters;
+    QStringList problems;
+    QVERIFY2(AccessCsv::readMeters(csv, &meters, &problems), qPrintable(problems.join(u'\n')));
+    QCOMPARE(meters.size(), 1);
+    const auto on = [](const QString &text) { return text.trimmed().toUpper() == QLatin1String("Y"); };
+    QCOMPARE(on(meters.first().row[AccessEnable]), on(enable));
+    QCOMPARE(on(meters.first().row[AccessKeyEnable]), on(keyEnable));
 }
 
 void TestAccessCsv::formulasNeutralised_data() {

@@ -4,6 +4,7 @@
 #include "meters/AccessList.h"
 #include "tests/support/TestUtil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@ class TestCliWriters : public QObject {
 private slots:
     void twoCommandsLoseNothing_data();
     void twoCommandsLoseNothing();
+    void heldConfigurationIsRefused_data();
+    void heldConfigurationIsRefused();
     void plantedLinkIsReplaced_data();
     void plantedLinkIsReplaced();
     void newFoldersAreOwnerOnly();
@@ -120,6 +123,53 @@ void TestCliWriters::twoCommandsLoseNothing() {
     qInfo("%s: %d trials, %d lost updates, %lld ms", qPrintable(pair), Trials, lost, timer.elapsed());
     QCOMPARE(lost, 0);
     QVERIFY(!QFile::exists(AppPaths::join(config, ConfigLock::fileName())));
+}
+
+// A configuration that another program holds all the while: the command waits its bounded time,
+// then fails naming the holder and writes nothing; once the holder lets go, it goes through.
+void TestCliWriters::heldConfigurationIsRefused_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("file"); // what the command writes, in the held configuration
+    QTest::newRow("comm set") << QStringList{"comm", "set", "Plant", "port=10003"} << "ParGen.xml";
+    QTest::newRow("meters import") << QStringList{"meters", "import", "Plant", "CSV", "--append"}
+                                   << "wMBus_Access.xml";
+    QTest::newRow("image build, batch") << QStringList{"image", "build", "Other", "Plant"} << "bin/bank.bin";
+}
+
+void TestCliWriters::heldConfigurationIsRefused() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, file);
+    TestUtil::ProgramFolder data;
+    for (const char *name : {"Plant", "Other"}) {
+        QCOMPARE(cli(data, {QStringLiteral("config"), QStringLiteral("new"), QLatin1String(name)}).exitCode,
+                 0);
+        QCOMPARE(cli(data, {QStringLiteral("comm"), QStringLiteral("set"), QLatin1String(name),
+                            QStringLiteral("port=10002")})
+                     .exitCode,
+                 0);
+    }
+    data.write(QStringLiteral("meters.csv"), oneMeterCsv(1));
+    command.replaceInStrings(QStringLiteral("CSV"), data.file(QStringLiteral("meters.csv")));
+    const QString path = project(data, QStringLiteral("Plant"), file);
+    const QByteArray before = TestUtil::readFile(path);
+
+    ConfigLock held(project(data, QStringLiteral("Plant")));
+    QCOMPARE(held.lock(std::chrono::milliseconds(0), nullptr), ConfigLock::Result::Locked);
+    QElapsedTimer waited;
+    waited.start();
+    const RunResult refused = cli(data, command);
+    QVERIFY(waited.elapsed() >= ConfigLock::CommandWait.count() - 500);
+    QVERIFY2(refused.exitCode != 0, refused.out.constData());
+    const QString said = QString::fromUtf8(refused.err);
+    QVERIFY2(said.contains(QLatin1String("another program is changing the configuration")) &&
+                 said.contains(QStringLiteral("PID %1").arg(QCoreApplication::applicationPid())),
+             qPrintable(said));
+    QCOMPARE(TestUtil::readFile(path), before);
+
+    held.unlock();
+    const RunResult again = cli(data, command);
+    QVERIFY2(again.exitCode == 0, again.err.constData());
+    QVERIFY(TestUtil::readFile(path) != before);
 }
 
 // A link planted in a configuration in place of one of its files: each writing command replaces
