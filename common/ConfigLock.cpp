@@ -3,6 +3,7 @@
 #include "common/AppPaths.h"
 #include "common/Error.h"
 #include "common/FolderAccess.h"
+#include "common/LanguageTable.h"
 #include "common/TemporaryFiles.h"
 
 #include <QDir>
@@ -54,8 +55,8 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
                             .arg(double(wait.count()) / 1000.0));
         return Result::Busy;
     }
-    const QString reason =
-        FolderAccess::writeFailure(m_dir).value_or(QObject::tr("the lock file cannot be made"));
+    const QString reason = FolderAccess::writeFailure(LanguageTable::english(), m_dir)
+                               .value_or(QObject::tr("the lock file cannot be made"));
     failWith(error, QObject::tr("cannot lock the configuration %1: %2").arg(folder, reason));
     return Result::Failed;
 }

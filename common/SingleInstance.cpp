@@ -1,6 +1,7 @@
 #include "common/SingleInstance.h"
 
 #include "common/FolderAccess.h"
+#include "common/LanguageTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -99,9 +100,10 @@ SingleInstance::Claim SingleInstance::claim() {
         m_cameForward = askToComeForward();
         return Claim::AlreadyRunning;
     }
-    m_lockProblem = FolderAccess::writeFailure(m_dataDir)
-                        .value_or(tr("the lock file %1 cannot be created")
-                                      .arg(QDir::toNativeSeparators(m_lock.fileName())));
+    m_lockProblem =
+        FolderAccess::writeFailure(LanguageTable::english(), m_dataDir)
+            .value_or(
+                tr("the lock file %1 cannot be created").arg(QDir::toNativeSeparators(m_lock.fileName())));
     if (askToComeForward()) {
         m_cameForward = true;
         return Claim::AlreadyRunning;

@@ -1,3 +1,4 @@
+#include "common/LanguageTable.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AesBlock.h"
 #include "meters/AesCmac.h"
@@ -64,8 +65,9 @@ const char Mode7BadMac[] =
 const char Mode7Key[] = "6C1F0B8E2A93D4577E05C8B1F2A6394D";
 // Mode 7 with a long header: the adapter QRS 11223344 carrying the meter XYZ 87654321, whose id
 // enters the key derivation.
-const char Mode7Long[] = "4B4453464433221101378C2042900F002C2524010000EAA324DF4C1A60A472214365873A634204420020071"
-                         "0D9DACAE159A14CF8263941CC10EC78F6C36B19FA268C839B883DEAEA61F512AB";
+const char Mode7Long[] =
+    "4B4453464433221101378C2042900F002C2524010000EAA324DF4C1A60A472214365873A634204420020071"
+    "0D9DACAE159A14CF8263941CC10EC78F6C36B19FA268C839B883DEAEA61F512AB";
 // AMB 12345678: mode 5 (Mode5Key) behind an unencrypted extended link layer (8D, SN with ENC 0).
 const char Mode5BehindEll[] =
     "3744A2057856341200038D20373412000062C87A3700200532C7F20B7BA22946652CBF2E107F30E50BB9BE"
@@ -162,9 +164,9 @@ void TestTelegram::identityTexts() {
     QCOMPARE(MeterIdentity::hexText(0x2C2D, 4), QStringLiteral("0x2C2D"));
     QCOMPARE(MeterIdentity::hexText(0x7, 2), QStringLiteral("0x07"));
     QCOMPARE(MeterIdentity::printedId(0x00345678), QStringLiteral("00345678"));
-    QCOMPARE(MeterIdentity::mediumName(0x16), QStringLiteral("Cold water"));
-    QCOMPARE(MeterIdentity::mediumName(0x07), QStringLiteral("Water"));
-    QCOMPARE(MeterIdentity::mediumName(0x7F), QStringLiteral("Reserved"));
+    QCOMPARE(MeterIdentity::mediumName(LanguageTable::english(), 0x16), QStringLiteral("Cold water"));
+    QCOMPARE(MeterIdentity::mediumName(LanguageTable::english(), 0x07), QStringLiteral("Water"));
+    QCOMPARE(MeterIdentity::mediumName(LanguageTable::english(), 0x7F), QStringLiteral("Reserved"));
 }
 
 void TestTelegram::decode_data() {
@@ -415,12 +417,16 @@ void TestTelegram::gridCells() {
     QCOMPARE(placed(QLatin1String(EllCtr), 4, m + 1), (QList<CellText>{{4, m + 1, QLatin1String(EllCtr)}}));
     QCOMPARE(placed(QStringLiteral("0x2C2D"), 4, m), (QList<CellText>{{4, m, "0x2C2D"}}));
 
-    QCOMPARE(TelegramCells::idCellHint(AccessManufacturerId, u"11309"), QStringLiteral("KAM"));
-    QCOMPARE(TelegramCells::idCellHint(AccessManufacturerId, u" $5A2"), QStringLiteral("AMB"));
-    QCOMPARE(TelegramCells::idCellHint(AccessManufacturerId, u"0x10000"), QString());
-    QCOMPARE(TelegramCells::idCellHint(AccessDeviceType, u"0x16"), QStringLiteral("Cold water"));
-    QCOMPARE(TelegramCells::idCellHint(AccessDeviceType, u"x"), QString());
-    QCOMPARE(TelegramCells::idCellHint(AccessAddress, u"7"), QString());
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessManufacturerId, u"11309"),
+             QStringLiteral("KAM"));
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessManufacturerId, u" $5A2"),
+             QStringLiteral("AMB"));
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessManufacturerId, u"0x10000"),
+             QString());
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessDeviceType, u"0x16"),
+             QStringLiteral("Cold water"));
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessDeviceType, u"x"), QString());
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessAddress, u"7"), QString());
 }
 
 void TestTelegram::keyCheckReport_data() {
@@ -474,7 +480,7 @@ void TestTelegram::keyCheckReport() {
     }
     if (!byte3.isEmpty())
         row[AccessKey1 + 2] = byte3;
-    QCOMPARE(TelegramCells::keyCheckReport(row, 7, telegrams), report);
+    QCOMPARE(TelegramCells::keyCheckReport(LanguageTable::english(), row, 7, telegrams), report);
 }
 
 QTEST_GUILESS_MAIN(TestTelegram)

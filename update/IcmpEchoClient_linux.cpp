@@ -2,6 +2,7 @@
 
 #include "common/BoundedFile.h"
 #include "common/Error.h"
+#include "common/LanguageTable.h"
 #include "update/IcmpReply.h"
 #include "update/ValidIP.h"
 
@@ -107,7 +108,8 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
     const QByteArray address = host.toLatin1();
     if (host != QString::fromLatin1(address) || ::inet_pton(AF_INET, address.constData(), &d->target) != 1)
         return failWith(error, QStringLiteral("\"%1\" is not an IPv4 address.").arg(host));
-    if (const std::optional<QString> reason = notADeviceReason(ntohl(d->target.s_addr)))
+    if (const std::optional<QString> reason =
+            notADeviceReason(LanguageTable::english(), ntohl(d->target.s_addr)))
         return failWith(error, *reason);
     bool refused = false;
     const bool opened = d->open(error, &refused);

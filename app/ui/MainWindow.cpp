@@ -75,6 +75,8 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString
     buildLayout();
     // Folders, Oxlen.xml, the language and the remembered configuration.
     m_ctx.startUp(programDir, dataDir);
+    // The message boxes speak the windows' language.
+    Messages::setTexts(&m_ctx.lang);
     m_savedSettings = m_ctx.settings;
     // The update timer (60 s, then 2 hours) drives the periodic check, which shows or hides the notice.
     m_updateTimer = new QTimer(this);
@@ -96,7 +98,9 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    Messages::setTexts(nullptr);
+}
 
 void MainWindow::buildControls() {
     setObjectName(QStringLiteral("FDivoroFirmWare"));
@@ -413,8 +417,9 @@ bool MainWindow::saveDeviceImageForUpdate() {
     if (!saveDeviceImage(m_ctx.paths, image, &error)) {
         // Say which folder could not take bank.bin, with the system's reason.
         const QString binDir = QFileInfo(m_ctx.paths.bankBinFile()).absolutePath();
-        Messages::error(this,
-                        FolderAccess::message(binDir, FolderAccess::writeFailure(binDir).value_or(error)));
+        Messages::error(
+            this, FolderAccess::message(m_ctx.lang, binDir,
+                                        FolderAccess::writeFailure(m_ctx.lang, binDir).value_or(error)));
         return false;
     }
     return true;
@@ -439,7 +444,7 @@ void MainWindow::reportSettingsNotSaved(const QString &error) {
     if (m_writeProblemReported)
         return;
     m_writeProblemReported = true;
-    Messages::error(this, QStringLiteral("The program settings could not be saved:\n%1").arg(error));
+    Messages::error(this, m_ctx.lang[TextId::MainSettingsNotSaved] + u'\n' + error);
 }
 
 void MainWindow::comeForward() {
@@ -454,7 +459,7 @@ void MainWindow::comeForward() {
         front->activateWindow();
     }
     Messages::information(front ? front : this,
-                          tr("%1 is already running: this is its window.").arg(ProductInfo::SoftwareCode));
+                          m_ctx.lang[TextId::MainAlreadyRunning].arg(ProductInfo::SoftwareCode));
 }
 
 void MainWindow::switchUpdateTimer() {
@@ -515,7 +520,9 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     // and a folder already reported at start-up is not reported again.
     if (QString error; !saveSettings(&error) && !m_writeProblemReported) {
         const QString dir = m_ctx.paths.dataDir;
-        Messages::error(this, FolderAccess::message(dir, FolderAccess::writeFailure(dir).value_or(error)));
+        Messages::error(this,
+                        FolderAccess::message(m_ctx.lang, dir,
+                                              FolderAccess::writeFailure(m_ctx.lang, dir).value_or(error)));
     }
     event->accept();
 }
@@ -537,7 +544,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     if (!m_unguardedFolder.isEmpty() && !m_unguardedReported) {
         m_unguardedReported = true;
         problems << m_ctx.lang[TextId::RunningCopyNoLock].arg(QDir::toNativeSeparators(m_unguardedFolder),
-                                                               m_unguardedReason);
+                                                              m_unguardedReason);
     }
     if (!problems.isEmpty())
         QMetaObject::invokeMethod(

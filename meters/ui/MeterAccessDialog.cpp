@@ -92,14 +92,14 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     // Each number column says the form it expects.
     for (int c = AccessManufacturerId; c <= AccessKey1 + AccessKeyBytes - 1; ++c) {
         auto *title = new QTableWidgetItem;
-        title->setToolTip(AccessHints::columnHint(c));
+        title->setToolTip(AccessHints::columnHint(m_ctx.lang, c));
         m_grid->setHorizontalHeaderItem(AccessGrid::column(c), title);
     }
     connect(m_grid, &QTableWidget::cellChanged, this, &MeterAccessDialog::onCellChanged);
     connect(m_grid, &ColumnGrid::cellTyped, this, &MeterAccessDialog::onCellTyped);
     connect(m_grid, &ColumnGrid::copyRequested, this, &MeterAccessDialog::copyCells);
     connect(m_grid, &ColumnGrid::pasteRequested, this, &MeterAccessDialog::pasteCells);
-    new TelegramActions(m_grid, this); // context menu and id hints for captured telegrams
+    new TelegramActions(m_grid, m_ctx.lang, this); // context menu and id hints for captured telegrams
 
     m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
     m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
@@ -201,15 +201,14 @@ bool MeterAccessDialog::validateInput() {
 }
 
 bool MeterAccessDialog::confirmDecimalReadings() {
-    const QList<AccessHints::MarkedCell> cells = AccessHints::markedCells(gridRows());
+    const QList<AccessHints::MarkedCell> cells = AccessHints::markedCells(m_ctx.lang, gridRows());
     if (cells.isEmpty())
         return true;
     QStringList lines;
     for (const AccessHints::MarkedCell &cell : cells)
         lines << AccessHints::markedCellLine(m_ctx.lang, cell);
-    const QString text =
-        tr("These cells are read as decimal numbers, not as hex:\n\n%1\n\nSave them as they are?")
-            .arg(lines.join(u'\n'));
+    const QString text = m_ctx.lang[TextId::AccessDecimalIntro] + QStringLiteral("\n\n") + lines.join(u'\n') +
+                         QStringLiteral("\n\n") + m_ctx.lang[TextId::AccessDecimalSave];
     if (Messages::question(this, text, Messages::DefaultAnswer::No))
         return true;
     focusCell(cells.first().row, cells.first().cell);
@@ -227,7 +226,8 @@ void MeterAccessDialog::markCell(int row, int column) {
     QStringList hints;
     if (const QString digits = AccessHints::hexDigitsWithoutPrefix(cell, item->text()); !digits.isEmpty())
         hints << m_ctx.lang[TextId::AccessWriteHexHint].arg(digits);
-    else if (const QString decimal = AccessHints::decimalReadingHint(cell, item->text()); !decimal.isEmpty())
+    else if (const QString decimal = AccessHints::decimalReadingHint(m_ctx.lang, cell, item->text());
+             !decimal.isEmpty())
         hints << decimal;
     const int listRow = row - AccessGrid::FirstRow + 1;
     if (cell == AccessManufacturerId || cell == AccessAddress) {
@@ -343,9 +343,8 @@ void MeterAccessDialog::copyCells() {
 
 void MeterAccessDialog::pasteCells() {
     QList<AccessClipboard::CellText> cells;
-    if (const auto refusal = AccessClipboard::pastePlacement(QGuiApplication::clipboard()->text(),
-                                                             m_grid->currentRow(), m_grid->currentColumn(),
-                                                             &cells)) {
+    if (const auto refusal = AccessClipboard::pastePlacement(
+            QGuiApplication::clipboard()->text(), m_grid->currentRow(), m_grid->currentColumn(), &cells)) {
         Messages::error(this, m_ctx.lang[*refusal]);
         return;
     }
