@@ -296,10 +296,8 @@ void MainWindow::retranslate() {
     m_updateDeviceButton->setText(t[TextId::MainUpdateDevice]);
     m_commSettingsButton->setText(t[TextId::MainSetCommunication]);
     m_meterAccessButton->setText(t[TextId::MainMeterAccess]);
-    // The steps' hints are texts too; the Active Configuration frame keeps its texts until the
-    // next open or create.
-    showStepsAvailability();
-    fitToContents();
+    // The Active Configuration frame and the steps' hints are texts too.
+    showActiveConfiguration();
 }
 
 void MainWindow::retranslateAll() {
