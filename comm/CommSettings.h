@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,8 @@ struct CommSettings {
     Octets ip = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("5")};
     Octets mask = {QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("0")};
     Octets gateway = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("1")};
-    Octets companion = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("10")};
+    Octets companion = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
+                        QStringLiteral("10")};
 
     [[nodiscard]] static CommSettings defaults() { return {}; }
 
@@ -54,10 +57,12 @@ struct CommSettings {
 
     [[nodiscard]] QByteArray toXml() const;
     // Fails naming the element and the character when a text holds a character XML cannot carry.
-    [[nodiscard]] bool checkWritable(QString *error) const;
+    [[nodiscard]] bool checkWritable(QString *error,
+                                     const LanguageTable &texts = LanguageTable::english()) const;
     // The file's bytes after that check, the writer's own error state and a reading back that must
     // give the same values; false with the reason in *error otherwise.
-    [[nodiscard]] bool toCheckedXml(QByteArray *bytes, QString *error) const;
+    [[nodiscard]] bool toCheckedXml(QByteArray *bytes, QString *error,
+                                    const LanguageTable &texts = LanguageTable::english()) const;
     // Replaces the file atomically; false with the reason in *error, and nothing written, when
     // toCheckedXml fails or the system cannot write the file.
     [[nodiscard]] bool save(const QString &path, QString *error) const;

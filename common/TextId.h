@@ -300,10 +300,26 @@ enum class TextId : int {
     MediumRadioConverterSystem,
     MediumRadioConverterMeter,
     MediumReserved,
+    // The ping's reasons, and the writers' refusals.
+    PingNoSocket,
+    PingGroupRange,
+    PingRawSocket,
+    PingRawCapability,
+    PingNotAnAddress,
+    PingNotSent,
+    WriteCharacter,
+    WriteTooLarge,
+    WriteCommNotXml,
+    WriteCommReadBack,
+    WriteCommFieldReadBack,
+    WriteAccessCell,
+    WriteAccessNotXml,
+    WriteAccessReadBack,
+    WriteSettingsReadBack,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::MediumReserved) + 1;
+inline constexpr int TextCount = int(TextId::WriteSettingsReadBack) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).

@@ -163,12 +163,10 @@ bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
     return false;
 }
 
-bool checkFileSize(const QByteArray &written, QString *error) {
+bool checkFileSize(const QByteArray &written, QString *error, const LanguageTable &texts) {
     if (written.size() <= MaxFileSize)
         return true;
-    return failWith(error, QObject::tr("The file would be larger than %1 KiB, more than the program reads "
-                                       "back, so it was not saved")
-                               .arg(MaxFileSize / 1024));
+    return failWith(error, texts[TextId::WriteTooLarge].arg(MaxFileSize / 1024));
 }
 
 qsizetype firstUnwritable(QStringView text) {
@@ -196,13 +194,12 @@ QString codePointText(QStringView text, qsizetype at) {
     return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-bool checkWritable(QStringView text, const QString &where, QString *error) {
+bool checkWritable(QStringView text, const QString &where, QString *error, const LanguageTable &texts) {
     const qsizetype at = firstUnwritable(text);
     if (at < 0)
         return true;
     if (error)
-        *error = QObject::tr("%1 holds the character %2, which the file cannot store")
-                     .arg(where, codePointText(text, at));
+        *error = texts[TextId::WriteCharacter].arg(where, codePointText(text, at));
     return false;
 }
 

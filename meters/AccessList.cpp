@@ -123,8 +123,8 @@ namespace {
 
 // The reading of accessListFromXml; with `passOverIncompleteOff`, a row that is not switched on and
 // lacks attributes is left out instead of ending the list. *numbers: each row's number in the file.
-bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessRow> *rows, QList<int> *numbers,
-              QString *error) {
+bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessRow> *rows,
+              QList<int> *numbers, QString *error) {
     rows->clear();
     QList<AccessRow> read;
     QList<int> readNumbers;
@@ -167,7 +167,8 @@ bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString 
     return readRows(bytes, false, rows, nullptr, error);
 }
 
-bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<int> *numbers, QString *error) {
+bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<int> *numbers,
+                        QString *error) {
     return readRows(bytes, true, rows, numbers, error);
 }
 
@@ -209,13 +210,13 @@ bool writeAccessList(const QList<AccessRow> &rows, QByteArray *bytes) {
 
 } // namespace
 
-bool checkAccessListWritable(const QList<AccessRow> &gridRows, QString *error) {
+bool checkAccessListWritable(const QList<AccessRow> &gridRows, QString *error, const LanguageTable &texts) {
     const QList<AccessRow> rows = writtenRows(gridRows);
     const QStringList &names = accessAttributeNames();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (int column = 0; column < AccessColumnCount; ++column) {
-            const QString where = QObject::tr("Row %1, column %2").arg(i + 1).arg(names[column]);
-            if (!XmlFile::checkWritable(rows[i][column], where, error))
+            const QString where = texts[TextId::WriteAccessCell].arg(i + 1).arg(names[column]);
+            if (!XmlFile::checkWritable(rows[i][column], where, error, texts))
                 return false;
         }
     }
@@ -228,20 +229,20 @@ QByteArray accessListToXml(const QList<AccessRow> &gridRows) {
     return bytes;
 }
 
-bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error) {
-    if (!checkAccessListWritable(gridRows, error))
+bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error,
+                     const LanguageTable &texts) {
+    if (!checkAccessListWritable(gridRows, error, texts))
         return false;
     const QList<AccessRow> rows = writtenRows(gridRows);
     QByteArray written;
     if (!writeAccessList(rows, &written))
-        return failWith(error, QObject::tr("The access list could not be written as XML"));
-    if (!XmlFile::checkFileSize(written, error))
+        return failWith(error, texts[TextId::WriteAccessNotXml]);
+    if (!XmlFile::checkFileSize(written, error, texts))
         return false;
     // The last check: the file must read back as the very rows it was written from.
     QList<AccessRow> again;
     if (!accessListFromXml(written, &again, nullptr) || again != rows)
-        return failWith(error,
-                        QObject::tr("The access list would not read back as written, so it was not saved"));
+        return failWith(error, texts[TextId::WriteAccessReadBack]);
     *bytes = written;
     return true;
 }

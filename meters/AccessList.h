@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include "common/AtomicFile.h"
 #include "meters/AccessLimits.h"
 
@@ -72,10 +74,12 @@ struct AccessRowCells {
 [[nodiscard]] QByteArray accessListToXml(const QList<AccessRow> &gridRows);
 // Fails with the row, the column and the character when a cell the file would keep holds a
 // character XML cannot carry.
-[[nodiscard]] bool checkAccessListWritable(const QList<AccessRow> &gridRows, QString *error);
+[[nodiscard]] bool checkAccessListWritable(const QList<AccessRow> &gridRows, QString *error,
+                                           const LanguageTable &texts = LanguageTable::english());
 // The file's bytes after that check, the writer's own error state and a reading back that must
 // give the same rows; false with the reason in *error, and *bytes untouched, otherwise.
-[[nodiscard]] bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error);
+[[nodiscard]] bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error,
+                                   const LanguageTable &texts = LanguageTable::english());
 // Replaces the file atomically, readable by its owner only (the keys are secrets). False with the
 // system's error text in *error; nothing is written when accessListBytes fails.
 // How the access list is written: readable by its owner only, the keys being secrets.

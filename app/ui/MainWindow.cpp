@@ -424,7 +424,7 @@ bool MainWindow::saveDeviceImageForUpdate() {
 }
 
 bool MainWindow::saveSettings(QString *error) {
-    if (!m_ctx.settings.save(m_ctx.paths.oxlenFile(), error))
+    if (!m_ctx.settings.save(m_ctx.paths.oxlenFile(), error, m_ctx.lang))
         return false;
     m_savedSettings = m_ctx.settings;
     return true;

@@ -415,7 +415,7 @@ void CommSettingsDialog::onOkClicked() {
     if (!validateInput() || !confirmNetworkWarnings())
         return;
     QByteArray bytes;
-    if (QString error; !settingsFromControls().toCheckedXml(&bytes, &error)) {
+    if (QString error; !settingsFromControls().toCheckedXml(&bytes, &error, m_ctx.lang)) {
         Messages::error(this, error);
         return;
     }

@@ -290,7 +290,7 @@ void MeterAccessDialog::saveAndClose() {
     if (!confirmDecimalReadings() || !confirmDuplicates())
         return;
     QByteArray bytes;
-    if (QString error; !accessListBytes(gridRows(), &bytes, &error)) {
+    if (QString error; !accessListBytes(gridRows(), &bytes, &error, m_ctx.lang)) {
         // Nothing was written; the edits stay in the grid.
         Messages::error(this, error);
         return;

@@ -416,6 +416,15 @@ void TestPseudoLanguage::meterAccess() {
         boxes.answer = true;
         child<QAbstractButton>(dialog, "Btn_OK")->click(); // version out of range: refused
         VERIFY_BOXES(boxes, 1);
+        // A character the file cannot store: the writer refuses it.
+        for (const int r : {row, row + 1})
+            for (const int c : {AccessVersion, AccessDeviceType})
+                grid->setCellText(r, AccessGrid::column(c), QStringLiteral("0x01"));
+        grid->setCellText(row + 1, AccessGrid::column(AccessMnemonic),
+                          QStringLiteral("a") + QChar(0x01) + u'b');
+        child<QAbstractButton>(dialog, "Btn_OK")->click();
+        QVERIFY2(boxes.last().contains(QLatin1String("U+0001")), qPrintable(boxes.last()));
+        VERIFY_BOXES(boxes, 1);
         boxes.answer = false;
         grid->setCurrentCell(row, AccessGrid::column(AccessAddress));
         child<QAbstractButton>(dialog, "Btn_InsRow")->click();

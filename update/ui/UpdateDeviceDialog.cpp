@@ -101,6 +101,7 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &context, QWidget *parent)
     m_progressWindow = new UpdaterProgressWindow(m_ctx.lang, this);
 
     m_systemClient = new IcmpEchoClient(this);
+    m_systemClient->setTexts(&m_ctx.lang);
     m_ping = new PingLoop(m_systemClient, {}, this);
     connect(m_ping, &PingLoop::finished, this, &UpdateDeviceDialog::onPingFinished);
 
