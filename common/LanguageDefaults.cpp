@@ -331,6 +331,10 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::WriteAccessReadBack, "The access list would not read back as written, so it was not saved"},
     {TextId::WriteSettingsReadBack,
      "The program settings would not read back as written, so they were not saved"},
+    {TextId::WriteTemporaryFile, "Cannot create a temporary file beside %1"},
+    {TextId::WriteFolder, "Cannot create the folder %1"},
+    {TextId::LockFileCannotBeMade, "the lock file cannot be made"},
+    {TextId::LockFailed, "cannot lock the configuration %1: %2"},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

@@ -187,5 +187,5 @@ bool ProgramSettings::save(const QString &path, QString *error, const LanguageTa
     QByteArray bytes;
     if (!toCheckedXml(&bytes, error, texts))
         return false;
-    return writeFileAtomically(path, bytes, {}, error);
+    return writeFileAtomically(path, bytes, {}, error, texts);
 }

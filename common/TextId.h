@@ -316,10 +316,14 @@ enum class TextId : int {
     WriteAccessNotXml,
     WriteAccessReadBack,
     WriteSettingsReadBack,
+    WriteTemporaryFile,
+    WriteFolder,
+    LockFileCannotBeMade,
+    LockFailed,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::WriteSettingsReadBack) + 1;
+inline constexpr int TextCount = int(TextId::LockFailed) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).

@@ -388,7 +388,7 @@ bool MainWindow::saveDeviceImageForUpdate() {
     // built from the state that was checked.
     ConfigLock lock(m_ctx.paths.projectDir);
     QString error;
-    switch (lock.lock(ConfigLock::WindowWait, &error)) {
+    switch (lock.lock(ConfigLock::WindowWait, &error, m_ctx.lang)) {
     case ConfigLock::Result::Locked:
         break;
     case ConfigLock::Result::Busy: {

@@ -650,11 +650,23 @@ void TestPseudoLanguage::runningCopyAndFolders() {
         auto *comm = child<CommSettingsDialog>(pseudo.main.get(), "FParGen");
         visit(comm, [comm] { child<QAbstractButton>(comm, "Btn_OK")->click(); });
         pseudo.click("Btn_Prm_Gen");
-        QVERIFY(QDir(pseudo.ctx().paths.projectDir).removeRecursively() || true);
-        QVERIFY(QDir().mkpath(pseudo.ctx().paths.projectDir));
-        pseudo.folder.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), "<Par_Gen/>");
+        QVERIFY(QDir(pseudo.folder.file(QStringLiteral("PROJECTS/Plant/bin"))).removeRecursively());
         pseudo.folder.write(QStringLiteral("PROJECTS/Plant/bin"), "a file where the folder belongs");
         pseudo.click("Btn_CreateBin");
+        QVERIFY2(
+            boxes.last().startsWith(pseudo.ctx().lang[TextId::FolderCannotBeWritten].section(u'%', 0, 0)),
+            qPrintable(boxes.last()));
+        VERIFY_BOXES(boxes, 1);
+    }
+    {
+        // The configuration's folder is gone, a file in its place: it cannot be locked.
+        PseudoMain pseudo;
+        MessageRecorder boxes;
+        QVERIFY(QDir(pseudo.ctx().paths.projectDir).removeRecursively());
+        pseudo.folder.write(QStringLiteral("PROJECTS/Plant"), "not a folder");
+        pseudo.click("Btn_CreateBin");
+        QVERIFY2(boxes.last().startsWith(pseudo.ctx().lang[TextId::LockFailed].section(u'%', 0, 0)),
+                 qPrintable(boxes.last()));
         VERIFY_BOXES(boxes, 1);
     }
 }
