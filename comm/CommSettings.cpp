@@ -141,13 +141,13 @@ bool CommSettings::fromXml(const QByteArray &bytes, CommSettings *out, QString *
     return true;
 }
 
-bool CommSettings::read(const QString &path, CommSettings *out, QString *error) {
+bool CommSettings::read(const QString &path, CommSettings *out, QString *error, const LanguageTable &texts) {
     if (!QFileInfo::exists(path)) {
         *out = defaults();
         return true;
     }
     QByteArray bytes;
-    return XmlFile::readBounded(path, &bytes, error) && fromXml(bytes, out, error);
+    return XmlFile::readBounded(path, &bytes, error, texts) && fromXml(bytes, out, error);
 }
 
 QByteArray CommSettings::toXml() const {

@@ -50,7 +50,8 @@ struct CommSettings {
 
     // No file: *out becomes the defaults and the result is true. A file that cannot be read or is
     // not well-formed: false with the reason in *error, and *out is left as it was.
-    [[nodiscard]] static bool read(const QString &path, CommSettings *out, QString *error);
+    [[nodiscard]] static bool read(const QString &path, CommSettings *out, QString *error,
+                                   const LanguageTable &texts = LanguageTable::english());
     // Takes every value from the file's bytes (its first node is the root); missing values default.
     // Bytes that are not well-formed XML: false with the parser's message in *error, *out untouched.
     [[nodiscard]] static bool fromXml(const QByteArray &bytes, CommSettings *out, QString *error);

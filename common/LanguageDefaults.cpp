@@ -335,6 +335,8 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::WriteFolder, "Cannot create the folder %1"},
     {TextId::LockFileCannotBeMade, "the lock file cannot be made"},
     {TextId::LockFailed, "cannot lock the configuration %1: %2"},
+    {TextId::ReadTooLarge, "The file is larger than %1 KiB: it cannot be a settings or configuration file."},
+    {TextId::ReadNotRegular, "not a regular file (a device, a pipe or a socket)"},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

@@ -320,10 +320,12 @@ enum class TextId : int {
     WriteFolder,
     LockFileCannotBeMade,
     LockFailed,
+    ReadTooLarge,
+    ReadNotRegular,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::LockFailed) + 1;
+inline constexpr int TextCount = int(TextId::ReadNotRegular) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).

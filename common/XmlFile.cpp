@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "common/XmlNodeReader.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -152,14 +153,15 @@ bool readChildTexts(const QByteArray &bytes, const QLatin1StringView *names, int
     return true;
 }
 
-bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
+bool readBounded(const QString &path, QByteArray *bytes, QString *error, const LanguageTable &texts) {
     BoundedFile::Failure failure{};
     if (BoundedFile::readFile(path, MaxFileSize, bytes, error, &failure))
         return true;
     if (failure == BoundedFile::Failure::TooLarge)
-        return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
-                                              "configuration file.")
-                                   .arg(MaxFileSize / 1024));
+        return failWith(error, texts[TextId::ReadTooLarge].arg(MaxFileSize / 1024));
+    // A folder keeps the system's words.
+    if (failure == BoundedFile::Failure::NotRegular && !QFileInfo(path).isDir())
+        return failWith(error, texts[TextId::ReadNotRegular]);
     return false;
 }
 

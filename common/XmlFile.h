@@ -15,7 +15,8 @@ namespace XmlFile {
 constexpr qint64 MaxFileSize = 1024 * 1024;
 // Reads the whole file into *bytes through BoundedFile::readFile(), refusing one larger than
 // MaxFileSize before reading it, and anything that is not a regular file.
-[[nodiscard]] bool readBounded(const QString &path, QByteArray *bytes, QString *error);
+[[nodiscard]] bool readBounded(const QString &path, QByteArray *bytes, QString *error,
+                               const LanguageTable &texts = LanguageTable::english());
 // Fails when `written`, the bytes a writer is about to save, would make a file larger than
 // readBounded() reads back: no writer writes a file its own reader refuses.
 [[nodiscard]] bool checkFileSize(const QByteArray &written, QString *error,

@@ -24,7 +24,7 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
     } else {
         CommSettings settings;
         QString error;
-        if (!CommSettings::read(paths.parGenFile, &settings, &error)) {
+        if (!CommSettings::read(paths.parGenFile, &settings, &error, texts)) {
             fail(ConfigFailure::Step::SetCommunication, parGen, error);
         } else {
             for (const TextId failure : commValidationFailures(settings))
@@ -37,8 +37,9 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
     QList<int> numbers;
     QByteArray bytes;
     QString error;
-    if (QFileInfo::exists(paths.accessFile) && (!XmlFile::readBounded(paths.accessFile, &bytes, &error) ||
-                                                !accessListForImage(bytes, &rows, &numbers, &error)))
+    if (QFileInfo::exists(paths.accessFile) &&
+        (!XmlFile::readBounded(paths.accessFile, &bytes, &error, texts) ||
+         !accessListForImage(bytes, &rows, &numbers, &error)))
         fail(ConfigFailure::Step::MeterAccess, access, error);
     for (AccessFailure failure : accessValidationFailures(rows)) {
         failure.row = numbers.value(failure.row - 1, failure.row);

@@ -172,12 +172,12 @@ bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<i
     return readRows(bytes, true, rows, numbers, error);
 }
 
-bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error) {
+bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error, const LanguageTable &texts) {
     rows->clear();
     if (!QFileInfo::exists(path))
         return true;
     QByteArray bytes;
-    return XmlFile::readBounded(path, &bytes, error) && accessListFromXml(bytes, rows, error);
+    return XmlFile::readBounded(path, &bytes, error, texts) && accessListFromXml(bytes, rows, error);
 }
 
 namespace {

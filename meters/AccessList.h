@@ -62,7 +62,8 @@ struct AccessRowCells {
 // 32 rows). No file gives an empty list. A file that cannot be parsed fails with no rows; a row that
 // lacks an attribute other than "Enable" stops the reading and fails, and *rows then keeps the rows
 // before it and the cells of that row read before the missing attribute.
-[[nodiscard]] bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error);
+[[nodiscard]] bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error,
+                                  const LanguageTable &texts = LanguageTable::english());
 [[nodiscard]] bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error);
 // The same for checking the list the device image is built from: a row that is not switched on and
 // lacks attributes (Enable="N" alone) is left out, as the image build passes it over, instead of

@@ -167,7 +167,7 @@ void MeterAccessDialog::reloadList() {
     QString error;
     // Taken before reading: a change in between makes OK ask, never overwrite it unasked.
     m_loadedStamp = FileStamp::of(m_ctx.paths.accessFile);
-    const bool read = readAccessList(m_ctx.paths.accessFile, &rows, &error);
+    const bool read = readAccessList(m_ctx.paths.accessFile, &rows, &error, m_ctx.lang);
     // What was read before a failure is shown; the message comes after.
     for (qsizetype i = 0; i < rows.size() && i < AccessMaxRows; ++i)
         for (int c = 0; c < AccessColumnCount; ++c)

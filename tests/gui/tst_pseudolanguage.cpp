@@ -601,8 +601,8 @@ void TestPseudoLanguage::softwareOptions() {
     pseudo.click("Btn_Opz");
 }
 
-// The notices of a copy running without its lock, of a second start, and of data folders that
-// cannot be written.
+// The notices of a copy running without its lock, of a second start, of data folders that cannot
+// be written, of a configuration that cannot be locked and of a file too large to read.
 void TestPseudoLanguage::runningCopyAndFolders() {
     {
         PseudoMain pseudo(false);
@@ -666,6 +666,18 @@ void TestPseudoLanguage::runningCopyAndFolders() {
         pseudo.folder.write(QStringLiteral("PROJECTS/Plant"), "not a folder");
         pseudo.click("Btn_CreateBin");
         QVERIFY2(boxes.last().startsWith(pseudo.ctx().lang[TextId::LockFailed].section(u'%', 0, 0)),
+                 qPrintable(boxes.last()));
+        VERIFY_BOXES(boxes, 1);
+    }
+    {
+        // A settings file far too large to be one: refused as Set Communication opens.
+        PseudoMain pseudo;
+        MessageRecorder boxes;
+        pseudo.folder.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), QByteArray(2 * 1024 * 1024, ' '));
+        auto *comm = child<CommSettingsDialog>(pseudo.main.get(), "FParGen");
+        visit(comm, [] {});
+        pseudo.click("Btn_Prm_Gen");
+        QVERIFY2(boxes.last().startsWith(pseudo.ctx().lang[TextId::ReadTooLarge].section(u'%', 0, 0)),
                  qPrintable(boxes.last()));
         VERIFY_BOXES(boxes, 1);
     }
