@@ -337,6 +337,7 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::LockFailed, "cannot lock the configuration %1: %2"},
     {TextId::ReadTooLarge, "The file is larger than %1 KiB: it cannot be a settings or configuration file."},
     {TextId::ReadNotRegular, "not a regular file (a device, a pipe or a socket)"},
+    {TextId::ReadNoAttribute, "Row %1 of the access list has no attribute \"%2\""},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

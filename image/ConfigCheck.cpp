@@ -39,7 +39,7 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
     QString error;
     if (QFileInfo::exists(paths.accessFile) &&
         (!XmlFile::readBounded(paths.accessFile, &bytes, &error, texts) ||
-         !accessListForImage(bytes, &rows, &numbers, &error)))
+         !accessListForImage(bytes, &rows, &numbers, &error, texts)))
         fail(ConfigFailure::Step::MeterAccess, access, error);
     for (AccessFailure failure : accessValidationFailures(rows)) {
         failure.row = numbers.value(failure.row - 1, failure.row);

@@ -124,7 +124,7 @@ namespace {
 // The reading of accessListFromXml; with `passOverIncompleteOff`, a row that is not switched on and
 // lacks attributes is left out instead of ending the list. *numbers: each row's number in the file.
 bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessRow> *rows,
-              QList<int> *numbers, QString *error) {
+              QList<int> *numbers, QString *error, const LanguageTable &texts) {
     rows->clear();
     QList<AccessRow> read;
     QList<int> readNumbers;
@@ -140,9 +140,7 @@ bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessR
                     return true;
                 read.append(row);
                 readNumbers.append(number);
-                rowError = QObject::tr("Row %1 of the access list has no attribute \"%2\"")
-                               .arg(number)
-                               .arg(accessAttributeNames()[column]);
+                rowError = texts[TextId::ReadNoAttribute].arg(number).arg(accessAttributeNames()[column]);
                 return false;
             }
             row[column] = cells.cells[column].toString();
@@ -163,13 +161,14 @@ bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessR
 
 } // namespace
 
-bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error) {
-    return readRows(bytes, false, rows, nullptr, error);
+bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error,
+                       const LanguageTable &texts) {
+    return readRows(bytes, false, rows, nullptr, error, texts);
 }
 
-bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<int> *numbers,
-                        QString *error) {
-    return readRows(bytes, true, rows, numbers, error);
+bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<int> *numbers, QString *error,
+                        const LanguageTable &texts) {
+    return readRows(bytes, true, rows, numbers, error, texts);
 }
 
 bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error, const LanguageTable &texts) {
@@ -177,7 +176,7 @@ bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error,
     if (!QFileInfo::exists(path))
         return true;
     QByteArray bytes;
-    return XmlFile::readBounded(path, &bytes, error, texts) && accessListFromXml(bytes, rows, error);
+    return XmlFile::readBounded(path, &bytes, error, texts) && accessListFromXml(bytes, rows, error, texts);
 }
 
 namespace {

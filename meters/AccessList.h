@@ -64,12 +64,13 @@ struct AccessRowCells {
 // before it and the cells of that row read before the missing attribute.
 [[nodiscard]] bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error,
                                   const LanguageTable &texts = LanguageTable::english());
-[[nodiscard]] bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error);
+[[nodiscard]] bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error,
+                                     const LanguageTable &texts = LanguageTable::english());
 // The same for checking the list the device image is built from: a row that is not switched on and
 // lacks attributes (Enable="N" alone) is left out, as the image build passes it over, instead of
 // ending the reading. *numbers gets each row's number in the file.
 [[nodiscard]] bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<int> *numbers,
-                                      QString *error);
+                                      QString *error, const LanguageTable &texts = LanguageTable::english());
 
 // The file for the grid's rows: up to the first row whose Manufacturer ID is blank, at most 32 rows.
 [[nodiscard]] QByteArray accessListToXml(const QList<AccessRow> &gridRows);

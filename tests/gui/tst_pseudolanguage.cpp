@@ -602,7 +602,7 @@ void TestPseudoLanguage::softwareOptions() {
 }
 
 // The notices of a copy running without its lock, of a second start, of data folders that cannot
-// be written, of a configuration that cannot be locked and of a file too large to read.
+// be written, of a configuration that cannot be locked, of files that cannot be read.
 void TestPseudoLanguage::runningCopyAndFolders() {
     {
         PseudoMain pseudo(false);
@@ -678,6 +678,19 @@ void TestPseudoLanguage::runningCopyAndFolders() {
         visit(comm, [] {});
         pseudo.click("Btn_Prm_Gen");
         QVERIFY2(boxes.last().startsWith(pseudo.ctx().lang[TextId::ReadTooLarge].section(u'%', 0, 0)),
+                 qPrintable(boxes.last()));
+        VERIFY_BOXES(boxes, 1);
+    }
+    {
+        // An access list whose row lacks its attributes: refused as wM-Bus Access opens.
+        PseudoMain pseudo;
+        MessageRecorder boxes;
+        pseudo.folder.write(QStringLiteral("PROJECTS/Plant/wMBus_Access.xml"),
+                            "<COBID><row Enable=\"Y\"/></COBID>");
+        auto *meters = child<MeterAccessDialog>(pseudo.main.get(), "FwMBus_Access");
+        visit(meters, [] {});
+        pseudo.click("Btn_wMBus_Access");
+        QVERIFY2(boxes.last().startsWith(pseudo.ctx().lang[TextId::ReadNoAttribute].section(u'%', 0, 0)),
                  qPrintable(boxes.last()));
         VERIFY_BOXES(boxes, 1);
     }
