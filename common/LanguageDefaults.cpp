@@ -338,6 +338,7 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::ReadTooLarge, "The file is larger than %1 KiB: it cannot be a settings or configuration file."},
     {TextId::ReadNotRegular, "not a regular file (a device, a pipe or a socket)"},
     {TextId::ReadNoAttribute, "Row %1 of the access list has no attribute \"%2\""},
+    {TextId::RunningCopyLockFile, "the lock file %1 cannot be created"},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

@@ -323,10 +323,11 @@ enum class TextId : int {
     ReadTooLarge,
     ReadNotRegular,
     ReadNoAttribute,
+    RunningCopyLockFile,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::ReadNoAttribute) + 1;
+inline constexpr int TextCount = int(TextId::RunningCopyLockFile) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).

@@ -5,10 +5,14 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "app/ui/OpenConfigurationDialog.h"
+#include "comm/CommSettings.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "common/LanguageTable.h"
 #include "common/ProductInfo.h"
+#include "common/SingleInstance.h"
 #include "lang/ui/SoftwareOptionsDialog.h"
+#include "meters/AccessList.h"
+#include "meters/TelegramCells.h"
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
@@ -75,41 +79,98 @@ QByteArray pseudoLanguage() {
     return text.toUtf8();
 }
 
-// What may stand outside the markers: the product's and the device's names, the maker's address,
-// the names of files and of the test's configuration and language, the meter's letters.
-const QStringList Allowed = {ProductInfo::mainCaption(),
-                             ProductInfo::SoftwareDescription,
-                             ProductInfo::SoftwareCode,
-                             ProductInfo::DeviceName,
-                             ProductInfo::WebDomain,
-                             ConfigurationName,
-                             PseudoName,
-                             QStringLiteral("ParGen.xml"),
-                             QStringLiteral("wMBus_Access.xml"),
-                             QStringLiteral("KAM")};
+// What may stand outside the markers, or fill an entry's place-holder: the product's and the
+// device's names, the maker's address, the names of files, of the files' elements and attributes,
+// of the test's configuration and language, the meter's letters.
+const QStringList Allowed = QStringList{ProductInfo::mainCaption(),
+                                        ProductInfo::SoftwareDescription,
+                                        ProductInfo::SoftwareCode,
+                                        ProductInfo::DeviceName,
+                                        ProductInfo::WebDomain,
+                                        ConfigurationName,
+                                        PseudoName,
+                                        QStringLiteral("ParGen.xml"),
+                                        QStringLiteral("wMBus_Access.xml"),
+                                        QStringLiteral("TCP_Talven_Update"),
+                                        QStringLiteral("KAM")} +
+                            accessAttributeNames() + CommSettings::elementNames();
 // Numbers, hex numbers, addresses, paths: data, not words.
 const QRegularExpression
     Data(QStringLiteral(R"((?:[A-Za-z]:)?[/\\]\S*|\b0x[0-9A-Fa-f]+\b|\bU\+[0-9A-F]{4,}\b)"));
 const QRegularExpression Letter(QStringLiteral(R"(\p{L})"));
 
-// What of `text` is words outside the markers (empty when none): nested markers count as one.
-QString leakOf(QString text, const QStringList &alsoAllowed = {}) {
+// The entries' texts as patterns whose place-holders (%1 to %9) take anything: what a marked
+// span holds must be one of them, and what fills its place-holders is checked again.
+const QList<QRegularExpression> &entryPatterns() {
+    static const QList<QRegularExpression> patterns = [] {
+        QList<QRegularExpression> list;
+        static const QRegularExpression placeHolder(QStringLiteral("%[1-9]"));
+        for (const QString &text : LanguageTable::defaults()) {
+            QString pattern;
+            qsizetype at = 0;
+            for (QRegularExpressionMatchIterator it = placeHolder.globalMatch(text.trimmed());
+                 it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                pattern += QRegularExpression::escape(text.trimmed().mid(at, m.capturedStart() - at)) +
+                           QStringLiteral("(.*)");
+                at = m.capturedEnd();
+            }
+            pattern += QRegularExpression::escape(text.trimmed().mid(at));
+            list << QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                       QRegularExpression::DotMatchesEverythingOption);
+        }
+        return list;
+    }();
+    return patterns;
+}
+
+QString leakOf(QString text, const QStringList &alsoAllowed = {});
+
+// What of the marked span `inside` (its markers taken off) is words outside the table: nothing
+// when it is an entry whose place-holders hold no leak.
+QString leakInside(const QString &inside, const QStringList &alsoAllowed) {
+    QString best = inside;
+    for (const QRegularExpression &pattern : entryPatterns()) {
+        const QRegularExpressionMatch m = pattern.match(inside);
+        if (!m.hasMatch())
+            continue;
+        QString leak;
+        for (int i = 1; i <= m.lastCapturedIndex() && leak.isEmpty(); ++i)
+            leak = leakOf(m.captured(i), alsoAllowed);
+        if (leak.isEmpty())
+            return {};
+        best = leak;
+    }
+    return best;
+}
+
+// What of `text` is words outside the markers, or inside a marked span but not the entry's own
+// (what fills its place-holders); empty when none.
+QString leakOf(QString text, const QStringList &alsoAllowed) {
     if (Qt::mightBeRichText(text))
         text = QTextDocumentFragment::fromHtml(text).toPlainText();
     QString outside;
+    QString span;
+    QStringList leaks;
     int depth = 0;
     for (const QChar c : text) {
-        if (c == Open)
-            ++depth;
-        else if (c == Close)
-            depth = std::max(0, depth - 1);
-        else if (depth == 0)
-            outside += c;
+        if (c == Open && depth++ == 0) {
+            span.clear();
+            continue;
+        }
+        if (c == Close && depth > 0 && --depth == 0) {
+            if (const QString leak = leakInside(span, alsoAllowed); !leak.isEmpty())
+                leaks << leak;
+            continue;
+        }
+        (depth == 0 ? outside : span) += c;
     }
     for (const QString &allowed : Allowed + alsoAllowed)
         outside.replace(allowed, QStringLiteral(" "));
     outside.remove(Data);
-    return outside.contains(Letter) ? outside.simplified() : QString();
+    if (outside.contains(Letter))
+        leaks.prepend(outside.simplified());
+    return leaks.join(QStringLiteral(" | "));
 }
 
 QString nameOf(const QObject *o) {
@@ -444,6 +505,10 @@ void TestPseudoLanguage::telegrams() {
     PseudoMain pseudo;
     auto *dialog = child<MeterAccessDialog>(pseudo.main.get(), "FwMBus_Access");
     MessageRecorder boxes;
+    // The telegram reader's own reason for a text that is none stays in its words.
+    QString reason;
+    QVERIFY(!TelegramCells::idCellTexts(u"1D44", &reason));
+    const QStringList readerReason{reason};
     visit(dialog, [&] {
         auto *grid = child<ColumnGrid>(dialog, "ASG");
         const int row = AccessGrid::row(0);
@@ -452,14 +517,16 @@ void TestPseudoLanguage::telegrams() {
         menu->hide();
 
         // Fill from telegram: a text that is none is refused in the box, a telegram fills the row.
+        // Found in the box, told after it has closed: a failed check must not leave it open.
         bool refusalSeen = false;
+        QStringList inputLeaks{QStringLiteral("the box did not open")};
         whenInput(*dialog, [&](QDialog *input) {
             QTest::keyClicks(child<QPlainTextEdit>(input, "E_Telegram"), QStringLiteral("1D44"));
             auto *ok = input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
             ok->click();
             auto *refusal = child<QLabel>(input, "L_Telegram_Refusal");
             refusalSeen = refusal->isVisibleTo(input);
-            VERIFY_MARKED(input);
+            inputLeaks = leaks(input, readerReason);
             child<QPlainTextEdit>(input, "E_Telegram")->setPlainText(QString::fromLatin1(EllCtr));
             ok->click();
         });
@@ -468,14 +535,16 @@ void TestPseudoLanguage::telegrams() {
         QTest::keyClick(fill, Qt::Key_Return);
         QTRY_COMPARE(grid->cellText(row, AccessGrid::column(AccessDeviceType)), QStringLiteral("0x16"));
         QVERIFY(refusalSeen);
+        QVERIFY2(inputLeaks.isEmpty(), qPrintable(inputLeaks.join(u'\n')));
         // The medium's name is the Device Type cell's hint, the letters the Manufacturer ID's.
         auto *actions = child<TelegramActions>(dialog, "TelegramActions");
         const QString medium = actions->cellToolTip(row, AccessGrid::column(AccessDeviceType));
         QVERIFY2(!medium.isEmpty() && leakOf(medium).isEmpty(), qPrintable(medium));
 
         // Check key: two telegrams, one no telegram, one of the row's meter with its key off.
+        inputLeaks = QStringList{QStringLiteral("the box did not open")};
         whenInput(*dialog, [&](QDialog *input) {
-            VERIFY_MARKED(input);
+            inputLeaks = leaks(input);
             child<QPlainTextEdit>(input, "E_Telegram")
                 ->setPlainText(QString::fromLatin1(EllCtr) + QStringLiteral("\n1D44"));
             input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
@@ -485,7 +554,8 @@ void TestPseudoLanguage::telegrams() {
         QTest::keyClick(check, Qt::Key_Return);
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.last(Messages::Kind::Information).contains(QStringLiteral("KAM")));
-        VERIFY_BOXES(boxes, 1);
+        QVERIFY2(inputLeaks.isEmpty(), qPrintable(inputLeaks.join(u'\n')));
+        VERIFY_BOXES(boxes, 1, readerReason);
         // A key that opens it.
         grid->setCellText(row, AccessGrid::column(AccessKeyEnable), QStringLiteral("Y"));
         whenInput(*dialog, [&](QDialog *input) {
@@ -607,7 +677,12 @@ void TestPseudoLanguage::runningCopyAndFolders() {
     {
         PseudoMain pseudo(false);
         MessageRecorder boxes;
-        pseudo.main->warnUnguarded(pseudo.folder.path(), QStringLiteral("/dev/null"));
+        // A data folder where no lock can be made (a file in its place): the reason in the window's words.
+        pseudo.folder.write(QStringLiteral("data"), "not a folder");
+        SingleInstance unguarded(pseudo.folder.file(QStringLiteral("data")));
+        QCOMPARE(unguarded.claim(), SingleInstance::Claim::NoLock);
+        pseudo.main->warnUnguarded(pseudo.folder.file(QStringLiteral("data")),
+                                   unguarded.lockProblem(pseudo.ctx().lang));
         pseudo.main->show();
         QTRY_COMPARE(boxes.boxes.size(), 1);
         VERIFY_BOXES(boxes, 1);
