@@ -89,12 +89,9 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     m_grid->setColumnColour(enableColumn, LightGreen);
     for (int c = AccessGrid::column(AccessManufacturerId); c <= keyEnableColumn; ++c)
         m_grid->setColumnColour(c, LightCyan);
-    // Each number column says the form it expects.
-    for (int c = AccessManufacturerId; c <= AccessKey1 + AccessKeyBytes - 1; ++c) {
-        auto *title = new QTableWidgetItem;
-        title->setToolTip(AccessHints::columnHint(m_ctx.lang, c));
-        m_grid->setHorizontalHeaderItem(AccessGrid::column(c), title);
-    }
+    // Each number column says the form it expects (texted by retranslate()).
+    for (int c = AccessManufacturerId; c <= AccessKey1 + AccessKeyBytes - 1; ++c)
+        m_grid->setHorizontalHeaderItem(AccessGrid::column(c), new QTableWidgetItem);
     connect(m_grid, &QTableWidget::cellChanged, this, &MeterAccessDialog::onCellChanged);
     connect(m_grid, &ColumnGrid::cellTyped, this, &MeterAccessDialog::onCellTyped);
     connect(m_grid, &ColumnGrid::copyRequested, this, &MeterAccessDialog::copyCells);
@@ -146,6 +143,8 @@ void MeterAccessDialog::retranslate() {
     setTitle(AccessGrid::FirstKeyColumn, t[TextId::AccessColumnKey]);
     setTitle(AccessGrid::column(AccessKeyEnable), t[TextId::AccessColumnKeyEnable]);
     setTitle(AccessGrid::column(AccessMnemonic), t[TextId::AccessColumnMnemonic]);
+    for (int c = AccessManufacturerId; c <= AccessKey1 + AccessKeyBytes - 1; ++c)
+        m_grid->horizontalHeaderItem(AccessGrid::column(c))->setToolTip(AccessHints::columnHint(t, c));
     m_grid->fitColumnsToTitles(leastColumnWidths());
     // The hints of marked cells are texts of the language too.
     if (!m_marking) {

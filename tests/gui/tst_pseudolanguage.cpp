@@ -11,6 +11,7 @@
 #include "common/ProductInfo.h"
 #include "common/SingleInstance.h"
 #include "lang/ui/SoftwareOptionsDialog.h"
+#include "meters/AccessHints.h"
 #include "meters/AccessList.h"
 #include "meters/TelegramCells.h"
 #include "meters/ui/AccessGrid.h"
@@ -396,6 +397,9 @@ void TestPseudoLanguage::mainWindowAndConfigurations() {
     const QString opened = pseudo.ctx().lang[TextId::MainOpenedConfiguration];
     pseudo.ctx().lang.loadDefaults();
     main->retranslateAll();
+    auto *grid = child<QTableWidget>(main, "ASG");
+    QCOMPARE(grid->horizontalHeaderItem(AccessGrid::column(AccessVersion))->toolTip(),
+             AccessHints::columnHint(LanguageTable::english(), AccessVersion));
     QCOMPARE(child<QLabel>(main, "L_Name_Conf")->text(),
              LanguageTable::defaults()[int(TextId::MainOpenedConfiguration)]);
     QVERIFY(opened.startsWith(Open));
