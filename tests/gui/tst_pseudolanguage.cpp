@@ -403,6 +403,19 @@ void TestPseudoLanguage::mainWindowAndConfigurations() {
     QCOMPARE(child<QLabel>(main, "L_Name_Conf")->text(),
              LanguageTable::defaults()[int(TextId::MainOpenedConfiguration)]);
     QVERIFY(opened.startsWith(Open));
+    // And back: every text of the main window and of a dialog is marked again at once.
+    pseudo.ctx().lang.applyText(QString::fromUtf8(pseudoLanguage()));
+    main->retranslateAll();
+    VERIFY_MARKED(main);
+    auto *comm = child<CommSettingsDialog>(main, "FParGen");
+    visit(comm, [comm] {
+        QStringList names;
+        for (const QComboBox *combo : comm->findChildren<QComboBox *>())
+            for (int i = 0; i < combo->count(); ++i)
+                names << combo->itemText(i);
+        VERIFY_MARKED(comm, names);
+    });
+    pseudo.click("Btn_Prm_Gen");
 }
 
 // Set Communication: each field's refusal, the network warning's question, the question at
