@@ -121,7 +121,7 @@ int main(int argc, char **argv) {
     }
     MainWindow window(programDir);
     if (claim == SingleInstance::Claim::NoLock)
-        window.warnUnguarded(paths.dataDir, instance.lockProblem());
+        window.warnUnguarded(paths.dataDir, instance.lockProblem(window.context().lang));
     QObject::connect(&instance, &SingleInstance::comeForwardRequested, &window, &MainWindow::comeForward);
     window.show();
     return app.exec();

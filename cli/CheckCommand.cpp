@@ -59,8 +59,8 @@ CheckResult checkConfiguration(const AppPaths &paths) {
 
     warn(parGen, commSettingsWarnings(bytesOf(paths.parGenFile)));
     // Settings a network could not use, as Set Communication asks about them at OK.
-    if (CommSettings settings; QFileInfo::exists(paths.parGenFile) &&
-                               CommSettings::read(paths.parGenFile, &settings, nullptr)) {
+    if (CommSettings settings;
+        QFileInfo::exists(paths.parGenFile) && CommSettings::read(paths.parGenFile, &settings, nullptr)) {
         QStringList lines;
         for (const NetworkWarning &warning : networkWarnings(settings))
             lines << networkWarningText(texts, warning);
@@ -75,7 +75,7 @@ QString idsText(const MeterIds &ids) {
         .arg(MeterIdentity::manufacturerLetters(ids.manufacturer),
              MeterIdentity::hexText(ids.manufacturer, 4), MeterIdentity::printedId(ids.address),
              MeterIdentity::hexText(ids.version, 2), MeterIdentity::hexText(ids.deviceType, 2),
-             MeterIdentity::mediumName(ids.deviceType));
+             MeterIdentity::mediumName(Cli::englishTexts(), ids.deviceType));
 }
 
 QJsonObject idsJson(const MeterIds &ids) {
@@ -86,7 +86,7 @@ QJsonObject idsJson(const MeterIds &ids) {
         {QStringLiteral("address"), MeterIdentity::hexText(ids.address, 8)},
         {QStringLiteral("version"), MeterIdentity::hexText(ids.version, 2)},
         {QStringLiteral("device_type"), MeterIdentity::hexText(ids.deviceType, 2)},
-        {QStringLiteral("medium"), MeterIdentity::mediumName(ids.deviceType)},
+        {QStringLiteral("medium"), MeterIdentity::mediumName(Cli::englishTexts(), ids.deviceType)},
     };
 }
 
@@ -123,8 +123,7 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
         std::any_of(rows.cbegin(), rows.cend(), [](const AccessRow &row) { return rowKey(row).has_value(); });
     if (keys && !aesAvailable(&error))
         return Cli::fail(QStringLiteral("check: %1").arg(error));
-    const TelegramCheckResult result =
-        checkTelegrams(rows, telegramLines(QString::fromUtf8(input)));
+    const TelegramCheckResult result = checkTelegrams(rows, telegramLines(QString::fromUtf8(input)));
 
     if (json) {
         QJsonArray rowArray, strangerArray, unreadableArray;

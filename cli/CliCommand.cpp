@@ -76,12 +76,7 @@ int fail(const QString &message, int code) {
 }
 
 const LanguageTable &englishTexts() {
-    static const LanguageTable texts = [] {
-        LanguageTable table;
-        table.loadDefaults();
-        return table;
-    }();
-    return texts;
+    return LanguageTable::english();
 }
 
 } // namespace Cli

@@ -11,7 +11,8 @@ namespace {
 const char UsageHead[] =
     R"(Usage: talvencfg-cli [--help] [--version] [--data DIR] [--print-data-dir] COMMAND [ARGS]
 
-Works on TalvenCfg's files without a display.
+Works on TalvenCfg's files without a display. It speaks English, whatever language the
+configurator is set to, so that scripts can read what it prints.
 
 Options:
   --data DIR                  use DIR as the data folder (Oxlen.xml, PROJECTS, the user's
@@ -55,7 +56,8 @@ reads, checks, changes and builds the files of the configurator
 from a terminal or a script, and sends a configuration to a device.
 .I CONFIG
 is the name of a configuration in the data folder's PROJECTS, or the path of a configuration
-folder. Results go to standard output, errors to standard error. Run
+folder. Results go to standard output, errors to standard error, in English whatever
+language the configurator is set to, so that scripts can read them. Run
 .B talvencfg-cli
 .I COMMAND
 .B \-\-help

@@ -36,7 +36,7 @@ std::optional<QString> checkUpdate(const QCommandLineParser &parser) {
         return UpdateSay;
     QString address;
     QString error;
-    if (!deviceAddress(parser.value(Address.name()), &address, &error))
+    if (!deviceAddress(Cli::englishTexts(), parser.value(Address.name()), &address, &error))
         return QStringLiteral("update: --address %1: %2").arg(parser.value(Address.name()), error);
     return std::nullopt;
 }

@@ -20,8 +20,9 @@ int create(const QString &name) {
     // The windows create PROJECTS at start-up; a data folder given with --data may not have it yet.
     if (!PrivateFolder::makePath(paths.projectsDir)) {
         const QString parent = QFileInfo(paths.projectsDir).absolutePath();
-        if (const auto reason = FolderAccess::writeFailure(parent))
-            return Cli::fail(FolderAccess::message(parent, *reason), Cli::ExitCode::Failed);
+        if (const auto reason = FolderAccess::writeFailure(Cli::englishTexts(), parent))
+            return Cli::fail(FolderAccess::message(Cli::englishTexts(), parent, *reason),
+                             Cli::ExitCode::Failed);
         return Cli::fail(QStringLiteral("cannot create %1").arg(paths.projectsDir), Cli::ExitCode::Failed);
     }
     // A folder that cannot be written is said as such, not as a name that is not valid.

@@ -22,7 +22,7 @@ int pingDevice(const QString &text, QString *message) {
     QString address;
     QString reason;
     PingOutcome outcome = PingOutcome::Failed;
-    if (deviceAddress(text, &address, &reason)) {
+    if (deviceAddress(texts, text, &address, &reason)) {
         IcmpEchoClient client;
         PingLoop loop(&client);
         QEventLoop wait;

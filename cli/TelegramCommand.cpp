@@ -23,7 +23,7 @@ QList<QPair<QString, QString>> fields(const Telegram &t, KeyVerdict verdict) {
         {QStringLiteral("address"), hexText(t.address, 8)},
         {QStringLiteral("version"), hexText(t.version, 2)},
         {QStringLiteral("device_type"), hexText(t.deviceType, 2)},
-        {QStringLiteral("medium"), MeterIdentity::mediumName(t.deviceType)},
+        {QStringLiteral("medium"), MeterIdentity::mediumName(Cli::englishTexts(), t.deviceType)},
         {QStringLiteral("ci"), hexText(t.ci, 2)},
         {QStringLiteral("security"), securityName(t.security)},
         {QStringLiteral("key"), keyVerdictName(verdict)},
@@ -40,8 +40,8 @@ void printText(const Telegram &t, KeyVerdict verdict) {
         out << "long header: " << MeterIdentity::manufacturerLetters(t.headerManufacturer) << ' '
             << hexText(t.headerManufacturer, 4) << ", id " << MeterIdentity::printedId(t.headerAddress)
             << ", version " << hexText(t.headerVersion, 2) << ", device type "
-            << hexText(t.headerDeviceType, 2) << " (" << MeterIdentity::mediumName(t.headerDeviceType)
-            << ")\n";
+            << hexText(t.headerDeviceType, 2) << " ("
+            << MeterIdentity::mediumName(Cli::englishTexts(), t.headerDeviceType) << ")\n";
     if (t.afl.present) {
         out << "afl: message counter "
             << (t.afl.messageCounter ? QString::number(*t.afl.messageCounter) : QStringLiteral("none"));

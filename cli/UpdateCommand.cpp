@@ -22,7 +22,7 @@ int update(const Invocation &invocation) {
     const AppPaths &paths = invocation.paths;
     QString error;
     QString address; // the runner has checked it
-    (void)deviceAddress(invocation.value(Options::Address), &address, &error);
+    (void)deviceAddress(Cli::englishTexts(), invocation.value(Options::Address), &address, &error);
 
     {
         // bank.bin is built from one state of both files.
@@ -33,7 +33,8 @@ int update(const Invocation &invocation) {
         if (!buildDeviceImage(paths, &image, &error))
             return fail(error, ExitCode::Failed);
         if (!saveDeviceImage(paths, image, &error))
-            return fail(QStringLiteral("cannot write %1: %2").arg(paths.bankBinFile(), error), ExitCode::Failed);
+            return fail(QStringLiteral("cannot write %1: %2").arg(paths.bankBinFile(), error),
+                        ExitCode::Failed);
     }
     out() << "wrote " << paths.bankBinFile() << Qt::endl;
 

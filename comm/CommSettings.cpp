@@ -41,7 +41,8 @@ const std::vector<Field> &fields() {
         };
         const auto addOctets = [&f](S::Address address) {
             for (int octet = 0; octet < 4; ++octet)
-                f.push_back({S::octetElementName(address, octet).toLatin1(), nullptr, nullptr, nullptr, address, octet});
+                f.push_back({S::octetElementName(address, octet).toLatin1(), nullptr, nullptr, nullptr,
+                             address, octet});
         };
         addOctets(S::Ip);
         addOctets(S::Mask);
@@ -140,13 +141,13 @@ bool CommSettings::fromXml(const QByteArray &bytes, CommSettings *out, QString *
     return true;
 }
 
-bool CommSettings::read(const QString &path, CommSettings *out, QString *error) {
+bool CommSettings::read(const QString &path, CommSettings *out, QString *error, const LanguageTable &texts) {
     if (!QFileInfo::exists(path)) {
         *out = defaults();
         return true;
     }
     QByteArray bytes;
-    return XmlFile::readBounded(path, &bytes, error) && fromXml(bytes, out, error);
+    return XmlFile::readBounded(path, &bytes, error, texts) && fromXml(bytes, out, error);
 }
 
 QByteArray CommSettings::toXml() const {
@@ -155,37 +156,35 @@ QByteArray CommSettings::toXml() const {
     return bytes;
 }
 
-bool CommSettings::checkWritable(QString *error) const {
+bool CommSettings::checkWritable(QString *error, const LanguageTable &texts) const {
     for (const Field &field : fields()) {
         const QString *text = textOf(*this, field);
-        if (text && !XmlFile::checkWritable(*text, QLatin1String(field.name), error))
+        if (text && !XmlFile::checkWritable(*text, QLatin1String(field.name), error, texts))
             return false;
     }
     return true;
 }
 
-bool CommSettings::toCheckedXml(QByteArray *bytes, QString *error) const {
-    if (!checkWritable(error))
+bool CommSettings::toCheckedXml(QByteArray *bytes, QString *error, const LanguageTable &texts) const {
+    if (!checkWritable(error, texts))
         return false;
     QByteArray written;
     if (!writeXml(&written))
-        return failWith(error, QObject::tr("The settings could not be written as XML"));
-    if (!XmlFile::checkFileSize(written, error))
+        return failWith(error, texts[TextId::WriteCommNotXml]);
+    if (!XmlFile::checkFileSize(written, error, texts))
         return false;
     // The last check: the file must read back as the very values it was written from, as the
     // reader takes them: a text of blanks only is no text in XML and reads as empty.
     CommSettings again;
     if (!fromXml(written, &again, nullptr))
-        return failWith(error,
-                        QObject::tr("The settings would not read back as written, so they were not saved"));
+        return failWith(error, texts[TextId::WriteCommReadBack]);
     for (const Field &field : fields()) {
         const QString *text = textOf(*this, field);
         if (text ? *textOf(again, field) != asRead(*text)
                  : (field.index ? again.*field.index != this->*field.index
                                 : again.*field.flag != this->*field.flag))
-            return failWith(error, QObject::tr("%1 would not read back as written (\"%2\"), so the "
-                                               "settings were not saved")
-                                       .arg(QLatin1String(field.name), text ? *text : QString()));
+            return failWith(error, texts[TextId::WriteCommFieldReadBack].arg(QLatin1String(field.name),
+                                                                             text ? *text : QString()));
     }
     *bytes = written;
     return true;

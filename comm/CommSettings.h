@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,8 @@ struct CommSettings {
     Octets ip = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("5")};
     Octets mask = {QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("0")};
     Octets gateway = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("1")};
-    Octets companion = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("10")};
+    Octets companion = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
+                        QStringLiteral("10")};
 
     [[nodiscard]] static CommSettings defaults() { return {}; }
 
@@ -47,17 +50,20 @@ struct CommSettings {
 
     // No file: *out becomes the defaults and the result is true. A file that cannot be read or is
     // not well-formed: false with the reason in *error, and *out is left as it was.
-    [[nodiscard]] static bool read(const QString &path, CommSettings *out, QString *error);
+    [[nodiscard]] static bool read(const QString &path, CommSettings *out, QString *error,
+                                   const LanguageTable &texts = LanguageTable::english());
     // Takes every value from the file's bytes (its first node is the root); missing values default.
     // Bytes that are not well-formed XML: false with the parser's message in *error, *out untouched.
     [[nodiscard]] static bool fromXml(const QByteArray &bytes, CommSettings *out, QString *error);
 
     [[nodiscard]] QByteArray toXml() const;
     // Fails naming the element and the character when a text holds a character XML cannot carry.
-    [[nodiscard]] bool checkWritable(QString *error) const;
+    [[nodiscard]] bool checkWritable(QString *error,
+                                     const LanguageTable &texts = LanguageTable::english()) const;
     // The file's bytes after that check, the writer's own error state and a reading back that must
     // give the same values; false with the reason in *error otherwise.
-    [[nodiscard]] bool toCheckedXml(QByteArray *bytes, QString *error) const;
+    [[nodiscard]] bool toCheckedXml(QByteArray *bytes, QString *error,
+                                    const LanguageTable &texts = LanguageTable::english()) const;
     // Replaces the file atomically; false with the reason in *error, and nothing written, when
     // toCheckedXml fails or the system cannot write the file.
     [[nodiscard]] bool save(const QString &path, QString *error) const;

@@ -8,9 +8,9 @@ bool AppContext::startUp(const QString &programDir, const QString &dataDirOverri
     paths = AppPaths::locate(programDir, dataDirOverride);
     paths.createStandardFolders();
     // Found now, said once by the window, rather than as a puzzling refusal at the first save.
-    writeProblem = FolderAccess::firstProblem({paths.dataDir, paths.projectsDir});
     settings = ProgramSettings::read(paths.oxlenFile());
     lang.loadLanguage(settings, paths);
+    writeProblem = FolderAccess::firstProblem(lang, {paths.dataDir, paths.projectsDir});
     // A remembered name that is not one plain folder name never becomes current; it is kept as it is.
     const bool usable = !settings.projectName.isEmpty() && isPlainName(settings.projectName) &&
                         QFileInfo(AppPaths::join(paths.projectsDir, settings.projectName)).isDir();

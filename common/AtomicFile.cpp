@@ -59,12 +59,11 @@ bool replace(const QString &temporary, const QString &path, QString *error) {
 } // namespace
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, AtomicFileOptions options,
-                         QString *error) {
+                         QString *error, const LanguageTable &texts) {
     if (options.createParentDir) {
         const QString parent = QFileInfo(path).absolutePath();
         if (!PrivateFolder::makePath(parent))
-            return failWith(error,
-                            QObject::tr("Cannot create the folder %1").arg(QDir::toNativeSeparators(parent)));
+            return failWith(error, texts[TextId::WriteFolder].arg(QDir::toNativeSeparators(parent)));
     }
     // A file that is replaced keeps its permissions; a new one (or one in place of a link) gets
     // what the system gives new files, or owner-only.
@@ -74,7 +73,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, AtomicFile
                                                  : keepsOwn        ? QFile::permissions(path)
                                                                    : NewFilePermissions;
     QFile file;
-    if (!TemporaryFiles::create(path, keepsOwn ? OwnerOnly : permissions, &file, error))
+    if (!TemporaryFiles::create(path, keepsOwn ? OwnerOnly : permissions, &file, error, texts))
         return false;
     const auto discard = [&file, error](const QString &reason) {
         file.remove();

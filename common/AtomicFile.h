@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -15,7 +17,7 @@ struct AtomicFileOptions {
 
 // False with the system's error text in *error when the file could not be written.
 [[nodiscard]] bool writeFileAtomically(const QString &path, const QByteArray &data, AtomicFileOptions options,
-                                       QString *error);
+                                       QString *error, const LanguageTable &texts = LanguageTable::english());
 
 // Why a write to the open `file` stopped short. The system gives its reason only when nothing at
 // all could be written; after part of the data Qt says "Unknown error". So the system is asked

@@ -3,6 +3,7 @@
 #include "common/AppPaths.h"
 #include "common/Error.h"
 #include "common/FolderAccess.h"
+#include "common/LanguageTable.h"
 #include "common/TemporaryFiles.h"
 
 #include <QDir>
@@ -39,7 +40,8 @@ QString ConfigLock::holder() const {
     return parts.join(QStringLiteral(", "));
 }
 
-ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *error) {
+ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *error,
+                                    const LanguageTable &texts) {
     if (m_lock.isLocked())
         return Result::Locked;
     const QString folder = QDir::toNativeSeparators(m_dir);
@@ -55,8 +57,8 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
         return Result::Busy;
     }
     const QString reason =
-        FolderAccess::writeFailure(m_dir).value_or(QObject::tr("the lock file cannot be made"));
-    failWith(error, QObject::tr("cannot lock the configuration %1: %2").arg(folder, reason));
+        FolderAccess::writeFailure(texts, m_dir).value_or(texts[TextId::LockFileCannotBeMade]);
+    failWith(error, texts[TextId::LockFailed].arg(folder, reason));
     return Result::Failed;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include <QLockFile>
 #include <QString>
 
@@ -26,7 +28,8 @@ public:
     //           folder can be running while we hold the lock.
     //   Busy:   another program held it all the while; *error names it (see holder()).
     //   Failed: no lock could be made in the folder; *error says why.
-    [[nodiscard]] Result lock(std::chrono::milliseconds wait, QString *error);
+    [[nodiscard]] Result lock(std::chrono::milliseconds wait, QString *error,
+                              const LanguageTable &texts = LanguageTable::english());
     void unlock();
     [[nodiscard]] bool isLocked() const { return m_lock.isLocked(); }
 

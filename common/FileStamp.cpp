@@ -32,10 +32,10 @@ FileStamp FileStamp::of(const QString &path) {
 
 GuardedSave saveIfUnchanged(const QString &configDir, const QString &path, const FileStamp &loaded,
                             bool overwrite, const QByteArray &data, AtomicFileOptions options,
-                            QString *reason) {
+                            QString *reason, const LanguageTable &texts) {
     ConfigLock lock(configDir);
     QString error;
-    switch (lock.lock(ConfigLock::WindowWait, &error)) {
+    switch (lock.lock(ConfigLock::WindowWait, &error, texts)) {
     case ConfigLock::Result::Locked:
         break;
     case ConfigLock::Result::Busy:
@@ -49,7 +49,7 @@ GuardedSave saveIfUnchanged(const QString &configDir, const QString &path, const
     }
     if (!overwrite && FileStamp::of(path) != loaded)
         return GuardedSave::Changed;
-    if (!writeFileAtomically(path, data, options, reason))
+    if (!writeFileAtomically(path, data, options, reason, texts))
         return GuardedSave::Failed;
     return GuardedSave::Saved;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include "common/AtomicFile.h"
 
 #include <QByteArray>
@@ -32,4 +34,5 @@ private:
 enum class GuardedSave { Saved, Changed, Busy, Failed };
 [[nodiscard]] GuardedSave saveIfUnchanged(const QString &configDir, const QString &path,
                                           const FileStamp &loaded, bool overwrite, const QByteArray &data,
-                                          AtomicFileOptions options, QString *reason);
+                                          AtomicFileOptions options, QString *reason,
+                                          const LanguageTable &texts = LanguageTable::english());

@@ -1,5 +1,7 @@
 #include "common/FolderAccess.h"
 
+#include "common/LanguageTable.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
@@ -7,12 +9,12 @@
 
 namespace FolderAccess {
 
-std::optional<QString> writeFailure(const QString &dir) {
+std::optional<QString> writeFailure(const LanguageTable &texts, const QString &dir) {
     const QFileInfo info(dir);
     if (!info.exists())
-        return QObject::tr("it does not exist and could not be created");
+        return texts[TextId::FolderDoesNotExist];
     if (!info.isDir())
-        return QObject::tr("it is not a folder");
+        return texts[TextId::FolderNotAFolder];
     // Permission bits do not tell everything (read-only mounts, access lists): try it.
     QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open())
@@ -20,16 +22,15 @@ std::optional<QString> writeFailure(const QString &dir) {
     return std::nullopt;
 }
 
-QString message(const QString &dir, const QString &reason) {
-    return QObject::tr("The folder %1 cannot be written: %2.\nConfigurations and program settings "
-                       "cannot be saved there.")
-        .arg(QDir::toNativeSeparators(dir), reason);
+QString message(const LanguageTable &texts, const QString &dir, const QString &reason) {
+    return texts[TextId::FolderCannotBeWritten].arg(QDir::toNativeSeparators(dir), reason) + u'\n' +
+           texts[TextId::FolderNothingSaved];
 }
 
-QString firstProblem(std::initializer_list<QString> dirs) {
+QString firstProblem(const LanguageTable &texts, std::initializer_list<QString> dirs) {
     for (const QString &dir : dirs) {
-        if (const auto reason = writeFailure(dir))
-            return message(dir, *reason);
+        if (const auto reason = writeFailure(texts, dir))
+            return message(texts, dir, *reason);
     }
     return {};
 }

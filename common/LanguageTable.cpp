@@ -133,10 +133,10 @@ LanguageLine LanguageTable::parseLine(QStringView rawLine, int size) {
 QString LanguageTable::describe(const LanguageLine &line) {
     switch (line.kind) {
     case LanguageLine::Entry:
+        // One arg() call: a value's own %1, %2 are shown as they are, not filled in.
         return QStringLiteral("sets entry %1 to \"%2\"%3")
-            .arg(line.index)
-            .arg(line.value)
-            .arg(line.noBlankBeforeEquals
+            .arg(QString::number(line.index), line.value,
+                 line.noBlankBeforeEquals
                      ? QStringLiteral(" (no blank before \"=\"; read as entry %1)").arg(line.index)
                      : QString());
     case LanguageLine::NotEntryLine:

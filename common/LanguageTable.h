@@ -36,6 +36,9 @@ public:
     // No text of a window comes near it; a longer one would widen the window past every screen.
     static constexpr int MaxEntryLength = 1024;
     [[nodiscard]] static const QStringList &defaults();
+    // A table of the built-in English texts, for the command-line tool and for texts made before
+    // any language is chosen.
+    [[nodiscard]] static const LanguageTable &english();
 
     // Clears the table and appends the built-in texts.
     void loadDefaults();

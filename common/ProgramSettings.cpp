@@ -168,26 +168,24 @@ QByteArray ProgramSettings::toXml() const {
     return xml.toUtf8();
 }
 
-bool ProgramSettings::toCheckedXml(QByteArray *bytes, QString *error) const {
-    if (!XmlFile::checkWritable(projectName, ProjectElement, error) ||
-        !XmlFile::checkWritable(deviceAddress, AddressElement, error) ||
-        !XmlFile::checkWritable(language, LanguageElement, error))
+bool ProgramSettings::toCheckedXml(QByteArray *bytes, QString *error, const LanguageTable &texts) const {
+    if (!XmlFile::checkWritable(projectName, ProjectElement, error, texts) ||
+        !XmlFile::checkWritable(deviceAddress, AddressElement, error, texts) ||
+        !XmlFile::checkWritable(language, LanguageElement, error, texts))
         return false;
     const QByteArray written = toXml();
-    if (!XmlFile::checkFileSize(written, error))
+    if (!XmlFile::checkFileSize(written, error, texts))
         return false;
     // The last check: the file must read back as the very values it was written from.
     if (fromXml(written) != *this)
-        return failWith(
-            error,
-            QObject::tr("The program settings would not read back as written, so they were not saved"));
+        return failWith(error, texts[TextId::WriteSettingsReadBack]);
     *bytes = written;
     return true;
 }
 
-bool ProgramSettings::save(const QString &path, QString *error) const {
+bool ProgramSettings::save(const QString &path, QString *error, const LanguageTable &texts) const {
     QByteArray bytes;
-    if (!toCheckedXml(&bytes, error))
+    if (!toCheckedXml(&bytes, error, texts))
         return false;
-    return writeFileAtomically(path, bytes, {}, error);
+    return writeFileAtomically(path, bytes, {}, error, texts);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include <QString>
 
 // The program's memory between runs, kept in Oxlen.xml beside the executable.
@@ -24,9 +26,11 @@ struct ProgramSettings {
     [[nodiscard]] QByteArray toXml() const;
     // The file's bytes, refused (false, reason in *error) when a text holds a character XML cannot
     // carry or the bytes would not read back as these values.
-    [[nodiscard]] bool toCheckedXml(QByteArray *bytes, QString *error) const;
+    [[nodiscard]] bool toCheckedXml(QByteArray *bytes, QString *error,
+                                    const LanguageTable &texts = LanguageTable::english()) const;
     // Writes the file atomically; false with the reason in *error, and nothing written, otherwise.
-    [[nodiscard]] bool save(const QString &path, QString *error) const;
+    [[nodiscard]] bool save(const QString &path, QString *error,
+                            const LanguageTable &texts = LanguageTable::english()) const;
 
     bool operator==(const ProgramSettings &) const = default;
 };

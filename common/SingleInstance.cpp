@@ -1,6 +1,7 @@
 #include "common/SingleInstance.h"
 
 #include "common/FolderAccess.h"
+#include "common/LanguageTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -99,9 +100,7 @@ SingleInstance::Claim SingleInstance::claim() {
         m_cameForward = askToComeForward();
         return Claim::AlreadyRunning;
     }
-    m_lockProblem = FolderAccess::writeFailure(m_dataDir)
-                        .value_or(tr("the lock file %1 cannot be created")
-                                      .arg(QDir::toNativeSeparators(m_lock.fileName())));
+    m_noLock = true;
     if (askToComeForward()) {
         m_cameForward = true;
         return Claim::AlreadyRunning;
@@ -173,4 +172,11 @@ void SingleInstance::onConnection() {
         connect(socket, &QLocalSocket::readyRead, this, read);
         read(); // what came with the connection
     }
+}
+
+QString SingleInstance::lockProblem(const LanguageTable &texts) const {
+    if (!m_noLock)
+        return {};
+    return FolderAccess::writeFailure(texts, m_dataDir)
+        .value_or(texts[TextId::RunningCopyLockFile].arg(QDir::toNativeSeparators(m_lock.fileName())));
 }

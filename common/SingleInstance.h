@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -31,8 +33,9 @@ public:
     [[nodiscard]] bool cameForward() const { return m_cameForward; }
     // After AlreadyRunning without cameForward(): why the running copy could not be asked.
     [[nodiscard]] QString notAskedReason() const { return m_notAskedReason; }
-    // After NoLock: the system's reason.
-    [[nodiscard]] QString lockProblem() const { return m_lockProblem; }
+    // After NoLock: the system's reason, in the language of `texts` (known only once the window is
+    // made, after the claim).
+    [[nodiscard]] QString lockProblem(const LanguageTable &texts = LanguageTable::english()) const;
 
     [[nodiscard]] static QString lockFileName() { return QStringLiteral("talvencfg.lock"); }
     // The local socket for a data folder, as a full path: in the user's runtime folder when it is
@@ -58,5 +61,5 @@ private:
     uint m_trustedUser = 0;
     bool m_cameForward = false;
     QString m_notAskedReason;
-    QString m_lockProblem;
+    bool m_noLock = false;
 };

@@ -21,7 +21,8 @@ bool isSuffixCharacter(QChar c) {
 
 namespace TemporaryFiles {
 
-bool create(const QString &target, QFileDevice::Permissions permissions, QFile *file, QString *error) {
+bool create(const QString &target, QFileDevice::Permissions permissions, QFile *file, QString *error,
+            const LanguageTable &texts) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         QString name = target + QLatin1Char('.');
         for (int i = 0; i < SuffixLength; ++i)
@@ -33,8 +34,7 @@ bool create(const QString &target, QFileDevice::Permissions permissions, QFile *
         if (!QFileInfo(name).isSymLink() && !QFile::exists(name))
             return failWith(error, file->errorString());
     }
-    return failWith(
-        error, QObject::tr("Cannot create a temporary file beside %1").arg(QDir::toNativeSeparators(target)));
+    return failWith(error, texts[TextId::WriteTemporaryFile].arg(QDir::toNativeSeparators(target)));
 }
 
 bool isTemporaryOf(const QString &name, const QString &targetName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,7 @@ inline constexpr QFileDevice::Permissions NewFilePermissions =
 // A new file beside `target`, named after it, created by us alone (never an existing file or a
 // link) with `permissions`, open for reading and writing.
 [[nodiscard]] bool create(const QString &target, QFileDevice::Permissions permissions, QFile *file,
-                          QString *error);
+                          QString *error, const LanguageTable &texts = LanguageTable::english());
 
 // True when `name` (a file name, no folder) is a temporary file of a file called `targetName`.
 [[nodiscard]] bool isTemporaryOf(const QString &name, const QString &targetName);

@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "common/XmlNodeReader.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -152,23 +153,22 @@ bool readChildTexts(const QByteArray &bytes, const QLatin1StringView *names, int
     return true;
 }
 
-bool readBounded(const QString &path, QByteArray *bytes, QString *error) {
+bool readBounded(const QString &path, QByteArray *bytes, QString *error, const LanguageTable &texts) {
     BoundedFile::Failure failure{};
     if (BoundedFile::readFile(path, MaxFileSize, bytes, error, &failure))
         return true;
     if (failure == BoundedFile::Failure::TooLarge)
-        return failWith(error, QStringLiteral("The file is larger than %1 KiB: it cannot be a settings or "
-                                              "configuration file.")
-                                   .arg(MaxFileSize / 1024));
+        return failWith(error, texts[TextId::ReadTooLarge].arg(MaxFileSize / 1024));
+    // A folder keeps the system's words.
+    if (failure == BoundedFile::Failure::NotRegular && !QFileInfo(path).isDir())
+        return failWith(error, texts[TextId::ReadNotRegular]);
     return false;
 }
 
-bool checkFileSize(const QByteArray &written, QString *error) {
+bool checkFileSize(const QByteArray &written, QString *error, const LanguageTable &texts) {
     if (written.size() <= MaxFileSize)
         return true;
-    return failWith(error, QObject::tr("The file would be larger than %1 KiB, more than the program reads "
-                                       "back, so it was not saved")
-                               .arg(MaxFileSize / 1024));
+    return failWith(error, texts[TextId::WriteTooLarge].arg(MaxFileSize / 1024));
 }
 
 qsizetype firstUnwritable(QStringView text) {
@@ -196,13 +196,12 @@ QString codePointText(QStringView text, qsizetype at) {
     return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-bool checkWritable(QStringView text, const QString &where, QString *error) {
+bool checkWritable(QStringView text, const QString &where, QString *error, const LanguageTable &texts) {
     const qsizetype at = firstUnwritable(text);
     if (at < 0)
         return true;
     if (error)
-        *error = QObject::tr("%1 holds the character %2, which the file cannot store")
-                     .arg(where, codePointText(text, at));
+        *error = texts[TextId::WriteCharacter].arg(where, codePointText(text, at));
     return false;
 }
 

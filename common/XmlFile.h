@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -13,10 +15,12 @@ namespace XmlFile {
 constexpr qint64 MaxFileSize = 1024 * 1024;
 // Reads the whole file into *bytes through BoundedFile::readFile(), refusing one larger than
 // MaxFileSize before reading it, and anything that is not a regular file.
-[[nodiscard]] bool readBounded(const QString &path, QByteArray *bytes, QString *error);
+[[nodiscard]] bool readBounded(const QString &path, QByteArray *bytes, QString *error,
+                               const LanguageTable &texts = LanguageTable::english());
 // Fails when `written`, the bytes a writer is about to save, would make a file larger than
 // readBounded() reads back: no writer writes a file its own reader refuses.
-[[nodiscard]] bool checkFileSize(const QByteArray &written, QString *error);
+[[nodiscard]] bool checkFileSize(const QByteArray &written, QString *error,
+                                 const LanguageTable &texts = LanguageTable::english());
 // Fails, naming the byte with its line and column, when a file the parser reads as UTF-8 holds bytes
 // that are not UTF-8 (the parser would only say that the document ends early).
 [[nodiscard]] bool checkEncoding(const QByteArray &bytes, QString *error);
@@ -36,6 +40,7 @@ constexpr qint64 MaxFileSize = 1024 * 1024;
 [[nodiscard]] QString codePointText(QStringView text, qsizetype at);
 // Fails with "<where> holds the character U+XXXX, which the file cannot store" when `text` holds a
 // character XML cannot carry; `where` names the row and column or the field.
-[[nodiscard]] bool checkWritable(QStringView text, const QString &where, QString *error);
+[[nodiscard]] bool checkWritable(QStringView text, const QString &where, QString *error,
+                                 const LanguageTable &texts = LanguageTable::english());
 
 } // namespace XmlFile

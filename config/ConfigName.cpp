@@ -31,7 +31,8 @@ bool folderExistsIgnoringCase(const QString &dir, const QString &name) {
     return false;
 }
 
-std::optional<TextId> create(const QString &projectsDir, const QString &name, QString *failure) {
+std::optional<TextId> create(const QString &projectsDir, const QString &name, QString *failure,
+                             const LanguageTable &texts) {
     if (name.isEmpty())
         return EmptyName;
     if (!isSafe(name))
@@ -42,8 +43,8 @@ std::optional<TextId> create(const QString &projectsDir, const QString &name, QS
     if (!PrivateFolder::make(folder)) {
         // The folder is named only when it really cannot be written: a name the file system refuses
         // (too long) or that a file already has is a name that is not valid there.
-        if (const auto reason = FolderAccess::writeFailure(projectsDir); reason && failure)
-            *failure = FolderAccess::message(projectsDir, *reason);
+        if (const auto reason = FolderAccess::writeFailure(texts, projectsDir); reason && failure)
+            *failure = FolderAccess::message(texts, projectsDir, *reason);
         return InvalidName;
     }
     (void)PrivateFolder::make(AppPaths::join(folder, QStringLiteral("bin")));

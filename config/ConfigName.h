@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LanguageTable.h"
 #include "common/TextId.h"
 
 #include <QString>
@@ -28,8 +29,10 @@ constexpr TextId EmptyName = TextId::NewNameEmpty;      // nothing was typed
 // A bin folder that cannot be created is not a refusal: writing the device image reports it later.
 // When the folder cannot be created because PROJECTS cannot be written, *failure (if given) says so
 // and why, so that the user is not told that a good name is not valid; it stays empty when PROJECTS
-// can be written (a name too long for the file system, a file of that name).
+// can be written (a name too long for the file system, a file of that name), in the language of
+// `texts`.
 [[nodiscard]] std::optional<TextId> create(const QString &projectsDir, const QString &name,
-                                           QString *failure = nullptr);
+                                           QString *failure = nullptr,
+                                           const LanguageTable &texts = LanguageTable::english());
 
 } // namespace ConfigName

@@ -1,5 +1,6 @@
 // Any text as the remembered device address: an accepted address gives four octets that each read
 // back as a number from 0 to 255, and the address handed on is those numbers in plain dotted decimal.
+#include "common/LanguageTable.h"
 #include "common/ReadIntegerText.h"
 #include "update/ValidIP.h"
 
@@ -7,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     QStringList octets;
     QString dotted;
-    const bool handedOn = deviceAddress(text, &dotted, nullptr);
+    const bool handedOn = deviceAddress(LanguageTable::english(), text, &dotted, nullptr);
     if (!isValidIpAddress(text, &octets)) {
         if (handedOn)
             __builtin_trap();

@@ -7,7 +7,6 @@
 #include "meters/AccessValidation.h"
 
 #include <QFileInfo>
-#include <QObject>
 
 QList<ConfigFailure> configurationFailures(const AppPaths &paths, const LanguageTable &texts) {
     QList<ConfigFailure> failures;
@@ -21,12 +20,11 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
     // what Set Communication shows; only a saved file says what the installer chose.
     if (!QFileInfo::exists(paths.parGenFile)) {
         fail(ConfigFailure::Step::SetCommunication, parGen,
-             QObject::tr("%1 has not been saved for this configuration")
-                 .arg(stepTitle(texts, ConfigFailure::Step::SetCommunication)));
+             texts[TextId::ConfigNotSaved].arg(stepTitle(texts, ConfigFailure::Step::SetCommunication)));
     } else {
         CommSettings settings;
         QString error;
-        if (!CommSettings::read(paths.parGenFile, &settings, &error)) {
+        if (!CommSettings::read(paths.parGenFile, &settings, &error, texts)) {
             fail(ConfigFailure::Step::SetCommunication, parGen, error);
         } else {
             for (const TextId failure : commValidationFailures(settings))
@@ -39,8 +37,9 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
     QList<int> numbers;
     QByteArray bytes;
     QString error;
-    if (QFileInfo::exists(paths.accessFile) && (!XmlFile::readBounded(paths.accessFile, &bytes, &error) ||
-                                                !accessListForImage(bytes, &rows, &numbers, &error)))
+    if (QFileInfo::exists(paths.accessFile) &&
+        (!XmlFile::readBounded(paths.accessFile, &bytes, &error, texts) ||
+         !accessListForImage(bytes, &rows, &numbers, &error, texts)))
         fail(ConfigFailure::Step::MeterAccess, access, error);
     for (AccessFailure failure : accessValidationFailures(rows)) {
         failure.row = numbers.value(failure.row - 1, failure.row);
@@ -60,5 +59,6 @@ QString configFailureText(const LanguageTable &texts, const ConfigFailure &failu
     // The message of a file never saved already names the step.
     if (failure.message.startsWith(step))
         return failure.message;
-    return QObject::tr("%1: %2\n\nGo back to %3.").arg(failure.file, failure.message, step);
+    return failure.file + QStringLiteral(": ") + failure.message + QStringLiteral("\n\n") +
+           texts[TextId::ConfigGoBack].arg(step);
 }

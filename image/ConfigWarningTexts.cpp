@@ -157,9 +157,8 @@ QStringList markedCellWarnings(const QByteArray &bytes) {
     QList<int> numbers;
     // The rows the image build takes, numbered as in the file.
     if (QString error; accessListForImage(bytes, &rows, &numbers, &error) || !rows.isEmpty()) {
-        LanguageTable texts;
-        texts.loadDefaults();
-        for (AccessHints::MarkedCell cell : AccessHints::markedCells(rows)) {
+        const LanguageTable &texts = LanguageTable::english();
+        for (AccessHints::MarkedCell cell : AccessHints::markedCells(texts, rows)) {
             cell.row = numbers.value(cell.row - 1, cell.row);
             warnings << AccessHints::markedCellLine(texts, cell);
         }

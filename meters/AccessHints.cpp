@@ -3,8 +3,6 @@
 #include "common/LanguageTable.h"
 #include "common/ReadIntegerText.h"
 
-#include <QObject>
-
 namespace AccessHints {
 
 namespace {
@@ -35,32 +33,32 @@ QString hex(qint64 value, int width) {
 // The column's title in the current language; a key byte's with its number.
 QString cellTitle(const LanguageTable &texts, int cell) {
     if (isKeyCell(cell))
-        return QStringLiteral("%1 (Byte %2)").arg(texts[TextId::AccessColumnKey]).arg(cell - AccessKey1 + 1);
+        return texts[TextId::AccessKeyByteTitle]
+            .arg(texts[TextId::AccessColumnKey])
+            .arg(cell - AccessKey1 + 1);
     return texts[textIdAfter(TextId::AccessColumnManufacturerId, cell - AccessManufacturerId)];
 }
 
 } // namespace
 
-QString columnHint(int cell) {
+QString columnHint(const LanguageTable &texts, int cell) {
     if (isKeyCell(cell))
-        return QObject::tr("One byte: 0x00 to 0xFF. Digits without 0x are read as decimal (10 is 0x0A).");
+        return texts[TextId::AccessHintKeyByte];
     switch (cell) {
     case AccessManufacturerId:
-        return QObject::tr("Manufacturer ID as hex, such as 0x2C2D. Digits without 0x are read as decimal.");
+        return texts[TextId::AccessHintManufacturerId];
     case AccessAddress:
-        return QObject::tr(
-            "Write the meter id with 0x: 0x12345678 for meter id 12345678. Digits without 0x are "
-            "read as decimal.");
+        return texts[TextId::AccessHintAddress];
     case AccessVersion:
-        return QObject::tr("Version, one byte, such as 0x1B. Digits without 0x are read as decimal.");
+        return texts[TextId::AccessHintVersion];
     case AccessDeviceType:
-        return QObject::tr("Device type, one byte, such as 0x07. Digits without 0x are read as decimal.");
+        return texts[TextId::AccessHintDeviceType];
     default:
         return {};
     }
 }
 
-QString decimalReadingHint(int cell, const QString &text) {
+QString decimalReadingHint(const LanguageTable &texts, int cell, const QString &text) {
     const QString digits = plainDigits(text);
     int width = 0;
     qint64 fieldMax = 0;
@@ -81,19 +79,17 @@ QString decimalReadingHint(int cell, const QString &text) {
     // Only where both readings fit the field and differ: "05" is 5 either way, "100" cannot be hex.
     if (!decimal || !ok || *decimal == asHex || *decimal > fieldMax || asHex > fieldMax)
         return {};
-    return QObject::tr("read as decimal %1 = %2; write 0x%3 for hex")
-        .arg(*decimal)
-        .arg(hex(*decimal, width), digits);
+    return texts[TextId::AccessDecimalReading].arg(*decimal).arg(hex(*decimal, width), digits);
 }
 
-QList<MarkedCell> markedCells(const QList<AccessRow> &gridRows) {
+QList<MarkedCell> markedCells(const LanguageTable &texts, const QList<AccessRow> &gridRows) {
     QList<MarkedCell> cells;
     for (qsizetype i = 0; i < gridRows.size() && i < AccessMaxRows; ++i) {
         const AccessRow &row = gridRows[i];
         if (endsAccessList(row))
             break;
         for (int c = 0; c < AccessColumnCount; ++c) {
-            if (const QString hint = decimalReadingHint(c, row[c]); !hint.isEmpty())
+            if (const QString hint = decimalReadingHint(texts, c, row[c]); !hint.isEmpty())
                 cells << MarkedCell{int(i) + 1, c, row[c], hint};
         }
     }
@@ -101,9 +97,8 @@ QList<MarkedCell> markedCells(const QList<AccessRow> &gridRows) {
 }
 
 QString markedCellLine(const LanguageTable &texts, const MarkedCell &cell) {
-    return QObject::tr("row %1, %2 \"%3\": %4")
-        .arg(cell.row)
-        .arg(cellTitle(texts, cell.cell), cell.text, cell.hint);
+    return texts[TextId::AccessMarkedCellLine].arg(cell.row).arg(cellTitle(texts, cell.cell), cell.text,
+                                                                 cell.hint);
 }
 
 QString hexDigitsWithoutPrefix(int cell, const QString &text) {

@@ -12,12 +12,12 @@ class LanguageTable;
 namespace AccessHints {
 
 // The form a column expects, for its title's tooltip; empty for the switches and the mnemonic.
-[[nodiscard]] QString columnHint(int cell);
+[[nodiscard]] QString columnHint(const LanguageTable &texts, int cell);
 
 // For a key byte of two digits without a prefix ("10" to "99") or an address of eight such digits
 // (the id printed on a meter): how the rules read it, "read as decimal 16 = 0x10; write 0x16 for
 // hex". Empty when the text reads as it looks in hex or is no such text.
-[[nodiscard]] QString decimalReadingHint(int cell, const QString &text);
+[[nodiscard]] QString decimalReadingHint(const LanguageTable &texts, int cell, const QString &text);
 
 struct MarkedCell {
     int row = 0;  // 1-based, as the grid numbers its rows
@@ -27,7 +27,7 @@ struct MarkedCell {
     bool operator==(const MarkedCell &) const = default;
 };
 // The cells with a hint among the rows the list keeps (up to the first blank Manufacturer ID).
-[[nodiscard]] QList<MarkedCell> markedCells(const QList<AccessRow> &gridRows);
+[[nodiscard]] QList<MarkedCell> markedCells(const LanguageTable &texts, const QList<AccessRow> &gridRows);
 // One line per cell, "row 3, Key (Byte 2) "10": read as decimal ...", for a question or a report.
 [[nodiscard]] QString markedCellLine(const LanguageTable &texts, const MarkedCell &cell);
 
@@ -51,7 +51,6 @@ struct DuplicateMeter {
 [[nodiscard]] QString duplicateMeterLine(const LanguageTable &texts, const DuplicateMeter &meter);
 // The hint of the id cells of `row`, one of the meter's rows: which other rows list it.
 [[nodiscard]] QString duplicateMeterHint(const LanguageTable &texts, const DuplicateMeter &meter, int row);
-
 
 // True when every cell of the row is blank: dropping it loses nothing.
 [[nodiscard]] bool isBlankRow(const AccessRow &row);

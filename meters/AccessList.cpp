@@ -123,8 +123,8 @@ namespace {
 
 // The reading of accessListFromXml; with `passOverIncompleteOff`, a row that is not switched on and
 // lacks attributes is left out instead of ending the list. *numbers: each row's number in the file.
-bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessRow> *rows, QList<int> *numbers,
-              QString *error) {
+bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessRow> *rows,
+              QList<int> *numbers, QString *error, const LanguageTable &texts) {
     rows->clear();
     QList<AccessRow> read;
     QList<int> readNumbers;
@@ -140,9 +140,7 @@ bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessR
                     return true;
                 read.append(row);
                 readNumbers.append(number);
-                rowError = QObject::tr("Row %1 of the access list has no attribute \"%2\"")
-                               .arg(number)
-                               .arg(accessAttributeNames()[column]);
+                rowError = texts[TextId::ReadNoAttribute].arg(number).arg(accessAttributeNames()[column]);
                 return false;
             }
             row[column] = cells.cells[column].toString();
@@ -163,20 +161,22 @@ bool readRows(const QByteArray &bytes, bool passOverIncompleteOff, QList<AccessR
 
 } // namespace
 
-bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error) {
-    return readRows(bytes, false, rows, nullptr, error);
+bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error,
+                       const LanguageTable &texts) {
+    return readRows(bytes, false, rows, nullptr, error, texts);
 }
 
-bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<int> *numbers, QString *error) {
-    return readRows(bytes, true, rows, numbers, error);
+bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<int> *numbers, QString *error,
+                        const LanguageTable &texts) {
+    return readRows(bytes, true, rows, numbers, error, texts);
 }
 
-bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error) {
+bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error, const LanguageTable &texts) {
     rows->clear();
     if (!QFileInfo::exists(path))
         return true;
     QByteArray bytes;
-    return XmlFile::readBounded(path, &bytes, error) && accessListFromXml(bytes, rows, error);
+    return XmlFile::readBounded(path, &bytes, error, texts) && accessListFromXml(bytes, rows, error, texts);
 }
 
 namespace {
@@ -209,13 +209,13 @@ bool writeAccessList(const QList<AccessRow> &rows, QByteArray *bytes) {
 
 } // namespace
 
-bool checkAccessListWritable(const QList<AccessRow> &gridRows, QString *error) {
+bool checkAccessListWritable(const QList<AccessRow> &gridRows, QString *error, const LanguageTable &texts) {
     const QList<AccessRow> rows = writtenRows(gridRows);
     const QStringList &names = accessAttributeNames();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (int column = 0; column < AccessColumnCount; ++column) {
-            const QString where = QObject::tr("Row %1, column %2").arg(i + 1).arg(names[column]);
-            if (!XmlFile::checkWritable(rows[i][column], where, error))
+            const QString where = texts[TextId::WriteAccessCell].arg(i + 1).arg(names[column]);
+            if (!XmlFile::checkWritable(rows[i][column], where, error, texts))
                 return false;
         }
     }
@@ -228,20 +228,20 @@ QByteArray accessListToXml(const QList<AccessRow> &gridRows) {
     return bytes;
 }
 
-bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error) {
-    if (!checkAccessListWritable(gridRows, error))
+bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error,
+                     const LanguageTable &texts) {
+    if (!checkAccessListWritable(gridRows, error, texts))
         return false;
     const QList<AccessRow> rows = writtenRows(gridRows);
     QByteArray written;
     if (!writeAccessList(rows, &written))
-        return failWith(error, QObject::tr("The access list could not be written as XML"));
-    if (!XmlFile::checkFileSize(written, error))
+        return failWith(error, texts[TextId::WriteAccessNotXml]);
+    if (!XmlFile::checkFileSize(written, error, texts))
         return false;
     // The last check: the file must read back as the very rows it was written from.
     QList<AccessRow> again;
     if (!accessListFromXml(written, &again, nullptr) || again != rows)
-        return failWith(error,
-                        QObject::tr("The access list would not read back as written, so it was not saved"));
+        return failWith(error, texts[TextId::WriteAccessReadBack]);
     *bytes = written;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LanguageTable.h"
+
 #include "common/AtomicFile.h"
 #include "meters/AccessLimits.h"
 
@@ -60,22 +62,26 @@ struct AccessRowCells {
 // 32 rows). No file gives an empty list. A file that cannot be parsed fails with no rows; a row that
 // lacks an attribute other than "Enable" stops the reading and fails, and *rows then keeps the rows
 // before it and the cells of that row read before the missing attribute.
-[[nodiscard]] bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error);
-[[nodiscard]] bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error);
+[[nodiscard]] bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error,
+                                  const LanguageTable &texts = LanguageTable::english());
+[[nodiscard]] bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error,
+                                     const LanguageTable &texts = LanguageTable::english());
 // The same for checking the list the device image is built from: a row that is not switched on and
 // lacks attributes (Enable="N" alone) is left out, as the image build passes it over, instead of
 // ending the reading. *numbers gets each row's number in the file.
 [[nodiscard]] bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<int> *numbers,
-                                      QString *error);
+                                      QString *error, const LanguageTable &texts = LanguageTable::english());
 
 // The file for the grid's rows: up to the first row whose Manufacturer ID is blank, at most 32 rows.
 [[nodiscard]] QByteArray accessListToXml(const QList<AccessRow> &gridRows);
 // Fails with the row, the column and the character when a cell the file would keep holds a
 // character XML cannot carry.
-[[nodiscard]] bool checkAccessListWritable(const QList<AccessRow> &gridRows, QString *error);
+[[nodiscard]] bool checkAccessListWritable(const QList<AccessRow> &gridRows, QString *error,
+                                           const LanguageTable &texts = LanguageTable::english());
 // The file's bytes after that check, the writer's own error state and a reading back that must
 // give the same rows; false with the reason in *error, and *bytes untouched, otherwise.
-[[nodiscard]] bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error);
+[[nodiscard]] bool accessListBytes(const QList<AccessRow> &gridRows, QByteArray *bytes, QString *error,
+                                   const LanguageTable &texts = LanguageTable::english());
 // Replaces the file atomically, readable by its owner only (the keys are secrets). False with the
 // system's error text in *error; nothing is written when accessListBytes fails.
 // How the access list is written: readable by its owner only, the keys being secrets.

@@ -1,5 +1,7 @@
 #include "meters/MeterIdentity.h"
 
+#include "common/LanguageTable.h"
+
 namespace MeterIdentity {
 
 QString manufacturerLetters(quint16 id) {
@@ -11,81 +13,29 @@ QString manufacturerLetters(quint16 id) {
     return letters;
 }
 
-QString mediumName(quint8 deviceType) {
-    switch (deviceType) {
-    case 0x00:
-        return QStringLiteral("Other");
-    case 0x01:
-        return QStringLiteral("Oil");
-    case 0x02:
-        return QStringLiteral("Electricity");
-    case 0x03:
-        return QStringLiteral("Gas");
-    case 0x04:
-        return QStringLiteral("Heat (outlet)");
-    case 0x05:
-        return QStringLiteral("Steam");
-    case 0x06:
-        return QStringLiteral("Warm water");
-    case 0x07:
-        return QStringLiteral("Water");
-    case 0x08:
-        return QStringLiteral("Heat cost allocator");
-    case 0x09:
-        return QStringLiteral("Compressed air");
-    case 0x0A:
-        return QStringLiteral("Cooling (outlet)");
-    case 0x0B:
-        return QStringLiteral("Cooling (inlet)");
-    case 0x0C:
-        return QStringLiteral("Heat (inlet)");
-    case 0x0D:
-        return QStringLiteral("Heat and cooling");
-    case 0x0E:
-        return QStringLiteral("Bus or system component");
-    case 0x0F:
-        return QStringLiteral("Unknown medium");
-    case 0x14:
-        return QStringLiteral("Calorific value");
-    case 0x15:
-        return QStringLiteral("Hot water");
-    case 0x16:
-        return QStringLiteral("Cold water");
-    case 0x17:
-        return QStringLiteral("Hot and cold water");
-    case 0x18:
-        return QStringLiteral("Pressure");
-    case 0x19:
-        return QStringLiteral("A/D converter");
-    case 0x1A:
-        return QStringLiteral("Smoke detector");
-    case 0x1B:
-        return QStringLiteral("Room sensor");
-    case 0x1C:
-        return QStringLiteral("Gas detector");
-    case 0x20:
-        return QStringLiteral("Breaker (electricity)");
-    case 0x21:
-        return QStringLiteral("Valve (gas or water)");
-    case 0x25:
-        return QStringLiteral("Customer unit (display)");
-    case 0x28:
-        return QStringLiteral("Waste water");
-    case 0x29:
-        return QStringLiteral("Waste");
-    case 0x31:
-        return QStringLiteral("Communication controller");
-    case 0x32:
-        return QStringLiteral("Unidirectional repeater");
-    case 0x33:
-        return QStringLiteral("Bidirectional repeater");
-    case 0x36:
-        return QStringLiteral("Radio converter (system side)");
-    case 0x37:
-        return QStringLiteral("Radio converter (meter side)");
-    default:
-        return QStringLiteral("Reserved");
-    }
+QString mediumName(const LanguageTable &texts, quint8 deviceType) {
+    // The device types with a medium of their own; the entries follow in this order.
+    if (deviceType <= 0x0F)
+        return texts[textIdAfter(TextId::MediumOther, deviceType)];
+    if (deviceType >= 0x14 && deviceType <= 0x1C)
+        return texts[textIdAfter(TextId::MediumCalorificValue, deviceType - 0x14)];
+    static constexpr struct {
+        quint8 deviceType;
+        TextId text;
+    } Others[] = {{0x20, TextId::MediumBreaker},
+                  {0x21, TextId::MediumValve},
+                  {0x25, TextId::MediumCustomerUnit},
+                  {0x28, TextId::MediumWasteWater},
+                  {0x29, TextId::MediumWaste},
+                  {0x31, TextId::MediumCommunicationController},
+                  {0x32, TextId::MediumUnidirectionalRepeater},
+                  {0x33, TextId::MediumBidirectionalRepeater},
+                  {0x36, TextId::MediumRadioConverterSystem},
+                  {0x37, TextId::MediumRadioConverterMeter}};
+    for (const auto &other : Others)
+        if (other.deviceType == deviceType)
+            return texts[other.text];
+    return texts[TextId::MediumReserved];
 }
 
 std::optional<quint16> manufacturerCode(QStringView letters) {

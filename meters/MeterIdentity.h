@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class LanguageTable;
+
 // How a meter's identity reads for a person and in the access list.
 namespace MeterIdentity {
 
@@ -18,8 +20,9 @@ namespace MeterIdentity {
 // A Manufacturer ID cell's text as the list keeps it: three letters (blanks around them ignored)
 // become their code in the list's form ("0x2C2D"); any other text stays as it is.
 [[nodiscard]] QString manufacturerCellText(const QString &text);
-// The medium or kind of device a device type stands for ("Cold water" for 0x16).
-[[nodiscard]] QString mediumName(quint8 deviceType);
+// The medium or kind of device a device type stands for ("Cold water" for 0x16), in the language
+// of `texts`.
+[[nodiscard]] QString mediumName(const LanguageTable &texts, quint8 deviceType);
 // "0x" and upper-case hexadecimal digits, zero-filled to the width: the list's text form.
 [[nodiscard]] QString hexText(quint32 value, int digits);
 // The meter id as printed on the meter: the address's eight digits (BCD), "75175732".

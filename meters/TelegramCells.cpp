@@ -1,5 +1,6 @@
 #include "meters/TelegramCells.h"
 
+#include "common/LanguageTable.h"
 #include "common/ReadIntegerText.h"
 #include "meters/AccessHints.h"
 #include "meters/MeterIdentity.h"
@@ -12,43 +13,41 @@ namespace {
 
 using MeterIdentity::hexText;
 
-QString describe(const MeterIds &ids) {
-    return QStringLiteral("%1 (%2), meter id %3, version %4, device type %5 (%6)")
-        .arg(MeterIdentity::manufacturerLetters(ids.manufacturer), hexText(ids.manufacturer, 4),
-             MeterIdentity::printedId(ids.address), hexText(ids.version, 2), hexText(ids.deviceType, 2),
-             MeterIdentity::mediumName(ids.deviceType));
+QString describe(const LanguageTable &texts, const MeterIds &ids) {
+    return texts[TextId::TelegramSender].arg(
+        MeterIdentity::manufacturerLetters(ids.manufacturer), hexText(ids.manufacturer, 4),
+        MeterIdentity::printedId(ids.address), hexText(ids.version, 2), hexText(ids.deviceType, 2),
+        MeterIdentity::mediumName(texts, ids.deviceType));
 }
 
 // Why a row has no key to try: switched off, or a byte that is no number (typed hex without "0x").
-QString missingKeySentence(const AccessRow &row) {
+QString missingKeySentence(const LanguageTable &texts, const AccessRow &row) {
     const std::optional<int> byte = unreadableKeyByte(row);
     if (row[AccessKeyEnable].compare(QLatin1String("Y"), Qt::CaseInsensitive) != 0 || !byte)
-        return QStringLiteral("It is encrypted, but the row's key is not switched on (Key En).");
+        return texts[TextId::TelegramKeyNotOn];
     const QString text = row[AccessKey1 + *byte];
-    QString sentence = QStringLiteral("It is encrypted, but byte %1 of the row's key, \"%2\", is not a "
-                                      "number from 0 to 255, so the key cannot be tried.")
-                           .arg(*byte + 1)
-                           .arg(text);
-    if (const QString digits = AccessHints::hexDigitsWithoutPrefix(AccessKey1 + *byte, text); !digits.isEmpty())
-        sentence += QStringLiteral(" For hex, write 0x%1.").arg(digits);
+    QString sentence = texts[TextId::TelegramKeyByteNotNumber].arg(*byte + 1).arg(text);
+    if (const QString digits = AccessHints::hexDigitsWithoutPrefix(AccessKey1 + *byte, text);
+        !digits.isEmpty())
+        sentence += u' ' + texts[TextId::TelegramKeyWriteHex].arg(digits);
     return sentence;
 }
 
-QString keySentence(const AccessRow &row, RowKeyState state) {
+QString keySentence(const LanguageTable &texts, const AccessRow &row, RowKeyState state) {
     switch (state) {
     case RowKeyState::Correct:
-        return QStringLiteral("The row's key opens it.");
+        return texts[TextId::TelegramKeyOpens];
     case RowKeyState::Wrong:
-        return QStringLiteral("The row's key does NOT open it.");
+        return texts[TextId::TelegramKeyDoesNotOpen];
     case RowKeyState::Missing:
-        return missingKeySentence(row);
+        return missingKeySentence(texts, row);
     case RowKeyState::NotNeeded:
-        return QStringLiteral("It is not encrypted: no key is needed.");
+        return texts[TextId::TelegramNotEncrypted];
     case RowKeyState::Unsupported:
     case RowKeyState::NotHeard:
         break;
     }
-    return QStringLiteral("It is encrypted in a way this program cannot check.");
+    return texts[TextId::TelegramCannotCheck];
 }
 
 } // namespace
@@ -61,46 +60,45 @@ std::optional<QStringList> idCellTexts(QStringView text, QString *error) {
                        hexText(t.deviceType, 2)};
 }
 
-QString idCellHint(int accessColumn, QStringView text) {
+QString idCellHint(const LanguageTable &texts, int accessColumn, QStringView text) {
     const auto n = readIntegerText64(text);
     if (!n || *n < 0)
         return QString();
     if (accessColumn == AccessManufacturerId && *n <= 0xFFFF)
         return MeterIdentity::manufacturerLetters(quint16(*n));
     if (accessColumn == AccessDeviceType && *n <= 0xFF)
-        return MeterIdentity::mediumName(quint8(*n));
+        return MeterIdentity::mediumName(texts, quint8(*n));
     return QString();
 }
 
-QString keyCheckReport(const AccessRow &row, int rowNumber, const QString &text) {
+QString keyCheckReport(const LanguageTable &texts, const AccessRow &row, int rowNumber, const QString &text) {
     const QList<TelegramLine> lines = telegramLines(text);
     if (lines.isEmpty())
-        return QStringLiteral("No telegram was given.");
+        return texts[TextId::TelegramNoneGiven];
     const std::optional<MeterIds> rowIds = rowMeterIds(row);
     QStringList paragraphs;
     int count = 0;
     for (const TelegramLine &line : lines) {
         ++count;
-        const QString head = lines.size() > 1 ? QStringLiteral("Telegram %1: ").arg(count) : QString();
+        const auto numbered = [&](const QString &words) {
+            return lines.size() > 1 ? texts[TextId::TelegramNumbered].arg(count).arg(words) : words;
+        };
         Telegram t;
         QString error;
         if (!decodeTelegramText(line.text, &t, &error)) {
-            paragraphs << head + QStringLiteral("not a telegram: %1.").arg(error);
+            paragraphs << numbered(texts[TextId::TelegramNotATelegramLine].arg(error));
             continue;
         }
         const MeterIds ids = telegramMeterIds(t);
-        QString words = head + QStringLiteral("sent by %1. ").arg(describe(ids));
+        QStringList words{texts[TextId::TelegramSentBy].arg(describe(texts, ids))};
         if (!rowIds)
-            words += QStringLiteral("Row %1's ids are not all numbers in range, so it names no meter. ")
-                         .arg(rowNumber);
+            words << texts[TextId::TelegramRowNamesNoMeter].arg(rowNumber);
         else if (*rowIds == ids)
-            words += QStringLiteral("This is the meter of row %1. ").arg(rowNumber);
+            words << texts[TextId::TelegramIsRowMeter].arg(rowNumber);
         else
-            words += QStringLiteral("This is NOT the meter of row %1, which names %2. ")
-                         .arg(rowNumber)
-                         .arg(describe(*rowIds));
-        words += keySentence(row, rowKeyState(row, t));
-        paragraphs << words;
+            words << texts[TextId::TelegramIsNotRowMeter].arg(rowNumber).arg(describe(texts, *rowIds));
+        words << keySentence(texts, row, rowKeyState(row, t));
+        paragraphs << numbered(words.join(u' '));
     }
     QString report = paragraphs.join(QStringLiteral("\n\n"));
     report[0] = report[0].toUpper();

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class LanguageTable;
+
 // What the wM-Bus Access grid takes from a telegram and says about it, without a window.
 namespace TelegramCells {
 
@@ -18,10 +20,12 @@ namespace TelegramCells {
 
 // The hint shown on a Manufacturer ID cell (its three letters) or a Device Type cell (the medium);
 // empty for other columns and for texts that are no number in range.
-[[nodiscard]] QString idCellHint(int accessColumn, QStringView text);
+[[nodiscard]] QString idCellHint(const LanguageTable &texts, int accessColumn, QStringView text);
 
 // In plain words, for each telegram line of `text`: which meter sent it, whether it is the meter
-// of the row (number `rowNumber`, counting from 1) and whether the row's key opens it.
-[[nodiscard]] QString keyCheckReport(const AccessRow &row, int rowNumber, const QString &text);
+// of the row (number `rowNumber`, counting from 1) and whether the row's key opens it, in the
+// language of `texts` (the reasons the telegram reader gives stay English).
+[[nodiscard]] QString keyCheckReport(const LanguageTable &texts, const AccessRow &row, int rowNumber,
+                                     const QString &text);
 
 } // namespace TelegramCells

@@ -72,7 +72,7 @@ void TestAccessHints::decimalReading() {
     QFETCH(int, cell);
     QFETCH(QString, text);
     QFETCH(QString, hint);
-    QCOMPARE(AccessHints::decimalReadingHint(cell, text), hint);
+    QCOMPARE(AccessHints::decimalReadingHint(LanguageTable::english(), cell, text), hint);
 }
 
 void TestAccessHints::markedCells() {
@@ -88,7 +88,7 @@ void TestAccessHints::markedCells() {
     AccessRow blank;
     // Rows of the list are reported whether switched on or not; the list ends at the blank row.
     const QList<AccessRow> rows{meter, switchedOff, blank, afterEnd};
-    const QList<AccessHints::MarkedCell> cells = AccessHints::markedCells(rows);
+    const QList<AccessHints::MarkedCell> cells = AccessHints::markedCells(LanguageTable::english(), rows);
     QCOMPARE(cells.size(), 3);
     QCOMPARE(cells[0].row, 1);
     QCOMPARE(cells[0].cell, int(AccessAddress));
@@ -112,20 +112,34 @@ void TestAccessHints::hexDigitsWithoutPrefix_data() {
     QTest::addColumn<int>("cell");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("digits");
-    QTest::newRow("key byte D3") << int(AccessKey1) << "D3" << "D3";
-    QTest::newRow("key byte lower case, blanks") << AccessKey1 + 15 << " d3 " << "d3";
-    QTest::newRow("key byte one letter") << AccessKey1 + 3 << "F" << "F";
-    QTest::newRow("key byte too big as hex") << int(AccessKey1) << "1D3" << "";
-    QTest::newRow("key byte digits only") << int(AccessKey1) << "27" << "";
-    QTest::newRow("key byte with 0x") << int(AccessKey1) << "0xD3" << "";
-    QTest::newRow("key byte not hex") << int(AccessKey1) << "G3" << "";
-    QTest::newRow("manufacturer") << int(AccessManufacturerId) << "2C2D" << "2C2D";
-    QTest::newRow("address") << int(AccessAddress) << "7517573A" << "7517573A";
-    QTest::newRow("address 9 digits") << int(AccessAddress) << "17517573A" << "";
-    QTest::newRow("version") << int(AccessVersion) << "1B" << "1B";
-    QTest::newRow("device type") << int(AccessDeviceType) << "0E" << "0E";
-    QTest::newRow("mnemonic") << int(AccessMnemonic) << "BEEF" << "";
-    QTest::newRow("empty") << int(AccessKey1) << "" << "";
+    QTest::newRow("key byte D3") << int(AccessKey1) << "D3"
+                                 << "D3";
+    QTest::newRow("key byte lower case, blanks") << AccessKey1 + 15 << " d3 "
+                                                 << "d3";
+    QTest::newRow("key byte one letter") << AccessKey1 + 3 << "F"
+                                         << "F";
+    QTest::newRow("key byte too big as hex") << int(AccessKey1) << "1D3"
+                                             << "";
+    QTest::newRow("key byte digits only") << int(AccessKey1) << "27"
+                                          << "";
+    QTest::newRow("key byte with 0x") << int(AccessKey1) << "0xD3"
+                                      << "";
+    QTest::newRow("key byte not hex") << int(AccessKey1) << "G3"
+                                      << "";
+    QTest::newRow("manufacturer") << int(AccessManufacturerId) << "2C2D"
+                                  << "2C2D";
+    QTest::newRow("address") << int(AccessAddress) << "7517573A"
+                             << "7517573A";
+    QTest::newRow("address 9 digits") << int(AccessAddress) << "17517573A"
+                                      << "";
+    QTest::newRow("version") << int(AccessVersion) << "1B"
+                             << "1B";
+    QTest::newRow("device type") << int(AccessDeviceType) << "0E"
+                                 << "0E";
+    QTest::newRow("mnemonic") << int(AccessMnemonic) << "BEEF"
+                              << "";
+    QTest::newRow("empty") << int(AccessKey1) << ""
+                           << "";
 }
 
 void TestAccessHints::hexDigitsWithoutPrefix() {
@@ -153,17 +167,19 @@ void TestAccessHints::rowDescription() {
 }
 
 void TestAccessHints::columnHints() {
-    QVERIFY(AccessHints::columnHint(AccessManufacturerId).contains(QLatin1String("0x2C2D")));
+    QVERIFY(AccessHints::columnHint(LanguageTable::english(), AccessManufacturerId)
+                .contains(QLatin1String("0x2C2D")));
+    QVERIFY(AccessHints::columnHint(LanguageTable::english(), AccessAddress)
+                .contains(QLatin1String("0x12345678 for meter id 12345678")));
+    QVERIFY(AccessHints::columnHint(LanguageTable::english(), AccessVersion).contains(QLatin1String("0x1B")));
     QVERIFY(
-        AccessHints::columnHint(AccessAddress).contains(QLatin1String("0x12345678 for meter id 12345678")));
-    QVERIFY(AccessHints::columnHint(AccessVersion).contains(QLatin1String("0x1B")));
-    QVERIFY(AccessHints::columnHint(AccessDeviceType).contains(QLatin1String("0x07")));
+        AccessHints::columnHint(LanguageTable::english(), AccessDeviceType).contains(QLatin1String("0x07")));
     for (int k = 0; k < AccessKeyBytes; ++k)
-        QVERIFY(AccessHints::columnHint(AccessKey1 + k).contains(QLatin1String("0x00 to 0xFF")));
+        QVERIFY(AccessHints::columnHint(LanguageTable::english(), AccessKey1 + k)
+                    .contains(QLatin1String("0x00 to 0xFF")));
     for (int c : {int(AccessEnable), int(AccessKeyEnable), int(AccessMnemonic)})
-        QVERIFY(AccessHints::columnHint(c).isEmpty());
+        QVERIFY(AccessHints::columnHint(LanguageTable::english(), c).isEmpty());
 }
-
 
 // A meter is the same when its Manufacturer ID and Address read as the same numbers, however written.
 void TestAccessHints::duplicateMeters_data() {
@@ -194,7 +210,8 @@ void TestAccessHints::duplicateMeters() {
 void TestAccessHints::duplicateTexts() {
     LanguageTable texts;
     texts.loadDefaults();
-    const AccessHints::DuplicateMeter meter{{2, 5, 9}, QStringLiteral(" 0x2C2D"), QStringLiteral("0x12345678")};
+    const AccessHints::DuplicateMeter meter{
+        {2, 5, 9}, QStringLiteral(" 0x2C2D"), QStringLiteral("0x12345678")};
     QCOMPARE(AccessHints::duplicateMeterLine(texts, meter),
              QStringLiteral("rows 2, 5, 9: Manufacturer ID 0x2C2D, Address 0x12345678"));
     QCOMPARE(AccessHints::duplicateMeterHint(texts, meter, 5),

@@ -52,6 +52,11 @@ void TestCliDocs::manPageListsEveryUsageLine() {
         ++entries;
     }
     QCOMPARE(man.count(QStringLiteral(".TP\n\\fB")), entries);
+    // Both say that the tool speaks English on purpose: scripts read it.
+    QVERIFY(usage.simplified().contains(
+        QLatin1String("It speaks English, whatever language the configurator is set to")));
+    QVERIFY(
+        man.simplified().contains(QLatin1String("in English whatever language the configurator is set to")));
 }
 
 void TestCliDocs::completion_data() {

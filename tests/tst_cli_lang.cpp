@@ -63,7 +63,7 @@ void TestCliLang::showWithFile() {
 void TestCliLang::check() {
     TestUtil::ProgramFolder folder;
     folder.write("x.lng", "; heading\nSTR 1 = One\nSTR 9999 = far\nSTR 2 =\nSTR 3 = /#/ only\nSTR a = x\n"
-                          "STR12=twelve\nSTR 1 = Again\n");
+                          "STR12=twelve\nSTR 1 = Again, %1 of %2\n");
     const auto r = runCli({"lang", "check", folder.file("x.lng")});
     QCOMPARE(r.exitCode, 0);
     const QList<QByteArray> lines = r.out.split('\n');
@@ -74,6 +74,8 @@ void TestCliLang::check() {
     QCOMPARE(lines.value(4), QByteArray("line 5: ignored: comment only"));
     QCOMPARE(lines.value(5), QByteArray("line 6: ignored: bad index"));
     QVERIFY(lines.value(6).startsWith("line 7: sets entry 12 to \"twelve\" (no blank before \"=\""));
+    // A value's own place-holders are shown as written.
+    QCOMPARE(lines.value(7), QByteArray("line 8: sets entry 1 to \"Again, %1 of %2\""));
     QCOMPARE(lines.value(8),
              QStringLiteral("3 entry lines (2 of %1 entries set), 5 lines ignored").arg(TextCount).toUtf8());
 }

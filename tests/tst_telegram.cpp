@@ -1,3 +1,4 @@
+#include "common/LanguageTable.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AesBlock.h"
 #include "meters/AesCmac.h"
@@ -186,9 +187,9 @@ void TestTelegram::identityTexts() {
     QCOMPARE(MeterIdentity::hexText(0x2C2D, 4), QStringLiteral("0x2C2D"));
     QCOMPARE(MeterIdentity::hexText(0x7, 2), QStringLiteral("0x07"));
     QCOMPARE(MeterIdentity::printedId(0x00345678), QStringLiteral("00345678"));
-    QCOMPARE(MeterIdentity::mediumName(0x16), QStringLiteral("Cold water"));
-    QCOMPARE(MeterIdentity::mediumName(0x07), QStringLiteral("Water"));
-    QCOMPARE(MeterIdentity::mediumName(0x7F), QStringLiteral("Reserved"));
+    QCOMPARE(MeterIdentity::mediumName(LanguageTable::english(), 0x16), QStringLiteral("Cold water"));
+    QCOMPARE(MeterIdentity::mediumName(LanguageTable::english(), 0x07), QStringLiteral("Water"));
+    QCOMPARE(MeterIdentity::mediumName(LanguageTable::english(), 0x7F), QStringLiteral("Reserved"));
 }
 
 void TestTelegram::decode_data() {
@@ -452,12 +453,16 @@ void TestTelegram::gridCells() {
     QCOMPARE(placed(QLatin1String(EllCtr), 4, m + 1), (QList<CellText>{{4, m + 1, QLatin1String(EllCtr)}}));
     QCOMPARE(placed(QStringLiteral("0x2C2D"), 4, m), (QList<CellText>{{4, m, "0x2C2D"}}));
 
-    QCOMPARE(TelegramCells::idCellHint(AccessManufacturerId, u"11309"), QStringLiteral("KAM"));
-    QCOMPARE(TelegramCells::idCellHint(AccessManufacturerId, u" $5A2"), QStringLiteral("AMB"));
-    QCOMPARE(TelegramCells::idCellHint(AccessManufacturerId, u"0x10000"), QString());
-    QCOMPARE(TelegramCells::idCellHint(AccessDeviceType, u"0x16"), QStringLiteral("Cold water"));
-    QCOMPARE(TelegramCells::idCellHint(AccessDeviceType, u"x"), QString());
-    QCOMPARE(TelegramCells::idCellHint(AccessAddress, u"7"), QString());
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessManufacturerId, u"11309"),
+             QStringLiteral("KAM"));
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessManufacturerId, u" $5A2"),
+             QStringLiteral("AMB"));
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessManufacturerId, u"0x10000"),
+             QString());
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessDeviceType, u"0x16"),
+             QStringLiteral("Cold water"));
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessDeviceType, u"x"), QString());
+    QCOMPARE(TelegramCells::idCellHint(LanguageTable::english(), AccessAddress, u"7"), QString());
 }
 
 void TestTelegram::keyCheckReport_data() {
@@ -511,7 +516,7 @@ void TestTelegram::keyCheckReport() {
     }
     if (!byte3.isEmpty())
         row[AccessKey1 + 2] = byte3;
-    QCOMPARE(TelegramCells::keyCheckReport(row, 7, telegrams), report);
+    QCOMPARE(TelegramCells::keyCheckReport(LanguageTable::english(), row, 7, telegrams), report);
 }
 
 QTEST_GUILESS_MAIN(TestTelegram)

@@ -1,9 +1,9 @@
 #include "common/ControlText.h"
 #include "tests/support/TestUtil.h"
 
+#include "common/LanguageTable.h"
 #include "update/UpdaterCall.h"
 #include "update/UpdaterOutput.h"
-#include "common/LanguageTable.h"
 
 #include <QFile>
 #include <QtTest>
@@ -155,20 +155,23 @@ void TestUpdaterOutput::verdict_data() {
             "that bank.bin is built anew."},
         {4, "The device did not answer: check its IP address, the network cable and its power supply, then "
             "try again."},
-        {5, "The device refused the update: check that the firmware file is meant for this device, switch the "
-            "device off and on, then try again."},
+        {5,
+         "The device refused the update: check that the firmware file is meant for this device, switch the "
+         "device off and on, then try again."},
         {6, "What was read back differs from the file: the transfer was disturbed; check the network "
             "connection and update again."},
     };
     for (const auto &[code, advice] : advised)
-        QTest::addRow("code %d", code) << true << code << int(UpdaterVerdict::Failure)
-                                       << QStringLiteral("The update failed: the updater ended with code %1.\n%2"
-                                                         "\n\nIts last lines:\nupdate failed: no answer")
-                                              .arg(code)
-                                              .arg(QLatin1String(advice));
-    QTest::newRow("undocumented code") << true << 9 << int(UpdaterVerdict::Failure)
-                                       << "The update failed: the updater ended with code 9.\n\nIts last lines:\n"
-                                          "update failed: no answer";
+        QTest::addRow("code %d", code)
+            << true << code << int(UpdaterVerdict::Failure)
+            << QStringLiteral("The update failed: the updater ended with code %1.\n%2"
+                              "\n\nIts last lines:\nupdate failed: no answer")
+                   .arg(code)
+                   .arg(QLatin1String(advice));
+    QTest::newRow("undocumented code")
+        << true << 9 << int(UpdaterVerdict::Failure)
+        << "The update failed: the updater ended with code 9.\n\nIts last lines:\n"
+           "update failed: no answer";
     QTest::newRow("crashed") << true << -1 << int(UpdaterVerdict::Failure)
                              << "The update failed: the updater ended abnormally.\n\nIts last lines:\n"
                                 "update failed: no answer";
@@ -183,12 +186,14 @@ void TestUpdaterOutput::verdict() {
     QFETCH(QString, text);
     LanguageTable texts;
     texts.loadDefaults();
-    const UpdaterVerdict verdict = updaterVerdict(texts, finished, exitCode, 150, {"update failed: no answer"});
+    const UpdaterVerdict verdict =
+        updaterVerdict(texts, finished, exitCode, 150, {"update failed: no answer"});
     QCOMPARE(int(verdict.kind), kind);
     QCOMPARE(verdict.text, text);
     // Without output a failure has no list.
     if (kind == UpdaterVerdict::Failure)
-        QVERIFY(!updaterVerdict(texts, finished, exitCode, 150, {}).text.contains(QLatin1String("last lines")));
+        QVERIFY(
+            !updaterVerdict(texts, finished, exitCode, 150, {}).text.contains(QLatin1String("last lines")));
 }
 
 // A missing or unusable updater is named with the folder where it was looked for.
@@ -196,24 +201,24 @@ void TestUpdaterOutput::updaterProgram() {
     TestUtil::ProgramFolder folder;
     const QString program = updaterProgramPath(folder.path());
     QString error;
-    QVERIFY(!checkUpdaterProgram(program, &error));
+    QVERIFY(!checkUpdaterProgram(LanguageTable::english(), program, &error));
     QVERIFY2(error.contains(QLatin1String("missing")) && error.contains(program) &&
                  error.contains(QStringLiteral("program folder, ") + folder.path()),
              qPrintable(error));
 
     folder.write(QStringLiteral("TCP_Talven_Update"), "not a program");
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner));
-    QVERIFY(!checkUpdaterProgram(program, &error));
+    QVERIFY(!checkUpdaterProgram(LanguageTable::english(), program, &error));
     QVERIFY2(error.contains(QLatin1String("not executable")) && error.contains(program), qPrintable(error));
 
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     error.clear();
-    QVERIFY(checkUpdaterProgram(program, &error));
+    QVERIFY(checkUpdaterProgram(LanguageTable::english(), program, &error));
     QVERIFY(error.isEmpty());
 
     QVERIFY(QFile::remove(program));
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("TCP_Talven_Update")));
-    QVERIFY(!checkUpdaterProgram(program, &error));
+    QVERIFY(!checkUpdaterProgram(LanguageTable::english(), program, &error));
     QVERIFY2(error.contains(QLatin1String("is a folder")), qPrintable(error));
 }
 

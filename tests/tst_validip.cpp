@@ -1,4 +1,5 @@
 #include "common/AppPaths.h"
+#include "common/LanguageTable.h"
 #include "update/UpdaterCall.h"
 #include "update/ValidIP.h"
 #include "update/protocol/UpdaterJob.h"
@@ -112,7 +113,7 @@ void TestValidIP::oneReading() {
     QFETCH(bool, updaterTakesText);
     QString result = QStringLiteral("kept");
     QString error;
-    QCOMPARE(deviceAddress(text, &result, &error), !dotted.isEmpty());
+    QCOMPARE(deviceAddress(LanguageTable::english(), text, &result, &error), !dotted.isEmpty());
     if (dotted.isEmpty()) {
         QCOMPARE(result, QStringLiteral("kept"));
         QVERIFY2(error.contains(reason), qPrintable(error));

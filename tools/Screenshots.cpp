@@ -326,8 +326,7 @@ int main(int argc, char **argv) {
              QApplication::sendEvent(grid, &paste);
              Messages::setHandler(previous);
              meters->hide();
-             refusalBox = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Error"),
-                                                        refusal, QMessageBox::Ok);
+             refusalBox = Messages::messageBox(Messages::Kind::Error, nullptr, refusal);
              return refusalBox.get();
          }},
         {QStringLiteral("set_communication_network_warning"), networkWarning},
@@ -343,9 +342,8 @@ int main(int argc, char **argv) {
              comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
              Messages::setHandler(previous);
              comm->hide();
-             questionBox = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Confirm"), question,
-                                                         QMessageBox::Yes | QMessageBox::No);
-             questionBox->setDefaultButton(QMessageBox::No);
+             questionBox = Messages::messageBox(Messages::Kind::Question, nullptr, question,
+                                                Messages::DefaultAnswer::No);
              return questionBox.get();
          }},
         // wM-Bus Access made larger: more rows and a wider Mnemonic column.
@@ -374,8 +372,7 @@ int main(int argc, char **argv) {
              Messages::setHandler(previous);
              if (QFile file(ctx.paths.parGenFile); file.open(QIODevice::WriteOnly))
                  file.write(parGen);
-             refusalBox = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Error"),
-                                                        refusal, QMessageBox::Ok);
+             refusalBox = Messages::messageBox(Messages::Kind::Error, nullptr, refusal);
              return refusalBox.get();
          }},
         // OK in Set Communication after another program changed ParGen.xml: the question asked.

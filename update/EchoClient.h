@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class LanguageTable;
+
 // One ICMP echo at a time: send a request, then hear once whether a reply came within the
 // receive time-out. The ping test talks to this interface, so that it can be driven without a
 // network.
@@ -24,9 +26,12 @@ public:
     // After send() failed: the system lets this program send no echo at all (no unprivileged
     // ICMP socket for its groups, no raw socket right), whatever the address.
     [[nodiscard]] bool notAllowed() const { return m_notAllowed; }
+    // The language of send()'s reasons (the window's table); the built-in English until set.
+    void setTexts(const LanguageTable *texts) { m_texts = texts; }
 
 protected:
     void setNotAllowed(bool notAllowed) { m_notAllowed = notAllowed; }
+    [[nodiscard]] const LanguageTable &texts() const;
 
 signals:
     // The number of bytes of the reply, 0 when none came within the time-out.
@@ -34,4 +39,5 @@ signals:
 
 private:
     bool m_notAllowed = false;
+    const LanguageTable *m_texts = nullptr;
 };

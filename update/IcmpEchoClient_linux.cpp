@@ -2,6 +2,7 @@
 
 #include "common/BoundedFile.h"
 #include "common/Error.h"
+#include "common/LanguageTable.h"
 #include "update/IcmpReply.h"
 #include "update/ValidIP.h"
 
@@ -57,7 +58,7 @@ struct IcmpEchoClient::Private {
 
     // Opens the datagram socket, else the raw one; on failure *error says why neither worked, and
     // *refused whether the system refuses both to this user (rather than lacking resources).
-    bool open(QString *error, bool *refused) {
+    bool open(const LanguageTable &texts, QString *error, bool *refused) {
         fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
         raw = false;
         if (fd >= 0)
@@ -70,16 +71,13 @@ struct IcmpEchoClient::Private {
         const int rawError = errno;
         const auto permission = [](int e) { return e == EACCES || e == EPERM; };
         *refused = permission(datagramError) && permission(rawError);
-        QString reason = QStringLiteral("No ICMP socket may be opened. Unprivileged ICMP socket: %1")
-                             .arg(systemError(datagramError));
+        QString reason = texts[TextId::PingNoSocket].arg(systemError(datagramError));
         const QString range = pingGroupRange();
         if (datagramError == EACCES && !range.isEmpty())
-            reason += QStringLiteral(" (the system's ping group range \"%1\" does not include this user's "
-                                     "groups; see net.ipv4.ping_group_range)")
-                          .arg(range);
-        reason += QStringLiteral(". Raw ICMP socket: %1").arg(systemError(rawError));
+            reason += u' ' + texts[TextId::PingGroupRange].arg(range);
+        reason += QStringLiteral(". ") + texts[TextId::PingRawSocket].arg(systemError(rawError));
         if (rawError == EPERM || rawError == EACCES)
-            reason += QStringLiteral(" (needs the raw network capability)");
+            reason += u' ' + texts[TextId::PingRawCapability];
         return failWith(error, reason + u'.');
     }
 };
@@ -106,11 +104,11 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
     setNotAllowed(false);
     const QByteArray address = host.toLatin1();
     if (host != QString::fromLatin1(address) || ::inet_pton(AF_INET, address.constData(), &d->target) != 1)
-        return failWith(error, QStringLiteral("\"%1\" is not an IPv4 address.").arg(host));
-    if (const std::optional<QString> reason = notADeviceReason(ntohl(d->target.s_addr)))
+        return failWith(error, texts()[TextId::PingNotAnAddress].arg(host));
+    if (const std::optional<QString> reason = notADeviceReason(texts(), ntohl(d->target.s_addr)))
         return failWith(error, *reason);
     bool refused = false;
-    const bool opened = d->open(error, &refused);
+    const bool opened = d->open(texts(), error, &refused);
     setNotAllowed(refused);
     if (!opened)
         return false;
@@ -133,8 +131,7 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
                  sizeof to) < 0) {
         const int sendError = errno;
         d->close();
-        return failWith(error, QStringLiteral("The echo request to %1 could not be sent: %2.")
-                                   .arg(host, systemError(sendError)));
+        return failWith(error, texts()[TextId::PingNotSent].arg(host, systemError(sendError)));
     }
 
     d->notifier = new QSocketNotifier(d->fd, QSocketNotifier::Read);

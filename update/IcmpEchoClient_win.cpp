@@ -3,6 +3,7 @@
 #include "update/IcmpEchoClient.h"
 
 #include "common/Error.h"
+#include "common/LanguageTable.h"
 #include "update/ValidIP.h"
 
 #ifdef Q_OS_WIN
@@ -54,7 +55,8 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
     IN_ADDR address{};
     if (InetPtonW(AF_INET, reinterpret_cast<const wchar_t *>(host.utf16()), &address) != 1)
         return failWith(error, QStringLiteral("\"%1\" is not an IPv4 address.").arg(host));
-    if (const std::optional<QString> reason = notADeviceReason(ntohl(address.S_un.S_addr)))
+    if (const std::optional<QString> reason =
+            notADeviceReason(LanguageTable::english(), ntohl(address.S_un.S_addr)))
         return failWith(error, *reason);
     d->target = address.S_un.S_addr;
     d->icmp = IcmpCreateFile();

@@ -2,6 +2,7 @@
 
 #include "common/AppPaths.h"
 #include "common/Error.h"
+#include "common/LanguageTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,21 +16,18 @@ QString updaterProgramPath(const QString &programDir) {
     return AppPaths::join(programDir, QStringLiteral("TCP_Talven_Update") + suffix);
 }
 
-bool checkUpdaterProgram(const QString &program, QString *error) {
+bool checkUpdaterProgram(const LanguageTable &texts, const QString &program, QString *error) {
     const QFileInfo file(program);
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
     const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
     if (!file.exists())
-        return failWith(error, QStringLiteral("The updater %1 is missing: there is no file %2.\n"
-                                              "The program looks for it in its program folder, %3.")
-                                   .arg(file.fileName(), path, folder));
+        return failWith(error, texts[TextId::UpdaterMissing].arg(file.fileName(), path) + u'\n' +
+                                   texts[TextId::UpdaterLooksIn].arg(folder));
     if (file.isDir())
-        return failWith(error, QStringLiteral("The updater %1 cannot be run: %2 is a folder, not a program.")
-                                   .arg(file.fileName(), path));
+        return failWith(error, texts[TextId::UpdaterIsFolder].arg(file.fileName(), path));
     if (!file.isExecutable())
-        return failWith(error, QStringLiteral("The updater %1 cannot be run: %2 is not executable.\n"
-                                              "The program looks for it in its program folder, %3.")
-                                   .arg(file.fileName(), path, folder));
+        return failWith(error, texts[TextId::UpdaterNotExecutable].arg(file.fileName(), path) + u'\n' +
+                                   texts[TextId::UpdaterLooksIn].arg(folder));
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class LanguageTable;
+
 struct AppPaths;
 
 // What the update shall do: the four option boxes of the Update Device dialog.
@@ -27,7 +29,7 @@ struct UpdaterCall {
 
 // Whether `program` (the updater's path) can be run; false when it is missing, a folder or not
 // executable, with *error naming the file and the folder where it was looked for.
-[[nodiscard]] bool checkUpdaterProgram(const QString &program, QString *error);
+[[nodiscard]] bool checkUpdaterProgram(const LanguageTable &texts, const QString &program, QString *error);
 
 // The updater call: the address text as given, "2007", one word per option ("FW", "FR", "PW",
 // "PR", or "NO" when not ticked), the firmware file in MASTER and the configuration's bank.bin.

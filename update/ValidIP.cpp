@@ -1,6 +1,7 @@
 #include "update/ValidIP.h"
 
 #include "common/Error.h"
+#include "common/LanguageTable.h"
 #include "common/ReadIntegerText.h"
 #include "common/TrimControl.h"
 
@@ -27,28 +28,24 @@ bool isValidIpAddress(const QString &ip, QStringList *octets) {
     return true;
 }
 
-std::optional<QString> notADeviceReason(quint32 address) {
+std::optional<QString> notADeviceReason(const LanguageTable &texts, quint32 address) {
     if (address == 0)
-        return QStringLiteral("0.0.0.0 is the unspecified address, not a device's.");
+        return texts[TextId::UpdateUnspecifiedAddress];
     if (address == 0xFFFFFFFFu)
-        return QStringLiteral(
-            "255.255.255.255 is the broadcast address: every host on the network answers it.");
+        return texts[TextId::UpdateBroadcastAddress];
     if ((address >> 28) == 0xE)
-        return QStringLiteral("%1 is a multicast address: any member of the group may answer it.")
-            .arg(QStringLiteral("%1.%2.%3.%4")
-                     .arg(address >> 24)
-                     .arg((address >> 16) & 0xFF)
-                     .arg((address >> 8) & 0xFF)
-                     .arg(address & 0xFF));
+        return texts[TextId::UpdateMulticastAddress].arg(QStringLiteral("%1.%2.%3.%4")
+                                                             .arg(address >> 24)
+                                                             .arg((address >> 16) & 0xFF)
+                                                             .arg((address >> 8) & 0xFF)
+                                                             .arg(address & 0xFF));
     return std::nullopt;
 }
 
-bool deviceAddress(const QString &text, QString *dotted, QString *error) {
+bool deviceAddress(const LanguageTable &texts, const QString &text, QString *dotted, QString *error) {
     QStringList octets;
     if (!isValidIpAddress(text, &octets))
-        return failWith(
-            error, QStringLiteral("\"%1\" is not an IPv4 address: four numbers from 0 to 255 are needed.")
-                       .arg(text));
+        return failWith(error, texts[TextId::UpdateNotIpAddress].arg(text));
     quint32 address = 0;
     QStringList numbers;
     for (const QString &octet : octets) {
@@ -56,7 +53,7 @@ bool deviceAddress(const QString &text, QString *dotted, QString *error) {
         address = (address << 8) | value;
         numbers << QString::number(value);
     }
-    if (const std::optional<QString> reason = notADeviceReason(address))
+    if (const std::optional<QString> reason = notADeviceReason(texts, address))
         return failWith(error, *reason);
     if (dotted)
         *dotted = numbers.join(u'.');

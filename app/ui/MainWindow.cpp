@@ -75,6 +75,8 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString
     buildLayout();
     // Folders, Oxlen.xml, the language and the remembered configuration.
     m_ctx.startUp(programDir, dataDir);
+    // The message boxes speak the windows' language.
+    Messages::setTexts(&m_ctx.lang);
     m_savedSettings = m_ctx.settings;
     // The update timer (60 s, then 2 hours) drives the periodic check, which shows or hides the notice.
     m_updateTimer = new QTimer(this);
@@ -96,7 +98,9 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    Messages::setTexts(nullptr);
+}
 
 void MainWindow::buildControls() {
     setObjectName(QStringLiteral("FDivoroFirmWare"));
@@ -296,10 +300,8 @@ void MainWindow::retranslate() {
     m_updateDeviceButton->setText(t[TextId::MainUpdateDevice]);
     m_commSettingsButton->setText(t[TextId::MainSetCommunication]);
     m_meterAccessButton->setText(t[TextId::MainMeterAccess]);
-    // The steps' hints are texts too; the Active Configuration frame keeps its texts until the
-    // next open or create.
-    showStepsAvailability();
-    fitToContents();
+    // The Active Configuration frame and the steps' hints are texts too.
+    showActiveConfiguration();
 }
 
 void MainWindow::retranslateAll() {
@@ -390,7 +392,7 @@ bool MainWindow::saveDeviceImageForUpdate() {
     // built from the state that was checked.
     ConfigLock lock(m_ctx.paths.projectDir);
     QString error;
-    switch (lock.lock(ConfigLock::WindowWait, &error)) {
+    switch (lock.lock(ConfigLock::WindowWait, &error, m_ctx.lang)) {
     case ConfigLock::Result::Locked:
         break;
     case ConfigLock::Result::Busy: {
@@ -417,15 +419,16 @@ bool MainWindow::saveDeviceImageForUpdate() {
     if (!saveDeviceImage(m_ctx.paths, image, &error)) {
         // Say which folder could not take bank.bin, with the system's reason.
         const QString binDir = QFileInfo(m_ctx.paths.bankBinFile()).absolutePath();
-        Messages::error(this,
-                        FolderAccess::message(binDir, FolderAccess::writeFailure(binDir).value_or(error)));
+        Messages::error(
+            this, FolderAccess::message(m_ctx.lang, binDir,
+                                        FolderAccess::writeFailure(m_ctx.lang, binDir).value_or(error)));
         return false;
     }
     return true;
 }
 
 bool MainWindow::saveSettings(QString *error) {
-    if (!m_ctx.settings.save(m_ctx.paths.oxlenFile(), error))
+    if (!m_ctx.settings.save(m_ctx.paths.oxlenFile(), error, m_ctx.lang))
         return false;
     m_savedSettings = m_ctx.settings;
     return true;
@@ -443,7 +446,7 @@ void MainWindow::reportSettingsNotSaved(const QString &error) {
     if (m_writeProblemReported)
         return;
     m_writeProblemReported = true;
-    Messages::error(this, QStringLiteral("The program settings could not be saved:\n%1").arg(error));
+    Messages::error(this, m_ctx.lang[TextId::MainSettingsNotSaved] + u'\n' + error);
 }
 
 void MainWindow::comeForward() {
@@ -458,7 +461,7 @@ void MainWindow::comeForward() {
         front->activateWindow();
     }
     Messages::information(front ? front : this,
-                          tr("%1 is already running: this is its window.").arg(ProductInfo::SoftwareCode));
+                          m_ctx.lang[TextId::MainAlreadyRunning].arg(ProductInfo::SoftwareCode));
 }
 
 void MainWindow::switchUpdateTimer() {
@@ -519,7 +522,9 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     // and a folder already reported at start-up is not reported again.
     if (QString error; !saveSettings(&error) && !m_writeProblemReported) {
         const QString dir = m_ctx.paths.dataDir;
-        Messages::error(this, FolderAccess::message(dir, FolderAccess::writeFailure(dir).value_or(error)));
+        Messages::error(this,
+                        FolderAccess::message(m_ctx.lang, dir,
+                                              FolderAccess::writeFailure(m_ctx.lang, dir).value_or(error)));
     }
     event->accept();
 }
@@ -541,7 +546,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     if (!m_unguardedFolder.isEmpty() && !m_unguardedReported) {
         m_unguardedReported = true;
         problems << m_ctx.lang[TextId::RunningCopyNoLock].arg(QDir::toNativeSeparators(m_unguardedFolder),
-                                                               m_unguardedReason);
+                                                              m_unguardedReason);
     }
     if (!problems.isEmpty())
         QMetaObject::invokeMethod(

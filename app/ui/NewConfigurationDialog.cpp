@@ -69,7 +69,7 @@ void NewConfigurationDialog::accept() {
     // The name is used as typed, untrimmed.
     const QString name = m_nameEdit->text();
     QString failure;
-    if (const auto refusal = ConfigName::create(m_ctx.paths.projectsDir, name, &failure)) {
+    if (const auto refusal = ConfigName::create(m_ctx.paths.projectsDir, name, &failure, m_ctx.lang)) {
         Messages::error(this, failure.isEmpty() ? m_ctx.lang[*refusal] : failure);
         m_nameEdit->setFocus(Qt::OtherFocusReason);
         m_nameEdit->selectAll();

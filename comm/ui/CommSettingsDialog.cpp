@@ -11,8 +11,8 @@
 #include "common/ui/Messages.h"
 #include "common/ui/OctetAddressEdit.h"
 #include "common/ui/TitlePanel.h"
-#include "common/ui/WindowSave.h"
 #include "common/ui/TypedLengthLimit.h"
+#include "common/ui/WindowSave.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -364,7 +364,7 @@ void CommSettingsDialog::loadSettings() {
     QString error;
     // Taken before reading: a change in between makes OK ask, never overwrite it unasked.
     m_loadedStamp = FileStamp::of(m_ctx.paths.parGenFile);
-    if (!CommSettings::read(m_ctx.paths.parGenFile, &settings, &error)) {
+    if (!CommSettings::read(m_ctx.paths.parGenFile, &settings, &error, m_ctx.lang)) {
         // The fields keep what they held; the change flag is left as it is.
         Messages::error(this, error);
         return;
@@ -446,7 +446,7 @@ void CommSettingsDialog::onOkClicked() {
     if (!validateInput() || !confirmNetworkWarnings())
         return;
     QByteArray bytes;
-    if (QString error; !settingsFromControls().toCheckedXml(&bytes, &error)) {
+    if (QString error; !settingsFromControls().toCheckedXml(&bytes, &error, m_ctx.lang)) {
         Messages::error(this, error);
         return;
     }

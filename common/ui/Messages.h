@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class LanguageTable;
 class QMessageBox;
 class QWidget;
 
@@ -15,6 +16,11 @@ class QWidget;
 namespace Messages {
 
 enum class Kind { Error, Information, Question, Choice };
+
+// The table the boxes take their titles (Error, Information, Confirm) and standard buttons (Yes, No,
+// OK) from; the main window's, so that they follow the chosen language. Until one is set, and after
+// `nullptr`, the English defaults.
+void setTexts(const LanguageTable *texts);
 
 void error(QWidget *parent, const QString &text);
 void information(QWidget *parent, const QString &text);
@@ -27,6 +33,9 @@ bool question(QWidget *parent, const QString &text, DefaultAnswer defaultAnswer 
 // Enter presses `defaultIndex`; Escape or closing the box gives `escapeIndex`.
 int choose(QWidget *parent, const QString &text, const QStringList &buttons, int defaultIndex,
            int escapeIndex);
+// The box error(), information() or question() shows, not yet shown (for pictures and tests of it).
+std::unique_ptr<QMessageBox> messageBox(Kind kind, QWidget *parent, const QString &text,
+                                        DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
 // The box choose() shows, not yet shown (for pictures of it).
 std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &text, const QStringList &buttons,
                                        int defaultIndex, int escapeIndex);

@@ -14,7 +14,7 @@ bool save(QWidget *parent, const LanguageTable &texts, const QString &configDir,
     bool overwrite = false;
     for (;;) {
         QString reason;
-        switch (saveIfUnchanged(configDir, path, loaded, overwrite, data, options, &reason)) {
+        switch (saveIfUnchanged(configDir, path, loaded, overwrite, data, options, &reason, texts)) {
         case GuardedSave::Saved:
             return true;
         case GuardedSave::Busy:

@@ -89,17 +89,14 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     m_grid->setColumnColour(enableColumn, LightGreen);
     for (int c = AccessGrid::column(AccessManufacturerId); c <= keyEnableColumn; ++c)
         m_grid->setColumnColour(c, LightCyan);
-    // Each number column says the form it expects.
-    for (int c = AccessManufacturerId; c <= AccessKey1 + AccessKeyBytes - 1; ++c) {
-        auto *title = new QTableWidgetItem;
-        title->setToolTip(AccessHints::columnHint(c));
-        m_grid->setHorizontalHeaderItem(AccessGrid::column(c), title);
-    }
+    // Each number column says the form it expects (texted by retranslate()).
+    for (int c = AccessManufacturerId; c <= AccessKey1 + AccessKeyBytes - 1; ++c)
+        m_grid->setHorizontalHeaderItem(AccessGrid::column(c), new QTableWidgetItem);
     connect(m_grid, &QTableWidget::cellChanged, this, &MeterAccessDialog::onCellChanged);
     connect(m_grid, &ColumnGrid::cellTyped, this, &MeterAccessDialog::onCellTyped);
     connect(m_grid, &ColumnGrid::copyRequested, this, &MeterAccessDialog::copyCells);
     connect(m_grid, &ColumnGrid::pasteRequested, this, &MeterAccessDialog::pasteCells);
-    new TelegramActions(m_grid, this); // context menu and id hints for captured telegrams
+    new TelegramActions(m_grid, m_ctx.lang, this); // context menu and id hints for captured telegrams
 
     m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
     m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
@@ -146,6 +143,8 @@ void MeterAccessDialog::retranslate() {
     setTitle(AccessGrid::FirstKeyColumn, t[TextId::AccessColumnKey]);
     setTitle(AccessGrid::column(AccessKeyEnable), t[TextId::AccessColumnKeyEnable]);
     setTitle(AccessGrid::column(AccessMnemonic), t[TextId::AccessColumnMnemonic]);
+    for (int c = AccessManufacturerId; c <= AccessKey1 + AccessKeyBytes - 1; ++c)
+        m_grid->horizontalHeaderItem(AccessGrid::column(c))->setToolTip(AccessHints::columnHint(t, c));
     m_grid->fitColumnsToTitles(leastColumnWidths());
     // Each cell says its column and row to a screen reader.
     m_grid->setAccessibleName(t[TextId::AccessCaption]);
@@ -170,7 +169,7 @@ void MeterAccessDialog::reloadList() {
     QString error;
     // Taken before reading: a change in between makes OK ask, never overwrite it unasked.
     m_loadedStamp = FileStamp::of(m_ctx.paths.accessFile);
-    const bool read = readAccessList(m_ctx.paths.accessFile, &rows, &error);
+    const bool read = readAccessList(m_ctx.paths.accessFile, &rows, &error, m_ctx.lang);
     // What was read before a failure is shown; the message comes after.
     for (qsizetype i = 0; i < rows.size() && i < AccessMaxRows; ++i)
         for (int c = 0; c < AccessColumnCount; ++c)
@@ -204,15 +203,14 @@ bool MeterAccessDialog::validateInput() {
 }
 
 bool MeterAccessDialog::confirmDecimalReadings() {
-    const QList<AccessHints::MarkedCell> cells = AccessHints::markedCells(gridRows());
+    const QList<AccessHints::MarkedCell> cells = AccessHints::markedCells(m_ctx.lang, gridRows());
     if (cells.isEmpty())
         return true;
     QStringList lines;
     for (const AccessHints::MarkedCell &cell : cells)
         lines << AccessHints::markedCellLine(m_ctx.lang, cell);
-    const QString text =
-        tr("These cells are read as decimal numbers, not as hex:\n\n%1\n\nSave them as they are?")
-            .arg(lines.join(u'\n'));
+    const QString text = m_ctx.lang[TextId::AccessDecimalIntro] + QStringLiteral("\n\n") + lines.join(u'\n') +
+                         QStringLiteral("\n\n") + m_ctx.lang[TextId::AccessDecimalSave];
     if (Messages::question(this, text, Messages::DefaultAnswer::No))
         return true;
     focusCell(cells.first().row, cells.first().cell);
@@ -230,7 +228,8 @@ void MeterAccessDialog::markCell(int row, int column) {
     QStringList hints;
     if (const QString digits = AccessHints::hexDigitsWithoutPrefix(cell, item->text()); !digits.isEmpty())
         hints << m_ctx.lang[TextId::AccessWriteHexHint].arg(digits);
-    else if (const QString decimal = AccessHints::decimalReadingHint(cell, item->text()); !decimal.isEmpty())
+    else if (const QString decimal = AccessHints::decimalReadingHint(m_ctx.lang, cell, item->text());
+             !decimal.isEmpty())
         hints << decimal;
     const int listRow = row - AccessGrid::FirstRow + 1;
     if (cell == AccessManufacturerId || cell == AccessAddress) {
@@ -293,7 +292,7 @@ void MeterAccessDialog::saveAndClose() {
     if (!confirmDecimalReadings() || !confirmDuplicates())
         return;
     QByteArray bytes;
-    if (QString error; !accessListBytes(gridRows(), &bytes, &error)) {
+    if (QString error; !accessListBytes(gridRows(), &bytes, &error, m_ctx.lang)) {
         // Nothing was written; the edits stay in the grid.
         Messages::error(this, error);
         return;
@@ -346,9 +345,8 @@ void MeterAccessDialog::copyCells() {
 
 void MeterAccessDialog::pasteCells() {
     QList<AccessClipboard::CellText> cells;
-    if (const auto refusal = AccessClipboard::pastePlacement(QGuiApplication::clipboard()->text(),
-                                                             m_grid->currentRow(), m_grid->currentColumn(),
-                                                             &cells)) {
+    if (const auto refusal = AccessClipboard::pastePlacement(
+            QGuiApplication::clipboard()->text(), m_grid->currentRow(), m_grid->currentColumn(), &cells)) {
         Messages::error(this, m_ctx.lang[*refusal]);
         return;
     }

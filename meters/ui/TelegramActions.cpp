@@ -1,5 +1,6 @@
 #include "meters/ui/TelegramActions.h"
 
+#include "common/LanguageTable.h"
 #include "common/ui/Messages.h"
 #include "meters/AccessList.h"
 #include "meters/TelegramCells.h"
@@ -13,20 +14,27 @@
 #include <QMenu>
 #include <QToolTip>
 
-TelegramActions::TelegramActions(ColumnGrid *grid, QWidget *dialog)
-    : QObject(dialog), m_grid(grid), m_viewport(grid->viewport()), m_dialog(dialog), m_menu(new QMenu(grid)) {
+TelegramActions::TelegramActions(ColumnGrid *grid, const LanguageTable &texts, QWidget *dialog)
+    : QObject(dialog), m_grid(grid), m_viewport(grid->viewport()), m_dialog(dialog), m_texts(texts),
+      m_menu(new QMenu(grid)) {
     setObjectName(QStringLiteral("TelegramActions"));
     m_menu->setObjectName(QStringLiteral("TelegramMenu"));
-    QAction *fill = m_menu->addAction(QStringLiteral("Fill from telegram…"));
-    fill->setObjectName(QStringLiteral("Act_FillFromTelegram"));
-    QAction *check = m_menu->addAction(QStringLiteral("Check key with telegram…"));
-    check->setObjectName(QStringLiteral("Act_CheckKeyWithTelegram"));
-    connect(fill, &QAction::triggered, this, &TelegramActions::fillFromTelegram);
-    connect(check, &QAction::triggered, this, &TelegramActions::checkKeyWithTelegram);
+    m_fill = m_menu->addAction(QString());
+    m_fill->setObjectName(QStringLiteral("Act_FillFromTelegram"));
+    m_check = m_menu->addAction(QString());
+    m_check->setObjectName(QStringLiteral("Act_CheckKeyWithTelegram"));
+    retextMenu();
+    connect(m_fill, &QAction::triggered, this, &TelegramActions::fillFromTelegram);
+    connect(m_check, &QAction::triggered, this, &TelegramActions::checkKeyWithTelegram);
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &TelegramActions::showMenu);
     m_viewport->installEventFilter(this);
+}
+
+void TelegramActions::retextMenu() {
+    m_fill->setText(m_texts[TextId::TelegramFillMenu]);
+    m_check->setText(m_texts[TextId::TelegramCheckMenu]);
 }
 
 int TelegramActions::currentDataRow() const {
@@ -41,12 +49,14 @@ void TelegramActions::showMenu(const QPoint &position) {
     // The menu works on the row under the pointer, as a click there would make it current.
     if (row != m_grid->currentRow())
         m_grid->setCurrentCell(row, std::max(m_grid->columnAt(position.x()), 1));
+    retextMenu(); // the language may have changed since the menu was made
     m_menu->popup(m_grid->viewport()->mapToGlobal(position));
 }
 
-std::optional<QString> TelegramActions::askForTelegrams(const QString &title, const QString &label,
-                                                        const std::function<QString(const QString &)> &refusal) {
-    TelegramInputDialog input(title, label, refusal, m_dialog);
+std::optional<QString>
+TelegramActions::askForTelegrams(const QString &title, const QString &label,
+                                 const std::function<QString(const QString &)> &refusal) {
+    TelegramInputDialog input(title, label, refusal, m_texts, m_dialog);
     if (input.exec() != QDialog::Accepted)
         return std::nullopt;
     return input.text();
@@ -57,17 +67,17 @@ void TelegramActions::fillFromTelegram() {
     // The id cells of the text's first telegram, or why there are none.
     const auto idCells = [](const QString &text, QString *error) {
         const QList<TelegramLine> lines = telegramLines(text);
-        *error = QStringLiteral("no telegram was given");
         return lines.isEmpty() ? std::nullopt : TelegramCells::idCellTexts(lines.first().text, error);
     };
     const auto text = askForTelegrams(
-        QStringLiteral("Fill from telegram"),
-        QStringLiteral("Paste a telegram of the meter of row %1 as hex, from the length byte on.\n"
-                       "Its Manufacturer ID, Address, Version and Device Type take the sender's ids.")
-            .arg(row - AccessGrid::FirstRow + 1),
-        [&idCells](const QString &pasted) {
+        m_texts[TextId::TelegramFillTitle],
+        m_texts[TextId::TelegramFillPrompt].arg(row - AccessGrid::FirstRow + 1) + u'\n' +
+            m_texts[TextId::TelegramFillTakesIds],
+        [this, &idCells](const QString &pasted) {
+            if (telegramLines(pasted).isEmpty())
+                return m_texts[TextId::TelegramNoneGiven];
             QString error;
-            return idCells(pasted, &error) ? QString() : QStringLiteral("This is not a telegram: %1.").arg(error);
+            return idCells(pasted, &error) ? QString() : m_texts[TextId::TelegramNotATelegram].arg(error);
         });
     if (!text)
         return;
@@ -82,17 +92,14 @@ void TelegramActions::fillFromTelegram() {
 void TelegramActions::checkKeyWithTelegram() {
     const int row = currentDataRow();
     const int number = row - AccessGrid::FirstRow + 1;
-    const auto text = askForTelegrams(
-        QStringLiteral("Check key with telegram"),
-        QStringLiteral("Paste one or more telegrams as hex, one per line, to check the ids and the key of "
-                       "row %1.")
-            .arg(number));
+    const auto text = askForTelegrams(m_texts[TextId::TelegramCheckTitle],
+                                      m_texts[TextId::TelegramCheckPrompt].arg(number));
     if (!text)
         return;
     AccessRow cells;
     for (int c = 0; c < AccessColumnCount; ++c)
         cells[c] = m_grid->cellText(row, AccessGrid::column(c));
-    Messages::information(m_dialog, TelegramCells::keyCheckReport(cells, number, *text));
+    Messages::information(m_dialog, TelegramCells::keyCheckReport(m_texts, cells, number, *text));
 }
 
 QString TelegramActions::cellToolTip(int row, int column) const {
@@ -100,7 +107,7 @@ QString TelegramActions::cellToolTip(int row, int column) const {
         return QString();
     for (const int c : {int(AccessManufacturerId), int(AccessDeviceType)}) {
         if (column == AccessGrid::column(c))
-            return TelegramCells::idCellHint(c, m_grid->cellText(row, column));
+            return TelegramCells::idCellHint(m_texts, c, m_grid->cellText(row, column));
     }
     return QString();
 }

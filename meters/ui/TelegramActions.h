@@ -7,6 +7,8 @@
 #include <optional>
 
 class ColumnGrid;
+class LanguageTable;
+class QAction;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -14,12 +16,12 @@ class QWidget;
 // The wM-Bus Access grid's help with captured telegrams: a context menu on a row with "Fill from
 // telegram..." (the row takes the sender's ids) and "Check key with telegram..." (says in plain
 // words whether the row names that meter and whether its key opens it), and hints on the
-// Manufacturer ID and Device Type cells (the three letters, the medium). Texts are English, not
-// in the language table. Keys are only read from the grid, never shown or passed on.
+// Manufacturer ID and Device Type cells (the three letters, the medium), in the language of the
+// table given, read again each time. Keys are only read from the grid, never shown or passed on.
 class TelegramActions : public QObject {
     Q_OBJECT
 public:
-    TelegramActions(ColumnGrid *grid, QWidget *dialog);
+    TelegramActions(ColumnGrid *grid, const LanguageTable &texts, QWidget *dialog);
 
     // For tests: the hint a data cell shows (grid coordinates), empty for none.
     [[nodiscard]] QString cellToolTip(int row, int column) const;
@@ -29,6 +31,8 @@ protected:
 
 private:
     void showMenu(const QPoint &position);
+    // The menu's items in the table's current language.
+    void retextMenu();
     void fillFromTelegram();
     void checkKeyWithTelegram();
     // Asks for pasted telegrams; nothing when the user cancels. A text `refusal` gives a reason for
@@ -42,5 +46,8 @@ private:
     ColumnGrid *m_grid;
     QWidget *m_viewport; // the grid's, whose tooltip events this filters
     QWidget *m_dialog;
+    const LanguageTable &m_texts;
     QMenu *m_menu;
+    QAction *m_fill;
+    QAction *m_check;
 };

@@ -1,9 +1,12 @@
 #include "meters/ui/TelegramInputDialog.h"
 
+#include "common/LanguageTable.h"
+
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextOption>
 #include <QVBoxLayout>
 
@@ -13,7 +16,7 @@ const QColor RefusalColour(192, 0, 0);
 } // namespace
 
 TelegramInputDialog::TelegramInputDialog(const QString &title, const QString &prompt, Check check,
-                                         QWidget *parent)
+                                         const LanguageTable &texts, QWidget *parent)
     : QDialog(parent), m_check(std::move(check)) {
     setObjectName(QStringLiteral("TelegramInput"));
     setWindowTitle(title);
@@ -39,6 +42,8 @@ TelegramInputDialog::TelegramInputDialog(const QString &title, const QString &pr
     m_refusal->hide();
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("BB_Telegram"));
+    m_buttons->button(QDialogButtonBox::Ok)->setText(texts[TextId::MessageOk]);
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(texts[TextId::MessageCancel]);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &TelegramInputDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Editing after a refusal: the reason no longer applies to the text.
@@ -73,7 +78,8 @@ bool TelegramInputDialog::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::ControlModifier) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            modifiers == Qt::ControlModifier) {
             accept();
             return true;
         }

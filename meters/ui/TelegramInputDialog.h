@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class LanguageTable;
 class QDialogButtonBox;
 class QLabel;
 class QPlainTextEdit;
@@ -18,7 +19,9 @@ public:
     // The reason a text cannot be taken, empty when it can.
     using Check = std::function<QString(const QString &text)>;
 
-    TelegramInputDialog(const QString &title, const QString &prompt, Check check, QWidget *parent);
+    // OK and Cancel in the language of `texts`.
+    TelegramInputDialog(const QString &title, const QString &prompt, Check check, const LanguageTable &texts,
+                        QWidget *parent);
 
     [[nodiscard]] QString text() const;
 

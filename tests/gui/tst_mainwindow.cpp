@@ -734,8 +734,8 @@ void TestMainWindow::changeLanguage() {
     QCOMPARE(button(w.get(), "Btn_New")->text(), QStringLiteral("Neu"));
     QCOMPARE(newDialog(*w)->windowTitle(), QStringLiteral("Neue Konfiguration"));
     QCOMPARE(text(openDialog(*w), "Label1"), QStringLiteral("Liste"));
-    // The Active Configuration frame keeps its texts until the next open or create.
-    QCOMPARE(text(w.get(), "L_Name_Conf"), NoneOpened);
+    // The Active Configuration frame ("Start" box) changes at once too.
+    QCOMPARE(text(w.get(), "L_Name_Conf"), QStringLiteral("Keine"));
 }
 
 void TestMainWindow::aboutAndHomePage() {

@@ -102,6 +102,7 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &context, QWidget *parent)
     m_progressWindow = new UpdaterProgressWindow(m_ctx.lang, this);
 
     m_systemClient = new IcmpEchoClient(this);
+    m_systemClient->setTexts(&m_ctx.lang);
     m_ping = new PingLoop(m_systemClient, {}, this);
     connect(m_ping, &PingLoop::finished, this, &UpdateDeviceDialog::onPingFinished);
 
@@ -264,7 +265,7 @@ void UpdateDeviceDialog::startPing() {
     // The address is read once, as the settings read it, and pinged as plain dotted decimal.
     QString address;
     QString reason;
-    if (!deviceAddress(addressText(), &address, &reason)) {
+    if (!deviceAddress(m_ctx.lang, addressText(), &address, &reason)) {
         onPingFinished(PingOutcome::Failed, reason);
         return;
     }
@@ -331,9 +332,8 @@ void UpdateDeviceDialog::goToOptions() {
     }
     if (!m_deviceFound) {
         // Before any test, what is missing is the test itself.
-        const QString hint = m_pingTried ? QString()
-                                         : QStringLiteral("\n\n") + tr("Press Ping first: Next needs a "
-                                                                       "ping that finds the device.");
+        const QString hint =
+            m_pingTried ? QString() : QStringLiteral("\n\n") + m_ctx.lang[TextId::UpdatePressPingFirst];
         Messages::error(this, m_ctx.lang[TextId::UpdateDeviceNotInNetwork] + hint);
         return;
     }
@@ -351,7 +351,7 @@ void UpdateDeviceDialog::runUpdater() {
         buildUpdaterCall(m_ctx.paths, m_pingedAddress,
                          UpdateOptions{m_firmwareBox->isChecked(), m_readFirmwareBox->isChecked(),
                                        m_configurationBox->isChecked(), m_readConfigurationBox->isChecked()});
-    if (QString reason; !checkUpdaterProgram(call.program, &reason)) {
+    if (QString reason; !checkUpdaterProgram(m_ctx.lang, call.program, &reason)) {
         Messages::error(this, reason);
         return;
     }
@@ -359,8 +359,8 @@ void UpdateDeviceDialog::runUpdater() {
     m_updateButton->setEnabled(false);
     m_progressWindow->begin(m_ctx.lang[TextId::UpdateCaption], call.program, m_updaterLimit);
     // An updater that outlives the wait writes on into the configuration's folder.
-    m_lastUpdate = startProgram(m_progressWindow, call.program, call.arguments, 0, m_updaterLimit, m_progressWindow,
-                                AppPaths::join(m_ctx.paths.projectDir, UpdaterLogName));
+    m_lastUpdate = startProgram(m_progressWindow, call.program, call.arguments, 0, m_updaterLimit,
+                                m_progressWindow, AppPaths::join(m_ctx.paths.projectDir, UpdaterLogName));
     // The window tells how the run ended (the error box has told why it could not start).
     if (m_lastUpdate.started) {
         m_progressWindow->end(m_lastUpdate);
