@@ -152,7 +152,7 @@ const WindowState States[] = {
      [](Scene &s) {
          s.extra =
              std::make_unique<TelegramInputDialog>(QStringLiteral("Telegram"), QStringLiteral("Telegrams:"),
-                                                   TelegramInputDialog::Check{}, &s.window);
+                                                   TelegramInputDialog::Check{}, s.texts(), &s.window);
          return s.show(s.extra.get());
      }},
     {"choice box",
