@@ -1,6 +1,7 @@
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/gui/WhenTelegramInput.h"
 
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
@@ -307,21 +308,6 @@ QMenu *openMenu(ColumnGrid *grid, int row) {
     return menu;
 }
 
-// Once the telegram input shows, runs `use` on it.
-void whenInput(QWidget &dialog, std::function<void(QDialog *)> use) {
-    auto *timer = new QTimer(&dialog);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, timer, use] {
-        auto *input = dialog.findChild<QDialog *>(QStringLiteral("TelegramInput"));
-        if (!input || !input->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        use(input);
-    });
-    timer->start();
-}
-
 // Answers every echo at once, or refuses to send one.
 class ToldEchoClient : public EchoClient {
 public:
@@ -537,7 +523,7 @@ void TestPseudoLanguage::telegrams() {
         // Found in the box, told after it has closed: a failed check must not leave it open.
         bool refusalSeen = false;
         QStringList inputLeaks{QStringLiteral("the box did not open")};
-        whenInput(*dialog, [&](QDialog *input) {
+        TestUtil::whenTelegramInput(*dialog, [&](QDialog *input) {
             QTest::keyClicks(child<QPlainTextEdit>(input, "E_Telegram"), QStringLiteral("1D44"));
             auto *ok = input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
             ok->click();
@@ -560,7 +546,7 @@ void TestPseudoLanguage::telegrams() {
 
         // Check key: two telegrams, one no telegram, one of the row's meter with its key off.
         inputLeaks = QStringList{QStringLiteral("the box did not open")};
-        whenInput(*dialog, [&](QDialog *input) {
+        TestUtil::whenTelegramInput(*dialog, [&](QDialog *input) {
             inputLeaks = leaks(input);
             child<QPlainTextEdit>(input, "E_Telegram")
                 ->setPlainText(QString::fromLatin1(EllCtr) + QStringLiteral("\n1D44"));
@@ -575,7 +561,7 @@ void TestPseudoLanguage::telegrams() {
         VERIFY_BOXES(boxes, 1, readerReason);
         // A key that opens it.
         grid->setCellText(row, AccessGrid::column(AccessKeyEnable), QStringLiteral("Y"));
-        whenInput(*dialog, [&](QDialog *input) {
+        TestUtil::whenTelegramInput(*dialog, [&](QDialog *input) {
             child<QPlainTextEdit>(input, "E_Telegram")->setPlainText(QString::fromLatin1(EllCtr));
             input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });

@@ -4,6 +4,7 @@
 #include "meters/ui/TelegramActions.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/gui/WhenTelegramInput.h"
 #include "tests/support/TestUtil.h"
 
 #include <QAction>
@@ -36,17 +37,9 @@ const char EllKey[] = "D3E1A05C6B27F48890113C5DEA7F2461";
 
 // Once the telegram input shows, runs `use` on it and its text field.
 void whenInput(QWidget &dialog, std::function<void(QDialog *, QPlainTextEdit *)> use) {
-    auto *timer = new QTimer(&dialog);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, timer, use] {
-        auto *input = dialog.findChild<QDialog *>(QStringLiteral("TelegramInput"));
-        if (!input || !input->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    TestUtil::whenTelegramInput(dialog, [use](QDialog *input) {
         use(input, child<QPlainTextEdit>(*input, "E_Telegram"));
     });
-    timer->start();
 }
 
 // Once the telegram input shows, types `text` into it and presses OK.
