@@ -7,6 +7,12 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#endif
+
 namespace {
 
 // Takes every "--data DIR" or "--data=DIR" out of the arguments; false when one lacks its folder.
@@ -35,6 +41,11 @@ bool takeDataOption(QStringList *args, QString *dataDir) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+#ifdef Q_OS_WIN
+    // Lines end in LF on every system, and bytes written as they are (a CSV's own CRLF stays CRLF).
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvencfg-cli"));
     QCoreApplication::setApplicationVersion(ProductInfo::SoftwareVersion);

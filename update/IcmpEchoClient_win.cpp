@@ -13,6 +13,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
+#include <winternl.h> // IO_STATUS_BLOCK, which icmpapi.h names
 #include <icmpapi.h>
 // clang-format on
 

@@ -20,7 +20,23 @@
 #include <unistd.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace TestUtil {
+
+bool underWine() {
+#ifdef Q_OS_WIN
+    static const bool wine = [] {
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+#else
+    return false;
+#endif
+}
 
 ProgramFolder::ProgramFolder() {
     QVERIFY2(m_dir.isValid(), "cannot create a temporary folder");

@@ -88,6 +88,10 @@ RunResult runProgram(const QString &program, const QStringList &arguments, const
 // exit code -1, so that a hang fails the test quickly instead of blocking it.
 RunResult runCliWithin(int msecs, const QStringList &arguments, const QByteArray &input = {});
 
+// True in a Windows build running under Wine (ntdll exports wine_get_version there): the few tests
+// that need what Wine does not do skip with TALVEN_SKIP_UNDER_WINE, naming it.
+[[nodiscard]] bool underWine();
+
 #ifdef Q_OS_UNIX
 // The command-line tool with a terminal (a pseudo-terminal) as its standard output and error, as
 // at a console: `out` holds what the terminal got, line ends as CR LF.
@@ -95,3 +99,9 @@ RunResult runCliOnTerminal(const QStringList &arguments);
 #endif
 
 } // namespace TestUtil
+
+#define TALVEN_SKIP_UNDER_WINE(limit)                                                                   \
+    do {                                                                                               \
+        if (TestUtil::underWine())                                                                     \
+            QSKIP("Wine: " limit);                                                                     \
+    } while (false)
