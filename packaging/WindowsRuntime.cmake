@@ -2,7 +2,7 @@
 # plugins, and the compiler's runtime DLLs. They are copied into the build's program folder (so the
 # build runs as it is, under Wine too) and installed beside the programs.
 set(talven_qt_dlls Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-set(talven_qt_plugins "platforms:Qt6::QWindowsIntegrationPlugin" "styles:Qt6::QWindowsVistaStylePlugin")
+set(talven_qt_plugins "platforms|Qt6::QWindowsIntegrationPlugin" "styles|Qt6::QWindowsVistaStylePlugin")
 
 set(talven_runtime_dlls)
 foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
@@ -22,7 +22,7 @@ foreach(target ${talven_qt_dlls})
     install(FILES "$<TARGET_FILE:${target}>" DESTINATION "${TALVEN_INSTALL_PROGRAM_DIR}")
 endforeach()
 foreach(entry ${talven_qt_plugins})
-    string(REPLACE ":" ";" entry "${entry}")
+    string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 folder)
     list(GET entry 1 target)
     list(APPEND talven_copy_commands

@@ -87,7 +87,11 @@ build_qt
 # This program against the cached Qt. Test programs run under Wine through CTest's emulator
 # (scripts/test_windows.sh).
 start=$(date +%s)
+# The language flags are drawn at build time, by the drawing tool built for this machine.
+cmake -S "$root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build/host" --target talven-drawflags >/dev/null
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTALVEN_HOST_DRAWFLAGS="$build/host/lang/talven-drawflags" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$cache" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 \

@@ -188,7 +188,7 @@ void TestAppPaths::unwritableFolderIsNamed() {
     QVERIFY2(ctx.writeProblem.contains(QDir::toNativeSeparators(program.file("blocker"))),
              qPrintable(ctx.writeProblem));
 
-    if (geteuid() == 0)
+    if (TestUtil::runningAsRoot())
         QSKIP("running as root: folder permissions do not stop writes");
     TestUtil::ProgramFolder data;
     QVERIFY(QDir().mkpath(data.file("PROJECTS")));

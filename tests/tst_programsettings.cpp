@@ -106,7 +106,7 @@ void TestProgramSettings::failedWriteKeepsOldFileAndReportsError() {
     QVERIFY(!error.isEmpty());
     error.clear();
 
-    if (geteuid() == 0)
+    if (TestUtil::runningAsRoot())
         QSKIP("running as root: folder permissions do not stop writes");
     TestUtil::ProgramFolder folder;
     folder.write("Oxlen.xml", Stored);

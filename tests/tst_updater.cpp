@@ -12,10 +12,12 @@
 #include <memory>
 #include <vector>
 
+#ifdef Q_OS_UNIX
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 // The stand-in updater against the device simulator on loopback.
 class TestUpdater : public QObject {
@@ -47,6 +49,11 @@ QByteArray firmware() {
 // socket (needs CAP_NET_RAW). False when no raw socket can be had.
 bool sendForgedDatagram(const QByteArray &payload, const QHostAddress &from, quint16 fromPort,
                         const QHostAddress &to, quint16 toPort) {
+#ifndef Q_OS_UNIX
+    // Windows sends no datagram with a header of the sender's making.
+    Q_UNUSED(payload) Q_UNUSED(from) Q_UNUSED(fromPort) Q_UNUSED(to) Q_UNUSED(toPort)
+    return false;
+#else
     const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_RAW);
     if (fd < 0)
         return false;
@@ -69,6 +76,7 @@ bool sendForgedDatagram(const QByteArray &payload, const QHostAddress &from, qui
                                   reinterpret_cast<sockaddr *>(&destination), sizeof destination);
     ::close(fd);
     return sent == packet.size();
+#endif
 }
 
 } // namespace

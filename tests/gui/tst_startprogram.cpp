@@ -6,15 +6,13 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/types.h>
 
 using namespace std::chrono_literals;
 
 static const QString Child = QStringLiteral(TALVEN_TEST_CHILD);
 
 static bool running(qint64 pid) {
-    return ::kill(pid_t(pid), 0) == 0;
+    return TestUtil::processRunning(pid);
 }
 
 class TestStartProgram : public QObject {
@@ -66,7 +64,7 @@ void TestStartProgram::keepsRunningPastTheLimit() {
     QTest::qWait(200);
     QVERIFY(running(r.pid));
     QVERIFY(boxes.boxes.isEmpty());
-    ::kill(pid_t(r.pid), SIGKILL);
+    TestUtil::killProcess(r.pid);
     QTRY_VERIFY(!running(r.pid));
 }
 

@@ -211,8 +211,8 @@ void TestUpdaterProgress::childRun() {
     QCOMPARE(int(window.verdictKind()), int(UpdaterVerdict::StillRunning));
     QCOMPARE(verdictLabel->text(),
              QStringLiteral("The updater has not ended within 1 s; it goes on running."));
-    QVERIFY(::kill(pid_t(late.pid), 0) == 0);
-    ::kill(pid_t(late.pid), SIGKILL);
+    QVERIFY(TestUtil::processRunning(late.pid));
+    TestUtil::killProcess(late.pid);
 }
 
 // The stand-in updater against the simulator: its lines appear while it runs, the bar moves
@@ -461,7 +461,7 @@ void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
     QVERIFY(pid > 0);
     // The program outlives the configurator and writes its last line: it was not ended by its output.
     QTRY_VERIFY_WITH_TIMEOUT(TestUtil::readFile(log).contains("last line\n"), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestUtil::processRunning(pid), 5000);
     const QString written = QString::fromUtf8(TestUtil::readFile(log));
     QVERIFY2(written.startsWith(u"--- ") && written.contains(u"still running after 1 s; its further output:\n"),
              qPrintable(written));

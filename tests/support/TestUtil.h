@@ -88,6 +88,12 @@ RunResult runProgram(const QString &program, const QStringList &arguments, const
 // exit code -1, so that a hang fails the test quickly instead of blocking it.
 RunResult runCliWithin(int msecs, const QStringList &arguments, const QByteArray &input = {});
 
+// Whether the process `pid` still runs; ends it at once.
+[[nodiscard]] bool processRunning(qint64 pid);
+void killProcess(qint64 pid);
+// Root (or an administrator's rights): folder permissions do not stop its writes.
+[[nodiscard]] bool runningAsRoot();
+
 // True in a Windows build running under Wine (ntdll exports wine_get_version there): the few tests
 // that need what Wine does not do skip with TALVEN_SKIP_UNDER_WINE, naming it.
 [[nodiscard]] bool underWine();
