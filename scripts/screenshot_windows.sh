@@ -3,10 +3,16 @@
 # (qwindows.dll) in Xvfb, with a configuration open, into docs/screenshots/windows-main.png.
 #   screenshot_windows.sh [WINDOWS_BUILD]
 set -euo pipefail
+# One virtual display for the whole run: Wine's desktop process keeps the display it found.
+if [[ -z ${TALVEN_WINE_XVFB:-} ]]; then
+    TALVEN_WINE_XVFB=1 exec xvfb-run -a -s '-screen 0 800x500x24' "$0" "$@"
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-win}" && pwd)
 cache=${TALVEN_QT_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-6.4.2-mingw64}
 "$root/scripts/setup.sh" imagemagick x11-utils
+# A prefix of its own, so that it may run beside scripts/test_windows.sh.
+TALVEN_WINEPREFIX=$build/wine-screenshot
 source "$root/scripts/wine_prefix.sh"
 
 # The portable copy that scripts/windows.sh laid out, with one configuration.
@@ -20,7 +26,7 @@ printf '%s' '<Conf_Settings><lastproj><projectname>Wohnblock Süd</projectname><
     >"$work/program/Oxlen.xml"
 
 out=$root/docs/screenshots/windows-main.png
-xvfb-run -a -s "-screen 0 800x500x24" bash -c '
+bash -c '
     "$1" "$2/talvencfg.exe" -platform windows </dev/null >/dev/null 2>&1 &
     for _ in $(seq 100); do
         xwininfo -root -tree 2>/dev/null | grep -q "Configurator" && break

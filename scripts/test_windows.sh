@@ -8,6 +8,11 @@
 # TALVEN_QT_WIN_CACHE   the cross-built Qt (as in scripts/windows.sh)
 # TALVEN_WINE_JOBS      test programs run side by side (default 6)
 set -euo pipefail
+# One virtual display for the whole run: Wine's desktop process, started first, keeps the display
+# it found for every later window.
+if [[ -z ${TALVEN_WINE_XVFB:-} ]]; then
+    TALVEN_WINE_XVFB=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-win}" && pwd)
 linux=${2:-$root/build}
@@ -19,7 +24,7 @@ failed=0
 start=$(date +%s)
 echo "== test programs under Wine =="
 junit=$build/wine-tests.xml
-xvfb-run -a ctest --test-dir "$build" -j"${TALVEN_WINE_JOBS:-6}" --timeout 600 --output-on-failure \
+ctest --test-dir "$build" -j"${TALVEN_WINE_JOBS:-6}" --timeout 600 --output-on-failure \
     --output-junit "$junit" >"$build/wine-tests.log" 2>&1 || failed=1
 grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|tests failed' "$build/wine-tests.log" | tail -n 3 || true
 # A program counts as skipped when it ran nothing but skips (it names the Wine limit).
@@ -49,8 +54,7 @@ EOF
 echo "Wine test programs: $(($(date +%s) - start)) s"
 
 echo "== the whole road on Windows' own platform (Xvfb) =="
-if xvfb-run -a -s '-screen 0 1280x1024x24' "$wine" "$build/tests/gui/tst_wholeroad.exe" -platform windows \
-    >"$build/wine-smoke.log" 2>&1; then
+if timeout 300 "$wine" "$build/tests/gui/tst_wholeroad.exe" -platform windows >"$build/wine-smoke.log" 2>&1; then
     grep -E '^Totals' "$build/wine-smoke.log"
 else
     tail -n 30 "$build/wine-smoke.log"

@@ -6,7 +6,7 @@ wineserver=/usr/lib/wine/wineserver64
 [[ -x $wine ]] || { echo "No Wine: run scripts/windows.sh first." >&2; exit 1; }
 
 # A private Wine prefix in the build folder; no Mono or Gecko to be offered.
-export WINEPREFIX=$build/wine
+export WINEPREFIX=${TALVEN_WINEPREFIX:-$build/wine}
 export WINEDEBUG=-all
 # Non-ASCII file names and arguments ("Wohnblock Süd") pass through Wine as UTF-8.
 export LC_ALL=C.UTF-8

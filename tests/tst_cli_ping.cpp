@@ -30,6 +30,8 @@ void TestCliPing::ping() {
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, reason);
+    if (exitCode == 0)
+        TALVEN_SKIP_UNDER_WINE("its echo (IcmpSendEcho2) fails an assertion inside Wine once the reply is in");
     const TestUtil::RunResult r = TestUtil::runCli(QStringList{QStringLiteral("ping")} + arguments);
     const QStringList lines = QString::fromUtf8(r.out).split(u'\n');
     if (exitCode == 0 && r.exitCode == 2 && r.out.contains("does not allow the program to ping"))
@@ -43,6 +45,7 @@ void TestCliPing::ping() {
 // has no raw sockets: the computer is named as the reason, with the way to allow it and the
 // update without a ping, and the address is not blamed.
 void TestCliPing::notAllowed() {
+    TALVEN_SKIP_ON_WINDOWS("the ping group range and network namespaces are Linux's");
     const TestUtil::RunResult r = TestUtil::runProgram(
         QStringLiteral("unshare"), {QStringLiteral("-U"), QStringLiteral("-n"), QStringLiteral("--map-user=1000"),
                                     QStringLiteral("--map-group=1000"), QStringLiteral("--"),

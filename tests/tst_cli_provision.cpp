@@ -97,6 +97,7 @@ void TestCliProvision::configNew() {
 
 // The folder is named with the system's reason, not the name called invalid.
 void TestCliProvision::configNewInFolderThatCannotBeWritten() {
+    TALVEN_SKIP_ON_WINDOWS("a read-only folder does not stop writes");
 #ifdef Q_OS_UNIX
     TestUtil::ProgramFolder data;
     const QString projects = data.file(QStringLiteral("PROJECTS"));
@@ -215,7 +216,9 @@ void TestCliProvision::commSet() {
             QCOMPARE(TestUtil::readFile(parGen), before);
         return;
     }
+#ifdef Q_OS_UNIX // Windows keeps a file private through its folder's access list, not the file's mode
     QCOMPARE(QFile(parGen).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
+#endif
     const RunResult shown = cli(data, {QStringLiteral("comm"), QStringLiteral("show"), QStringLiteral("P")});
     const QStringList lines = text(shown.out).split(u'\n');
     for (const QString &line : expected)

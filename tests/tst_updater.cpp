@@ -128,12 +128,18 @@ void TestUpdater::run() {
     QFETCH(int, exitCode);
     QFETCH(QString, message);
 
-    // Blanks and quotes in the paths reach the updater as they are.
+    // Blanks, quotes and letters beyond ASCII in the paths reach the updater as they are (Windows
+    // allows no double quote in a file name).
     TestUtil::ProgramFolder dir;
+#ifdef Q_OS_WIN
+    const QString plant = QStringLiteral("PROJECTS/Wohnblock S\u00FCd 'N'/bin/bank.bin");
+#else
+    const QString plant = QStringLiteral("PROJECTS/Plant \"1\"/bin/bank.bin");
+#endif
     const QString firmwarePath = dir.file(QStringLiteral("MASTER 'x'/simTalven.sim"));
-    const QString bankPath = dir.file(QStringLiteral("PROJECTS/Plant \"1\"/bin/bank.bin"));
+    const QString bankPath = dir.file(plant);
     dir.write(QStringLiteral("MASTER 'x'/simTalven.sim"), firmware());
-    dir.write(QStringLiteral("PROJECTS/Plant \"1\"/bin/bank.bin"), image);
+    dir.write(plant, image);
     const QString deviceFolder = dir.file(QStringLiteral("device"));
     if (!storedBefore.isEmpty())
         dir.write(QStringLiteral("device/bank.bin"), storedBefore);

@@ -6,6 +6,7 @@
 #include "common/LanguageTable.h"
 
 #include <QFile>
+#include <QDir>
 #include <QtTest>
 
 // Reading the updater's output for its progress window, and the check of the updater's file.
@@ -197,8 +198,8 @@ void TestUpdaterOutput::updaterProgram() {
     const QString program = updaterProgramPath(folder.path());
     QString error;
     QVERIFY(!checkUpdaterProgram(program, &error));
-    QVERIFY2(error.contains(QLatin1String("missing")) && error.contains(program) &&
-                 error.contains(QStringLiteral("program folder, ") + folder.path()),
+    QVERIFY2(error.contains(QLatin1String("missing")) && error.contains(QDir::toNativeSeparators(program)) &&
+                 error.contains(QStringLiteral("program folder, ") + QDir::toNativeSeparators(folder.path())),
              qPrintable(error));
 
     folder.write(QStringLiteral("TCP_Talven_Update"), "not a program");

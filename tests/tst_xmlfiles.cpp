@@ -323,14 +323,22 @@ void TestXmlFiles::readBoundedNamesAndBytes_data() {
     QTest::addColumn<QString>("name"); // below the test's folder; "/..." as it stands
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error");
+    // The system's words for a missing file.
+#ifdef Q_OS_WIN
+    const QString missing = QStringLiteral("File not found.");
+    const QString noName = missing;
+#else
+    const QString missing = QStringLiteral("No such file or directory");
+    const QString noName = QStringLiteral("No file name specified");
+#endif
     // clang-format off
     QTest::newRow("file") << "a.xml" << QByteArray("<a/>") << QString();
     QTest::newRow("name beyond ASCII") << QString::fromUtf8("\xC3\xA9t\xC3\xA9.xml") << QByteArray("<b/>") << QString();
     QTest::newRow("empty file") << "empty.xml" << QByteArray() << QString();
-    QTest::newRow("missing") << "none.xml" << QByteArray() << "No such file or directory";
+    QTest::newRow("missing") << "none.xml" << QByteArray() << missing;
     QTest::newRow("folder") << "folder" << QByteArray() << "file to open is a directory";
-    QTest::newRow("0 in the name") << QStringLiteral("a.xml") + QChar(0) + QStringLiteral("x") << QByteArray() << "No such file or directory";
-    QTest::newRow("no name") << "/" << QByteArray() << "No file name specified";
+    QTest::newRow("0 in the name") << QStringLiteral("a.xml") + QChar(0) + QStringLiteral("x") << QByteArray() << missing;
+    QTest::newRow("no name") << "/" << QByteArray() << noName;
     // clang-format on
 }
 

@@ -45,7 +45,11 @@ void TestStartProgram::exitsAtOnce() {
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(r.started);
     QVERIFY(r.finished);
+#ifdef Q_OS_WIN
+    QCOMPARE(r.exitCode, code); // the whole code: no 8-bit status there
+#else
     QCOMPARE(r.exitCode, code & 0xff);
+#endif
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(!isWaitingForProgram());
 }
@@ -74,7 +78,12 @@ void TestStartProgram::cannotBeStarted() {
     const struct {
         QString program;
         const char *reason;
+#ifdef Q_OS_WIN
+    // Windows' words for a file that is no program differ between its versions: only the name is sure.
+    } cases[] = {{folder.file("missing"), "File not found"}, {folder.file("not-a-program"), ""}};
+#else
     } cases[] = {{folder.file("missing"), "No such file"}, {folder.file("not-a-program"), "ermission"}};
+#endif
     for (const auto &c : cases) {
         MessageRecorder boxes;
         const StartProgramResult r = startProgram(nullptr, c.program, {}, 0, 5s);

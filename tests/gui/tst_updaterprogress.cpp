@@ -393,7 +393,9 @@ void TestUpdaterProgress::updaterUnusable_data() {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<QString>("says");
     QTest::newRow("missing") << QByteArray() << "is missing: there is no file";
+#ifdef Q_OS_UNIX // Windows runs what its name says, whatever the file's mode
     QTest::newRow("not executable") << QByteArray("#!/bin/false\n") << "is not executable";
+#endif
 }
 
 // A missing or unusable updater is named with the folder where it was looked for; nothing runs.
@@ -410,8 +412,8 @@ void TestUpdaterProgress::updaterUnusable() {
     child<QAbstractButton>(f.dlg.get(), "Btn_Update")->click();
     QCOMPARE(boxes.boxes.size(), 1);
     const QString text = boxes.last();
-    QVERIFY2(text.contains(says) && text.contains(updater) &&
-                 text.contains(QStringLiteral("program folder, ") + f.folder.path()) &&
+    QVERIFY2(text.contains(says) && text.contains(QDir::toNativeSeparators(updater)) &&
+                 text.contains(QStringLiteral("program folder, ") + QDir::toNativeSeparators(f.folder.path())) &&
                  !text.contains("execvp"),
              qPrintable(text));
     QCOMPARE(finished.size(), 0);
@@ -443,6 +445,8 @@ int configuratorChild(const QString &logFile) {
 // A program still running at the limit writes on after the configurator has ended: its output goes
 // to the log named in the verdict, and it runs to its end rather than die on a closed pipe.
 void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
+    // The relay that carries a left-running updater's output into its log is built for Unix only.
+    TALVEN_SKIP_ON_WINDOWS("a left-running updater's output is not relayed into a log there");
     TestUtil::ProgramFolder folder;
     const QString log = folder.file(QStringLiteral("updater.log"));
     QProcess configurator;

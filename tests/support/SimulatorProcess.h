@@ -3,6 +3,8 @@
 // The device simulator as a child process of a test, on a loopback address of its own (any of
 // 127.0.0.0/8), so that tests running side by side never share port 2007.
 
+#include "tests/support/TestUtil.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -18,9 +20,14 @@ public:
     // then says why.
     bool start(const QString &folder, const QStringList &options, QString *error,
                const QString &address = {}) {
-        for (int attempt = 0; attempt < (address.isEmpty() ? 5 : 1); ++attempt) {
+        // Wine binds a socket asked for 127.x.y.z to every address, so the replies come from
+        // 127.0.0.1: there the simulator is on 127.0.0.1 (CTest runs these tests one at a time).
+        const QString fixed = !address.isEmpty()    ? address
+                              : TestUtil::underWine() ? QStringLiteral("127.0.0.1")
+                                                      : QString();
+        for (int attempt = 0; attempt < (fixed.isEmpty() ? 5 : 1); ++attempt) {
             QRandomGenerator *random = QRandomGenerator::global();
-            m_address = !address.isEmpty() ? address
+            m_address = !fixed.isEmpty() ? fixed
                                            : QStringLiteral("127.%1.%2.%3")
                                                  .arg(random->bounded(1, 255))
                                                  .arg(random->bounded(0, 256))

@@ -106,6 +106,16 @@ RunResult runCliOnTerminal(const QStringList &arguments);
 
 } // namespace TestUtil
 
+// Windows has no folder mode that stops writes and no links that the file functions follow
+// (QFile::link makes a shortcut there): the tests of those skip on Windows, saying so.
+#ifdef Q_OS_WIN
+#define TALVEN_SKIP_ON_WINDOWS(reason) QSKIP("Windows: " reason)
+#else
+#define TALVEN_SKIP_ON_WINDOWS(reason)                                                                  \
+    do {                                                                                               \
+    } while (false)
+#endif
+
 #define TALVEN_SKIP_UNDER_WINE(limit)                                                                   \
     do {                                                                                               \
         if (TestUtil::underWine())                                                                     \
