@@ -2,16 +2,11 @@
 #include "cli/CommandDocs.h"
 #include "cli/CommandRunner.h"
 #include "common/AppPaths.h"
+#include "common/BinaryStandardStreams.h"
 #include "common/ProductInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
-
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#include <stdio.h>
-#endif
 
 namespace {
 
@@ -41,11 +36,7 @@ bool takeDataOption(QStringList *args, QString *dataDir) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-#ifdef Q_OS_WIN
-    // Lines end in LF on every system, and bytes written as they are (a CSV's own CRLF stays CRLF).
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+    useBinaryStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvencfg-cli"));
     QCoreApplication::setApplicationVersion(ProductInfo::SoftwareVersion);

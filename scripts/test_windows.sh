@@ -97,6 +97,28 @@ else
     fi
 fi
 
+echo "== the updater against the simulator on loopback, both under Wine =="
+device=$build/bank-compare/device
+bank="$build/bank-compare/windows/PROJECTS/Wohnblock Süd/bin/bank.bin"
+rm -rf "$device" && mkdir -p "$device"
+if [[ -f $bank ]]; then
+    # Wine binds a socket asked for another loopback address to every address: 127.0.0.1 here.
+    "$wine" "$build/program/talvengate-sim.exe" --address 127.0.0.1 --folder "$(windowsPath "$device")" \
+        >"$build/wine-sim.log" 2>&1 &
+    sim=$!
+    for _ in $(seq 50); do grep -q "listening on" "$build/wine-sim.log" && break; sleep 0.2; done
+    if timeout 120 "$wine" "$build/program/TCP_Talven_Update.exe" 127.0.0.1 2007 FW FR PW PR \
+        "$(windowsPath "$build/program/MASTER/simTalven.sim")" "$(windowsPath "$bank")" >"$build/wine-update.log" 2>&1 &&
+        cmp -s "$bank" "$device/bank.bin"; then
+        echo "update completed: $(tail -n 1 "$build/wine-update.log" | tr -d '\r'); the device holds the same bank.bin"
+    else
+        tail -n 20 "$build/wine-update.log" "$build/wine-sim.log"
+        echo "FAILED: the update on loopback under Wine"
+        failed=1
+    fi
+    kill "$sim" 2>/dev/null || true
+fi
+
 echo "Wine tests: $(($(date +%s) - start)) s in all"
 [[ $failed -eq 0 ]] && echo "Windows build: all passed under Wine" || echo "Windows build: FAILED under Wine"
 exit "$failed"

@@ -30,8 +30,6 @@ void TestCliPing::ping() {
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, reason);
-    if (exitCode == 0)
-        TALVEN_SKIP_UNDER_WINE("its echo (IcmpSendEcho2) fails an assertion inside Wine once the reply is in");
     const TestUtil::RunResult r = TestUtil::runCli(QStringList{QStringLiteral("ping")} + arguments);
     const QStringList lines = QString::fromUtf8(r.out).split(u'\n');
     if (exitCode == 0 && r.exitCode == 2 && r.out.contains("does not allow the program to ping"))

@@ -246,8 +246,10 @@ void TestCliProvision::metersImportExport() {
     QVERIFY2(imported.exitCode == 0, imported.err);
     const QString accessA = project(data, QStringLiteral("A"), QStringLiteral("wMBus_Access.xml"));
     const QByteArray xml = TestUtil::readFile(accessA);
+#ifdef Q_OS_UNIX // Windows keeps a file private through its folder's access list, not the file's mode
     QCOMPARE(QFile(accessA).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFileDevice::Permissions());
+#endif
 
     const RunResult listed = cli(data, {QStringLiteral("meters"), QStringLiteral("list"), QStringLiteral("A"),
                                         QStringLiteral("--json")});

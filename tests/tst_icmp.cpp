@@ -198,7 +198,6 @@ int namespaceChild(const QString &mode) {
 } // namespace
 
 void TestIcmp::loopbackAnswers() {
-    TALVEN_SKIP_UNDER_WINE("its echo (IcmpSendEcho2) fails an assertion inside Wine once the reply is in");
     const PingResult r = ping(QStringLiteral("127.0.0.1"));
     if (r.outcome == PingOutcome::NotAllowed)
         QSKIP(qPrintable(QStringLiteral("this system lets the test open no ICMP socket: ") + r.reason));

@@ -111,7 +111,7 @@ void TestLanguageList::flagFallback() {
     QCOMPARE(QDir::fromNativeSeparators(LanguageList::flagFile(dir, QStringLiteral("Deutsch"))),
              folder.file(QStringLiteral("DefaultFlag.bmp")));
     folder.write(QStringLiteral("Deutsch.bmp"), "BM");
-    QCOMPARE(LanguageList::flagFile(dir, QStringLiteral("Deutsch")),
+    QCOMPARE(QDir::fromNativeSeparators(LanguageList::flagFile(dir, QStringLiteral("Deutsch"))),
              folder.file(QStringLiteral("Deutsch.bmp")));
 }
 

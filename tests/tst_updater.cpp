@@ -294,6 +294,8 @@ void TestUpdater::simulatorAnswers() {
     QFETCH(bool, anyAddress);
     QFETCH(bool, replyFlag);
     QFETCH(bool, answered);
+    if (anyAddress)
+        TALVEN_SKIP_UNDER_WINE("a socket asked for one loopback address listens on every address there, and answers from 127.0.0.1");
     TestUtil::ProgramFolder dir;
     SimulatorProcess simulator;
     QString error;
@@ -444,6 +446,7 @@ void TestUpdater::simulatorIgnoresItsOwnAddress() {
 // 127.0.0.1 together get one address's share (each alone would have stayed within it), and
 // 127.0.0.2 still gets its own.
 void TestUpdater::replyBudgetPerAddress() {
+    TALVEN_SKIP_UNDER_WINE("a socket asked for one loopback address listens on every address there, and answers from 127.0.0.1");
     TestUtil::ProgramFolder dir;
     SimulatorProcess simulator;
     QString error;

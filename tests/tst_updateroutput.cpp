@@ -202,6 +202,7 @@ void TestUpdaterOutput::updaterProgram() {
                  error.contains(QStringLiteral("program folder, ") + QDir::toNativeSeparators(folder.path())),
              qPrintable(error));
 
+#ifdef Q_OS_UNIX // a file's mode does not decide what runs on Windows
     folder.write(QStringLiteral("TCP_Talven_Update"), "not a program");
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(!checkUpdaterProgram(program, &error));
@@ -211,9 +212,10 @@ void TestUpdaterOutput::updaterProgram() {
     error.clear();
     QVERIFY(checkUpdaterProgram(program, &error));
     QVERIFY(error.isEmpty());
-
     QVERIFY(QFile::remove(program));
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("TCP_Talven_Update")));
+#endif
+
+    QVERIFY(QDir(folder.path()).mkdir(QFileInfo(program).fileName()));
     QVERIFY(!checkUpdaterProgram(program, &error));
     QVERIFY2(error.contains(QLatin1String("is a folder")), qPrintable(error));
 }
