@@ -3,7 +3,8 @@
 # window test of the whole road on Windows' own platform in Xvfb (main window, a new
 # configuration, both dialogs saved, bank.bin, the updater against the simulator on loopback),
 # and the image of a configuration with 32 keyed meters compared byte for byte with the Linux
-# build's. Prints the counts and fails when anything failed.
+# build's, the updater against the simulator, and the installer installed silently and
+# uninstalled. Prints the counts and fails when anything failed.
 #   test_windows.sh [WINDOWS_BUILD [LINUX_BUILD]]
 # TALVEN_QT_WIN_CACHE   the cross-built Qt (as in scripts/windows.sh)
 # TALVEN_WINE_JOBS      test programs run side by side (default 6)
@@ -117,6 +118,31 @@ if [[ -f $bank ]]; then
         failed=1
     fi
     kill "$sim" 2>/dev/null || true
+fi
+
+echo "== the installer under Wine: silent install, the installed copy's data folder, uninstall =="
+installer=$(find "$build/package" -maxdepth 1 -name 'talvencfg-*-setup.exe' | head -n 1)
+installed=$WINEPREFIX/drive_c/TalvenCfg
+if [[ -n $installer ]] && timeout 300 "$wine" "$installer" /S '/D=C:\TalvenCfg' >/dev/null 2>&1 &&
+    [[ -f $installed/talvencfg-installed ]]; then
+    data=$("$wine" 'C:\TalvenCfg\talvencfg-cli.exe' --print-data-dir 2>/dev/null | tr -d '\r')
+    if [[ $data == *'\AppData\Local\talvencfg' ]] && find "$WINEPREFIX/drive_c" -name 'TalvenCfg.lnk' | grep -q .; then
+        echo "installed: the data folder is $data; the Start-menu entry is there"
+    else
+        echo "FAILED: the installed copy's data folder is '$data', or its Start-menu entry is missing"
+        failed=1
+    fi
+    timeout 120 "$wine" 'C:\TalvenCfg\Uninstall.exe' /S >/dev/null 2>&1 || true
+    for _ in $(seq 30); do [[ -f $installed/talvencfg.exe ]] || break; sleep 1; done
+    if [[ -f $installed/talvencfg.exe ]]; then
+        echo "FAILED: the uninstaller left talvencfg.exe"
+        failed=1
+    else
+        echo "uninstalled"
+    fi
+else
+    echo "FAILED: the installer did not install into C:\\TalvenCfg"
+    failed=1
 fi
 
 echo "Wine tests: $(($(date +%s) - start)) s in all"

@@ -266,8 +266,10 @@ void TestCliProvision::metersImportExport() {
                         QStringLiteral("-o"), exported, QStringLiteral("--show-keys")})
                  .exitCode,
              0);
+#ifdef Q_OS_UNIX // as above: no file mode keeps it private on Windows
     QCOMPARE(QFile(exported).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFileDevice::Permissions());
+#endif
     QCOMPARE(cli(data, {QStringLiteral("meters"), QStringLiteral("import"), QStringLiteral("B"), exported})
                  .exitCode,
              0);
