@@ -53,6 +53,11 @@ for name in failed:
 sys.exit(1 if failed else 0)
 EOF
 echo "Wine test programs: $(($(date +%s) - start)) s"
+# A fresh server for the steps below: a socket a test left behind stays with the old one.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 echo "== the whole road on Windows' own platform (Xvfb) =="
 if timeout 300 "$wine" "$build/tests/gui/tst_wholeroad.exe" -platform windows >"$build/wine-smoke.log" 2>&1; then

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 class SimulatorProcess {
 public:
@@ -25,7 +26,11 @@ public:
         const QString fixed = !address.isEmpty()    ? address
                               : TestUtil::underWine() ? QStringLiteral("127.0.0.1")
                                                       : QString();
-        for (int attempt = 0; attempt < (fixed.isEmpty() ? 5 : 1); ++attempt) {
+        // Wine may hold the port of a simulator just ended a little longer: it is tried again there.
+        const int attempts = fixed.isEmpty() ? 5 : TestUtil::underWine() ? 10 : 1;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (attempt > 0 && !fixed.isEmpty())
+                QThread::msleep(1000);
             QRandomGenerator *random = QRandomGenerator::global();
             m_address = !fixed.isEmpty() ? fixed
                                            : QStringLiteral("127.%1.%2.%3")
