@@ -2,6 +2,7 @@
 #include "cli/CommandDocs.h"
 #include "cli/CommandRunner.h"
 #include "common/AppPaths.h"
+#include "common/BinaryStandardStreams.h"
 #include "common/ProductInfo.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ bool takeDataOption(QStringList *args, QString *dataDir) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    useBinaryStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvencfg-cli"));
     QCoreApplication::setApplicationVersion(ProductInfo::SoftwareVersion);

@@ -5,6 +5,7 @@
 #include "common/ProgramSettings.h"
 #include "common/ReadIntegerText.h"
 #include "common/TrimControl.h"
+#include "common/Windows1252.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -12,22 +13,6 @@
 namespace {
 
 const QChar Pilcrow(0x00B6);
-
-// Windows-1252 for the bytes 0x80..0x9F; the rest equals Latin-1. Unassigned bytes map to themselves.
-const char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString decodeWindows1252(QByteArrayView bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        out.append(QChar(b >= 0x80 && b <= 0x9F ? Cp1252High[b - 0x80] : char16_t(b)));
-    }
-    return out;
-}
 
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, bool *ok = nullptr) {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
@@ -52,13 +37,10 @@ QString LanguageTable::decode(const QByteArray &bytes) {
         return decodeWith(QStringConverter::Utf16LE, v.sliced(2));
     if (v.startsWith("\xFE\xFF"))
         return decodeWith(QStringConverter::Utf16BE, v.sliced(2));
-#ifdef Q_OS_WIN
-    return decodeWith(QStringConverter::System, v);
-#else
+    // The file decides, not the platform: a file without BOM is read the same on every system.
     bool valid = false;
     QString text = decodeWith(QStringConverter::Utf8, v, &valid);
-    return valid ? text : decodeWindows1252(v);
-#endif
+    return valid ? text : Windows1252::decode(v);
 }
 
 QStringList LanguageTable::splitLines(const QString &text) {

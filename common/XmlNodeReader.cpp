@@ -1,5 +1,7 @@
 #include "common/XmlNodeReader.h"
 
+#include "common/SparePool.h"
+#include "common/Windows1252.h"
 #include "common/XmlFile.h"
 
 #include <QObject>
@@ -138,7 +140,6 @@ struct XmlNodeReader::Scan {
     Appended<Event> events;
     Appended<Attribute> attributes;
     std::vector<std::pair<int, int>> open; // the names of the open elements
-    bool inUse = false;
 
     [[nodiscard]] QStringView view(int at, int size) const { return QStringView(chars.data() + at, size); }
 
@@ -435,16 +436,16 @@ bool XmlNodeReader::Scan::scan(const QByteArray &bytes) {
 }
 
 namespace {
-thread_local XmlNodeReader::Scan threadScan;
+// Enough for every worker thread's readers, one inside another.
+SparePool<XmlNodeReader::Scan> &spareScans() {
+    static SparePool<XmlNodeReader::Scan> pool(64);
+    return pool;
+}
 } // namespace
 
 XmlNodeReader::XmlNodeReader(const QByteArray &bytes) {
-    Scan *scan = &threadScan;
-    if (scan->inUse) {
-        m_ownScan = std::make_unique<Scan>();
-        scan = m_ownScan.get();
-    }
-    scan->inUse = true;
+    m_ownScan = spareScans().take();
+    Scan *scan = m_ownScan.get();
     if (scan->scan(bytes)) {
         m_scan = scan;
         m_chars = scan->chars.data();
@@ -453,16 +454,18 @@ XmlNodeReader::XmlNodeReader(const QByteArray &bytes) {
         m_scanAttributes = scan->attributes.data();
         return;
     }
-    scan->inUse = false;
-    m_reader = std::make_unique<QXmlStreamReader>(bytes);
+    spareScans().give(std::move(m_ownScan));
+    if (const std::optional<QString> text = Windows1252::decodeDeclaredXml(bytes))
+        m_reader = std::make_unique<QXmlStreamReader>(*text);
+    else
+        m_reader = std::make_unique<QXmlStreamReader>(bytes);
     m_reader->setNamespaceProcessing(false);
     if (!XmlFile::checkEncoding(bytes, &m_error))
         m_done = true;
 }
 
 XmlNodeReader::~XmlNodeReader() {
-    if (m_scan)
-        m_scan->inUse = false;
+    spareScans().give(std::move(m_ownScan));
 }
 
 QStringView XmlNodeReader::parsedName() const {

@@ -102,7 +102,7 @@ public:
     // Reads on to the end of the document; true when it is well-formed.
     [[nodiscard]] bool finish();
 
-    // The scanned nodes of a plain file; kept between readers of one thread.
+    // The scanned nodes of a plain file; kept for the next reader (common/SparePool.h).
     struct Scan;
 
     // A scanned node and attribute: offsets into the scan's characters.
@@ -128,7 +128,7 @@ private:
     [[nodiscard]] QStringView parsedText() const;
 
     Scan *m_scan = nullptr;          // set while the nodes come from the plain scan
-    std::unique_ptr<Scan> m_ownScan; // when the thread's scan is in use by another reader
+    std::unique_ptr<Scan> m_ownScan; // taken from the spare scans, given back at the end
     // The scanned nodes and attributes, the current node and its first attribute.
     const char16_t *m_chars = nullptr;
     const ScanEvent *m_events = nullptr;

@@ -4,6 +4,7 @@
 #include "comm/RadioModes.h"
 #include "common/Error.h"
 #include "common/ReadIntegerText.h"
+#include "common/SparePool.h"
 #include "common/XmlFile.h"
 #include "meters/AccessList.h"
 
@@ -71,25 +72,27 @@ bool readFile(const QString &path, QByteArray *bytes, bool *absent, QString *err
     return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-// The bytes of the two files, kept per thread from build to build, so that a build allocates only
-// its output. A buffer grown for an unusually large file is given back.
+// The bytes of a file, kept from build to build (common/SparePool.h), so that a build allocates
+// only its output. A buffer grown for an unusually large file is dropped.
+SparePool<QByteArray> &spareFileBytes() {
+    static SparePool<QByteArray> pool(64);
+    return pool;
+}
+
 class FileBuffer {
 public:
-    explicit FileBuffer(QByteArray &bytes) : m_bytes(bytes) {}
+    FileBuffer() : m_bytes(spareFileBytes().take()) {}
     ~FileBuffer() {
-        if (m_bytes.capacity() > 256 * 1024)
-            m_bytes.clear();
+        if (m_bytes->capacity() <= 256 * 1024)
+            spareFileBytes().give(std::move(m_bytes));
     }
     FileBuffer(const FileBuffer &) = delete;
     FileBuffer &operator=(const FileBuffer &) = delete;
-    [[nodiscard]] QByteArray &bytes() { return m_bytes; }
+    [[nodiscard]] QByteArray &bytes() { return *m_bytes; }
 
 private:
-    QByteArray &m_bytes;
+    std::unique_ptr<QByteArray> m_bytes;
 };
-
-thread_local QByteArray commSettingsFileBytes;
-thread_local QByteArray accessListFileBytes;
 
 // "Y" in either case, as the text in upper case would be.
 bool isYes(QStringView text) {
@@ -161,7 +164,7 @@ private:
 
 bool loadCommSettings(DeviceImage &image, const QString &path, QString *error) {
     storeFixedValues(image);
-    FileBuffer buffer(commSettingsFileBytes);
+    FileBuffer buffer;
     bool absent = false;
     if (!readFile(path, &buffer.bytes(), &absent, error))
         return false;
@@ -202,7 +205,7 @@ bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QSt
 
 bool loadAccessList(DeviceImage &image, const QString &path, QString *error) {
     image.Access_Count = 0;
-    FileBuffer buffer(accessListFileBytes);
+    FileBuffer buffer;
     bool absent = false;
     if (!readFile(path, &buffer.bytes(), &absent, error))
         return false;

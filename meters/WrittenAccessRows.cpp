@@ -1,5 +1,7 @@
 #include "meters/WrittenAccessRows.h"
 
+#include "common/SparePool.h"
+
 #include <array>
 #include <cstring>
 #include <limits>
@@ -117,7 +119,6 @@ static_assert(prefixesFit(), "startsWith() compares at most 24 bytes");
 struct WrittenAccessRows::Buffers {
     std::vector<char16_t> chars; // the values, widened
     std::vector<AccessRowCells> rows;
-    bool inUse = false;
 
     // Fills `rows`; false when the bytes are not in the written form.
     bool scan(const QByteArray &bytes, int *count);
@@ -230,16 +231,16 @@ bool WrittenAccessRows::Buffers::scan(const QByteArray &bytes, int *count) {
 }
 
 namespace {
-thread_local WrittenAccessRows::Buffers threadBuffers;
+// Enough for every worker thread's scans, one inside another.
+SparePool<WrittenAccessRows::Buffers> &spareBuffers() {
+    static SparePool<WrittenAccessRows::Buffers> pool(64);
+    return pool;
+}
 } // namespace
 
 WrittenAccessRows::WrittenAccessRows(const QByteArray &bytes) {
-    m_buffers = &threadBuffers;
-    if (m_buffers->inUse) {
-        m_ownBuffers = std::make_unique<Buffers>();
-        m_buffers = m_ownBuffers.get();
-    }
-    m_buffers->inUse = true;
+    m_ownBuffers = spareBuffers().take();
+    m_buffers = m_ownBuffers.get();
     m_written = m_buffers->scan(bytes, &m_count);
     if (!m_written)
         m_count = 0;
@@ -247,5 +248,5 @@ WrittenAccessRows::WrittenAccessRows(const QByteArray &bytes) {
 }
 
 WrittenAccessRows::~WrittenAccessRows() {
-    m_buffers->inUse = false;
+    spareBuffers().give(std::move(m_ownBuffers));
 }

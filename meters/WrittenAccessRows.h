@@ -32,7 +32,7 @@ public:
 
 private:
     Buffers *m_buffers = nullptr;
-    std::unique_ptr<Buffers> m_ownBuffers; // when the thread's buffers are in use by another scan
+    std::unique_ptr<Buffers> m_ownBuffers; // taken from the spare buffers, given back at the end
     const AccessRowCells *m_rows = nullptr;
     int m_count = 0;
     bool m_written = false;

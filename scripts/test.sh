@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time each (TALVEN_FUZZ_SECONDS,
 # default 30), then the normal build: the tests that behave differently for root once more as an
 # unprivileged user (scripts/test_unprivileged.sh), the package installed and driven as that user
-# (scripts/test_installed.sh), then all of them, whose CTest summary ends the output.
+# (scripts/test_installed.sh), then all of them with their CTest summary; last the Windows build
+# under Wine when the cross-built Qt is cached (scripts/ci_windows.sh), else a line saying why not.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -22,3 +23,5 @@ echo "== normal build (build) =="
 "$root/scripts/test_unprivileged.sh" "$root/build"
 "$root/scripts/test_installed.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j2
+
+"$root/scripts/ci_windows.sh"

@@ -33,7 +33,13 @@ private:
 namespace {
 
 QString userData(const QTemporaryDir &home) {
+#ifdef Q_OS_WIN
+    // The application-data folder is the system's known folder there, which no variable moves.
+    Q_UNUSED(home)
+    return AppPaths::installedDataDir();
+#else
     return QDir::toNativeSeparators(home.path() + QStringLiteral("/talvencfg"));
+#endif
 }
 
 // Every file and folder below `dir` with its size and time, to see that nothing changed.
@@ -56,6 +62,12 @@ QStringList snapshot(const QString &dir) {
 
 void TestAppPaths::initTestCase() {
     QVERIFY(m_home.isValid());
+#ifdef Q_OS_WIN
+    // Under Wine the prefix is the test's own; on a real Windows the user's own folder would be written.
+    if (!TestUtil::underWine())
+        QSKIP("the installed copy's folder is the user's own application-data folder here");
+    QVERIFY(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).endsWith(u"AppData/Local"));
+#endif
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
     QCOMPARE(AppPaths::installedDataDir(), userData(m_home));
 }
@@ -188,8 +200,9 @@ void TestAppPaths::unwritableFolderIsNamed() {
     QVERIFY2(ctx.writeProblem.contains(QDir::toNativeSeparators(program.file("blocker"))),
              qPrintable(ctx.writeProblem));
 
-    if (geteuid() == 0)
+    if (TestUtil::runningAsRoot())
         QSKIP("running as root: folder permissions do not stop writes");
+    TALVEN_SKIP_ON_WINDOWS("a read-only folder does not stop writes");
     TestUtil::ProgramFolder data;
     QVERIFY(QDir().mkpath(data.file("PROJECTS")));
     QFile::setPermissions(data.file("PROJECTS"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);

@@ -265,6 +265,7 @@ void TestAtomicFileBatch::folderCannotBeWritten() {
         if (geteuid() == 0)
             QSKIP("root writes into read-only folders");
 #endif
+        TALVEN_SKIP_ON_WINDOWS("a read-only folder does not stop writes");
         TestUtil::writeFile(folder.file(QStringLiteral("bad/bank.bin")), "old");
         QVERIFY(
             QFile::setPermissions(folder.file(QStringLiteral("bad")), QFile::ReadOwner | QFile::ExeOwner));

@@ -81,6 +81,7 @@ void TestCliDocs::completion_data() {
 
 // Runs the generated completion in bash on the typed line and holds its offers to the table.
 void TestCliDocs::completion() {
+    TALVEN_SKIP_ON_WINDOWS("the bash completion is tried in bash, which Windows has not");
     QFETCH(QString, line);
     QFETCH(QStringList, offered);
     QFETCH(QStringList, notOffered);

@@ -211,7 +211,11 @@ void TestCliImage::showRefusesHugeFiles() {
     QFile big(folder.file(QStringLiteral("big.bin")));
     QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 30));
     big.close();
-    for (const QString &path : {QStringLiteral("/dev/zero"), big.fileName()}) {
+    QStringList paths{big.fileName()};
+#ifdef Q_OS_UNIX
+    paths.prepend(QStringLiteral("/dev/zero"));
+#endif
+    for (const QString &path : paths) {
         const auto r = TestUtil::runCli({QStringLiteral("image"), QStringLiteral("show"), path});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("is not a file of at most 65536 bytes"), r.err.constData());

@@ -43,6 +43,7 @@ void TestCliPing::ping() {
 // has no raw sockets: the computer is named as the reason, with the way to allow it and the
 // update without a ping, and the address is not blamed.
 void TestCliPing::notAllowed() {
+    TALVEN_SKIP_ON_WINDOWS("the ping group range and network namespaces are Linux's");
     const TestUtil::RunResult r = TestUtil::runProgram(
         QStringLiteral("unshare"), {QStringLiteral("-U"), QStringLiteral("-n"), QStringLiteral("--map-user=1000"),
                                     QStringLiteral("--map-group=1000"), QStringLiteral("--"),

@@ -97,6 +97,7 @@ void TestCliProvision::configNew() {
 
 // The folder is named with the system's reason, not the name called invalid.
 void TestCliProvision::configNewInFolderThatCannotBeWritten() {
+    TALVEN_SKIP_ON_WINDOWS("a read-only folder does not stop writes");
 #ifdef Q_OS_UNIX
     TestUtil::ProgramFolder data;
     const QString projects = data.file(QStringLiteral("PROJECTS"));
@@ -215,7 +216,9 @@ void TestCliProvision::commSet() {
             QCOMPARE(TestUtil::readFile(parGen), before);
         return;
     }
+#ifdef Q_OS_UNIX // Windows keeps a file private through its folder's access list, not the file's mode
     QCOMPARE(QFile(parGen).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
+#endif
     const RunResult shown = cli(data, {QStringLiteral("comm"), QStringLiteral("show"), QStringLiteral("P")});
     const QStringList lines = text(shown.out).split(u'\n');
     for (const QString &line : expected)
@@ -243,8 +246,10 @@ void TestCliProvision::metersImportExport() {
     QVERIFY2(imported.exitCode == 0, imported.err);
     const QString accessA = project(data, QStringLiteral("A"), QStringLiteral("wMBus_Access.xml"));
     const QByteArray xml = TestUtil::readFile(accessA);
+#ifdef Q_OS_UNIX // Windows keeps a file private through its folder's access list, not the file's mode
     QCOMPARE(QFile(accessA).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFileDevice::Permissions());
+#endif
 
     const RunResult listed = cli(data, {QStringLiteral("meters"), QStringLiteral("list"), QStringLiteral("A"),
                                         QStringLiteral("--json")});
@@ -261,8 +266,10 @@ void TestCliProvision::metersImportExport() {
                         QStringLiteral("-o"), exported, QStringLiteral("--show-keys")})
                  .exitCode,
              0);
+#ifdef Q_OS_UNIX // as above: no file mode keeps it private on Windows
     QCOMPARE(QFile(exported).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFileDevice::Permissions());
+#endif
     QCOMPARE(cli(data, {QStringLiteral("meters"), QStringLiteral("import"), QStringLiteral("B"), exported})
                  .exitCode,
              0);

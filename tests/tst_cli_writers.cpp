@@ -82,7 +82,8 @@ void TestCliWriters::twoCommandsLoseNothing() {
     data.write(QStringLiteral("a.csv"), oneMeterCsv(1));
     data.write(QStringLiteral("b.csv"), oneMeterCsv(2));
     const QString config = project(data, QStringLiteral("Plant"));
-    constexpr int Trials = 200;
+    // Wine starts a process in about half a second: fewer trials there, to end within the time limit.
+    const int Trials = TestUtil::underWine() ? 25 : 200;
     int lost = 0;
     QElapsedTimer timer;
     timer.start();
@@ -191,6 +192,7 @@ void TestCliWriters::plantedLinkIsReplaced_data() {
 }
 
 void TestCliWriters::plantedLinkIsReplaced() {
+    TALVEN_SKIP_ON_WINDOWS("QFile::link makes a shortcut, not a link the file functions follow");
 #ifndef Q_OS_UNIX
     QSKIP("links need POSIX");
 #else

@@ -213,6 +213,7 @@ void TestConfigLock::plantedLinkIsReplaced_data() {
 }
 
 void TestConfigLock::plantedLinkIsReplaced() {
+    TALVEN_SKIP_ON_WINDOWS("QFile::link makes a shortcut, not a link the file functions follow");
 #ifndef Q_OS_UNIX
     QSKIP("links need POSIX");
 #else

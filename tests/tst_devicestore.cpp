@@ -242,6 +242,7 @@ void TestDeviceStore::repliesNeverAnswered() {
 // Links placed in the store's folder are neither written through nor read; bank.bin is owner-only;
 // files larger than their content may be are not read.
 void TestDeviceStore::linksNotFollowed() {
+    TALVEN_SKIP_ON_WINDOWS("QFile::link makes a shortcut, not a link the file functions follow");
     TestUtil::ProgramFolder folder;
     const QString storeFolder = folder.file(QStringLiteral("store"));
     folder.write(QStringLiteral("victim"), "precious");

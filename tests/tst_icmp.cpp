@@ -1,19 +1,23 @@
+#include "tests/support/TestUtil.h"
 #include "update/IcmpEchoClient.h"
 #include "update/IcmpReply.h"
 #include "update/PingLoop.h"
 
 #include <QtTest>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <cstring>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 // The system's ICMP echo on loopback. The cases that need a host that does not answer, or a
 // system that refuses ICMP sockets, run this program again inside network namespaces of their own
@@ -60,6 +64,7 @@ PingResult ping(const QString &host) {
     return result;
 }
 
+#ifdef Q_OS_UNIX
 // Inside the namespace: loopback is down until switched on.
 bool loopbackUp() {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -188,6 +193,8 @@ int namespaceChild(const QString &mode) {
     return 0;
 }
 
+#endif
+
 } // namespace
 
 void TestIcmp::loopbackAnswers() {
@@ -301,6 +308,9 @@ void TestIcmp::inOwnNamespace() {
     QFETCH(QString, mode);
     QFETCH(int, outcome);
     QFETCH(QString, reason);
+#ifndef Q_OS_UNIX
+    QSKIP("network namespaces (unshare) exist on Linux only");
+#endif
 
     QProcess child;
     child.start(QStringLiteral("unshare"),
@@ -329,10 +339,12 @@ void TestIcmp::inOwnNamespace() {
 }
 
 int main(int argc, char *argv[]) {
+#ifdef Q_OS_UNIX
     if (argc == 3 && std::strcmp(argv[1], "--namespace-child") == 0) {
         QCoreApplication app(argc, argv);
         return namespaceChild(QString::fromLocal8Bit(argv[2]));
     }
+#endif
     QCoreApplication app(argc, argv);
     TestIcmp test;
     return QTest::qExec(&test, argc, argv);

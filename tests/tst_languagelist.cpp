@@ -108,10 +108,10 @@ void TestLanguageList::flagFallback() {
     const QString dir = folder.path();
     QCOMPARE(LanguageList::flagFile(dir, QStringLiteral("Deutsch")), QString());
     folder.write(QStringLiteral("DefaultFlag.bmp"), "BM");
-    QCOMPARE(LanguageList::flagFile(dir, QStringLiteral("Deutsch")),
+    QCOMPARE(QDir::fromNativeSeparators(LanguageList::flagFile(dir, QStringLiteral("Deutsch"))),
              folder.file(QStringLiteral("DefaultFlag.bmp")));
     folder.write(QStringLiteral("Deutsch.bmp"), "BM");
-    QCOMPARE(LanguageList::flagFile(dir, QStringLiteral("Deutsch")),
+    QCOMPARE(QDir::fromNativeSeparators(LanguageList::flagFile(dir, QStringLiteral("Deutsch"))),
              folder.file(QStringLiteral("Deutsch.bmp")));
 }
 

@@ -106,8 +106,9 @@ void TestProgramSettings::failedWriteKeepsOldFileAndReportsError() {
     QVERIFY(!error.isEmpty());
     error.clear();
 
-    if (geteuid() == 0)
+    if (TestUtil::runningAsRoot())
         QSKIP("running as root: folder permissions do not stop writes");
+    TALVEN_SKIP_ON_WINDOWS("a read-only folder does not stop writes");
     TestUtil::ProgramFolder folder;
     folder.write("Oxlen.xml", Stored);
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);

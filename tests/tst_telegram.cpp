@@ -140,23 +140,29 @@ private slots:
 };
 
 // Published answers for the building blocks: the CRC catalogue's check value of CRC-16/EN-13757, and
-// the AES-128 CBC and CTR examples of NIST SP 800-38A (F.2.2, F.5.1, first block).
+// the AES-128 CBC and CTR examples of NIST SP 800-38A (F.2.2, F.5.1, all four blocks: the counter
+// carries from its last byte into the one before).
 void TestTelegram::knownAnswers() {
     QCOMPARE(wmbusCrc("123456789"), quint16(0xC2B7));
     const auto key = keyOf(QStringLiteral("2B7E151628AED2A6ABF7158809CF4F3C"));
     AesIv cbcIv{};
     for (int i = 0; i < 16; ++i)
         cbcIv[i] = quint8(i);
-    const auto plain = aes128CbcDecrypt(*key, cbcIv, QByteArray::fromHex("7649ABAC8119B246CEE98E9B12E9197D"));
+    const QByteArray plainText("6BC1BEE22E409F96E93D7E117393172AAE2D8A571E03AC9C9EB76FAC45AF8E51"
+                               "30C81C46A35CE411E5FBC1191A0A52EFF69F2445DF4F9B17AD2B417BE66C3710");
+    const auto plain = aes128CbcDecrypt(*key, cbcIv,
+                                        QByteArray::fromHex("7649ABAC8119B246CEE98E9B12E9197D5086CB9B507219EE95DB113A917678B2"
+                                                            "73BED6B8E3C1743B7116E69E222295163FF1CAA1681FAC09120ECA307586E1A7"));
     QVERIFY(plain);
-    QCOMPARE(plain->toHex().toUpper(), QByteArray("6BC1BEE22E409F96E93D7E117393172A"));
+    QCOMPARE(plain->toHex().toUpper(), plainText);
     QVERIFY(!aes128CbcDecrypt(*key, cbcIv, QByteArray(15, 0))); // whole blocks only
     AesIv counter{};
     for (int i = 0; i < 16; ++i)
         counter[i] = quint8(0xF0 + i);
-    const auto stream = aes128Ctr(*key, counter, QByteArray::fromHex("6BC1BEE22E409F96E93D7E117393172A"));
+    const auto stream = aes128Ctr(*key, counter, QByteArray::fromHex(plainText));
     QVERIFY(stream);
-    QCOMPARE(stream->toHex().toUpper(), QByteArray("874D6191B620E3261BEF6864990DB6CE"));
+    QCOMPARE(stream->toHex().toUpper(), QByteArray("874D6191B620E3261BEF6864990DB6CE9806F66B7970FDFF8617187BB9FFFDFF"
+                                                   "5AE4DF3EDBD5D35E5B4F09020DB03EAB1E031DDA2FBE03D1792170A0F3009CEE"));
 }
 
 // The AES-CMAC examples of RFC 4493 (4): the empty message, one whole block, a part block, four blocks.

@@ -156,10 +156,14 @@ void TestUpdateProtocol::updaterFileLimits_data() {
     QTest::addColumn<QString>("bank");
     QTest::addColumn<QString>("message");
     // clang-format off
+#ifdef Q_OS_UNIX
     QTest::newRow("firmware is a device")    << "/dev/zero"  << "bank.bin"  << "not a file of at most 4194304 bytes";
+#endif
     QTest::newRow("firmware over 4 MiB")     << "big.sim"    << "bank.bin"  << "not a file of at most 4194304 bytes";
     QTest::newRow("bank.bin over 3072")      << "small.sim"  << "long.bin"  << "not a file of at most 3072 bytes";
+#ifdef Q_OS_UNIX
     QTest::newRow("bank.bin is a device")    << "small.sim"  << "/dev/zero" << "not a file of at most 3072 bytes";
+#endif
     // clang-format on
 }
 

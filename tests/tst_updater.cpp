@@ -12,10 +12,12 @@
 #include <memory>
 #include <vector>
 
+#ifdef Q_OS_UNIX
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 // The stand-in updater against the device simulator on loopback.
 class TestUpdater : public QObject {
@@ -47,6 +49,11 @@ QByteArray firmware() {
 // socket (needs CAP_NET_RAW). False when no raw socket can be had.
 bool sendForgedDatagram(const QByteArray &payload, const QHostAddress &from, quint16 fromPort,
                         const QHostAddress &to, quint16 toPort) {
+#ifndef Q_OS_UNIX
+    // Windows sends no datagram with a header of the sender's making.
+    Q_UNUSED(payload) Q_UNUSED(from) Q_UNUSED(fromPort) Q_UNUSED(to) Q_UNUSED(toPort)
+    return false;
+#else
     const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_RAW);
     if (fd < 0)
         return false;
@@ -69,6 +76,7 @@ bool sendForgedDatagram(const QByteArray &payload, const QHostAddress &from, qui
                                   reinterpret_cast<sockaddr *>(&destination), sizeof destination);
     ::close(fd);
     return sent == packet.size();
+#endif
 }
 
 } // namespace
@@ -120,12 +128,18 @@ void TestUpdater::run() {
     QFETCH(int, exitCode);
     QFETCH(QString, message);
 
-    // Blanks and quotes in the paths reach the updater as they are.
+    // Blanks, quotes and letters beyond ASCII in the paths reach the updater as they are (Windows
+    // allows no double quote in a file name).
     TestUtil::ProgramFolder dir;
+#ifdef Q_OS_WIN
+    const QString plant = QStringLiteral("PROJECTS/Wohnblock S\u00FCd 'N'/bin/bank.bin");
+#else
+    const QString plant = QStringLiteral("PROJECTS/Plant \"1\"/bin/bank.bin");
+#endif
     const QString firmwarePath = dir.file(QStringLiteral("MASTER 'x'/simTalven.sim"));
-    const QString bankPath = dir.file(QStringLiteral("PROJECTS/Plant \"1\"/bin/bank.bin"));
+    const QString bankPath = dir.file(plant);
     dir.write(QStringLiteral("MASTER 'x'/simTalven.sim"), firmware());
-    dir.write(QStringLiteral("PROJECTS/Plant \"1\"/bin/bank.bin"), image);
+    dir.write(plant, image);
     const QString deviceFolder = dir.file(QStringLiteral("device"));
     if (!storedBefore.isEmpty())
         dir.write(QStringLiteral("device/bank.bin"), storedBefore);
@@ -280,6 +294,8 @@ void TestUpdater::simulatorAnswers() {
     QFETCH(bool, anyAddress);
     QFETCH(bool, replyFlag);
     QFETCH(bool, answered);
+    if (anyAddress)
+        TALVEN_SKIP_UNDER_WINE("a socket asked for one loopback address listens on every address there, and answers from 127.0.0.1");
     TestUtil::ProgramFolder dir;
     SimulatorProcess simulator;
     QString error;
@@ -430,6 +446,7 @@ void TestUpdater::simulatorIgnoresItsOwnAddress() {
 // 127.0.0.1 together get one address's share (each alone would have stayed within it), and
 // 127.0.0.2 still gets its own.
 void TestUpdater::replyBudgetPerAddress() {
+    TALVEN_SKIP_UNDER_WINE("a socket asked for one loopback address listens on every address there, and answers from 127.0.0.1");
     TestUtil::ProgramFolder dir;
     SimulatorProcess simulator;
     QString error;

@@ -6,6 +6,7 @@
 #include "update/UpdaterOutput.h"
 
 #include <QFile>
+#include <QDir>
 #include <QtTest>
 
 // Reading the updater's output for its progress window, and the check of the updater's file.
@@ -202,10 +203,11 @@ void TestUpdaterOutput::updaterProgram() {
     const QString program = updaterProgramPath(folder.path());
     QString error;
     QVERIFY(!checkUpdaterProgram(LanguageTable::english(), program, &error));
-    QVERIFY2(error.contains(QLatin1String("missing")) && error.contains(program) &&
-                 error.contains(QStringLiteral("program folder, ") + folder.path()),
+    QVERIFY2(error.contains(QLatin1String("missing")) && error.contains(QDir::toNativeSeparators(program)) &&
+                 error.contains(QStringLiteral("program folder, ") + QDir::toNativeSeparators(folder.path())),
              qPrintable(error));
 
+#ifdef Q_OS_UNIX // a file's mode does not decide what runs on Windows
     folder.write(QStringLiteral("TCP_Talven_Update"), "not a program");
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(!checkUpdaterProgram(LanguageTable::english(), program, &error));
@@ -215,9 +217,10 @@ void TestUpdaterOutput::updaterProgram() {
     error.clear();
     QVERIFY(checkUpdaterProgram(LanguageTable::english(), program, &error));
     QVERIFY(error.isEmpty());
-
     QVERIFY(QFile::remove(program));
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("TCP_Talven_Update")));
+#endif
+
+    QVERIFY(QDir(folder.path()).mkdir(QFileInfo(program).fileName()));
     QVERIFY(!checkUpdaterProgram(LanguageTable::english(), program, &error));
     QVERIFY2(error.contains(QLatin1String("is a folder")), qPrintable(error));
 }

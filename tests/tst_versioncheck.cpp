@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
+#include "tests/support/TestUtil.h"
+
 #include <QtTest>
 
 class TestVersionCheck : public QObject {
@@ -158,6 +160,7 @@ void TestVersionCheck::silentServerEndsByTimeout() {
 }
 
 void TestVersionCheck::endlessReplyIsCapped() {
+    TALVEN_SKIP_UNDER_WINE("its loopback hands an endless reply over too slowly for the cap to be reached in time");
     LocalHttpServer server;
     QVERIFY(server.start());
     server.mode = LocalHttpServer::Endless;

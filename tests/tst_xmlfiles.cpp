@@ -1,6 +1,7 @@
 #include "comm/CommSettings.h"
 #include "common/ProgramSettings.h"
 #include "common/XmlFile.h"
+#include "common/XmlNodeReader.h"
 #include "meters/AccessList.h"
 #include "tests/oracle/DomXmlFile.h"
 #include "tests/support/TestUtil.h"
@@ -79,6 +80,8 @@ private slots:
     void readersTakeEveryTextForm();
     void parseErrorPosition_data();
     void parseErrorPosition();
+    void declaredWindows1252_data();
+    void declaredWindows1252();
     void sizeLimit_data();
     void sizeLimit();
     void deviceIsRefused();
@@ -222,6 +225,33 @@ void TestXmlFiles::parseErrorPosition() {
     QVERIFY2(message.isEmpty() || error.endsWith(message), qPrintable(error));
 }
 
+// A file that declares Windows-1252 reads the same whatever Qt was built with: the program decodes
+// it, the streaming reader and the document tree alike, the bytes 0x80 to 0x9F included.
+void TestXmlFiles::declaredWindows1252_data() {
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::newRow("windows-1252") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
+    QTest::newRow("name in capitals, single quotes") << QByteArray("<?xml version='1.0' encoding='Windows-1252'?>");
+    QTest::newRow("cp1252") << QByteArray("<?xml version=\"1.0\" encoding=\"cp1252\"?>");
+}
+
+void TestXmlFiles::declaredWindows1252() {
+    QFETCH(QByteArray, declaration);
+    const QByteArray bytes = declaration + "<Par_Gen><Ethernet_IP1>\x80 \x82\x8A\x9F \xE9\x81</Ethernet_IP1></Par_Gen>";
+    const QString expected = QString::fromUtf8("\u20AC \u201A\u0160\u0178 \u00E9") + QChar(0x81);
+    XmlNodeReader reader(bytes);
+    QString read;
+    for (XmlNodeReader::Node node = reader.next(); node != XmlNodeReader::End; node = reader.next()) {
+        QVERIFY2(node != XmlNodeReader::Error, qPrintable(reader.errorString()));
+        if (node == XmlNodeReader::Text)
+            read += reader.text();
+    }
+    QCOMPARE(read, expected);
+    QString error;
+    QDomDocument doc;
+    QVERIFY2(XmlFile::parse(bytes, doc, &error), qPrintable(error));
+    QCOMPARE(doc.documentElement().firstChildElement().text(), expected);
+}
+
 void TestXmlFiles::sizeLimit_data() {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("read");
@@ -323,14 +353,22 @@ void TestXmlFiles::readBoundedNamesAndBytes_data() {
     QTest::addColumn<QString>("name"); // below the test's folder; "/..." as it stands
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error");
+    // The system's words for a missing file.
+#ifdef Q_OS_WIN
+    const QString missing = QStringLiteral("File not found.");
+    const QString noName = missing;
+#else
+    const QString missing = QStringLiteral("No such file or directory");
+    const QString noName = QStringLiteral("No file name specified");
+#endif
     // clang-format off
     QTest::newRow("file") << "a.xml" << QByteArray("<a/>") << QString();
     QTest::newRow("name beyond ASCII") << QString::fromUtf8("\xC3\xA9t\xC3\xA9.xml") << QByteArray("<b/>") << QString();
     QTest::newRow("empty file") << "empty.xml" << QByteArray() << QString();
-    QTest::newRow("missing") << "none.xml" << QByteArray() << "No such file or directory";
+    QTest::newRow("missing") << "none.xml" << QByteArray() << missing;
     QTest::newRow("folder") << "folder" << QByteArray() << "file to open is a directory";
-    QTest::newRow("0 in the name") << QStringLiteral("a.xml") + QChar(0) + QStringLiteral("x") << QByteArray() << "No such file or directory";
-    QTest::newRow("no name") << "/" << QByteArray() << "No file name specified";
+    QTest::newRow("0 in the name") << QStringLiteral("a.xml") + QChar(0) + QStringLiteral("x") << QByteArray() << missing;
+    QTest::newRow("no name") << "/" << QByteArray() << noName;
     // clang-format on
 }
 

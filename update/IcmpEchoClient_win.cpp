@@ -8,29 +8,33 @@
 
 #ifdef Q_OS_WIN
 
-#include <QWinEventNotifier>
+#include <QTimer>
 
 // clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
+#include <winternl.h> // IO_STATUS_BLOCK, which icmpapi.h names
 #include <icmpapi.h>
 // clang-format on
 
 struct IcmpEchoClient::Private {
     HANDLE icmp = INVALID_HANDLE_VALUE;
     HANDLE event = nullptr;
-    QWinEventNotifier *notifier = nullptr;
+    // The event is looked at every few milliseconds rather than waited for through the thread
+    // pool (QWinEventNotifier): Wine's thread pool fails an assertion of its own once the echo
+    // is answered, and the answer needs no sooner notice.
+    QTimer *poll = nullptr;
     QByteArray request;
     QByteArray replies;
     ULONG target = 0; // network byte order
 
     void close() {
-        if (notifier) { // may be the sender of the signal being handled
-            notifier->setEnabled(false);
-            notifier->deleteLater();
+        if (poll) { // may be the sender of the signal being handled
+            poll->stop();
+            poll->deleteLater();
         }
-        notifier = nullptr;
+        poll = nullptr;
         if (icmp != INVALID_HANDLE_VALUE)
             IcmpCloseHandle(icmp); // also ends a pending request
         icmp = INVALID_HANDLE_VALUE;
@@ -76,8 +80,11 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
             error,
             QStringLiteral("The echo request to %1 could not be sent (error %2).").arg(host).arg(sendError));
     }
-    d->notifier = new QWinEventNotifier(d->event);
-    connect(d->notifier, &QWinEventNotifier::activated, this, [this] {
+    d->poll = new QTimer;
+    d->poll->setInterval(10);
+    connect(d->poll, &QTimer::timeout, this, [this] {
+        if (WaitForSingleObject(d->event, 0) != WAIT_OBJECT_0)
+            return;
         int bytes = 0;
         if (IcmpParseReplies(d->replies.data(), DWORD(d->replies.size())) > 0) {
             const auto *reply = reinterpret_cast<const ICMP_ECHO_REPLY *>(d->replies.constData());
@@ -88,6 +95,7 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
         d->close();
         emit replied(bytes);
     });
+    d->poll->start();
     return true;
 }
 

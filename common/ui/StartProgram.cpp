@@ -17,6 +17,10 @@
 #include <memory>
 #include <utility>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <fcntl.h>
@@ -161,6 +165,12 @@ StartProgramResult startProgram(QWidget *owner, const QString &program, const QS
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
+#if defined(Q_OS_WIN)
+    // A console program (the updater) would otherwise flash up a console window of its own; its
+    // output still comes through the pipes.
+    process->setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= CREATE_NO_WINDOW; });
+#endif
 #if defined(Q_OS_UNIX)
     std::unique_ptr<OutputPipes> pipes;
     if (receiver) {

@@ -159,6 +159,7 @@ void TestMainWindow::startUpInEmptyFolder() {
 // Active Configuration frame over both step columns; the icon buttons at the top right; the
 // maker's address at the right end of the Step 4 row; the line under the steps.
 void TestMainWindow::layoutOfTheSteps() {
+    TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
     TestUtil::ProgramFolder folder;
     auto w = startIn(folder);
     w->show();
@@ -225,6 +226,7 @@ void TestMainWindow::everyWindowFits_data() {
 // In every shipped language no caption of any window is clipped and no control covers another:
 // the main window with and without a configuration and the update notice, and every dialog.
 void TestMainWindow::everyWindowFits() {
+    TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
     QFETCH(QString, language);
     TestUtil::ProgramFolder folder;
     TestUtil::useShippedLanguage(folder.path(), language);
@@ -739,6 +741,7 @@ void TestMainWindow::changeLanguage() {
 }
 
 void TestMainWindow::aboutAndHomePage() {
+    TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
     TestUtil::ProgramFolder folder;
     folder.write("LANGUAGE/Test.lng", "STR0 = Anfang\n");
     folder.write("Oxlen.xml",

@@ -103,6 +103,7 @@ private slots:
     }
 
     void gridLayout() {
+        TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
         Fixture f;
         MeterAccessDialog dlg(f.ctx, nullptr);
         dlg.show();
@@ -144,6 +145,7 @@ private slots:
     // The title panel on top, the grid, then the buttons in one row at the left: OK, Cancel,
     // Delete Row, Insert Row, each at least 110 pixels wide and showing its whole caption.
     void frameAndButtonRow() {
+        TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
         Fixture f;
         MeterAccessDialog dlg(f.ctx, nullptr);
         dlg.show();
@@ -176,6 +178,7 @@ private slots:
     // as wide as its title's longest word, and the grid needs no sideways scrolling.
     void layoutFitsEveryLanguage_data() { TestUtil::addShippedLanguageRows(); }
     void layoutFitsEveryLanguage() {
+        TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
         QFETCH(QString, language);
         TestUtil::LanguageFixture fixture(language);
         AppContext &ctx = fixture.ctx;
@@ -484,6 +487,7 @@ private slots:
     // The window can grow (and be maximised): the rows and the Mnemonic column take the room, the
     // other columns keep their widths, and the English size stays the least.
     void growsWithTheWindow() {
+        TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
         ShownDialog f;
         MeterAccessDialog &dlg = f.dlg;
         ColumnGrid *asg = grid(dlg);

@@ -84,6 +84,7 @@ void TestRunningCopy::secondStartEndsAndTheFirstStays() {
 
 // The first copy's side: a later start asks it to come forward, and it says why.
 void TestRunningCopy::comeForwardIsAsked() {
+    TALVEN_SKIP_UNDER_WINE("a later copy does not reach the first one's user-only named pipe there");
     TestUtil::ProgramFolder folder;
     SingleInstance running(folder.path());
     QCOMPARE(running.claim(), SingleInstance::Claim::First);
@@ -117,7 +118,8 @@ void TestRunningCopy::noLockSaidOnce() {
     window.show();
     QTRY_COMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.last(Messages::Kind::Error),
-             window.context().lang[TextId::RunningCopyNoLock].arg(dataDir, unguarded.lockProblem()));
+             window.context().lang[TextId::RunningCopyNoLock].arg(QDir::toNativeSeparators(dataDir),
+                                                                  unguarded.lockProblem()));
     QVERIFY(boxes.last().startsWith(QLatin1String("No lock can be made in the folder ")));
     window.hide();
     window.show();
@@ -139,6 +141,7 @@ void TestRunningCopy::socketWhereOnlyTheUserCreates_data() {
 // The socket's name is a full path in a folder only the user can create files in, never a name
 // in /tmp that another user could take first, and it fits a socket address.
 void TestRunningCopy::socketWhereOnlyTheUserCreates() {
+    TALVEN_SKIP_ON_WINDOWS("the running copy listens on a named pipe, not a socket in a folder");
     QFETCH(QString, runtime);
     QFETCH(bool, longDataFolder);
     QFETCH(QString, expected);
@@ -178,6 +181,7 @@ void TestRunningCopy::socketWhereOnlyTheUserCreates() {
 // A listener of another user on the socket's path is not the running copy: the later start
 // neither believes nor reports it came forward, and the running copy is not disturbed.
 void TestRunningCopy::anotherUsersListenerNotBelieved() {
+    TALVEN_SKIP_ON_WINDOWS("a named pipe's client is not asked for its user");
     TestUtil::ProgramFolder folder;
     SingleInstance running(folder.path());
     QCOMPARE(running.claim(), SingleInstance::Claim::First);

@@ -500,6 +500,7 @@ void TestSoftwareOptionsDialog::fitsInEveryLanguage_data() {
 // No caption is clipped and no control covers another, on either page, on both language pages,
 // and with the longest answer of the check by hand.
 void TestSoftwareOptionsDialog::fitsInEveryLanguage() {
+    TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
     QFETCH(QString, language);
     LocalHttpServer server;
     QVERIFY(server.start());

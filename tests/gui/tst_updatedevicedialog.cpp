@@ -131,6 +131,7 @@ void TestUpdateDeviceDialog::opening_data() {
 }
 
 void TestUpdateDeviceDialog::opening() {
+    TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
     QFETCH(QString, stored);
     QFETCH(QStringList, shown);
     Fixture f;

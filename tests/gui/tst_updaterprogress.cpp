@@ -203,8 +203,8 @@ void TestUpdaterProgress::childRun() {
     QCOMPARE(int(window.verdictKind()), int(UpdaterVerdict::StillRunning));
     QCOMPARE(verdictLabel->text(),
              QStringLiteral("The updater has not ended within 1 s; it goes on running."));
-    QVERIFY(::kill(pid_t(late.pid), 0) == 0);
-    ::kill(pid_t(late.pid), SIGKILL);
+    QVERIFY(TestUtil::processRunning(late.pid));
+    TestUtil::killProcess(late.pid);
 }
 
 // The stand-in updater against the simulator: its lines appear while it runs, the bar moves
@@ -385,7 +385,9 @@ void TestUpdaterProgress::updaterUnusable_data() {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<QString>("says");
     QTest::newRow("missing") << QByteArray() << "is missing: there is no file";
+#ifdef Q_OS_UNIX // Windows runs what its name says, whatever the file's mode
     QTest::newRow("not executable") << QByteArray("#!/bin/false\n") << "is not executable";
+#endif
 }
 
 // A missing or unusable updater is named with the folder where it was looked for; nothing runs.
@@ -402,8 +404,8 @@ void TestUpdaterProgress::updaterUnusable() {
     child<QAbstractButton>(f.dlg.get(), "Btn_Update")->click();
     QCOMPARE(boxes.boxes.size(), 1);
     const QString text = boxes.last();
-    QVERIFY2(text.contains(says) && text.contains(updater) &&
-                 text.contains(QStringLiteral("program folder, ") + f.folder.path()) &&
+    QVERIFY2(text.contains(says) && text.contains(QDir::toNativeSeparators(updater)) &&
+                 text.contains(QStringLiteral("program folder, ") + QDir::toNativeSeparators(f.folder.path())) &&
                  !text.contains("execvp"),
              qPrintable(text));
     QCOMPARE(finished.size(), 0);
@@ -435,6 +437,8 @@ int configuratorChild(const QString &logFile) {
 // A program still running at the limit writes on after the configurator has ended: its output goes
 // to the log named in the verdict, and it runs to its end rather than die on a closed pipe.
 void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
+    // The relay that carries a left-running updater's output into its log is built for Unix only.
+    TALVEN_SKIP_ON_WINDOWS("a left-running updater's output is not relayed into a log there");
     TestUtil::ProgramFolder folder;
     const QString log = folder.file(QStringLiteral("updater.log"));
     QProcess configurator;
@@ -453,7 +457,7 @@ void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
     QVERIFY(pid > 0);
     // The program outlives the configurator and writes its last line: it was not ended by its output.
     QTRY_VERIFY_WITH_TIMEOUT(TestUtil::readFile(log).contains("last line\n"), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestUtil::processRunning(pid), 5000);
     const QString written = QString::fromUtf8(TestUtil::readFile(log));
     QVERIFY2(written.startsWith(u"--- ") && written.contains(u"still running after 1 s; its further output:\n"),
              qPrintable(written));

@@ -1,6 +1,7 @@
 #include "tests/oracle/DomXmlFile.h"
 
 #include "common/XmlFile.h"
+#include "common/Windows1252.h"
 #include "common/XmlNodeReader.h"
 
 #include <QObject>
@@ -34,7 +35,10 @@ bool parse(const QByteArray &bytes, QDomDocument &doc, QString *error) {
     int line = 0;
     int column = 0;
     const auto documentType = documentTypeAt(bytes);
-    const bool parsed = doc.setContent(bytes, &message, &line, &column);
+    // Windows-1252 is decoded here, as the program's readers decode it, whatever Qt was built with.
+    const std::optional<QString> windows1252 = Windows1252::decodeDeclaredXml(bytes);
+    const bool parsed = windows1252 ? doc.setContent(*windows1252, &message, &line, &column)
+                                    : doc.setContent(bytes, &message, &line, &column);
     // A document type is refused, as the program's readers refuse it, unless the tree's parser
     // failed before it.
     if (documentType && (parsed || std::pair{line, column} >= *documentType)) {

@@ -3,11 +3,14 @@
 // The device simulator as a child process of a test, on a loopback address of its own (any of
 // 127.0.0.0/8), so that tests running side by side never share port 2007.
 
+#include "tests/support/TestUtil.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 class SimulatorProcess {
 public:
@@ -18,9 +21,18 @@ public:
     // then says why.
     bool start(const QString &folder, const QStringList &options, QString *error,
                const QString &address = {}) {
-        for (int attempt = 0; attempt < (address.isEmpty() ? 5 : 1); ++attempt) {
+        // Wine binds a socket asked for 127.x.y.z to every address, so the replies come from
+        // 127.0.0.1: there the simulator is on 127.0.0.1 (CTest runs these tests one at a time).
+        const QString fixed = !address.isEmpty()    ? address
+                              : TestUtil::underWine() ? QStringLiteral("127.0.0.1")
+                                                      : QString();
+        // Wine may hold the port of a simulator just ended a little longer: it is tried again there.
+        const int attempts = fixed.isEmpty() ? 5 : TestUtil::underWine() ? 10 : 1;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (attempt > 0 && !fixed.isEmpty())
+                QThread::msleep(1000);
             QRandomGenerator *random = QRandomGenerator::global();
-            m_address = !address.isEmpty() ? address
+            m_address = !fixed.isEmpty() ? fixed
                                            : QStringLiteral("127.%1.%2.%3")
                                                  .arg(random->bounded(1, 255))
                                                  .arg(random->bounded(0, 256))

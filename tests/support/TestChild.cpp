@@ -10,9 +10,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+    // The arguments in UTF-8, as on Linux: argv holds them in the ANSI code page.
+    std::vector<std::string> utf8;
+    std::vector<char *> pointers;
+    if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &argc)) {
+        for (int i = 0; i < argc; ++i) {
+            const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+            std::string text(size_t(size > 0 ? size - 1 : 0), '\0');
+            if (size > 1)
+                WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+            utf8.push_back(text);
+        }
+        LocalFree(wide);
+        for (std::string &text : utf8)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+        argv = pointers.data();
+    }
+#endif
     if (argc >= 3 && std::strcmp(argv[1], "args") == 0) {
         std::FILE *f = std::fopen(argv[2], "wb");
         if (!f)

@@ -88,6 +88,16 @@ RunResult runProgram(const QString &program, const QStringList &arguments, const
 // exit code -1, so that a hang fails the test quickly instead of blocking it.
 RunResult runCliWithin(int msecs, const QStringList &arguments, const QByteArray &input = {});
 
+// Whether the process `pid` still runs; ends it at once.
+[[nodiscard]] bool processRunning(qint64 pid);
+void killProcess(qint64 pid);
+// Root (or an administrator's rights): folder permissions do not stop its writes.
+[[nodiscard]] bool runningAsRoot();
+
+// True in a Windows build running under Wine (ntdll exports wine_get_version there): the few tests
+// that need what Wine does not do skip with TALVEN_SKIP_UNDER_WINE, naming it.
+[[nodiscard]] bool underWine();
+
 #ifdef Q_OS_UNIX
 // The command-line tool with a terminal (a pseudo-terminal) as its standard output and error, as
 // at a console: `out` holds what the terminal got, line ends as CR LF.
@@ -95,3 +105,19 @@ RunResult runCliOnTerminal(const QStringList &arguments);
 #endif
 
 } // namespace TestUtil
+
+// Windows has no folder mode that stops writes and no links that the file functions follow
+// (QFile::link makes a shortcut there): the tests of those skip on Windows, saying so.
+#ifdef Q_OS_WIN
+#define TALVEN_SKIP_ON_WINDOWS(reason) QSKIP("Windows: " reason)
+#else
+#define TALVEN_SKIP_ON_WINDOWS(reason)                                                                  \
+    do {                                                                                               \
+    } while (false)
+#endif
+
+#define TALVEN_SKIP_UNDER_WINE(limit)                                                                   \
+    do {                                                                                               \
+        if (TestUtil::underWine())                                                                     \
+            QSKIP("Wine: " limit);                                                                     \
+    } while (false)

@@ -2,6 +2,7 @@
 // and reads back the firmware and bank.bin over UDP (docs/update-protocol.md).
 #include "UdpLink.h"
 
+#include "common/BinaryStandardStreams.h"
 #include "update/protocol/UpdateSession.h"
 #include "update/protocol/UpdaterJob.h"
 
@@ -20,6 +21,7 @@ int fail(UpdaterExit exit, const QString &message) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    useBinaryStandardStreams();
 #if defined(SIGPIPE)
     // Whoever reads the output may go away mid-update: a write then fails, the update goes on.
     std::signal(SIGPIPE, SIG_IGN);

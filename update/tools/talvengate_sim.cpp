@@ -1,5 +1,6 @@
 // A device that speaks the update exchange on UDP, for trying the update road without one:
 // keeps what it is sent in a folder, and can lose a share of the datagrams or stay silent.
+#include "common/BinaryStandardStreams.h"
 #include "update/UpdaterCall.h"
 #include "update/protocol/DeviceStore.h"
 #include "update/protocol/ReplyBudget.h"
@@ -62,6 +63,7 @@ void sendFrom(QUdpSocket &socket, const QByteArray &datagram, const QHostAddress
 } // namespace
 
 int main(int argc, char *argv[]) {
+    useBinaryStandardStreams();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

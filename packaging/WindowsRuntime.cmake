@@ -1,0 +1,37 @@
+# What a Windows program folder needs beside the programs: Qt's DLLs, the platform and style
+# plugins, and the compiler's runtime DLLs. They are copied into the build's program folder (so the
+# build runs as it is, under Wine too) and installed beside the programs.
+set(talven_qt_dlls Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+set(talven_qt_plugins "platforms|Qt6::QWindowsIntegrationPlugin" "styles|Qt6::QWindowsVistaStylePlugin")
+
+set(talven_runtime_dlls)
+foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${dll}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        find_file(path_${dll} ${dll} PATHS /usr/x86_64-w64-mingw32/lib REQUIRED NO_CACHE)
+        set(path "${path_${dll}}")
+    endif()
+    list(APPEND talven_runtime_dlls "${path}")
+endforeach()
+
+set(talven_copy_commands)
+foreach(target ${talven_qt_dlls})
+    list(APPEND talven_copy_commands
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "${TALVEN_PROGRAM_DIR}")
+    install(FILES "$<TARGET_FILE:${target}>" DESTINATION "${TALVEN_INSTALL_PROGRAM_DIR}")
+endforeach()
+foreach(entry ${talven_qt_plugins})
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 folder)
+    list(GET entry 1 target)
+    list(APPEND talven_copy_commands
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${TALVEN_PROGRAM_DIR}/${folder}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "${TALVEN_PROGRAM_DIR}/${folder}")
+    install(FILES "$<TARGET_FILE:${target}>" DESTINATION "${TALVEN_INSTALL_PROGRAM_DIR}/${folder}")
+endforeach()
+foreach(path ${talven_runtime_dlls})
+    list(APPEND talven_copy_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different "${path}" "${TALVEN_PROGRAM_DIR}")
+    install(FILES "${path}" DESTINATION "${TALVEN_INSTALL_PROGRAM_DIR}")
+endforeach()
+add_custom_target(talven_windows_runtime ALL ${talven_copy_commands} VERBATIM)

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Runs the Windows build (scripts/windows.sh) under Wine: every test program through CTest, the
+# window test of the whole road on Windows' own platform in Xvfb (main window, a new
+# configuration, both dialogs saved, bank.bin, the updater against the simulator on loopback),
+# and the image of a configuration with 32 keyed meters compared byte for byte with the Linux
+# build's, the updater against the simulator, and the installer installed silently and
+# uninstalled. Prints the counts and fails when anything failed.
+#   test_windows.sh [WINDOWS_BUILD [LINUX_BUILD]]
+# TALVEN_QT_WIN_CACHE   the cross-built Qt (as in scripts/windows.sh)
+# TALVEN_WINE_JOBS      test programs run side by side (default 6)
+set -euo pipefail
+# One virtual display for the whole run: Wine's desktop process, started first, keeps the display
+# it found for every later window.
+if [[ -z ${TALVEN_WINE_XVFB:-} ]]; then
+    TALVEN_WINE_XVFB=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build-win}" && pwd)
+linux=${2:-$root/build}
+cache=${TALVEN_QT_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-6.4.2-mingw64}
+
+source "$root/scripts/wine_prefix.sh"
+
+failed=0
+start=$(date +%s)
+echo "== test programs under Wine =="
+junit=$build/wine-tests.xml
+ctest --test-dir "$build" -j"${TALVEN_WINE_JOBS:-6}" --timeout 600 --output-on-failure \
+    --output-junit "$junit" >"$build/wine-tests.log" 2>&1 || failed=1
+grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|tests failed' "$build/wine-tests.log" | tail -n 3 || true
+# A program counts as skipped when it ran nothing but skips (it names the Wine limit).
+python3 - "$junit" <<'EOF' || failed=1
+import re, sys, xml.etree.ElementTree as ET
+passed, skipped, failed, skips = [], [], [], []
+for case in ET.parse(sys.argv[1]).getroot().iter('testcase'):
+    name = case.get('name')
+    out = ''.join(e.text or '' for e in case.iter('system-out'))
+    totals = re.findall(r'Totals: (\d+) passed, (\d+) failed, (\d+) skipped', out)
+    p = sum(int(t[0]) for t in totals)
+    s = sum(int(t[2]) for t in totals)
+    skips += [f'{name}: {m}' for m in re.findall(r'SKIP\s*:\s*(.*)', out)][:3]
+    if case.get('status') == 'fail' or case.find('failure') is not None:
+        failed.append(name)
+    elif totals and p == 0 and s > 0:
+        skipped.append(name)
+    else:
+        passed.append(name)
+print(f'Wine: {len(passed)} test programs passed, {len(skipped)} skipped, {len(failed)} failed')
+for line in skips:
+    print('  skipped: ' + line.strip()[:160])
+for name in failed:
+    print('  FAILED: ' + name)
+sys.exit(1 if failed else 0)
+EOF
+echo "Wine test programs: $(($(date +%s) - start)) s"
+# A fresh server for the steps below: a socket a test left behind stays with the old one.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+echo "== the whole road on Windows' own platform (Xvfb) =="
+if timeout 300 "$wine" "$build/tests/gui/tst_wholeroad.exe" -platform windows >"$build/wine-smoke.log" 2>&1; then
+    grep -E '^Totals' "$build/wine-smoke.log"
+else
+    tail -n 30 "$build/wine-smoke.log"
+    echo "FAILED: the whole road on the windows platform"
+    failed=1
+fi
+
+echo "== bank.bin of 32 keyed meters: Windows against Linux =="
+cli_linux=$linux/program/talvencfg-cli
+cli_windows=("$wine" "$build/program/talvencfg-cli.exe")
+if [[ ! -x $cli_linux ]]; then
+    echo "FAILED: no Linux build at $linux (scripts/build.sh build)"
+    failed=1
+else
+    work=$build/bank-compare
+    rm -rf "$work" && mkdir -p "$work"
+    {
+        printf 'Enable;ManufacturerID;Address;Version;DeviceType;Key;KeyEnable;Mnemonic\r\n'
+        for i in $(seq 0 31); do
+            printf 'Y;KAM;0x%08X;%d;%d;%08X00112233%08X445566%02X;Y;Zähler %d\r\n' \
+                $((0x12345600 + i)) $((1 + i % 5)) $((7 - i % 4)) $((0x1000 * i + 7)) $((i * 977)) "$i" $((i + 1))
+        done
+    } >"$work/meters.csv"
+    make_image() {
+        local data=$1
+        shift
+        "$@" --data "$data" config new "Wohnblock Süd" &&
+            "$@" --data "$data" comm set "Wohnblock Süd" ip=10.1.2.3 mask=255.255.0.0 gateway=10.1.0.1 port=10002 &&
+            "$@" --data "$data" meters import "Wohnblock Süd" "$work/meters.csv" &&
+            "$@" --data "$data" image build "Wohnblock Süd"
+    }
+    if make_image "$work/linux" "$cli_linux" >"$work/linux.log" 2>&1 &&
+        make_image "$(windowsPath "$work/windows")" "${cli_windows[@]}" >"$work/windows.log" 2>&1 &&
+        cmp "$work/linux/PROJECTS/Wohnblock Süd/bin/bank.bin" "$work/windows/PROJECTS/Wohnblock Süd/bin/bank.bin"; then
+        echo "bank.bin identical: $(sha256sum <"$work/linux/PROJECTS/Wohnblock Süd/bin/bank.bin" | cut -c1-16)..."
+    else
+        cat "$work/linux.log" "$work/windows.log"
+        echo "FAILED: the two bank.bin differ or were not built"
+        failed=1
+    fi
+fi
+
+echo "== the updater against the simulator on loopback, both under Wine =="
+device=$build/bank-compare/device
+bank="$build/bank-compare/windows/PROJECTS/Wohnblock Süd/bin/bank.bin"
+rm -rf "$device" && mkdir -p "$device"
+if [[ -f $bank ]]; then
+    # Wine binds a socket asked for another loopback address to every address: 127.0.0.1 here.
+    "$wine" "$build/program/talvengate-sim.exe" --address 127.0.0.1 --folder "$(windowsPath "$device")" \
+        >"$build/wine-sim.log" 2>&1 &
+    sim=$!
+    for _ in $(seq 50); do grep -q "listening on" "$build/wine-sim.log" && break; sleep 0.2; done
+    if timeout 120 "$wine" "$build/program/TCP_Talven_Update.exe" 127.0.0.1 2007 FW FR PW PR \
+        "$(windowsPath "$build/program/MASTER/simTalven.sim")" "$(windowsPath "$bank")" >"$build/wine-update.log" 2>&1 &&
+        cmp -s "$bank" "$device/bank.bin"; then
+        echo "update completed: $(tail -n 1 "$build/wine-update.log" | tr -d '\r'); the device holds the same bank.bin"
+    else
+        tail -n 20 "$build/wine-update.log" "$build/wine-sim.log"
+        echo "FAILED: the update on loopback under Wine"
+        failed=1
+    fi
+    kill "$sim" 2>/dev/null || true
+fi
+
+echo "== the installer under Wine: silent install, the installed copy's data folder, uninstall =="
+installer=$(find "$build/package" -maxdepth 1 -name 'talvencfg-*-setup.exe' | head -n 1)
+installed=$WINEPREFIX/drive_c/TalvenCfg
+if [[ -n $installer ]] && timeout 300 "$wine" "$installer" /S '/D=C:\TalvenCfg' >/dev/null 2>&1 &&
+    [[ -f $installed/talvencfg-installed ]]; then
+    data=$("$wine" 'C:\TalvenCfg\talvencfg-cli.exe' --print-data-dir 2>/dev/null | tr -d '\r')
+    if [[ $data == *'\AppData\Local\talvencfg' ]] && find "$WINEPREFIX/drive_c" -name 'TalvenCfg.lnk' | grep -q .; then
+        echo "installed: the data folder is $data; the Start-menu entry is there"
+    else
+        echo "FAILED: the installed copy's data folder is '$data', or its Start-menu entry is missing"
+        failed=1
+    fi
+    timeout 120 "$wine" 'C:\TalvenCfg\Uninstall.exe' /S >/dev/null 2>&1 || true
+    for _ in $(seq 30); do [[ -f $installed/talvencfg.exe ]] || break; sleep 1; done
+    if [[ -f $installed/talvencfg.exe ]]; then
+        echo "FAILED: the uninstaller left talvencfg.exe"
+        failed=1
+    else
+        echo "uninstalled"
+    fi
+else
+    echo "FAILED: the installer did not install into C:\\TalvenCfg"
+    failed=1
+fi
+
+echo "Wine tests: $(($(date +%s) - start)) s in all"
+[[ $failed -eq 0 ]] && echo "Windows build: all passed under Wine" || echo "Windows build: FAILED under Wine"
+exit "$failed"
