@@ -58,15 +58,13 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
     d->close();
     IN_ADDR address{};
     if (InetPtonW(AF_INET, reinterpret_cast<const wchar_t *>(host.utf16()), &address) != 1)
-        return failWith(error, QStringLiteral("\"%1\" is not an IPv4 address.").arg(host));
-    if (const std::optional<QString> reason =
-            notADeviceReason(LanguageTable::english(), ntohl(address.S_un.S_addr)))
+        return failWith(error, texts()[TextId::PingNotAnAddress].arg(host));
+    if (const std::optional<QString> reason = notADeviceReason(texts(), ntohl(address.S_un.S_addr)))
         return failWith(error, *reason);
     d->target = address.S_un.S_addr;
     d->icmp = IcmpCreateFile();
     if (d->icmp == INVALID_HANDLE_VALUE)
-        return failWith(error,
-                        QStringLiteral("The ICMP service cannot be opened (error %1).").arg(GetLastError()));
+        return failWith(error, texts()[TextId::PingNotSent].arg(host, qt_error_string(int(GetLastError()))));
     d->event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     d->request = data;
     d->replies = QByteArray(int(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + sizeof(IO_STATUS_BLOCK)), '\0');
@@ -76,9 +74,7 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
     if (sent == 0 && GetLastError() != ERROR_IO_PENDING) {
         const DWORD sendError = GetLastError();
         d->close();
-        return failWith(
-            error,
-            QStringLiteral("The echo request to %1 could not be sent (error %2).").arg(host).arg(sendError));
+        return failWith(error, texts()[TextId::PingNotSent].arg(host, qt_error_string(int(sendError))));
     }
     d->poll = new QTimer;
     d->poll->setInterval(10);

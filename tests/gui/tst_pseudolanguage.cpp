@@ -93,6 +93,7 @@ const QStringList Allowed = QStringList{ProductInfo::mainCaption(),
                                         PseudoName,
                                         QStringLiteral("ParGen.xml"),
                                         QStringLiteral("wMBus_Access.xml"),
+                                        QStringLiteral("TCP_Talven_Update.exe"),
                                         QStringLiteral("TCP_Talven_Update"),
                                         QStringLiteral("KAM")} +
                             accessAttributeNames() + CommSettings::elementNames();
@@ -700,8 +701,13 @@ void TestPseudoLanguage::runningCopyAndFolders() {
             child<QAbstractButton>(dialog, "Btn_OK")->click();
         });
         pseudo.click("Btn_New");
-        // The system's own reason stays in its words.
+        // The system's own reason stays in its words: a folder in the file's place, on Windows
+        // access denied (system error 5).
+#ifdef Q_OS_WIN
+        VERIFY_BOXES(boxes, 1, {qt_error_string(5)});
+#else
         VERIFY_BOXES(boxes, 1, {qt_error_string(EISDIR)});
+#endif
     }
     {
         // PROJECTS cannot be made (a file stands in its place; this stops root too): said after the
