@@ -3,7 +3,7 @@
 # test_unprivileged.sh BUILD_DIR
 #
 # Folder permissions do not stop root, so the tests of failed writes skip when run as root (they
-# check geteuid()); CI runs as root. Those test programs are copied, with a home and a temporary
+# check geteuid(), directly or through TestUtil::runningAsRoot()); CI runs as root. Those test programs are copied, with a home and a temporary
 # folder, to a place the user nobody (65534) can read, and run there as that user. Fails when one
 # of them fails or still skips something.
 set -euo pipefail
@@ -20,7 +20,7 @@ if ! command -v setpriv >/dev/null; then
     exit 1
 fi
 
-mapfile -t names < <(grep -rl --include='tst_*.cpp' 'geteuid' "$root/tests" | xargs -n1 basename | sed 's/\.cpp$//' | sort -u)
+mapfile -t names < <(grep -rlE --include='tst_*.cpp' 'geteuid|runningAsRoot' "$root/tests" | xargs -n1 basename | sed 's/\.cpp$//' | sort -u)
 if [[ ${#names[@]} -eq 0 ]]; then
     echo "No test checks for root: nothing to run unprivileged."
     exit 0
