@@ -3,6 +3,7 @@
 #include "common/BoundedFile.h"
 #include "common/ControlText.h"
 #include "common/ReadIntegerText.h"
+#include "common/Windows1252.h"
 #include "common/XmlFile.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AccessValidation.h"
@@ -16,23 +17,6 @@ namespace AccessCsv {
 namespace {
 
 enum Column { Enable, ManufacturerId, Address, Version, DeviceType, Key, KeyEnable, Mnemonic, ColumnCount };
-
-// The characters Windows-1252 puts at 0x80 to 0x9F; the five codes it leaves free stay as they are.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString fromWindows1252(const QByteArray &bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = quint8(c);
-        text += QChar(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : char16_t(b));
-    }
-    return text;
-}
 
 // A header cell compared without letter case or blanks ("Manufacturer ID" names ManufacturerID).
 QString headerKey(const QString &name) {
@@ -133,7 +117,7 @@ QString decodeText(const QByteArray &bytes) {
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? fromWindows1252(bytes) : text;
+    return utf8.hasError() ? Windows1252::decode(bytes) : text;
 }
 
 QChar detectSeparator(QStringView text) {
