@@ -28,7 +28,7 @@ struct CheckResult {
 // Reads both files as their dialogs do and prints every reason a dialog would refuse to save or
 // would complain on opening, then every warning about what the device would get.
 CheckResult checkConfiguration(const AppPaths &paths) {
-    const LanguageTable &texts = Cli::englishTexts();
+    const LanguageTable &texts = LanguageTable::english();
     CheckResult result;
     const auto report = [&result](const QString &file, const QString &line) {
         Cli::out() << file << ": " << line << '\n';
@@ -75,7 +75,7 @@ QString idsText(const MeterIds &ids) {
         .arg(MeterIdentity::manufacturerLetters(ids.manufacturer),
              MeterIdentity::hexText(ids.manufacturer, 4), MeterIdentity::printedId(ids.address),
              MeterIdentity::hexText(ids.version, 2), MeterIdentity::hexText(ids.deviceType, 2),
-             MeterIdentity::mediumName(Cli::englishTexts(), ids.deviceType));
+             MeterIdentity::mediumName(LanguageTable::english(), ids.deviceType));
 }
 
 QJsonObject idsJson(const MeterIds &ids) {
@@ -86,7 +86,7 @@ QJsonObject idsJson(const MeterIds &ids) {
         {QStringLiteral("address"), MeterIdentity::hexText(ids.address, 8)},
         {QStringLiteral("version"), MeterIdentity::hexText(ids.version, 2)},
         {QStringLiteral("device_type"), MeterIdentity::hexText(ids.deviceType, 2)},
-        {QStringLiteral("medium"), MeterIdentity::mediumName(Cli::englishTexts(), ids.deviceType)},
+        {QStringLiteral("medium"), MeterIdentity::mediumName(LanguageTable::english(), ids.deviceType)},
     };
 }
 

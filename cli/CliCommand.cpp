@@ -1,6 +1,5 @@
 #include "cli/CliCommand.h"
 #include "common/ControlText.h"
-#include "common/LanguageTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,10 +72,6 @@ int fail(const QString &message, int code) {
     out().flush();
     err() << "talvencfg-cli: " << message << Qt::endl;
     return code;
-}
-
-const LanguageTable &englishTexts() {
-    return LanguageTable::english();
 }
 
 } // namespace Cli

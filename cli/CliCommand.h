@@ -34,9 +34,6 @@ void setDataDir(const QString &dir);
 // else a path to a configuration folder. *paths gets appPaths() with that folder as the project.
 [[nodiscard]] bool resolveConfiguration(const QString &config, AppPaths *paths, QString *error);
 
-// The built-in English texts, for the messages the windows would show; loaded on first use.
-[[nodiscard]] const LanguageTable &englishTexts();
-
 // Takes a configuration's lock for a command that changes it, waiting at most
 // ConfigLock::CommandWait for another writer. False after printing why (exit code Failed).
 [[nodiscard]] bool lockConfiguration(ConfigLock *lock);

@@ -170,7 +170,7 @@ int set(const AppPaths &paths, const QStringList &assignments) {
     }
     const QList<TextId> failures = commValidationFailures(settings);
     if (!failures.isEmpty()) {
-        const LanguageTable &texts = Cli::englishTexts();
+        const LanguageTable &texts = LanguageTable::english();
         for (const TextId failure : failures)
             Cli::err() << "talvencfg-cli: " << texts[failure] << '\n';
         Cli::err() << "talvencfg-cli: nothing written" << Qt::endl;

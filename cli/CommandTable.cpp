@@ -3,6 +3,7 @@
 #include "cli/CommandTable.h"
 
 #include "cli/CliCommand.h"
+#include "common/LanguageTable.h"
 #include "common/TextId.h"
 #include "update/ValidIP.h"
 
@@ -36,7 +37,7 @@ std::optional<QString> checkUpdate(const QCommandLineParser &parser) {
         return UpdateSay;
     QString address;
     QString error;
-    if (!deviceAddress(Cli::englishTexts(), parser.value(Address.name()), &address, &error))
+    if (!deviceAddress(LanguageTable::english(), parser.value(Address.name()), &address, &error))
         return QStringLiteral("update: --address %1: %2").arg(parser.value(Address.name()), error);
     return std::nullopt;
 }

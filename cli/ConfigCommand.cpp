@@ -20,15 +20,15 @@ int create(const QString &name) {
     // The windows create PROJECTS at start-up; a data folder given with --data may not have it yet.
     if (!PrivateFolder::makePath(paths.projectsDir)) {
         const QString parent = QFileInfo(paths.projectsDir).absolutePath();
-        if (const auto reason = FolderAccess::writeFailure(Cli::englishTexts(), parent))
-            return Cli::fail(FolderAccess::message(Cli::englishTexts(), parent, *reason),
+        if (const auto reason = FolderAccess::writeFailure(LanguageTable::english(), parent))
+            return Cli::fail(FolderAccess::message(LanguageTable::english(), parent, *reason),
                              Cli::ExitCode::Failed);
         return Cli::fail(QStringLiteral("cannot create %1").arg(paths.projectsDir), Cli::ExitCode::Failed);
     }
     // A folder that cannot be written is said as such, not as a name that is not valid.
     QString failure;
     if (const std::optional<TextId> refusal = ConfigName::create(paths.projectsDir, name, &failure))
-        return Cli::fail(failure.isEmpty() ? Cli::englishTexts()[*refusal] : failure, Cli::ExitCode::Failed);
+        return Cli::fail(failure.isEmpty() ? LanguageTable::english()[*refusal] : failure, Cli::ExitCode::Failed);
     Cli::out() << "created " << AppPaths::join(paths.projectsDir, name) << '\n';
     return Cli::ExitCode::Done;
 }

@@ -3,6 +3,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/BoundedFile.h"
+#include "common/LanguageTable.h"
 #include "meters/AccessCsv.h"
 #include "meters/AccessList.h"
 
@@ -104,7 +105,7 @@ int import(const AppPaths &paths, const QString &csvPath, ImportMode mode) {
     QList<AccessRow> rows;
     if (AccessCsv::readMeters(bytes, &meters, &problems))
         (void)AccessCsv::combine(mode == ImportMode::Append ? existing : QList<AccessRow>(), meters,
-                                 Cli::englishTexts(), &rows, &problems);
+                                 LanguageTable::english(), &rows, &problems);
     if (!problems.isEmpty()) {
         for (const QString &problem : problems)
             Cli::err() << "talvencfg-cli: " << csvPath << ": " << problem << '\n';

@@ -18,7 +18,7 @@ int ping(const Invocation &invocation) {
 }
 
 int pingDevice(const QString &text, QString *message) {
-    const LanguageTable &texts = englishTexts(); // the dialog's result label
+    const LanguageTable &texts = LanguageTable::english(); // the dialog's result label
     QString address;
     QString reason;
     PingOutcome outcome = PingOutcome::Failed;

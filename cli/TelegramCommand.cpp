@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "common/BoundedFile.h"
+#include "common/LanguageTable.h"
 #include "meters/AccessClipboard.h"
 #include "meters/MeterIdentity.h"
 #include "meters/Telegram.h"
@@ -23,7 +24,7 @@ QList<QPair<QString, QString>> fields(const Telegram &t, KeyVerdict verdict) {
         {QStringLiteral("address"), hexText(t.address, 8)},
         {QStringLiteral("version"), hexText(t.version, 2)},
         {QStringLiteral("device_type"), hexText(t.deviceType, 2)},
-        {QStringLiteral("medium"), MeterIdentity::mediumName(Cli::englishTexts(), t.deviceType)},
+        {QStringLiteral("medium"), MeterIdentity::mediumName(LanguageTable::english(), t.deviceType)},
         {QStringLiteral("ci"), hexText(t.ci, 2)},
         {QStringLiteral("security"), securityName(t.security)},
         {QStringLiteral("key"), keyVerdictName(verdict)},
@@ -41,7 +42,7 @@ void printText(const Telegram &t, KeyVerdict verdict) {
             << hexText(t.headerManufacturer, 4) << ", id " << MeterIdentity::printedId(t.headerAddress)
             << ", version " << hexText(t.headerVersion, 2) << ", device type "
             << hexText(t.headerDeviceType, 2) << " ("
-            << MeterIdentity::mediumName(Cli::englishTexts(), t.headerDeviceType) << ")\n";
+            << MeterIdentity::mediumName(LanguageTable::english(), t.headerDeviceType) << ")\n";
     if (t.afl.present) {
         out << "afl: message counter "
             << (t.afl.messageCounter ? QString::number(*t.afl.messageCounter) : QStringLiteral("none"));

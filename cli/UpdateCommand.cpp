@@ -1,6 +1,7 @@
 // talvencfg-cli update: the Update Device step without a window.
 #include "cli/CliCommand.h"
 
+#include "common/LanguageTable.h"
 #include "image/CreateBin.h"
 #include "update/UpdaterCall.h"
 #include "update/ValidIP.h"
@@ -22,7 +23,7 @@ int update(const Invocation &invocation) {
     const AppPaths &paths = invocation.paths;
     QString error;
     QString address; // the runner has checked it
-    (void)deviceAddress(Cli::englishTexts(), invocation.value(Options::Address), &address, &error);
+    (void)deviceAddress(LanguageTable::english(), invocation.value(Options::Address), &address, &error);
 
     {
         // bank.bin is built from one state of both files.

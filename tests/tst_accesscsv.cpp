@@ -30,12 +30,6 @@ namespace {
 const QByteArray Bom("\xEF\xBB\xBF");
 const QByteArray Header("Enable,ManufacturerID,Address,Version,DeviceType,Key,KeyEnable,Mnemonic\r\n");
 
-LanguageTable englishTexts() {
-    LanguageTable texts;
-    texts.loadDefaults();
-    return texts;
-}
-
 // "line N: ..." problems of reading `bytes`, then of combining its meters into an empty list.
 QStringList problemsOf(const QByteArray &bytes) {
     QList<AccessCsv::Meter> meters;
@@ -43,7 +37,7 @@ QStringList problemsOf(const QByteArray &bytes) {
     if (!AccessCsv::readMeters(bytes, &meters, &problems))
         return problems;
     QList<AccessRow> rows;
-    (void)AccessCsv::combine({}, meters, englishTexts(), &rows, &problems);
+    (void)AccessCsv::combine({}, meters, LanguageTable::english(), &rows, &problems);
     return problems;
 }
 
@@ -170,7 +164,7 @@ void TestAccessCsv::combineKeepsAndChecks() {
     QStringList problems;
     QVERIFY(AccessCsv::readMeters(Header + meterLines(30), &first, &problems));
     QList<AccessRow> kept;
-    QVERIFY(AccessCsv::combine({}, first, englishTexts(), &kept, &problems));
+    QVERIFY(AccessCsv::combine({}, first, LanguageTable::english(), &kept, &problems));
     QCOMPARE(kept.size(), 30);
 
     // Appending: the kept rows come first and count toward the 32.
@@ -178,18 +172,18 @@ void TestAccessCsv::combineKeepsAndChecks() {
     QVERIFY(
         AccessCsv::readMeters(Header + "Y,0x2C2D,100,1,7,,N,\r\nY,0x2C2D,101,1,7,,N,\r\n", &more, &problems));
     QList<AccessRow> rows;
-    QVERIFY(AccessCsv::combine(kept, more, englishTexts(), &rows, &problems));
+    QVERIFY(AccessCsv::combine(kept, more, LanguageTable::english(), &rows, &problems));
     QCOMPARE(rows.size(), 32);
     QCOMPARE(rows.at(30)[AccessAddress], QStringLiteral("100"));
     QCOMPARE(rows.at(0)[AccessAddress], QStringLiteral("1"));
 
     QVERIFY(AccessCsv::readMeters(Header + "Y,0x2C2D,3,1,7,,N,\r\n", &more, &problems));
-    QVERIFY(!AccessCsv::combine(kept, more, englishTexts(), &rows, &problems));
+    QVERIFY(!AccessCsv::combine(kept, more, LanguageTable::english(), &rows, &problems));
     QCOMPARE(problems, QStringList{QStringLiteral("line 2: the same meter as row 3 of the list")});
 
     QVERIFY(
         AccessCsv::readMeters(Header + meterLines(3).replace("Y,0x2C2D,", "Y,0x2C2E,"), &more, &problems));
-    QVERIFY(!AccessCsv::combine(kept, more, englishTexts(), &rows, &problems));
+    QVERIFY(!AccessCsv::combine(kept, more, LanguageTable::english(), &rows, &problems));
     QCOMPARE(problems, QStringList{QStringLiteral(
                            "the file holds 3 meters and the list 30 already; the list takes at most 32")});
 }
