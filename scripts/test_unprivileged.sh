@@ -3,9 +3,11 @@
 # test_unprivileged.sh BUILD_DIR
 #
 # Folder permissions do not stop root, so the tests of failed writes skip when run as root (they
-# check geteuid(), directly or through TestUtil::runningAsRoot()); CI runs as root. Those test programs are copied, with a home and a temporary
-# folder, to a place the user nobody (65534) can read, and run there as that user. Fails when one
-# of them fails or still skips something.
+# check geteuid(), directly or through TestUtil::runningAsRoot()); CI runs as root. Those test
+# programs and the program folder (the command-line tool and simulator they start) are copied, with a home and a
+# temporary folder, to a place the user nobody (65534) can read, and run there as that user: the
+# build itself may lie in a folder only root can enter. Fails when one of them fails or still
+# skips something.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -38,6 +40,14 @@ for name in "${names[@]}"; do
     fi
     install -m 755 "$program" "$work/bin/$name"
 done
+cli=$(find "$build/program" -maxdepth 1 -type f -name talvencfg-cli -perm -u+x -print -quit)
+if [[ -z "$cli" ]]; then
+    echo "talvencfg-cli is not built in $build/program" >&2
+    exit 1
+fi
+cp -a "$build/program" "$work/program"
+chown -R root:root "$work/program"
+chmod -R go-w,a+rX "$work/program"
 chown "$uid:$uid" "$work/home" "$work/tmp" "$work/runtime"
 chmod 700 "$work/runtime"
 
@@ -49,7 +59,7 @@ for name in "${names[@]}"; do
     status=0
     (cd "$work/home" &&
         env -i PATH=/usr/bin:/bin HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" \
-            LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' \
+            TALVEN_TEST_PROGRAM_DIR="$work/program" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' \
             setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$work/bin/$name") >"$log" 2>&1 || status=$?
     totals=$(grep -m1 '^Totals:' "$log" || true)
     skipped=$(sed -n 's/^Totals: .* \([0-9]*\) skipped.*/\1/p' <<<"$totals")

@@ -245,7 +245,7 @@ void TestAppPaths::cliPrintsDataDir() {
         return;
     }
     const QString expected =
-        printed == "program" ? QDir::toNativeSeparators(QFileInfo(QStringLiteral(TALVEN_CLI)).absolutePath())
+        printed == "program" ? QDir::toNativeSeparators(QFileInfo(TestUtil::cliPath()).absolutePath())
                              : QDir::toNativeSeparators(given.path());
     QCOMPARE(QString::fromLocal8Bit(r.out).trimmed(), expected);
     QVERIFY(!QFileInfo::exists(given.file("PROJECTS"))); // printing creates nothing

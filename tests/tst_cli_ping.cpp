@@ -47,7 +47,7 @@ void TestCliPing::notAllowed() {
     const TestUtil::RunResult r = TestUtil::runProgram(
         QStringLiteral("unshare"), {QStringLiteral("-U"), QStringLiteral("-n"), QStringLiteral("--map-user=1000"),
                                     QStringLiteral("--map-group=1000"), QStringLiteral("--"),
-                                    QStringLiteral(TALVEN_CLI), QStringLiteral("ping"), QStringLiteral("127.0.0.1")});
+                                    TestUtil::cliPath(), QStringLiteral("ping"), QStringLiteral("127.0.0.1")});
     if (!r.out.startsWith("This computer") && r.err.contains("unshare"))
         QSKIP(qPrintable(QStringLiteral("no user and network namespace of its own: ") + QString::fromLocal8Bit(r.err)));
     QVERIFY2(r.exitCode == 2, r.out + r.err);

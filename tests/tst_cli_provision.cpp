@@ -114,7 +114,7 @@ void TestCliProvision::configNewInFolderThatCannotBeWritten() {
         r = TestUtil::runProgram(QStringLiteral("setpriv"),
                                  QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                              QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                                             QStringLiteral(TALVEN_CLI)} +
+                                             TestUtil::cliPath()} +
                                      args);
     } else {
         QVERIFY(QFile::setPermissions(projects, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -384,7 +384,7 @@ void TestCliProvision::scriptedRoad() {
     QCOMPARE(bank.size(), 3072);
     QCOMPARE(TestUtil::readFile(data.file(QStringLiteral("device/bank.bin"))), bank);
     QCOMPARE(TestUtil::readFile(data.file(QStringLiteral("device/simTalven.sim"))),
-             TestUtil::readFile(QStringLiteral(TALVEN_PROGRAM_DIR "/MASTER/simTalven.sim")));
+             TestUtil::readFile(TestUtil::builtFile(QStringLiteral(TALVEN_PROGRAM_DIR "/MASTER/simTalven.sim"))));
 
     // Only the configuration, to a fresh device: the firmware is not sent.
     simulator.stop();

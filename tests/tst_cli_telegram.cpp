@@ -273,7 +273,7 @@ void TestCliTelegram::loadsAesOnlyToDecrypt() {
     QFETCH(bool, loaded);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-    const auto r = TestUtil::runProgram(QStringLiteral(TALVEN_CLI), arguments, {}, environment);
+    const auto r = TestUtil::runProgram(TestUtil::cliPath(), arguments, {}, environment);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     if (!out.isEmpty())
         QVERIFY2(QString::fromUtf8(r.out).split(u'\n').contains(out), r.out.constData());
@@ -305,8 +305,8 @@ void TestCliTelegram::withoutAesModule() {
     QFETCH(QString, out);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString program = dir.filePath(QFileInfo(QStringLiteral(TALVEN_CLI)).fileName());
-    QVERIFY(QFile::copy(QStringLiteral(TALVEN_CLI), program));
+    const QString program = dir.filePath(QFileInfo(TestUtil::cliPath()).fileName());
+    QVERIFY(QFile::copy(TestUtil::cliPath(), program));
     QString error;
     QVERIFY(QDir(dir.path()).mkpath("keyed") && QDir(dir.path()).mkpath("unkeyed"));
     QVERIFY2(saveAccessList(dir.filePath("keyed/wMBus_Access.xml"),

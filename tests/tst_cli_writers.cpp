@@ -103,8 +103,8 @@ void TestCliWriters::twoCommandsLoseNothing() {
                       {QStringLiteral("comm"), QStringLiteral("set"), config, QStringLiteral("ip=") + ip}};
         QProcess first;
         QProcess second;
-        first.start(QStringLiteral(TALVEN_CLI), commands.at(0));
-        second.start(QStringLiteral(TALVEN_CLI), commands.at(1));
+        first.start(TestUtil::cliPath(), commands.at(0));
+        second.start(TestUtil::cliPath(), commands.at(1));
         QVERIFY(first.waitForFinished(30000) && second.waitForFinished(30000));
         QVERIFY2(first.exitCode() == 0 && second.exitCode() == 0,
                  first.readAllStandardError() + second.readAllStandardError());
@@ -259,7 +259,7 @@ void TestCliWriters::killedBatchLeavesNothingAfterNextRun() {
     QStringList left;
     for (int attempt = 0; attempt < 20 && left.isEmpty(); ++attempt) {
         QProcess batch;
-        batch.start(QStringLiteral(TALVEN_CLI),
+        batch.start(TestUtil::cliPath(),
                     QStringList{QStringLiteral("image"), QStringLiteral("build")} + configs);
         QVERIFY(batch.waitForStarted());
         // Kill it as soon as the first temporary file is there.

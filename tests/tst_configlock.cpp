@@ -149,7 +149,12 @@ void TestConfigLock::windowAgainstCommand() {
     TestUtil::ProgramFolder folder;
     const QString dir = configFolder(folder);
     const QString path = AppPaths::join(dir, QStringLiteral("ParGen.xml"));
-    constexpr int Trials = 200;
+    // 200 trials, or as many as fit in 90 s where starting a program is slow (under Wine one
+    // trial takes about a second): the test program must end well inside its time limit.
+    constexpr int MaxTrials = 200;
+    constexpr int MinTrials = 25;
+    constexpr qint64 TrialBudgetMs = 90000;
+    int trials = 0;
     int lost = 0;
     int asked = 0;
     QElapsedTimer timer;
@@ -165,12 +170,15 @@ void TestConfigLock::windowAgainstCommand() {
                  0);
         commandTime = std::max(commandTime, alone.elapsed());
     }
-    for (int trial = 0; trial < Trials; ++trial) {
+    QElapsedTimer budget;
+    budget.start();
+    for (; trials < MaxTrials && (trials < MinTrials || budget.elapsed() < TrialBudgetMs); ++trials) {
+        const int trial = trials;
         QFile::remove(path);
         const QString ip4 = QString::number(1 + trial % 250);
         const QString port = QString::number(20000 + trial);
         QProcess command;
-        command.start(QStringLiteral(TALVEN_CLI),
+        command.start(TestUtil::cliPath(),
                       {QStringLiteral("comm"), QStringLiteral("set"), dir, QStringLiteral("port=") + port});
         // The window stays open a while between loading and saving, as a user edits, up to twice
         // as long as the command runs: the command's write falls while the window is open about
@@ -197,7 +205,7 @@ void TestConfigLock::windowAgainstCommand() {
         QVERIFY(CommSettings::read(path, &after, nullptr));
         lost += after.ip[3] != ip4 || after.port != port;
     }
-    qInfo("window against comm set: %d trials, %d lost updates, %d times asked, %lld ms", Trials, lost, asked,
+    qInfo("window against comm set: %d trials, %d lost updates, %d times asked, %lld ms", trials, lost, asked,
           timer.elapsed());
     QCOMPARE(lost, 0);
 }

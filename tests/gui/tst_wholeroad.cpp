@@ -39,7 +39,7 @@ void TestGuiWholeRoad::wholeRoad() {
     TestUtil::ProgramFolder folder;
     QVERIFY(QFile::copy(QStringLiteral(TALVEN_UPDATER), updaterProgramPath(folder.path())));
     const QByteArray firmware =
-        TestUtil::readFile(QStringLiteral(TALVEN_PROGRAM_DIR "/MASTER/simTalven.sim"));
+        TestUtil::readFile(TestUtil::builtFile(QStringLiteral(TALVEN_PROGRAM_DIR "/MASTER/simTalven.sim")));
     QVERIFY(firmware.startsWith("TalvenGate firmware PLACEHOLDER"));
     folder.write(QStringLiteral("MASTER/simTalven.sim"), firmware);
 

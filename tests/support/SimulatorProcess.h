@@ -37,7 +37,7 @@ public:
                                                  .arg(random->bounded(1, 255))
                                                  .arg(random->bounded(0, 256))
                                                  .arg(random->bounded(1, 255));
-            m_process.setProgram(QStringLiteral(TALVEN_SIMULATOR));
+            m_process.setProgram(TestUtil::builtFile(QStringLiteral(TALVEN_SIMULATOR)));
             m_process.setArguments(
                 QStringList{QStringLiteral("--address"), m_address, QStringLiteral("--folder"), folder} +
                 options);

@@ -123,12 +123,25 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     f.write(bytes);
 }
 
+QString builtFile(const QString &path) {
+    const QString copy = qEnvironmentVariable("TALVEN_TEST_PROGRAM_DIR");
+    const QString built = QDir::cleanPath(QStringLiteral(TALVEN_PROGRAM_DIR));
+    const QString relative = QDir(built).relativeFilePath(path);
+    if (copy.isEmpty() || relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative))
+        return path;
+    return QDir(copy).filePath(relative);
+}
+
+QString cliPath() {
+    return builtFile(QStringLiteral(TALVEN_CLI));
+}
+
 RunResult runCli(const QStringList &arguments) {
     return runCli(arguments, QByteArray());
 }
 
 RunResult runCli(const QStringList &arguments, const QByteArray &input) {
-    return runProgram(QStringLiteral(TALVEN_CLI), arguments, input);
+    return runProgram(cliPath(), arguments, input);
 }
 
 namespace {
@@ -160,13 +173,13 @@ RunResult runProgram(const QString &program, const QStringList &arguments, const
 }
 
 RunResult runCliWithin(int msecs, const QStringList &arguments, const QByteArray &input) {
-    return runWithin(msecs, QStringLiteral(TALVEN_CLI), arguments, input, QProcessEnvironment::systemEnvironment());
+    return runWithin(msecs, cliPath(), arguments, input, QProcessEnvironment::systemEnvironment());
 }
 
 #ifdef Q_OS_UNIX
 RunResult runCliOnTerminal(const QStringList &arguments) {
     // Everything the child needs is made before the fork: after it, only exec.
-    QList<QByteArray> encoded{QByteArray(TALVEN_CLI)};
+    QList<QByteArray> encoded{QFile::encodeName(cliPath())};
     for (const QString &argument : arguments)
         encoded << QFile::encodeName(argument);
     std::vector<char *> argv;

@@ -78,6 +78,11 @@ struct RunResult {
     QByteArray out;
     QByteArray err;
 };
+// `path`, a file in this build's program folder; when TALVEN_TEST_PROGRAM_DIR names a copy of
+// that folder, the same file in the copy (the unprivileged run starts copies its user can reach).
+QString builtFile(const QString &path);
+// The command-line tool under test.
+QString cliPath();
 RunResult runCli(const QStringList &arguments);
 // The same with `input` on the program's standard input.
 RunResult runCli(const QStringList &arguments, const QByteArray &input);
