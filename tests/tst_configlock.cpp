@@ -149,12 +149,8 @@ void TestConfigLock::windowAgainstCommand() {
     TestUtil::ProgramFolder folder;
     const QString dir = configFolder(folder);
     const QString path = AppPaths::join(dir, QStringLiteral("ParGen.xml"));
-    // 200 trials, or as many as fit in 90 s where starting a program is slow (under Wine one
-    // trial takes about a second): the test program must end well inside its time limit.
-    constexpr int MaxTrials = 200;
-    constexpr int MinTrials = 25;
-    constexpr qint64 TrialBudgetMs = 90000;
-    int trials = 0;
+    // Wine starts a process in about half a second: fewer trials there, to end within the time limit.
+    const int Trials = TestUtil::underWine() ? 25 : 200;
     int lost = 0;
     int asked = 0;
     QElapsedTimer timer;
@@ -170,10 +166,7 @@ void TestConfigLock::windowAgainstCommand() {
                  0);
         commandTime = std::max(commandTime, alone.elapsed());
     }
-    QElapsedTimer budget;
-    budget.start();
-    for (; trials < MaxTrials && (trials < MinTrials || budget.elapsed() < TrialBudgetMs); ++trials) {
-        const int trial = trials;
+    for (int trial = 0; trial < Trials; ++trial) {
         QFile::remove(path);
         const QString ip4 = QString::number(1 + trial % 250);
         const QString port = QString::number(20000 + trial);
@@ -205,7 +198,7 @@ void TestConfigLock::windowAgainstCommand() {
         QVERIFY(CommSettings::read(path, &after, nullptr));
         lost += after.ip[3] != ip4 || after.port != port;
     }
-    qInfo("window against comm set: %d trials, %d lost updates, %d times asked, %lld ms", trials, lost, asked,
+    qInfo("window against comm set: %d trials, %d lost updates, %d times asked, %lld ms", Trials, lost, asked,
           timer.elapsed());
     QCOMPARE(lost, 0);
 }
