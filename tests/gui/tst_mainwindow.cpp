@@ -795,7 +795,7 @@ void TestMainWindow::settingsThatCannotBeSavedAreSaidOnce() {
     QVERIFY(QDir().mkpath(folder.file("Oxlen.xml/blocked")));
     w->show();
     MessageRecorder boxes;
-    for (const QString name : {QStringLiteral("Plant 1"), QStringLiteral("Plant 2")}) {
+    for (const QString &name : {QStringLiteral("Plant 1"), QStringLiteral("Plant 2")}) {
         NewConfigurationDialog *dialog = newDialog(*w);
         TestUtil::whenShown(dialog, [&] {
             QTest::keyClicks(child<QLineEdit>(dialog, "E_New_Proj"), name);
