@@ -21,6 +21,9 @@
 
 namespace {
 constexpr int ConnectTimeoutMs = 2000;
+// How long a start that finds the lock but no copy answering waits for the lock: a copy that has
+// just ended may hold it a moment longer (Windows closes a dead process's files when it gets to it).
+constexpr int LockSettleMs = 5000;
 const QByteArray ComeForward = QByteArrayLiteral("come forward\n");
 
 #if defined(Q_OS_UNIX)
@@ -97,6 +100,15 @@ SingleInstance::Claim SingleInstance::claim() {
         return Claim::First;
     }
     if (m_lock.error() == QLockFile::LockFailedError) {
+        if (askToComeForward()) {
+            m_cameForward = true;
+            return Claim::AlreadyRunning;
+        }
+        if (m_lock.tryLock(LockSettleMs)) {
+            listen(true);
+            return Claim::First;
+        }
+        // Still held: a copy that is starting (and listens soon) or one that hangs.
         m_cameForward = askToComeForward();
         return Claim::AlreadyRunning;
     }

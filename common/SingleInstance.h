@@ -26,8 +26,9 @@ public:
     explicit SingleInstance(const QString &dataDir, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock, or finds the copy that holds it and asks it to come forward. Where no lock
-    // can be made, a copy that answers on the socket still counts as running.
+    // Takes the lock, or finds the copy that holds it and asks it to come forward. When no copy
+    // answers, it waits a few seconds for the lock before it gives up. Where no lock can be made, a
+    // copy that answers on the socket still counts as running.
     [[nodiscard]] Claim claim();
     // After AlreadyRunning: a listener of this user took the request to come forward.
     [[nodiscard]] bool cameForward() const { return m_cameForward; }

@@ -23,11 +23,15 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 class TestRunningCopy : public QObject {
     Q_OBJECT
 private slots:
     void secondStartEndsAndTheFirstStays();
     void comeForwardIsAsked();
+    void lockLetGoSoonIsTaken();
     void noLockSaidOnce();
     void socketWhereOnlyTheUserCreates_data();
     void socketWhereOnlyTheUserCreates();
@@ -101,6 +105,32 @@ void TestRunningCopy::comeForwardIsAsked() {
     QVERIFY(!(window.windowState() & Qt::WindowMinimized));
     QCOMPARE(boxes.last(Messages::Kind::Information),
              QStringLiteral("TalvenCfg is already running: this is its window."));
+}
+
+// A lock whose holder answers no one but lets go within a few seconds (a copy just ended, whose
+// files the system has not closed yet) is taken; one still held after that is not.
+void TestRunningCopy::lockLetGoSoonIsTaken() {
+    TestUtil::ProgramFolder folder;
+    QLockFile holder(folder.file(SingleInstance::lockFileName()));
+    QVERIFY(holder.tryLock(0));
+    QElapsedTimer waited;
+    waited.start();
+    std::thread letGo([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        holder.unlock();
+    });
+    SingleInstance later(folder.path());
+    const SingleInstance::Claim claim = later.claim();
+    letGo.join();
+    QCOMPARE(claim, SingleInstance::Claim::First);
+    QVERIFY2(waited.elapsed() >= 600, qPrintable(QString::number(waited.elapsed())));
+
+    TestUtil::ProgramFolder other;
+    QLockFile stays(other.file(SingleInstance::lockFileName()));
+    QVERIFY(stays.tryLock(0));
+    SingleInstance refused(other.path());
+    QCOMPARE(refused.claim(), SingleInstance::Claim::AlreadyRunning);
+    QVERIFY(!refused.cameForward());
 }
 
 // Where no lock can be made the copy runs, and says so once rather than pretend to be the only one.
