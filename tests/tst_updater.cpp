@@ -270,8 +270,10 @@ void TestUpdater::chatteringDevice() {
     const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
     QVERIFY2(updater.exitCode() == 4, qPrintable(err));
     QVERIFY2(err.contains(QLatin1String("does not answer")), qPrintable(err));
-    // 20 tries of 150 ms, and the program's start and end.
-    QVERIFY2(elapsed < 20 * 150 + 1500, qPrintable(QString::number(elapsed)));
+    // 20 tries of 150 ms, and the program's start and end (which Wine, on a busy machine, can
+    // stretch to seconds).
+    const qint64 startAndEnd = TestUtil::underWine() ? 6000 : 1500;
+    QVERIFY2(elapsed < 20 * 150 + startAndEnd, qPrintable(QString::number(elapsed)));
     QCOMPARE(requests, 20);
     QVERIFY2(out.contains(QLatin1String("stray datagrams ignored")), qPrintable(out));
     QVERIFY(!out.contains(QChar(0x1b)) && !err.contains(QChar(0x1b)));
