@@ -10,8 +10,11 @@
 // One writer per configuration. Every program that reads a configuration's files in order to
 // change them (talvencfg-cli's writing commands, the windows' OK, the building of bank.bin) holds
 // this lock on the configuration folder from the reading to the writing, so that no change made
-// by another program in between is lost. The lock is a file in the folder (QLockFile) naming
-// its holder's process, host and program; a lock whose process is gone is taken over.
+// by another program in between is lost. The lock is a file in the folder naming its holder's
+// program, process and host. On Unix the file carries an flock() lock, which the system drops when
+// its process ends; elsewhere it is a QLockFile, taken over once its process is gone. (QLockFile
+// also waits for the disk on every lock, which a batch of a thousand configurations would pay a
+// thousand times.)
 class ConfigLock {
 public:
     enum class Result { Locked, Busy, Failed };
@@ -31,7 +34,7 @@ public:
     [[nodiscard]] Result lock(std::chrono::milliseconds wait, QString *error,
                               const LanguageTable &texts = LanguageTable::english());
     void unlock();
-    [[nodiscard]] bool isLocked() const { return m_lock.isLocked(); }
+    [[nodiscard]] bool isLocked() const;
 
     // Who holds the lock, as "talvencfg-cli, PID 1234, host"; empty when that cannot be read.
     [[nodiscard]] QString holder() const;
@@ -47,5 +50,10 @@ private:
     void removeStaleTemporaries() const;
 
     QString m_dir;
+#if defined(Q_OS_UNIX)
+    QString m_path;
+    int m_fd = -1;
+#else
     QLockFile m_lock;
+#endif
 };

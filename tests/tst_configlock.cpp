@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 
 // One writer per configuration, seen from the core: the folder's lock, the stamp a window saves
@@ -69,6 +71,20 @@ void TestConfigLock::secondWriterWaitsThenNamesTheHolder() {
     QCOMPARE(second.lock(0ms, &error), ConfigLock::Result::Locked);
     second.unlock();
     QVERIFY(!QFile::exists(AppPaths::join(dir, ConfigLock::fileName())));
+
+    // A writer that waits while the holder lets go (which removes the lock file) ends up holding
+    // the file in the folder, where a third writer finds it, not the one removed.
+    QCOMPARE(first.lock(0ms, &error), ConfigLock::Result::Locked);
+    ConfigLock::Result afterWaiting = ConfigLock::Result::Failed;
+    std::thread waiter([&] { afterWaiting = second.lock(5000ms, nullptr); });
+    QThread::msleep(200);
+    first.unlock();
+    waiter.join();
+    QCOMPARE(afterWaiting, ConfigLock::Result::Locked);
+    QVERIFY(QFile::exists(AppPaths::join(dir, ConfigLock::fileName())));
+    ConfigLock third(dir);
+    QCOMPARE(third.lock(0ms, nullptr), ConfigLock::Result::Busy);
+    second.unlock();
 }
 
 // What a killed writer leaves (its file's name, a dot, six letters or digits) goes with the next
