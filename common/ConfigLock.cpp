@@ -83,10 +83,6 @@ Attempt tryOnce(const QByteArray &path, int *fd) {
 ConfigLock::ConfigLock(const QString &configDir)
     : m_dir(configDir), m_path(AppPaths::join(configDir, fileName())) {}
 
-ConfigLock::~ConfigLock() {
-    unlock();
-}
-
 bool ConfigLock::isLocked() const {
     return m_fd >= 0;
 }
@@ -147,10 +143,6 @@ ConfigLock::ConfigLock(const QString &configDir)
     m_lock.setStaleLockTime(0);
 }
 
-ConfigLock::~ConfigLock() {
-    unlock();
-}
-
 bool ConfigLock::isLocked() const {
     return m_lock.isLocked();
 }
@@ -183,6 +175,10 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
 }
 
 #endif
+
+ConfigLock::~ConfigLock() {
+    unlock();
+}
 
 void ConfigLock::removeStaleTemporaries() const {
     AppPaths paths;

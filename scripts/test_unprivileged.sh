@@ -4,10 +4,10 @@
 #
 # Folder permissions do not stop root, so the tests of failed writes skip when run as root (they
 # check geteuid(), directly or through TestUtil::runningAsRoot()); CI runs as root. Those test
-# programs and the program folder (the command-line tool and simulator they start) are copied, with a home and a
-# temporary folder, to a place the user nobody (65534) can read, and run there as that user: the
-# build itself may lie in a folder only root can enter. Fails when one of them fails or still
-# skips something.
+# programs and the program folder (the command-line tool and simulator they start) are copied,
+# with a home and a temporary folder, to a place the user nobody (65534) can read, and run there
+# as that user: the build itself may lie in a folder only root can enter. Fails when one of them
+# fails or still skips something.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
