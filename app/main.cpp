@@ -1,7 +1,7 @@
 // talvencfg: the configurator's windows.
 #include "app/ui/MainWindow.h"
-#include "common/AppPaths.h"
-#include "common/SingleInstance.h"
+#include "settings/AppPaths.h"
+#include "app/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>

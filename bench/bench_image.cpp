@@ -13,8 +13,8 @@
 //        bench_image --batch-folders DIR N
 //                     (only writes N configurations DIR/c0 ... for strace or callgrind of the command)
 #include "comm/CommSettings.h"
-#include "common/AppPaths.h"
-#include "common/XmlFile.h"
+#include "settings/AppPaths.h"
+#include "xml/XmlFile.h"
 #include "image/CreateBin.h"
 #include "image/DeviceImageBatch.h"
 #include "image/ImageLoader.h"

@@ -1,14 +1,15 @@
 #include "cli/CliCommand.h"
 #include "comm/NetworkSanity.h"
-#include "common/AppPaths.h"
-#include "common/BoundedFile.h"
-#include "common/LanguageTable.h"
-#include "common/XmlFile.h"
-#include "image/ConfigCheck.h"
-#include "image/ConfigWarnings.h"
+#include "settings/AppPaths.h"
+#include "files/BoundedFile.h"
+#include "texts/LanguageTable.h"
+#include "xml/XmlFile.h"
+#include "checks/ConfigCheck.h"
+#include "checks/ConfigWarnings.h"
 #include "meters/AccessValidation.h"
-#include "meters/MeterIdentity.h"
+#include "wmbus/MeterIdentity.h"
 #include "meters/TelegramCheck.h"
+#include "meters/MediumName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ QString idsText(const MeterIds &ids) {
         .arg(MeterIdentity::manufacturerLetters(ids.manufacturer),
              MeterIdentity::hexText(ids.manufacturer, 4), MeterIdentity::printedId(ids.address),
              MeterIdentity::hexText(ids.version, 2), MeterIdentity::hexText(ids.deviceType, 2),
-             MeterIdentity::mediumName(LanguageTable::english(), ids.deviceType));
+             mediumName(LanguageTable::english(), ids.deviceType));
 }
 
 QJsonObject idsJson(const MeterIds &ids) {
@@ -86,7 +87,7 @@ QJsonObject idsJson(const MeterIds &ids) {
         {QStringLiteral("address"), MeterIdentity::hexText(ids.address, 8)},
         {QStringLiteral("version"), MeterIdentity::hexText(ids.version, 2)},
         {QStringLiteral("device_type"), MeterIdentity::hexText(ids.deviceType, 2)},
-        {QStringLiteral("medium"), MeterIdentity::mediumName(LanguageTable::english(), ids.deviceType)},
+        {QStringLiteral("medium"), mediumName(LanguageTable::english(), ids.deviceType)},
     };
 }
 

@@ -1,5 +1,5 @@
 #include "cli/CliCommand.h"
-#include "common/ControlText.h"
+#include "base/ControlText.h"
 
 #include <QCoreApplication>
 #include <QDir>

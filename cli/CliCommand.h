@@ -2,8 +2,8 @@
 
 #include "cli/ExitCode.h"
 #include "cli/Invocation.h"
-#include "common/AppPaths.h"
-#include "common/ConfigLock.h"
+#include "settings/AppPaths.h"
+#include "config/ConfigLock.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

@@ -3,8 +3,8 @@
 
 #include "comm/CommSettings.h"
 #include "comm/CommValidation.h"
-#include "common/AtomicFile.h"
-#include "common/LanguageTable.h"
+#include "files/AtomicFile.h"
+#include "texts/LanguageTable.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

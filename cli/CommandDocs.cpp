@@ -2,7 +2,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
-#include "common/ProductInfo.h"
+#include "base/ProductInfo.h"
 
 #include <QRegularExpression>
 

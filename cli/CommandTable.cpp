@@ -3,9 +3,9 @@
 #include "cli/CommandTable.h"
 
 #include "cli/CliCommand.h"
-#include "common/LanguageTable.h"
-#include "common/TextId.h"
-#include "update/ValidIP.h"
+#include "texts/LanguageTable.h"
+#include "texts/TextId.h"
+#include "ping/ValidIP.h"
 
 namespace {
 

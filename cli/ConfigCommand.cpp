@@ -1,9 +1,9 @@
 // talvencfg-cli config: New Configuration and Open Configuration without a window.
 #include "cli/CliCommand.h"
 
-#include "common/FolderAccess.h"
-#include "common/LanguageTable.h"
-#include "common/PrivateFolder.h"
+#include "files/FolderAccess.h"
+#include "texts/LanguageTable.h"
+#include "files/PrivateFolder.h"
 #include "config/ConfigList.h"
 #include "config/ConfigName.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CliOption.h"
-#include "common/AppPaths.h"
+#include "settings/AppPaths.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
-#include "common/LanguageTable.h"
+#include "texts/LanguageTable.h"
+#include "i18n/LanguageFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,7 +12,7 @@ int show(const QStringList &files, bool json) {
     table.loadDefaults();
     if (!files.isEmpty()) {
         QString error;
-        if (!table.readLanguageFile(files.first(), &error))
+        if (!LanguageFile::read(table, files.first(), &error))
             return Cli::fail(QStringLiteral("cannot read %1: %2").arg(files.first(), error),
                              Cli::ExitCode::Failed);
     }
@@ -28,7 +29,7 @@ int show(const QStringList &files, bool json) {
 
 int checkFile(const QString &path) {
     QString text;
-    if (QString error; !LanguageTable::readFileText(path, &text, &error))
+    if (QString error; !LanguageFile::readText(path, &text, &error))
         return Cli::fail(QStringLiteral("cannot read %1: %2").arg(path, error), Cli::ExitCode::Failed);
     const QStringList lines = LanguageTable::splitLines(text);
     int set = 0;

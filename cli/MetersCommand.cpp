@@ -1,9 +1,9 @@
 // talvencfg-cli meters: the wM-Bus access list, exchanged as CSV files with spreadsheets.
 #include "cli/CliCommand.h"
 
-#include "common/AtomicFile.h"
-#include "common/BoundedFile.h"
-#include "common/LanguageTable.h"
+#include "files/AtomicFile.h"
+#include "files/BoundedFile.h"
+#include "texts/LanguageTable.h"
 #include "meters/AccessCsv.h"
 #include "meters/AccessList.h"
 

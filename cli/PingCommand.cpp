@@ -1,10 +1,10 @@
 // talvencfg-cli ping ADDRESS: the Update Device dialog's connection test, without a window.
 #include "cli/CliCommand.h"
 
-#include "common/LanguageTable.h"
-#include "update/IcmpEchoClient.h"
-#include "update/PingLoop.h"
-#include "update/ValidIP.h"
+#include "texts/LanguageTable.h"
+#include "ping/IcmpEchoClient.h"
+#include "ping/PingLoop.h"
+#include "ping/ValidIP.h"
 
 #include <QEventLoop>
 

@@ -1,10 +1,11 @@
 #include "cli/CliCommand.h"
-#include "common/BoundedFile.h"
-#include "common/LanguageTable.h"
+#include "files/BoundedFile.h"
+#include "texts/LanguageTable.h"
 #include "meters/AccessClipboard.h"
-#include "meters/MeterIdentity.h"
-#include "meters/Telegram.h"
+#include "wmbus/MeterIdentity.h"
+#include "wmbus/Telegram.h"
 #include "meters/TelegramCheck.h"
+#include "meters/MediumName.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,7 +25,7 @@ QList<QPair<QString, QString>> fields(const Telegram &t, KeyVerdict verdict) {
         {QStringLiteral("address"), hexText(t.address, 8)},
         {QStringLiteral("version"), hexText(t.version, 2)},
         {QStringLiteral("device_type"), hexText(t.deviceType, 2)},
-        {QStringLiteral("medium"), MeterIdentity::mediumName(LanguageTable::english(), t.deviceType)},
+        {QStringLiteral("medium"), mediumName(LanguageTable::english(), t.deviceType)},
         {QStringLiteral("ci"), hexText(t.ci, 2)},
         {QStringLiteral("security"), securityName(t.security)},
         {QStringLiteral("key"), keyVerdictName(verdict)},
@@ -42,7 +43,7 @@ void printText(const Telegram &t, KeyVerdict verdict) {
             << hexText(t.headerManufacturer, 4) << ", id " << MeterIdentity::printedId(t.headerAddress)
             << ", version " << hexText(t.headerVersion, 2) << ", device type "
             << hexText(t.headerDeviceType, 2) << " ("
-            << MeterIdentity::mediumName(LanguageTable::english(), t.headerDeviceType) << ")\n";
+            << mediumName(LanguageTable::english(), t.headerDeviceType) << ")\n";
     if (t.afl.present) {
         out << "afl: message counter "
             << (t.afl.messageCounter ? QString::number(*t.afl.messageCounter) : QStringLiteral("none"));

@@ -1,10 +1,10 @@
 // talvencfg-cli update: the Update Device step without a window.
 #include "cli/CliCommand.h"
 
-#include "common/LanguageTable.h"
+#include "texts/LanguageTable.h"
 #include "image/CreateBin.h"
 #include "update/UpdaterCall.h"
-#include "update/ValidIP.h"
+#include "ping/ValidIP.h"
 
 #include <QProcess>
 

@@ -1,9 +1,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandDocs.h"
 #include "cli/CommandRunner.h"
-#include "common/AppPaths.h"
-#include "common/BinaryStandardStreams.h"
-#include "common/ProductInfo.h"
+#include "settings/AppPaths.h"
+#include "base/BinaryStandardStreams.h"
+#include "base/ProductInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

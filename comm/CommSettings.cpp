@@ -2,11 +2,11 @@
 
 #include "comm/RadioModes.h"
 
-#include "common/AtomicFile.h"
-#include "common/Error.h"
-#include "common/ProductInfo.h"
-#include "common/ReadIntegerText.h"
-#include "common/XmlFile.h"
+#include "files/AtomicFile.h"
+#include "base/Error.h"
+#include "base/ProductInfo.h"
+#include "base/ReadIntegerText.h"
+#include "xml/XmlFile.h"
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>

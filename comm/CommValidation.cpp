@@ -1,6 +1,6 @@
 #include "comm/CommValidation.h"
 
-#include "common/ReadIntegerText.h"
+#include "base/ReadIntegerText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "comm/CommSettings.h"
 
-#include "common/TextId.h"
+#include "texts/TextId.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #include "comm/NetworkSanity.h"
 
-#include "common/LanguageTable.h"
-#include "common/ListQuestion.h"
-#include "common/ReadIntegerText.h"
+#include "texts/LanguageTable.h"
+#include "base/ListQuestion.h"
+#include "base/ReadIntegerText.h"
 
 #include <bit>
 #include <optional>

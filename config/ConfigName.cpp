@@ -1,8 +1,8 @@
 #include "config/ConfigName.h"
 
-#include "common/AppPaths.h"
-#include "common/FolderAccess.h"
-#include "common/PrivateFolder.h"
+#include "settings/AppPaths.h"
+#include "files/FolderAccess.h"
+#include "files/PrivateFolder.h"
 
 #include <QDir>
 

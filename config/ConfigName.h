@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/LanguageTable.h"
-#include "common/TextId.h"
+#include "texts/LanguageTable.h"
+#include "texts/TextId.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Any bytes as a CSV file of meters, read as the import reads it. Rows the import would save are
 // written out again and must read back as the same rows.
-#include "common/LanguageTable.h"
+#include "texts/LanguageTable.h"
 #include "meters/AccessCsv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -1,6 +1,6 @@
 // Any datagram on the ICMP socket: only a reply from the pinged address counts, and its length
 // never exceeds the datagram.
-#include "update/IcmpReply.h"
+#include "ping/IcmpReply.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // Any bytes as a .lng file: decoding, line splitting and every line rule.
-#include "common/LanguageTable.h"
+#include "texts/LanguageTable.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 // Any bytes as the program settings file; what is read must be written and read back the same, and
 // the checked writer either refuses or gives bytes that read back the same.
-#include "common/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 // The number rule against a plain reading of it in 128-bit arithmetic, for both widths; and both
 // widths must agree wherever the value fits 32 bits.
-#include "common/ReadIntegerText.h"
+#include "base/ReadIntegerText.h"
 
 #include <QString>
 #include <limits>

@@ -2,8 +2,8 @@
 // bounds, a decoded frame is exactly as long as its length byte says and holds its encrypted part,
 // and a key verdict comes only from a decoded telegram and agrees with its security (a reason for
 // each unsupported one); the layers found lie inside the frame.
-#include "meters/Telegram.h"
-#include "meters/WmbusCrc.h"
+#include "wmbus/Telegram.h"
+#include "wmbus/WmbusCrc.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Any text as the remembered device address: an accepted address gives four octets that each read
 // back as a number from 0 to 255, and the address handed on is those numbers in plain dotted decimal.
-#include "common/LanguageTable.h"
-#include "common/ReadIntegerText.h"
-#include "update/ValidIP.h"
+#include "texts/LanguageTable.h"
+#include "base/ReadIntegerText.h"
+#include "ping/ValidIP.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));

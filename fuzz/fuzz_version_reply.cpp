@@ -1,7 +1,7 @@
 // Any bytes as the web server's reply to the version query, decoded as the client decodes it.
-#include "common/ProductInfo.h"
-#include "common/TrimControl.h"
-#include "version/VersionCheck.h"
+#include "base/ProductInfo.h"
+#include "base/TrimControl.h"
+#include "releasecheck/VersionCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));

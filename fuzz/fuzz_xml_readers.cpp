@@ -3,8 +3,8 @@
 // and messages (with line and column) must be identical, and so must the check's warnings (as sets
 // where a row has several unknown attributes, whose order the tree does not keep). Oxlen.xml written
 // from what was read must be the tree's bytes.
-#include "common/XmlFile.h"
-#include "image/ConfigWarnings.h"
+#include "xml/XmlFile.h"
+#include "checks/ConfigWarnings.h"
 #include "image/ImageLoader.h"
 #include "image/ImageWriter.h"
 #include "tests/oracle/DomReaders.h"

@@ -1,7 +1,7 @@
 #include "image/CreateBin.h"
 
-#include "common/AppPaths.h"
-#include "common/AtomicFile.h"
+#include "settings/AppPaths.h"
+#include "files/AtomicFile.h"
 #include "image/ImageLoader.h"
 #include "image/ImageWriter.h"
 

@@ -1,6 +1,6 @@
 #include "image/DeviceImageBatch.h"
 
-#include "common/AppPaths.h"
+#include "settings/AppPaths.h"
 
 // The meter keys are secrets: owner-only, as saveDeviceImage() writes them.
 DeviceImageBatch::DeviceImageBatch() : m_files({.ownerOnly = true, .createParentDir = true}) {}

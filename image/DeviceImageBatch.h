@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/AtomicFileBatch.h"
+#include "files/AtomicFileBatch.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,10 +2,10 @@
 
 #include "comm/CommSettings.h"
 #include "comm/RadioModes.h"
-#include "common/Error.h"
-#include "common/ReadIntegerText.h"
-#include "common/SparePool.h"
-#include "common/XmlFile.h"
+#include "base/Error.h"
+#include "base/ReadIntegerText.h"
+#include "base/SparePool.h"
+#include "xml/XmlFile.h"
 #include "meters/AccessList.h"
 
 #include <QDir>
@@ -72,7 +72,7 @@ bool readFile(const QString &path, QByteArray *bytes, bool *absent, QString *err
     return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-// The bytes of a file, kept from build to build (common/SparePool.h), so that a build allocates
+// The bytes of a file, kept from build to build (base/SparePool.h), so that a build allocates
 // only its output. A buffer grown for an unusually large file is dropped.
 SparePool<QByteArray> &spareFileBytes() {
     static SparePool<QByteArray> pool(64);

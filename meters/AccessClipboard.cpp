@@ -1,7 +1,8 @@
 #include "meters/AccessClipboard.h"
 
-#include "meters/MeterIdentity.h"
+#include "wmbus/MeterIdentity.h"
 #include "meters/TelegramCells.h"
+#include "meters/ManufacturerCell.h"
 
 namespace AccessClipboard {
 
@@ -131,7 +132,7 @@ std::optional<TextId> pastePlacement(const QString &clipboard, int row, int colu
             }
             QString kept = text;
             if (c == ManufacturerIdColumn)
-                kept = MeterIdentity::manufacturerCellText(text);
+                kept = manufacturerCellText(text);
             else if (c == MnemonicColumn)
                 kept = text.left(AccessMnemonicMaxLength);
             else if (isCheckBoxColumn(c))

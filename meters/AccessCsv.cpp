@@ -1,13 +1,14 @@
 #include "meters/AccessCsv.h"
 
-#include "common/BoundedFile.h"
-#include "common/ControlText.h"
-#include "common/ReadIntegerText.h"
-#include "common/Windows1252.h"
-#include "common/XmlFile.h"
+#include "files/BoundedFile.h"
+#include "base/ControlText.h"
+#include "base/ReadIntegerText.h"
+#include "base/Windows1252.h"
+#include "xml/XmlFile.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AccessValidation.h"
-#include "meters/MeterIdentity.h"
+#include "wmbus/MeterIdentity.h"
+#include "meters/ManufacturerCell.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -286,7 +287,7 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
         const QString manufacturer = cell(ManufacturerId);
         if (manufacturer.isEmpty())
             problem(QStringLiteral("ManufacturerID is empty"));
-        row[AccessManufacturerId] = MeterIdentity::manufacturerCellText(manufacturer);
+        row[AccessManufacturerId] = manufacturerCellText(manufacturer);
         row[AccessAddress] = cell(Address);
         row[AccessVersion] = cell(Version);
         row[AccessDeviceType] = cell(DeviceType);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/LanguageTable.h"
+#include "texts/LanguageTable.h"
 #include "meters/AccessList.h"
 
 #include <QByteArray>

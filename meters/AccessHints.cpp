@@ -1,7 +1,7 @@
 #include "meters/AccessHints.h"
 
-#include "common/LanguageTable.h"
-#include "common/ReadIntegerText.h"
+#include "texts/LanguageTable.h"
+#include "base/ReadIntegerText.h"
 
 namespace AccessHints {
 

@@ -1,11 +1,11 @@
 #include "meters/AccessList.h"
 
-#include "common/AtomicFile.h"
-#include "common/Error.h"
-#include "common/ProductInfo.h"
-#include "common/TrimControl.h"
-#include "common/XmlFile.h"
-#include "common/XmlNodeReader.h"
+#include "files/AtomicFile.h"
+#include "base/Error.h"
+#include "base/ProductInfo.h"
+#include "base/TrimControl.h"
+#include "xml/XmlFile.h"
+#include "xml/XmlNodeReader.h"
 #include "meters/WrittenAccessRows.h"
 
 #include <QFileInfo>

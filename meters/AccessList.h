@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/LanguageTable.h"
+#include "texts/LanguageTable.h"
 
-#include "common/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "meters/AccessLimits.h"
 
 #include <QByteArray>

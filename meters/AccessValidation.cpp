@@ -1,7 +1,7 @@
 #include "meters/AccessValidation.h"
 
-#include "common/ReadIntegerText.h"
-#include "common/TrimControl.h"
+#include "base/ReadIntegerText.h"
+#include "base/TrimControl.h"
 #include "meters/AccessHints.h"
 
 namespace {

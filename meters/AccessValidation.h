@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/LanguageTable.h"
+#include "texts/LanguageTable.h"
 #include "meters/AccessList.h"
 
 // One failed rule of the access list's check (Controllo_dati).

@@ -1,11 +1,12 @@
 #include "meters/TelegramCells.h"
 
-#include "common/LanguageTable.h"
-#include "common/ReadIntegerText.h"
+#include "texts/LanguageTable.h"
+#include "base/ReadIntegerText.h"
 #include "meters/AccessHints.h"
-#include "meters/MeterIdentity.h"
-#include "meters/Telegram.h"
+#include "wmbus/MeterIdentity.h"
+#include "wmbus/Telegram.h"
 #include "meters/TelegramCheck.h"
+#include "meters/MediumName.h"
 
 namespace TelegramCells {
 
@@ -17,7 +18,7 @@ QString describe(const LanguageTable &texts, const MeterIds &ids) {
     return texts[TextId::TelegramSender].arg(
         MeterIdentity::manufacturerLetters(ids.manufacturer), hexText(ids.manufacturer, 4),
         MeterIdentity::printedId(ids.address), hexText(ids.version, 2), hexText(ids.deviceType, 2),
-        MeterIdentity::mediumName(texts, ids.deviceType));
+        mediumName(texts, ids.deviceType));
 }
 
 // Why a row has no key to try: switched off, or a byte that is no number (typed hex without "0x").
@@ -67,7 +68,7 @@ QString idCellHint(const LanguageTable &texts, int accessColumn, QStringView tex
     if (accessColumn == AccessManufacturerId && *n <= 0xFFFF)
         return MeterIdentity::manufacturerLetters(quint16(*n));
     if (accessColumn == AccessDeviceType && *n <= 0xFF)
-        return MeterIdentity::mediumName(texts, quint8(*n));
+        return mediumName(texts, quint8(*n));
     return QString();
 }
 

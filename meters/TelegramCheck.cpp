@@ -1,6 +1,6 @@
 #include "meters/TelegramCheck.h"
 
-#include "common/ReadIntegerText.h"
+#include "base/ReadIntegerText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "meters/AccessList.h"
-#include "meters/Telegram.h"
+#include "wmbus/Telegram.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "meters/WrittenAccessRows.h"
 
-#include "common/SparePool.h"
+#include "base/SparePool.h"
 
 #include <array>
 #include <cstring>

@@ -26,7 +26,7 @@ if (($# > 1)); then
     languages=("${@:2}")
     if [[ ${languages[0]} == all ]]; then
         languages=()
-        for file in "$root"/lang/languages/*.lng; do
+        for file in "$root"/i18n/languages/*.lng; do
             name=$(basename "$file")
             languages+=("${name%.lng}")
         done

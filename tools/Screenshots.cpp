@@ -17,8 +17,8 @@
 //   NAME_LANGUAGE.png. (scripts/screenshots.sh runs it.)
 #include "app/ui/MainWindow.h"
 #include "comm/CommSettings.h"
-#include "common/ProgramSettings.h"
-#include "common/ui/Messages.h"
+#include "settings/ProgramSettings.h"
+#include "widgets/Messages.h"
 #include "image/CreateBin.h"
 #include "meters/AccessList.h"
 #include "update/UpdaterCall.h"

@@ -1,8 +1,8 @@
 #include "update/UpdaterCall.h"
 
-#include "common/AppPaths.h"
-#include "common/Error.h"
-#include "common/LanguageTable.h"
+#include "settings/AppPaths.h"
+#include "base/Error.h"
+#include "texts/LanguageTable.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "update/UpdaterOutput.h"
 
-#include "common/ControlText.h"
-#include "common/LanguageTable.h"
+#include "base/ControlText.h"
+#include "texts/LanguageTable.h"
 
 #include <QDir>
 #include <QRegularExpression>

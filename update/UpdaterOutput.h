@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/TextId.h"
+#include "texts/TextId.h"
 
 #include <QByteArray>
 #include <QString>

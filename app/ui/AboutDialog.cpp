@@ -1,12 +1,12 @@
 #include "app/ui/AboutDialog.h"
 
-#include "common/AppContext.h"
-#include "common/ProductInfo.h"
-#include "common/ui/DialogKeys.h"
-#include "common/ui/DialogPlacement.h"
-#include "common/ui/GlyphButton.h"
-#include "common/ui/WebPage.h"
-#include "common/ui/WindowStyle.h"
+#include "session/AppContext.h"
+#include "base/ProductInfo.h"
+#include "widgets/DialogKeys.h"
+#include "widgets/DialogPlacement.h"
+#include "widgets/GlyphButton.h"
+#include "widgets/WebPage.h"
+#include "widgets/WindowStyle.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,11 +1,11 @@
 #include "app/ui/NewConfigurationDialog.h"
 
-#include "common/AppContext.h"
-#include "common/ui/AccessibleNames.h"
-#include "common/ui/DialogPlacement.h"
-#include "common/ui/GlyphButton.h"
-#include "common/ui/Messages.h"
-#include "common/ui/TitlePanel.h"
+#include "session/AppContext.h"
+#include "widgets/AccessibleNames.h"
+#include "widgets/DialogPlacement.h"
+#include "widgets/GlyphButton.h"
+#include "widgets/Messages.h"
+#include "widgets/TitlePanel.h"
 #include "config/ConfigName.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/DialogFrame.h"
+#include "widgets/DialogFrame.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 #include "app/ui/OpenConfigurationDialog.h"
 
-#include "common/AppContext.h"
-#include "common/ui/AccessibleNames.h"
-#include "common/ui/DialogPlacement.h"
-#include "common/ui/GlyphButton.h"
-#include "common/ui/TitlePanel.h"
-#include "common/ui/WindowStyle.h"
+#include "session/AppContext.h"
+#include "widgets/AccessibleNames.h"
+#include "widgets/DialogPlacement.h"
+#include "widgets/GlyphButton.h"
+#include "widgets/TitlePanel.h"
+#include "widgets/WindowStyle.h"
 #include "config/ConfigList.h"
 
 #include <QLabel>

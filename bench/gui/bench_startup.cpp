@@ -11,9 +11,10 @@
 // `xvfb-run -a` or with QT_QPA_PLATFORM=offscreen.
 // Usage: bench_startup [PROGRAM_DIR] [RUNS]
 #include "app/ui/MainWindow.h"
-#include "common/AppPaths.h"
-#include "common/LanguageTable.h"
-#include "common/ProgramSettings.h"
+#include "settings/AppPaths.h"
+#include "texts/LanguageTable.h"
+#include "settings/ProgramSettings.h"
+#include "i18n/LanguageFile.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -43,7 +44,7 @@ int child(int argc, char **argv, const QString &programDir) {
     ProgramSettings settings = ProgramSettings::read(paths.oxlenFile());
     const qint64 atSettings = now();
     LanguageTable language;
-    language.loadLanguage(settings, paths);
+    LanguageFile::load(language, settings, paths);
     const qint64 atLanguage = now();
     MainWindow window(programDir);
     const qint64 atWindow = now();

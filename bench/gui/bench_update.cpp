@@ -2,8 +2,8 @@
 // in its window during a 10 s ping of a host that never answers, and during an updater run that
 // loses 30% of its datagrams. Runs itself again inside a network namespace of its own (unshare),
 // where echo replies on loopback are switched off; nothing leaves the machine.
-#include "common/AppContext.h"
-#include "common/ui/StartProgram.h"
+#include "session/AppContext.h"
+#include "update/ui/StartProgram.h"
 #include "image/CreateBin.h"
 #include "update/UpdaterCall.h"
 #include "update/ui/UpdateDeviceDialog.h"

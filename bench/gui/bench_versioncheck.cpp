@@ -2,10 +2,10 @@
 // connection and never answers: the longest gap between two ticks of a 10 ms heartbeat while
 // the check lasts (until its time-out). Run on any platform plugin, e.g. QT_QPA_PLATFORM=offscreen.
 
-#include "common/AppContext.h"
-#include "lang/ui/SoftwareOptionsDialog.h"
+#include "session/AppContext.h"
+#include "i18n/ui/SoftwareOptionsDialog.h"
 #include "tests/support/LocalHttpServer.h"
-#include "version/VersionClient.h"
+#include "releasecheck/VersionClient.h"
 
 #include <QAbstractButton>
 #include <QApplication>

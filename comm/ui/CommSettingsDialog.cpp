@@ -2,17 +2,17 @@
 
 #include "comm/CommValidation.h"
 #include "comm/NetworkSanity.h"
-#include "common/AppContext.h"
-#include "common/ui/AccessibleNames.h"
-#include "common/ui/DialogFrame.h"
-#include "common/ui/DialogPlacement.h"
-#include "common/ui/FoldButton.h"
-#include "common/ui/GlyphButton.h"
-#include "common/ui/Messages.h"
-#include "common/ui/OctetAddressEdit.h"
-#include "common/ui/TitlePanel.h"
-#include "common/ui/TypedLengthLimit.h"
-#include "common/ui/WindowSave.h"
+#include "session/AppContext.h"
+#include "widgets/AccessibleNames.h"
+#include "widgets/DialogFrame.h"
+#include "widgets/DialogPlacement.h"
+#include "widgets/FoldButton.h"
+#include "widgets/GlyphButton.h"
+#include "widgets/Messages.h"
+#include "widgets/OctetAddressEdit.h"
+#include "widgets/TitlePanel.h"
+#include "widgets/TypedLengthLimit.h"
+#include "widgets/WindowSave.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/CommSettings.h"
-#include "common/FileStamp.h"
+#include "config/FileStamp.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/FileStamp.h"
-#include "common/ui/DialogFrame.h"
+#include "config/FileStamp.h"
+#include "widgets/DialogFrame.h"
 #include "meters/AccessHints.h"
 #include "meters/ui/AccessGrid.h" // the list and where the grid shows it
 

@@ -1,7 +1,7 @@
 #include "meters/ui/TelegramActions.h"
 
-#include "common/LanguageTable.h"
-#include "common/ui/Messages.h"
+#include "texts/LanguageTable.h"
+#include "widgets/Messages.h"
 #include "meters/AccessList.h"
 #include "meters/TelegramCells.h"
 #include "meters/TelegramCheck.h"

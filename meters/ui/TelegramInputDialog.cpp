@@ -1,6 +1,6 @@
 #include "meters/ui/TelegramInputDialog.h"
 
-#include "common/LanguageTable.h"
+#include "texts/LanguageTable.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>

@@ -4,25 +4,44 @@
 #   include no window code; Qt Widgets only in ui/ folders and the programs and tests made for windows.
 # Usage: cmake -DSOURCE_DIR=... -DWIDGETS_DIR=<QtWidgets include folder> -P check_layers.cmake
 
-# Which folder may include which. update/protocol (the update exchange) and update/tools (the
-# updater and the simulator, its only users besides the tests) count apart from the rest of update/.
+# Which folder may include which. The build already refuses a header of a library that a target
+# does not link (each library publishes only its own headers); this table also holds the folders
+# apart that one library's headers make visible together, and the programs, tests and tools that
+# link everything. A folder's ui/ counts apart from its core, and update/protocol (the update
+# exchange) apart from the rest of update/.
 set(allowed_includes
-    "common:"
-    "config: common"
-    "comm: common"
-    "meters: common"
-    "version: common"
-    "lang: common version"                    # Software Options holds the version check's switches
-    "image: common comm meters"               # the image is built from ParGen.xml and the meter list
-    "update: common"
-    "update/protocol: common image update"    # the device checks bank.bin; the updater's arguments
-    "update/tools: common update update/protocol"
-    "app: common config comm meters image update lang version"
-    "cli: common config comm meters image update"
-    "tools: common comm meters image update app"
-    "bench: common comm meters image update lang version app tests"
-    "fuzz: common comm meters image update update/protocol version tests"
-    "tests: common config comm meters image update update/protocol lang version app")
+    "base:"
+    "texts: base"
+    "files: base texts"
+    "xml: base files texts"
+    "settings: base files texts xml"
+    "i18n: base files settings texts"
+    "session: base files i18n settings texts"
+    "config: base files settings texts"
+    "wmbus: base"
+    "comm: base files texts xml"
+    "meters: base files texts wmbus xml"
+    "checks: base comm meters settings texts xml"
+    "image: base comm files meters settings xml"
+    "ping: base files texts"
+    "update: base settings texts"
+    "update/protocol: base files image settings update"   # the device checks bank.bin; the updater's arguments
+    "releasecheck: base"
+    "widgets: base config files texts"
+    "comm/ui: base comm config files session settings texts widgets"
+    "meters/ui: base config files meters session settings texts widgets wmbus"
+    "i18n/ui: base files i18n releasecheck session settings texts widgets" # Software Options holds the release check's switches
+    "update/ui: base files ping session settings texts update widgets"
+    "app: base files settings texts"
+    "app/ui: app base checks comm comm/ui config files i18n i18n/ui image meters meters/ui releasecheck session settings texts update update/ui widgets wmbus"
+    "talvencfg: app app/ui base i18n session settings texts widgets"   # app/main.cpp, the program
+    "cli: base checks comm config files i18n image meters ping settings texts update wmbus xml"
+    "updater: base files update update/protocol"
+    "simulator: base files update update/protocol"
+    "tools: app app/ui base comm image meters settings texts update update/ui widgets"
+    "bench: app app/ui base comm files i18n i18n/ui image meters releasecheck session settings tests texts update update/ui xml"
+    "fuzz: base checks comm files image meters ping releasecheck settings tests texts update update/protocol wmbus xml"
+    "tests: app app/ui base checks cli comm comm/ui config files i18n i18n/ui image meters meters/ui ping releasecheck session settings texts update update/protocol update/ui widgets wmbus xml")
 
 set(folders "")
 foreach(row ${allowed_includes})
@@ -35,8 +54,12 @@ endforeach()
 
 # The table's folder of a file or header path.
 function(folder_of path out)
-    if(path MATCHES "^update/(protocol|tools)/")
-        string(REGEX MATCH "^update/[a-z]+" folder "${path}")
+    if(path STREQUAL "app/main.cpp")
+        set(${out} "talvencfg" PARENT_SCOPE)
+        return()
+    endif()
+    if(path MATCHES "^update/protocol/" OR path MATCHES "^[a-z0-9]+/ui/")
+        string(REGEX MATCH "^[a-z0-9]+/[a-z]+" folder "${path}")
     else()
         string(REGEX MATCH "^[^/]+" folder "${path}")
     endif()
@@ -69,8 +92,8 @@ foreach(source ${sources})
     file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     folder_of("${source}" from)
     set(window_code FALSE)
-    if(source MATCHES "(^|/)ui/" OR source MATCHES "^(tests/gui|tests/support/gui|bench/gui|tools)/" OR source STREQUAL "app/main.cpp"
-       OR source MATCHES "^(app/tools|lang/flags)/")
+    if(source MATCHES "(^|/)ui/" OR source MATCHES "^(widgets|tests/widgets|tests/app|tests/packaging|tests/support/gui|bench/gui|tools)/"
+       OR source STREQUAL "app/main.cpp" OR source MATCHES "^i18n/flags/")
         set(window_code TRUE)
     endif()
     foreach(line ${includes})
@@ -83,7 +106,7 @@ foreach(source ${sources})
                     string(APPEND problems "${source}: ${from} may not include ${to} (${header})\n")
                 endif()
             endif()
-            if(header MATCHES "(^|/)ui/" AND NOT window_code)
+            if((header MATCHES "(^|/)ui/" OR header MATCHES "^widgets/") AND NOT window_code)
                 string(APPEND problems "${source}: GUI-free, includes window code ${header}\n")
             endif()
         elseif(NOT window_code AND (EXISTS "${WIDGETS_DIR}/${header}" OR header MATCHES "^QtWidgets"))

@@ -2,8 +2,8 @@
 #include "tests/oracle/DomReaders.h"
 
 #include "comm/CommSettings.h"
-#include "common/XmlFile.h"
-#include "image/ConfigWarningTexts.h"
+#include "xml/XmlFile.h"
+#include "checks/ConfigWarningTexts.h"
 #include "meters/AccessList.h"
 #include "tests/oracle/DomXmlFile.h"
 

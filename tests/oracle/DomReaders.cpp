@@ -1,8 +1,8 @@
 #include "tests/oracle/DomReaders.h"
 
 #include "comm/RadioModes.h"
-#include "common/ReadIntegerText.h"
-#include "common/XmlFile.h"
+#include "base/ReadIntegerText.h"
+#include "xml/XmlFile.h"
 #include "tests/oracle/DomXmlFile.h"
 
 #include <QDir>

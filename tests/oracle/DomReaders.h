@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/CommSettings.h"
-#include "common/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "image/DeviceImage.h"
 #include "meters/AccessList.h"
 
@@ -25,7 +25,7 @@ namespace DomReaders {
                                   QString *error);
 // Oxlen.xml's bytes as the document tree wrote them (ProgramSettings::toXml()).
 [[nodiscard]] QByteArray programSettingsXml(const ProgramSettings &settings);
-// The warnings of image/ConfigWarnings. Where a row has several unknown attributes, their order
+// The warnings of checks/ConfigWarnings. Where a row has several unknown attributes, their order
 // is the tree's, not the file's.
 [[nodiscard]] QStringList commSettingsWarnings(const QByteArray &bytes);
 [[nodiscard]] QStringList accessListWarnings(const QByteArray &bytes);

@@ -1,8 +1,8 @@
 #include "tests/oracle/DomXmlFile.h"
 
-#include "common/XmlFile.h"
-#include "common/Windows1252.h"
-#include "common/XmlNodeReader.h"
+#include "xml/XmlFile.h"
+#include "base/Windows1252.h"
+#include "xml/XmlNodeReader.h"
 
 #include <QObject>
 #include <QXmlStreamReader>

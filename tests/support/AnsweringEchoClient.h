@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/EchoClient.h"
+#include "ping/EchoClient.h"
 
 #include <QTimer>
 

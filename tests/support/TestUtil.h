@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/AppContext.h"
+#include "session/AppContext.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "update/protocol/BankBinCheck.h"
 
-#include "common/Error.h"
+#include "base/Error.h"
 #include "image/ImageLayout.h"
 #include "image/ImageWriter.h"
 

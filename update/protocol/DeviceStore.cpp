@@ -1,12 +1,12 @@
 #include "update/protocol/DeviceStore.h"
 
-#include "common/AppPaths.h"
-#include "common/AtomicFile.h"
-#include "common/BoundedFile.h"
+#include "settings/AppPaths.h"
+#include "files/AtomicFile.h"
+#include "files/BoundedFile.h"
 #include "image/ImageLayout.h"
 #include "update/protocol/BankBinCheck.h"
 
-#include "common/Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "update/protocol/UpdateSession.h"
 
-#include "common/Error.h"
+#include "base/Error.h"
 #include "update/protocol/UpdateLink.h"
 
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "update/protocol/UpdaterJob.h"
 
-#include "common/BoundedFile.h"
-#include "common/Error.h"
+#include "files/BoundedFile.h"
+#include "base/Error.h"
 #include "image/ImageLayout.h"
 #include "update/UpdaterCall.h"
 #include "update/protocol/BankBinCheck.h"

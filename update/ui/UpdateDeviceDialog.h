@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ui/StartProgram.h"
-#include "update/PingLoop.h"
+#include "update/ui/StartProgram.h"
+#include "ping/PingLoop.h"
 
 #include <QColor>
 #include <QDialog>

@@ -1,10 +1,10 @@
 #include "update/ui/UpdaterProgressWindow.h"
 
-#include "common/LanguageTable.h"
-#include "common/ui/DialogFrame.h"
-#include "common/ui/GlyphButton.h"
-#include "common/ui/TitlePanel.h"
-#include "common/ui/WindowStyle.h"
+#include "texts/LanguageTable.h"
+#include "widgets/DialogFrame.h"
+#include "widgets/GlyphButton.h"
+#include "widgets/TitlePanel.h"
+#include "widgets/WindowStyle.h"
 
 #include <QDir>
 #include <QHBoxLayout>

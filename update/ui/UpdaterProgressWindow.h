@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/StartProgram.h"
+#include "update/ui/StartProgram.h"
 #include "update/UpdaterOutput.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "tests/support/gui/LayoutCheck.h"
 
-#include "common/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "tests/support/TestUtil.h"
 
 #include <QAbstractButton>
@@ -16,7 +16,7 @@ namespace TestUtil {
 
 QStringList shippedLanguages() {
     QStringList names;
-    const QStringList files = QDir(QStringLiteral(TALVEN_SOURCE_DIR "/lang/languages"))
+    const QStringList files = QDir(QStringLiteral(TALVEN_SOURCE_DIR "/i18n/languages"))
                                   .entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
     for (const QString &file : files)
         names.append(file.chopped(4));
@@ -35,7 +35,7 @@ void useShippedLanguage(const QString &programDir, const QString &language) {
     const QString file = language + QStringLiteral(".lng");
     QDir(programDir).mkpath(QStringLiteral("LANGUAGE"));
     writeFile(programDir + QStringLiteral("/LANGUAGE/") + file,
-              readFile(QStringLiteral(TALVEN_SOURCE_DIR "/lang/languages/") + file));
+              readFile(QStringLiteral(TALVEN_SOURCE_DIR "/i18n/languages/") + file));
     ProgramSettings settings = ProgramSettings::read(programDir + QStringLiteral("/Oxlen.xml"));
     settings.language = language;
     writeFile(programDir + QStringLiteral("/Oxlen.xml"), settings.toXml());

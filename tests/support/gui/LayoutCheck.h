@@ -6,7 +6,7 @@ class QWidget;
 
 namespace TestUtil {
 
-// The names of the shipped languages (lang/languages/*.lng without the ending), English first.
+// The names of the shipped languages (i18n/languages/*.lng without the ending), English first.
 QStringList shippedLanguages();
 
 // A QTest data column "language" with one row for each shipped language.

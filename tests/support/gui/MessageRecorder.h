@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/Messages.h"
+#include "widgets/Messages.h"
 
 #include <QList>
 

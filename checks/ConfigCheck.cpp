@@ -1,0 +1,64 @@
+#include "checks/ConfigCheck.h"
+
+#include "comm/CommValidation.h"
+#include "settings/AppPaths.h"
+#include "texts/LanguageTable.h"
+#include "xml/XmlFile.h"
+#include "meters/AccessValidation.h"
+
+#include <QFileInfo>
+
+QList<ConfigFailure> configurationFailures(const AppPaths &paths, const LanguageTable &texts) {
+    QList<ConfigFailure> failures;
+    const QString parGen = QFileInfo(paths.parGenFile).fileName();
+    const QString access = QFileInfo(paths.accessFile).fileName();
+    const auto fail = [&failures](ConfigFailure::Step step, const QString &file, const QString &message) {
+        failures << ConfigFailure{step, file, message};
+    };
+
+    // Without the file the device would get the image's reset values (port 0, no radio mode), not
+    // what Set Communication shows; only a saved file says what the installer chose.
+    if (!QFileInfo::exists(paths.parGenFile)) {
+        fail(ConfigFailure::Step::SetCommunication, parGen,
+             texts[TextId::ConfigNotSaved].arg(stepTitle(texts, ConfigFailure::Step::SetCommunication)));
+    } else {
+        CommSettings settings;
+        QString error;
+        if (!CommSettings::read(paths.parGenFile, &settings, &error, texts)) {
+            fail(ConfigFailure::Step::SetCommunication, parGen, error);
+        } else {
+            for (const TextId failure : commValidationFailures(settings))
+                fail(ConfigFailure::Step::SetCommunication, parGen, texts[failure]);
+        }
+    }
+
+    // The list as the image build takes it: a switched-off row without values is passed over.
+    QList<AccessRow> rows;
+    QList<int> numbers;
+    QByteArray bytes;
+    QString error;
+    if (QFileInfo::exists(paths.accessFile) &&
+        (!XmlFile::readBounded(paths.accessFile, &bytes, &error, texts) ||
+         !accessListForImage(bytes, &rows, &numbers, &error, texts)))
+        fail(ConfigFailure::Step::MeterAccess, access, error);
+    for (AccessFailure failure : accessValidationFailures(rows)) {
+        failure.row = numbers.value(failure.row - 1, failure.row);
+        fail(ConfigFailure::Step::MeterAccess, access, accessFailureMessage(texts, failure));
+    }
+    return failures;
+}
+
+QString stepTitle(const LanguageTable &texts, ConfigFailure::Step step) {
+    return step == ConfigFailure::Step::SetCommunication
+               ? texts[TextId::MainStep2] + QStringLiteral(": ") + texts[TextId::MainSetCommunication]
+               : texts[TextId::MainStep3] + QStringLiteral(": ") + texts[TextId::MainMeterAccess];
+}
+
+QString configFailureText(const LanguageTable &texts, const ConfigFailure &failure) {
+    const QString step = stepTitle(texts, failure.step);
+    // The message of a file never saved already names the step.
+    if (failure.message.startsWith(step))
+        return failure.message;
+    return failure.file + QStringLiteral(": ") + failure.message + QStringLiteral("\n\n") +
+           texts[TextId::ConfigGoBack].arg(step);
+}

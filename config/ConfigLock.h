@@ -1,0 +1,59 @@
+#pragma once
+
+#include "texts/LanguageTable.h"
+
+#include <QLockFile>
+#include <QString>
+
+#include <chrono>
+
+// One writer per configuration. Every program that reads a configuration's files in order to
+// change them (talvencfg-cli's writing commands, the windows' OK, the building of bank.bin) holds
+// this lock on the configuration folder from the reading to the writing, so that no change made
+// by another program in between is lost. The lock is a file in the folder naming its holder's
+// program, process and host. On Unix the file carries an flock() lock, which the system drops when
+// its process ends; elsewhere it is a QLockFile, taken over once its process is gone. (QLockFile
+// also waits for the disk on every lock, which a batch of a thousand configurations would pay a
+// thousand times.)
+class ConfigLock {
+public:
+    enum class Result { Locked, Busy, Failed };
+
+    explicit ConfigLock(const QString &configDir);
+    // Releases the lock when held.
+    ~ConfigLock();
+    ConfigLock(const ConfigLock &) = delete;
+    ConfigLock &operator=(const ConfigLock &) = delete;
+
+    // Waits at most `wait` for the lock.
+    //   Locked: held now; the temporary files that earlier writers of this folder left behind
+    //           (killed between writing and renaming) have been removed, since no writer of the
+    //           folder can be running while we hold the lock.
+    //   Busy:   another program held it all the while; *error names it (see holder()).
+    //   Failed: no lock could be made in the folder; *error says why.
+    [[nodiscard]] Result lock(std::chrono::milliseconds wait, QString *error,
+                              const LanguageTable &texts = LanguageTable::english());
+    void unlock();
+    [[nodiscard]] bool isLocked() const;
+
+    // Who holds the lock, as "talvencfg-cli, PID 1234, host"; empty when that cannot be read.
+    [[nodiscard]] QString holder() const;
+
+    [[nodiscard]] static QString fileName() { return QStringLiteral("talvencfg-config.lock"); }
+
+    // How long a command of talvencfg-cli and a window wait for another writer to finish (a
+    // writer holds the lock for milliseconds; a window must not freeze for long).
+    static constexpr std::chrono::milliseconds CommandWait{10'000};
+    static constexpr std::chrono::milliseconds WindowWait{2'000};
+
+private:
+    void removeStaleTemporaries() const;
+
+    QString m_dir;
+#if defined(Q_OS_UNIX)
+    QString m_path;
+    int m_fd = -1;
+#else
+    QLockFile m_lock;
+#endif
+};

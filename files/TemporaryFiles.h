@@ -1,0 +1,35 @@
+#pragma once
+
+#include "texts/LanguageTable.h"
+
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+
+class QFile;
+
+// The temporary files the atomic writers put beside a file before renaming them over it: the
+// file's name, a dot and six letters or digits (bank.bin.x7Gq2P). A writer that is killed between
+// the two steps leaves its temporary file; the next writer holding the folder's ConfigLock removes
+// it (removeStale()), since no writer of that folder can be running then.
+namespace TemporaryFiles {
+
+inline constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// What open() gives a new file before the system's file mask takes its part.
+inline constexpr QFileDevice::Permissions NewFilePermissions =
+    OwnerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+    QFileDevice::WriteOther;
+
+// A new file beside `target`, named after it, created by us alone (never an existing file or a
+// link) with `permissions`, open for reading and writing.
+[[nodiscard]] bool create(const QString &target, QFileDevice::Permissions permissions, QFile *file,
+                          QString *error, const LanguageTable &texts = LanguageTable::english());
+
+// True when `name` (a file name, no folder) is a temporary file of a file called `targetName`.
+[[nodiscard]] bool isTemporaryOf(const QString &name, const QString &targetName);
+
+// Removes the temporary files of the files `targetNames` in `folder`: regular files and links
+// only, never a folder. Returns how many went.
+int removeStale(const QString &folder, const QStringList &targetNames);
+
+} // namespace TemporaryFiles

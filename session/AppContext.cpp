@@ -1,0 +1,20 @@
+#include "session/AppContext.h"
+
+#include "files/FolderAccess.h"
+#include "i18n/LanguageFile.h"
+
+#include <QFileInfo>
+
+bool AppContext::startUp(const QString &programDir, const QString &dataDirOverride) {
+    paths = AppPaths::locate(programDir, dataDirOverride);
+    paths.createStandardFolders();
+    // Found now, said once by the window, rather than as a puzzling refusal at the first save.
+    settings = ProgramSettings::read(paths.oxlenFile());
+    LanguageFile::load(lang, settings, paths);
+    writeProblem = FolderAccess::firstProblem(lang, {paths.dataDir, paths.projectsDir});
+    // A remembered name that is not one plain folder name never becomes current; it is kept as it is.
+    const bool usable = !settings.projectName.isEmpty() && isPlainName(settings.projectName) &&
+                        QFileInfo(AppPaths::join(paths.projectsDir, settings.projectName)).isDir();
+    paths.setProject(usable ? settings.projectName : QString());
+    return usable;
+}

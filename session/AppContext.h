@@ -1,0 +1,19 @@
+#pragma once
+
+#include "settings/AppPaths.h"
+#include "texts/LanguageTable.h"
+#include "settings/ProgramSettings.h"
+
+// The state every window reads: the program's folders, its settings and the language table.
+// One instance lives as long as the main window; dialogs get a reference to it.
+struct AppContext {
+    AppPaths paths;
+    ProgramSettings settings;
+    LanguageTable lang;
+    // Which data folder cannot be written and why (FolderAccess::message); empty when all can.
+    QString writeProblem;
+
+    // Start-up steps that need no window: folders (AppPaths::locate), settings, language,
+    // remembered configuration. Returns true when the remembered configuration became current.
+    bool startUp(const QString &programDir, const QString &dataDirOverride = {});
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "texts/LanguageTable.h"
+
+#include <QString>
+
+// The program's memory between runs, kept in Oxlen.xml beside the executable.
+struct ProgramSettings {
+    // The language of a first run, and the one used when the chosen language's file is missing.
+    static inline const QString DefaultLanguage = QStringLiteral("English");
+
+    QString projectName;
+    QString deviceAddress = QStringLiteral("192.168.2.205");
+    QString language = DefaultLanguage;
+    bool internetEnabled = false;
+    bool updateCheckEnabled = false;
+
+    // The update timer runs only while both flags are set.
+    [[nodiscard]] bool updateTimerWanted() const { return internetEnabled && updateCheckEnabled; }
+
+    // Reads the file; a missing or malformed file gives every default, a missing or unusable value
+    // its own default.
+    [[nodiscard]] static ProgramSettings read(const QString &path);
+    [[nodiscard]] static ProgramSettings fromXml(const QByteArray &bytes);
+
+    [[nodiscard]] QByteArray toXml() const;
+    // The file's bytes, refused (false, reason in *error) when a text holds a character XML cannot
+    // carry or the bytes would not read back as these values.
+    [[nodiscard]] bool toCheckedXml(QByteArray *bytes, QString *error,
+                                    const LanguageTable &texts = LanguageTable::english()) const;
+    // Writes the file atomically; false with the reason in *error, and nothing written, otherwise.
+    [[nodiscard]] bool save(const QString &path, QString *error,
+                            const LanguageTable &texts = LanguageTable::english()) const;
+
+    bool operator==(const ProgramSettings &) const = default;
+};

@@ -1,0 +1,906 @@
+#include "app/ui/MainWindow.h"
+#include "comm/ui/CommSettingsDialog.h"
+#include "session/AppContext.h"
+#include "widgets/WindowStyle.h"
+#include "meters/ui/AccessGrid.h"
+#include "meters/ui/ColumnGrid.h"
+#include "meters/ui/MeterAccessDialog.h"
+#include "meters/ui/TelegramActions.h"
+#include "tests/support/gui/Child.h"
+#include "tests/support/gui/LanguageFixture.h"
+#include "tests/support/gui/LayoutCheck.h"
+#include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/TestUtil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDomDocument>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+using TestUtil::child;
+
+namespace {
+
+struct Fixture : TestUtil::CurrentConfiguration {
+    QString accessFile() const { return ctx.paths.accessFile; }
+};
+
+// The dialog of a fresh configuration, shown.
+struct ShownDialog : Fixture {
+    MeterAccessDialog dlg{ctx, nullptr};
+    ShownDialog() {
+        dlg.show();
+        if (!QTest::qWaitForWindowExposed(&dlg))
+            qFatal("the dialog was not shown");
+    }
+};
+
+// A switched-on meter row as the grid holds it (columns 1 to 23).
+QStringList meter(const QString &id, const QString &version = QStringLiteral("1")) {
+    QStringList cells{QStringLiteral("Y"), id, QStringLiteral("0x12345678"), version, QStringLiteral("7")};
+    for (int k = 0; k < 16; ++k)
+        cells << QString();
+    cells << QStringLiteral("N") << QStringLiteral("meter ") + id;
+    return cells;
+}
+
+ColumnGrid *grid(const MeterAccessDialog &dlg) {
+    return child<ColumnGrid>(dlg, "ASG");
+}
+
+void click(const QWidget &window, const char *button) {
+    child<QAbstractButton>(window, button)->click();
+}
+
+void putRow(MeterAccessDialog &dlg, int row, const QStringList &cells) {
+    for (int c = 0; c < cells.size(); ++c)
+        grid(dlg)->setCellText(row, AccessGrid::column(c), cells[c]);
+}
+
+QStringList rowTexts(const MeterAccessDialog &dlg, int row) {
+    QStringList cells;
+    for (int c = 0; c < AccessColumnCount; ++c)
+        cells << grid(dlg)->cellText(row, AccessGrid::column(c));
+    return cells;
+}
+
+QStringList emptyRow() {
+    return QStringList(AccessColumnCount, QString());
+}
+
+} // namespace
+
+class TestMeterAccessDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyOpenThenOkWritesAnEmptyList() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        QCOMPARE(dlg.size(), QSize(1100, 337)); // the English client size
+        for (int r = 1; r <= 32; ++r) {
+            QCOMPARE(grid(dlg)->cellText(r, 0), QString::number(r));
+            QCOMPARE(rowTexts(dlg, r), emptyRow());
+        }
+        click(dlg, "Btn_OK");
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QDomDocument doc;
+        QVERIFY(bool(doc.setContent(TestUtil::readFile(f.accessFile()))));
+        const QDomNode root = doc.firstChild();
+        QCOMPARE(root.nodeName(), QStringLiteral("COBID"));
+        QVERIFY(!root.hasChildNodes());
+        QVERIFY(root.nextSibling().isComment());
+        QCOMPARE(root.nextSibling().nodeValue(), QStringLiteral("SW_VERSION = " TALVEN_VERSION));
+    }
+
+    void gridLayout() {
+        TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        ColumnGrid *asg = grid(dlg);
+        QCOMPARE(asg->rowCount(), 33);
+        QCOMPARE(asg->columnCount(), 24);
+        const QList<int> widths = {50, 60, 80, 60, 80, 35, 35, 35, 35, 35, 35,
+                                   35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 50};
+        const QFontMetrics header(asg->horizontalHeader()->font());
+        for (int c = 1; c < 23; ++c) {
+            if (c == 2) // widened as far as its title's longest word needs
+                QVERIFY(asg->columnWidth(c) >= std::max(60, header.horizontalAdvance("Manufacturer")));
+            else
+                QCOMPARE(asg->columnWidth(c), widths[c - 1]);
+        }
+        // The Mnemonic column takes the rest: the grid needs no horizontal scrolling.
+        QVERIFY(!asg->horizontalScrollBar()->isVisible());
+        QCOMPARE(asg->fixedColumnWidth(), 35);
+        QCOMPARE(asg->rowHeight(5), 22);
+        // "Manufacturer ID" wraps: the title row holds two lines.
+        QVERIFY(asg->horizontalHeader()->height() >= 2 * header.lineSpacing());
+        QCOMPARE(asg->columnSpan(0, 6), 16);
+        QCOMPARE(asg->mergedHeaderRun(13), std::make_pair(6, 21));
+        QCOMPARE(asg->cellText(0, 0), QStringLiteral("N"));
+        QCOMPARE(asg->cellText(0, 6), QStringLiteral("Key"));
+        QCOMPARE(asg->cellText(0, 1), QStringLiteral("Enable"));
+        QCOMPARE(asg->cellText(0, 2), QStringLiteral("Manufacturer ID"));
+        QCOMPARE(asg->cellText(0, 5), QStringLiteral("Device Type"));
+        QCOMPARE(asg->cellText(0, 22), QStringLiteral("Key En"));
+        QCOMPARE(asg->cellText(0, 23), QStringLiteral("Mnemonic"));
+        QCOMPARE(asg->horizontalHeader()->sectionResizeMode(3), QHeaderView::Interactive);
+        QCOMPARE(asg->item(4, 1)->background().color(), QColor(202, 255, 202));
+        QCOMPARE(asg->item(4, 22)->background().color(), QColor(224, 250, 254));
+        QVERIFY(asg->item(4, 2)->flags() & Qt::ItemIsEditable);
+        QVERIFY(!(asg->item(4, 1)->flags() & Qt::ItemIsEditable)); // ticked, not typed
+        QVERIFY(!(asg->item(4, 22)->flags() & Qt::ItemIsEditable));
+    }
+
+    // The title panel on top, the grid, then the buttons in one row at the left: OK, Cancel,
+    // Delete Row, Insert Row, each at least 110 pixels wide and showing its whole caption.
+    void frameAndButtonRow() {
+        TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QCOMPARE(dlg.objectName(), QStringLiteral("FwMBus_Access"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("wM-Bus Access"));
+        QCOMPARE(child<QLabel>(dlg, "L_SW_Desc")->text(), QStringLiteral("wM-Bus Access Definition"));
+        auto *title = child<QWidget>(dlg, "P_Title");
+        auto *buttons = child<QWidget>(dlg, "P_Button");
+        QCOMPARE(title->mapTo(&dlg, QPoint(0, 0)).y(), 0);
+        QCOMPARE(grid(dlg)->mapTo(&dlg, QPoint(0, 0)).y(), title->height());
+        QCOMPARE(buttons->mapTo(&dlg, QPoint(0, 0)).y() + buttons->height(), dlg.height());
+        QCOMPARE(grid(dlg)->width(), dlg.width());
+
+        const char *names[] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow"};
+        const QStringList captions = {"OK", "Cancel", "Delete Row", "Insert Row"};
+        int left = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto *button = child<QAbstractButton>(dlg, names[i]);
+            QCOMPARE(button->parentWidget(), buttons);
+            QCOMPARE(button->text(), captions[i]);
+            QVERIFY(!button->icon().isNull());
+            QVERIFY2(button->x() > left, names[i]);
+            QVERIFY(button->width() >= 110);
+            left = button->geometry().right();
+        }
+        QVERIFY2(left < dlg.width() / 2, "the buttons stand at the left");
+    }
+
+    // In every shipped language no caption is clipped, no control covers another, each column is
+    // as wide as its title's longest word, and the grid needs no sideways scrolling.
+    void layoutFitsEveryLanguage_data() { TestUtil::addShippedLanguageRows(); }
+    void layoutFitsEveryLanguage() {
+        TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
+        QFETCH(QString, language);
+        TestUtil::LanguageFixture fixture(language);
+        AppContext &ctx = fixture.ctx;
+        // A full list, so that the grid shows every kind of cell.
+        QList<AccessRow> rows;
+        for (int i = 0; i < AccessMaxRows; ++i) {
+            AccessRow row;
+            const QStringList cells = meter(QString::number(i + 1));
+            for (int c = 0; c < AccessColumnCount; ++c)
+                row[c] = cells[c];
+            rows << row;
+        }
+        QVERIFY(saveAccessList(ctx.paths.accessFile, rows, nullptr));
+
+        MeterAccessDialog dlg(ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(rowTexts(dlg, AccessGrid::LastRow), meter(QString::number(AccessMaxRows)));
+        const QStringList problems = TestUtil::layoutProblems(&dlg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY(dlg.width() >= 1100 && dlg.height() >= 337);
+
+        ColumnGrid *asg = grid(dlg);
+        QVERIFY(!asg->horizontalScrollBar()->isVisible());
+        const QFontMetrics header(asg->horizontalHeader()->font());
+        QVERIFY(asg->fixedColumnWidth() >= header.horizontalAdvance(asg->cellText(0, 0)));
+        for (int c = 1; c < asg->columnCount(); ++c) {
+            const auto [first, last] = asg->mergedHeaderRun(c);
+            if (first != last)
+                continue;
+            const QString title = asg->cellText(0, c);
+            QVERIFY(!title.isEmpty());
+            for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                QVERIFY2(asg->columnWidth(c) >= header.horizontalAdvance(word), qPrintable(title));
+            const QRect wrapped = header.boundingRect(QRect(0, 0, asg->columnWidth(c) - 4, 1000),
+                                                      Qt::AlignCenter | Qt::TextWordWrap, title);
+            QVERIFY2(asg->horizontalHeader()->height() >= wrapped.height(), qPrintable(title));
+        }
+        // Delete Row's question in this language, with the row number.
+        grid(dlg)->setCurrentCell(7, 3);
+        click(dlg, "Btn_DelRow");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, ctx.lang[TextId::AccessDeleteRowQuestion] + QStringLiteral("7"));
+    }
+
+    void checkBoxCells() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QRect cell =
+            grid(dlg)->visualRect(grid(dlg)->model()->index(2, AccessGrid::column(AccessEnable)));
+        QCOMPARE(grid(dlg)->cellText(2, 1), QString()); // empty until touched
+        QTest::mouseClick(grid(dlg)->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(grid(dlg)->cellText(2, 1), QStringLiteral("Y"));
+        QTest::mouseClick(grid(dlg)->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(grid(dlg)->cellText(2, 1), QStringLiteral("N"));
+        QCOMPARE(grid(dlg)->cellText(3, 1), QString());
+    }
+
+    void validation_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::addColumn<int>("focused");     // the grid column of the refused cell of row 3
+        QTest::newRow("version 256") << 4 << "256"
+                                     << "Error row 3!! Version must be between 0x00 and 0xFF" << 4;
+        QTest::newRow("version 0xFF") << 4 << "0xFF"
+                                      << "" << 0;
+        QTest::newRow("address too big")
+            << 3 << "0x100000000"
+            << "Error row 3!! Address must be between 0x00000000 and 0xFFFFFFFF" << 3;
+        QTest::newRow("version of hex letters without 0x")
+            << 4 << "1b" << "Error row 3!! Version must be between 0x00 and 0xFF\n\"1b\" looks like hex: write 0x1b" << 4;
+        QTest::newRow("key used, key bytes empty")
+            << 22 << "Y"
+            << "Error row 3!! Key (Byte 1) must be between 0x00 and 0xFF" << 6;
+    }
+    void validation() {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(int, focused);
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        for (int r = 1; r <= 4; ++r)
+            putRow(dlg, r, meter(QString::number(r)));
+        grid(dlg)->setCellText(3, column, text);
+        click(dlg, "Btn_OK");
+        if (message.isEmpty()) {
+            QVERIFY(boxes.boxes.isEmpty());
+            QVERIFY(QFile::exists(f.accessFile()));
+        } else {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+            QCOMPARE(boxes.boxes[0].text, message);
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!QFile::exists(f.accessFile()));
+            // The refused cell is the current, selected one, and the grid has the focus.
+            QCOMPARE(grid(dlg)->currentRow(), 3);
+            QCOMPARE(grid(dlg)->currentColumn(), focused);
+            QCOMPARE(grid(dlg)->selectedItems(), QList<QTableWidgetItem *>{grid(dlg)->item(3, focused)});
+            QCOMPARE(dlg.focusWidget(), grid(dlg));
+        }
+    }
+
+    void blankManufacturerIdEndsTheList() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        putRow(dlg, 1, meter(QStringLiteral("0x2C2D")));
+        putRow(dlg, 2, meter(QStringLiteral(" 5"), QStringLiteral("0x01")));
+        putRow(dlg, 3, meter(QStringLiteral("   ")));
+        putRow(dlg, 4, meter(QStringLiteral("7"), QStringLiteral("not a number")));
+        click(dlg, "Btn_OK");
+        QVERIFY(boxes.boxes.isEmpty());
+        // Reopening shows exactly the two rows before the blank one, texts as typed.
+        dlg.show();
+        QCOMPARE(rowTexts(dlg, 1), meter(QStringLiteral("0x2C2D")));
+        QCOMPARE(rowTexts(dlg, 2), meter(QStringLiteral(" 5"), QStringLiteral("0x01")));
+        QCOMPARE(rowTexts(dlg, 3), emptyRow());
+        QCOMPARE(rowTexts(dlg, 4), emptyRow());
+    }
+
+    void pastedLoneSurrogateIsRefusedAndTheFileKept() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        putRow(dlg, 1, meter(QStringLiteral("1")));
+        putRow(dlg, 2, meter(QStringLiteral("2")));
+        click(dlg, "Btn_OK");
+        QVERIFY(boxes.boxes.isEmpty());
+        const QByteArray before = TestUtil::readFile(f.accessFile());
+
+        dlg.show();
+        const QString pasted = QStringLiteral("Kitchen ") + QChar(0xD83D);
+        QGuiApplication::clipboard()->setText(pasted);
+        grid(dlg)->setCurrentCell(1, AccessGrid::column(AccessMnemonic));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(dlg)->cellText(1, AccessGrid::column(AccessMnemonic)), pasted);
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        QCOMPARE(
+            boxes.boxes[0].text,
+            QStringLiteral("Row 1, column Mnemonic holds the character U+D83D, which the file cannot store"));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(grid(dlg)->cellText(1, AccessGrid::column(AccessMnemonic)), pasted);
+        QCOMPARE(TestUtil::readFile(f.accessFile()), before);
+    }
+
+    // Cancel, Escape and the close box ask Set Communication's question when the grid changed since the
+    // opening; No keeps the dialog and its edits, Yes discards them.
+    void cancelAsksWhenChanged_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Cancel, unchanged") << "Cancel" << false << false;
+        QTest::newRow("Cancel, changed, Yes") << "Cancel" << true << true;
+        QTest::newRow("Cancel, changed, No") << "Cancel" << true << false;
+        QTest::newRow("Escape, changed, Yes") << "Escape" << true << true;
+        QTest::newRow("Escape, changed, No") << "Escape" << true << false;
+        QTest::newRow("close box, changed, No") << "close" << true << false;
+    }
+    void cancelAsksWhenChanged() {
+        QFETCH(QString, how);
+        QFETCH(bool, edit);
+        QFETCH(bool, answer);
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes(answer);
+        dlg.show();
+        if (edit)
+            putRow(dlg, 1, meter(QStringLiteral("1")));
+        if (how == QLatin1String("Cancel"))
+            click(dlg, "Btn_Cancel");
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(grid(dlg), Qt::Key_Escape);
+        else
+            dlg.close();
+        if (!edit) {
+            QVERIFY(boxes.boxes.isEmpty());
+        } else {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Question);
+            QCOMPARE(boxes.boxes[0].text, QStringLiteral("Do you want to exit without saving changes?"));
+        }
+        const bool closed = !edit || answer;
+        QCOMPARE(dlg.isVisible(), !closed);
+        QVERIFY(!QFile::exists(f.accessFile()));
+        if (!closed)
+            QCOMPARE(rowTexts(dlg, 1), meter(QStringLiteral("1"))); // the edits are kept
+        if (closed) {
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+            dlg.show();
+            QCOMPARE(rowTexts(dlg, 1), emptyRow());
+        }
+    }
+
+    // An edit that is undone again is no change.
+    void cancelAfterUndoneEditAsksNothing() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        grid(dlg)->setCellText(1, 2, QStringLiteral("x"));
+        grid(dlg)->setCellText(1, 2, QString());
+        click(dlg, "Btn_Cancel");
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void unreadableFiles_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("rowsShown");
+        QTest::addColumn<QString>("lastCell"); // column 3 of the last row shown
+        QTest::newRow("not XML") << QByteArray("<COBID><row Enable=\"Y\"") << 0 << "";
+        QTest::newRow("second row lacks Version")
+            << QByteArray(
+                   "<COBID><row ManufacturerID=\"1\" Address=\"2\" Version=\"3\" DeviceType=\"4\" Key1=\"\" "
+                   "Key2=\"\" Key3=\"\" Key4=\"\" Key5=\"\" Key6=\"\" Key7=\"\" Key8=\"\" Key9=\"\" "
+                   "Key10=\"\" "
+                   "Key11=\"\" Key12=\"\" Key13=\"\" Key14=\"\" Key15=\"\" Key16=\"\" KeyEnable=\"N\" "
+                   "Mnemonic=\"a\"/><row ManufacturerID=\"5\" Address=\"6\"/></COBID>")
+            << 2 << "6";
+    }
+    void unreadableFiles() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, rowsShown);
+        QFETCH(QString, lastCell);
+        Fixture f;
+        TestUtil::writeFile(f.accessFile(), file);
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        for (int r = 1; r <= 32; ++r) {
+            QCOMPARE(grid(dlg)->cellText(r, 0), QString::number(r));
+            QCOMPARE(grid(dlg)->cellText(r, 1).isEmpty(), r > rowsShown); // Enable defaults to "Y"
+        }
+        if (rowsShown > 0) {
+            QCOMPARE(grid(dlg)->cellText(rowsShown, 3), lastCell);
+            QCOMPARE(grid(dlg)->cellText(rowsShown, 4), QString()); // the missing attribute and after
+        }
+    }
+
+    void deleteAndInsertRow5_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QList<int>>("expected"); // meter in rows 4, 5, 6, 31, 32; 0 for empty
+        QTest::newRow("delete, Yes") << "Btn_DelRow" << true << QList<int>{4, 6, 7, 32, 0};
+        QTest::newRow("delete, No") << "Btn_DelRow" << false << QList<int>{4, 5, 6, 31, 32};
+        QTest::newRow("insert, Yes") << "Btn_InsRow" << true << QList<int>{4, 0, 5, 30, 31};
+        QTest::newRow("insert, No") << "Btn_InsRow" << false << QList<int>{4, 5, 6, 31, 32};
+    }
+    void deleteAndInsertRow5() {
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        QFETCH(QList<int>, expected);
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes(answer);
+        dlg.show();
+        for (int r = 1; r <= 32; ++r)
+            putRow(dlg, r, meter(QString::number(r)));
+        grid(dlg)->setCurrentCell(5, 3);
+        dlg.findChild<QAbstractButton *>(button)->click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Question);
+        if (button == QLatin1String("Btn_DelRow")) {
+            QCOMPARE(boxes.boxes[0].text, QStringLiteral("Are you sure to delete the Row number 5"));
+        } else {
+            // Insert Row drops row 32: the question names the meter that would be lost.
+            QCOMPARE(boxes.boxes[0].text,
+                     QStringLiteral("Are you sure to delete the Row number 32 (Manufacturer "
+                                    "ID 32, Address 0x12345678, \"meter 32\")"));
+        }
+        const QList<int> rows = {4, 5, 6, 31, 32};
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(grid(dlg)->cellText(rows[i], 0), QString::number(rows[i]));
+            QCOMPARE(rowTexts(dlg, rows[i]), expected[i] ? meter(QString::number(expected[i])) : emptyRow());
+        }
+    }
+
+    void insertRowWithEmptyLastRowAsksNothing() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes(false);
+        dlg.show();
+        for (int r = 1; r <= 31; ++r)
+            putRow(dlg, r, meter(QString::number(r)));
+        grid(dlg)->setCurrentCell(2, 3);
+        click(dlg, "Btn_InsRow");
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(rowTexts(dlg, 2), emptyRow());
+        QCOMPARE(rowTexts(dlg, 32), meter(QStringLiteral("31")));
+    }
+
+    // The window can grow (and be maximised): the rows and the Mnemonic column take the room, the
+    // other columns keep their widths, and the English size stays the least.
+    void growsWithTheWindow() {
+        TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
+        ShownDialog f;
+        MeterAccessDialog &dlg = f.dlg;
+        ColumnGrid *asg = grid(dlg);
+        QCOMPARE(dlg.size(), QSize(1100, 337));
+        QCOMPARE(dlg.minimumSize(), QSize(1100, 337));
+        QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+        const int mnemonic = AccessGrid::column(AccessMnemonic);
+        const int address = AccessGrid::column(AccessAddress);
+        const QSize gridBefore = asg->size();
+        const int mnemonicBefore = asg->columnWidth(mnemonic);
+        const int addressBefore = asg->columnWidth(address);
+        const auto rowsInView = [asg] {
+            return asg->rowAt(asg->viewport()->height() - 1) - asg->rowAt(0) + 1;
+        };
+        const int rowsBefore = rowsInView();
+
+        dlg.resize(1400, 700);
+        QTRY_COMPARE(dlg.size(), QSize(1400, 700));
+        QCOMPARE(asg->size(), gridBefore + QSize(300, 363));
+        QCOMPARE(asg->columnWidth(mnemonic), mnemonicBefore + 300);
+        QCOMPARE(asg->columnWidth(address), addressBefore);
+        QVERIFY2(rowsInView() >= rowsBefore + 363 / 22, qPrintable(QString::number(rowsInView())));
+        QVERIFY(!asg->horizontalScrollBar()->isVisible());
+        const QStringList problems = TestUtil::layoutProblems(&dlg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+        dlg.resize(600, 200);
+        QTRY_COMPARE(dlg.size(), QSize(1100, 337));
+    }
+
+    // A click on a row number selects the whole row, as Ctrl+C then copies it.
+    void rowNumberSelectsTheRow() {
+        ShownDialog f;
+        MeterAccessDialog &dlg = f.dlg;
+        ColumnGrid *asg = grid(dlg);
+        putRow(dlg, 4, meter(QStringLiteral("0x2C2D")));
+        QHeaderView *numbers = asg->verticalHeader();
+        const QPoint at(numbers->width() / 2, numbers->sectionViewportPosition(4) + numbers->sectionSize(4) / 2);
+        QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(asg->currentRow(), 4);
+        int top = 0, left = 0;
+        const QList<QStringList> block = asg->selectedBlock(&top, &left);
+        QCOMPARE(top, 4);
+        QCOMPARE(left, 1);
+        QCOMPARE(block, QList<QStringList>{meter(QStringLiteral("0x2C2D"))});
+    }
+
+    // Dragging from an Enable box or Shift-clicking one selects a range and ticks nothing; a
+    // plain click still ticks.
+    void rangeFromAnEnableBoxTicksNothing() {
+        ShownDialog f;
+        MeterAccessDialog &dlg = f.dlg;
+        ColumnGrid *asg = grid(dlg);
+        const int enable = AccessGrid::column(AccessEnable);
+        const auto box = [asg, enable](int row) {
+            return asg->visualRect(asg->model()->index(row, enable)).center();
+        };
+        const auto enableTexts = [asg, enable] {
+            QStringList texts;
+            for (int r = 1; r <= 6; ++r)
+                texts << asg->cellText(r, enable);
+            return texts;
+        };
+        const QStringList untouched = enableTexts();
+        QTest::mousePress(asg->viewport(), Qt::LeftButton, {}, box(2));
+        QTest::mouseMove(asg->viewport(), box(3));
+        QTest::mouseMove(asg->viewport(), box(4));
+        QTest::mouseRelease(asg->viewport(), Qt::LeftButton, {}, box(4));
+        QCOMPARE(enableTexts(), untouched);
+        QCOMPARE(asg->selectedRanges().size(), 1);
+        QCOMPARE(asg->selectedRanges().first().topRow(), 2);
+        QCOMPARE(asg->selectedRanges().first().bottomRow(), 4);
+
+        QTest::mouseClick(asg->viewport(), Qt::LeftButton, Qt::ShiftModifier, box(6));
+        QCOMPARE(enableTexts(), untouched);
+        QCOMPARE(asg->selectedRanges().first().bottomRow(), 6);
+
+        QTest::mouseClick(asg->viewport(), Qt::LeftButton, {}, box(5));
+        QCOMPARE(asg->cellText(5, enable), QStringLiteral("Y"));
+    }
+
+    // A meter listed more than once (the same Manufacturer ID and Address, however written) is
+    // marked as typed and named in a question at OK (default No).
+    void duplicateMetersMarkedAndAskedAbout() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        ColumnGrid *asg = grid(dlg);
+        const int manufacturer = AccessGrid::column(AccessManufacturerId);
+        const int address = AccessGrid::column(AccessAddress);
+        putRow(dlg, 1, meter(QStringLiteral("0x2C2D")));
+        putRow(dlg, 2, meter(QStringLiteral("0x0001")));
+        const QColor plain = asg->item(2, manufacturer)->background().color();
+        QCOMPARE(asg->item(1, manufacturer)->toolTip(), QString());
+        putRow(dlg, 3, meter(QStringLiteral("11309"))); // 0x2C2D, written in decimal
+        for (int column : {manufacturer, address}) {
+            QCOMPARE(asg->item(1, column)->toolTip(),
+                     QStringLiteral("The same meter (Manufacturer ID and Address) as row 3"));
+            QCOMPARE(asg->item(3, column)->toolTip(),
+                     QStringLiteral("The same meter (Manufacturer ID and Address) as row 1"));
+            QCOMPARE(asg->item(1, column)->background().color(), WindowStyle::WarningColour);
+            QCOMPARE(asg->item(2, column)->background().color(), plain);
+        }
+        {
+            MessageRecorder no(false);
+            click(dlg, "Btn_OK");
+            QCOMPARE(no.boxes.size(), 1);
+            QCOMPARE(no.boxes[0].kind, Messages::Kind::Question);
+            QCOMPARE(no.boxes[0].text,
+                     QStringLiteral("These meters are listed more than once (same Manufacturer ID and Address):\n\n"
+                                    "rows 1, 3: Manufacturer ID 0x2C2D, Address 0x12345678\n\n"
+                                    "Save the list as it is?"));
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!QFile::exists(f.accessFile()));
+            QCOMPARE(asg->currentRow(), 3);
+            QCOMPARE(asg->currentColumn(), manufacturer);
+        }
+        // Another address: no longer the same meter, the marks go.
+        asg->setCellText(3, address, QStringLiteral("0x12345679"));
+        QCOMPARE(asg->item(1, manufacturer)->toolTip(), QString());
+        QCOMPARE(asg->item(1, address)->background().color(), plain);
+        asg->setCellText(3, address, QStringLiteral("0x12345678"));
+        {
+            MessageRecorder yes(true);
+            click(dlg, "Btn_OK");
+            QCOMPARE(yes.boxes.size(), 1);
+            QVERIFY(!dlg.isVisible());
+            QVERIFY(QFile::exists(f.accessFile()));
+        }
+    }
+
+    // The number columns say what they expect; a key byte or an address read as decimal where it
+    // looks like hex is marked, and OK asks once, listing them, before saving.
+    void decimalLookingCellsAreMarkedAndAskedAbout() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        ColumnGrid *asg = grid(dlg);
+        const auto titleTip = [asg](int cell) {
+            return asg->model()
+                ->headerData(AccessGrid::column(cell), Qt::Horizontal, Qt::ToolTipRole)
+                .toString();
+        };
+        QVERIFY(titleTip(AccessManufacturerId).contains(QLatin1String("0x2C2D")));
+        QVERIFY(titleTip(AccessAddress).contains(QLatin1String("0x12345678 for meter id 12345678")));
+        QVERIFY(titleTip(AccessVersion).contains(QLatin1String("0x1B")));
+        QVERIFY(titleTip(AccessDeviceType).contains(QLatin1String("0x07")));
+        QVERIFY(titleTip(AccessKey1 + 15).contains(QLatin1String("0x00 to 0xFF")));
+
+        QStringList cells = meter(QStringLiteral("0x2C2D"));
+        cells[AccessAddress] = QStringLiteral("11223344");
+        cells[AccessKey1] = QStringLiteral("0x10");
+        cells[AccessKey1 + 1] = QStringLiteral("10");
+        putRow(dlg, 1, cells);
+        const int address = AccessGrid::column(AccessAddress);
+        const int key1 = AccessGrid::FirstKeyColumn;
+        const QColor plain = asg->item(1, key1)->background().color();
+        QCOMPARE(asg->item(1, key1)->toolTip(), QString());
+        QVERIFY(asg->item(1, key1 + 1)->background().color() != plain);
+        QCOMPARE(asg->item(1, key1 + 1)->toolTip(),
+                 QStringLiteral("read as decimal 10 = 0x0A; write 0x10 for hex"));
+        QVERIFY(asg->item(1, address)->background().color() != plain);
+        QCOMPARE(asg->item(1, address)->toolTip(),
+                 QStringLiteral("read as decimal 11223344 = 0x00AB4130; write 0x11223344 for hex"));
+
+        const QString question = QStringLiteral(
+            "These cells are read as decimal numbers, not as hex:\n\n"
+            "row 1, Address \"11223344\": read as decimal 11223344 = 0x00AB4130; write 0x11223344 for hex\n"
+            "row 1, Key (Byte 2) \"10\": read as decimal 10 = 0x0A; write 0x10 for hex\n\n"
+            "Save them as they are?");
+        {
+            MessageRecorder boxes(false);
+            click(dlg, "Btn_OK");
+            QCOMPARE(boxes.boxes.size(), 1);
+            QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Question);
+            QCOMPARE(boxes.boxes[0].text, question);
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!QFile::exists(f.accessFile()));
+        }
+        // Mended: the mark goes, and the colour comes back.
+        asg->setCellText(1, key1 + 1, QStringLiteral("0x10"));
+        QCOMPARE(asg->item(1, key1 + 1)->toolTip(), QString());
+        QCOMPARE(asg->item(1, key1 + 1)->background().color(), plain);
+        {
+            MessageRecorder boxes(true);
+            click(dlg, "Btn_OK");
+            QCOMPARE(boxes.boxes.size(), 1); // asked once, for the address that is left
+            QVERIFY(!dlg.isVisible());
+            QVERIFY(TestUtil::readFile(f.accessFile()).contains("Address=\"11223344\""));
+        }
+        // Marked again when the file is loaded.
+        dlg.show();
+        QVERIFY(!asg->item(1, address)->toolTip().isEmpty());
+    }
+
+    // What the user types stays as typed, so that the device gets what the supplier's sheet shows
+    // and the marks can say how a text is read: a key byte of digits is marked as read as decimal, one
+    // of hex digits without "0x" is marked with "write 0xD3". Three letters in Manufacturer ID become
+    // their code (the cell's tooltip keeps the letters); 32 hex digits typed into a key cell fill the
+    // 16 key cells.
+    void typedCells_data() {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("kept"); // from the typed cell on; for a key, Key1 to Key16
+        QTest::addColumn<QString>("tip");      // of the typed cell
+        const QStringList key{"0x00", "0x11", "0x22", "0x33", "0x44", "0x55", "0x66", "0x77",
+                              "0x88", "0x99", "0xAA", "0xBB", "0xCC", "0xDD", "0xEE", "0xFF"};
+        QTest::newRow("key byte of digits") << int(AccessKey1) << "27" << QStringList{"27"}
+                                            << "read as decimal 27 = 0x1B; write 0x27 for hex";
+        QTest::newRow("key byte 0xab") << AccessKey1 + 15 << "0xab" << QStringList{"0xab"} << "";
+        QTest::newRow("key byte of hex letters") << AccessKey1 + 2 << "D3" << QStringList{"D3"}
+                                                 << "\"D3\" looks like hex: write 0xD3";
+        QTest::newRow("key byte 300") << int(AccessKey1) << "300" << QStringList{"300"} << "";
+        QTest::newRow("version of digits") << int(AccessVersion) << "16" << QStringList{"16"} << "";
+        QTest::newRow("manufacturer letters") << int(AccessManufacturerId) << "kam" << QStringList{"0x2C2D"} << "KAM";
+        QTest::newRow("manufacturer hex without 0x") << int(AccessManufacturerId) << "2C2D" << QStringList{"2C2D"}
+                                                     << "\"2C2D\" looks like hex: write 0x2C2D";
+        QTest::newRow("whole key into Key 5") << AccessKey1 + 4 << "00112233445566778899aabbccddeeff" << key << "";
+        QTest::newRow("0x and a whole key") << int(AccessKey1) << "0x00112233445566778899AABBCCDDEEFF" << key << "";
+        // As a paste keeps it: a longer name would make a list no import takes back.
+        QTest::newRow("mnemonic cut to its longest") << int(AccessMnemonic) << QString(AccessMnemonicMaxLength + 4, u'm')
+                                                     << QStringList{QString(AccessMnemonicMaxLength, u'm')} << "";
+    }
+    void typedCells() {
+        QFETCH(int, cell);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, tip);
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        ColumnGrid *asg = grid(dlg);
+        asg->setFocus();
+        asg->setCurrentCell(1, AccessGrid::column(cell));
+        QTest::keyClicks(asg, typed.left(1));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, typed.mid(1));
+        QTest::keyClick(editor, Qt::Key_Tab); // leaves the cell
+        const int first = kept.size() == AccessKeyBytes ? int(AccessKey1) : cell;
+        QCOMPARE(rowTexts(dlg, 1).mid(first, kept.size()), kept);
+        if (cell != AccessMnemonic) // Tab from the last column goes on to the next row
+            QCOMPARE(asg->currentColumn(), AccessGrid::column(cell) + 1);
+        const QColor plain = asg->item(2, AccessGrid::column(cell))->background().color();
+        QCOMPARE(asg->item(1, AccessGrid::column(cell))->background().color() != plain,
+                 !tip.isEmpty() && tip != QLatin1String("KAM"));
+        // The telegram hints (the letters) come first; other cells show the grid's own tip.
+        const QString letters =
+            child<TelegramActions>(dlg, "TelegramActions")->cellToolTip(1, AccessGrid::column(cell));
+        QCOMPARE(letters.isEmpty() ? asg->item(1, AccessGrid::column(cell))->toolTip() : letters, tip);
+    }
+
+    void pasteBlockAndKey() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QClipboard *clipboard = QGuiApplication::clipboard();
+
+        clipboard->setText(QStringLiteral("Y\t0x2C2D\t12345678\r\nN\t 7\t\r\n"));
+        grid(dlg)->setCurrentCell(31, 1);
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(dlg)->cellText(31, 1), QStringLiteral("Y"));
+        QCOMPARE(grid(dlg)->cellText(31, 3), QStringLiteral("12345678"));
+        QCOMPARE(grid(dlg)->cellText(32, 2), QStringLiteral(" 7"));
+        QCOMPARE(grid(dlg)->cellText(32, 3), QString());
+
+        clipboard->setText(QStringLiteral("00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff"));
+        grid(dlg)->setCurrentCell(2, 9);
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(dlg)->cellText(2, 6), QStringLiteral("0x00"));
+        QCOMPARE(grid(dlg)->cellText(2, 16), QStringLiteral("0xAA"));
+        QCOMPARE(grid(dlg)->cellText(2, 21), QStringLiteral("0xFF"));
+        QCOMPARE(grid(dlg)->cellText(2, 22), QString());
+
+        clipboard->setText(QString(AccessMnemonicMaxLength + 1, u'p'));
+        grid(dlg)->setCurrentCell(3, AccessGrid::column(AccessMnemonic));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(dlg)->cellText(3, AccessGrid::column(AccessMnemonic)), QString(AccessMnemonicMaxLength, u'p'));
+
+        // Copying the pasted block gives it back as tab-separated lines.
+        grid(dlg)->clearSelection();
+        grid(dlg)->setRangeSelected(QTableWidgetSelectionRange(31, 1, 32, 3), true);
+        QTest::keyClick(grid(dlg), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("Y\t0x2C2D\t12345678\nN\t 7\t"));
+    }
+
+    // talvencfg-cli imports meters while the window is open: OK asks; Reload shows the imported
+    // list, Overwrite writes the grid's.
+    void changedByAnotherProgram_data() {
+        QTest::addColumn<int>("choice");       // the button: Reload, Overwrite, Cancel
+        QTest::addColumn<QString>("fileRow1"); // Manufacturer ID of row 1 in the file afterwards
+        QTest::addColumn<QString>("gridRow1");
+        QTest::newRow("reload") << 0 << "0x2C2D"
+                                << "0x2C2D";
+        QTest::newRow("overwrite") << 1 << "0x1111"
+                                   << "0x1111";
+        QTest::newRow("cancel") << 2 << "0x2C2D"
+                                << "0x1111";
+    }
+
+    void changedByAnotherProgram() {
+        QFETCH(int, choice);
+        QFETCH(QString, fileRow1);
+        QFETCH(QString, gridRow1);
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        MessageRecorder boxes;
+        boxes.choice = choice;
+        dlg.show();
+        putRow(dlg, AccessGrid::row(0), meter(QStringLiteral("0x1111")));
+        f.folder.write(QStringLiteral("meters.csv"),
+                       "ManufacturerID,Address,Version,DeviceType\r\n0x2C2D,1,1,7\r\n");
+        const TestUtil::RunResult cli = TestUtil::runCli(
+            {QStringLiteral("--data"), f.folder.path(), QStringLiteral("meters"), QStringLiteral("import"),
+             QStringLiteral("Plant"), f.folder.file(QStringLiteral("meters.csv"))});
+        QVERIFY2(cli.exitCode == 0, cli.err);
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Choice);
+        QVERIFY(boxes.boxes[0].text.startsWith(QDir::toNativeSeparators(f.accessFile()) +
+                                               QStringLiteral(" was changed by another program")));
+        QCOMPARE(dlg.isVisible(), choice != 1);
+        QList<AccessRow> rows;
+        QVERIFY(readAccessList(f.accessFile(), &rows, nullptr));
+        QCOMPARE(rows.value(0)[AccessManufacturerId], fileRow1);
+        if (choice != 1)
+            QCOMPARE(grid(dlg)->cellText(AccessGrid::row(0), AccessGrid::column(AccessManufacturerId)),
+                     gridRow1);
+    }
+
+    // A supplier's row pasted into Manufacturer ID: the key fills Key1 to Key16, the name lands in
+    // Mnemonic. Pasted where it cannot fit, nothing changes and the message says why.
+    void pasteSupplierRow() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        MessageRecorder boxes;
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("KAM\t0x75175732\t0x1B\t0x16\t00112233445566778899AABBCCDDEEFF\tKitchen\r\n"));
+        grid(dlg)->setCurrentCell(3, AccessGrid::column(AccessManufacturerId));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QStringList expected = emptyRow();
+        expected[AccessManufacturerId] = QStringLiteral("0x2C2D");
+        expected[AccessAddress] = QStringLiteral("0x75175732");
+        expected[AccessVersion] = QStringLiteral("0x1B");
+        expected[AccessDeviceType] = QStringLiteral("0x16");
+        for (int k = 0; k < AccessKeyBytes; ++k)
+            expected[AccessKey1 + k] = QStringLiteral("0x%1%1").arg(QString::number(k, 16).toUpper());
+        expected[AccessMnemonic] = QStringLiteral("Kitchen");
+        QCOMPARE(rowTexts(dlg, 3), expected);
+        QVERIFY(boxes.boxes.isEmpty());
+
+        grid(dlg)->setCurrentCell(4, AccessGrid::column(AccessKeyEnable));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.last(),
+                 QStringLiteral("The copied cells do not fit into the grid from the selected cell: nothing was pasted."));
+        QCOMPARE(rowTexts(dlg, 4), emptyRow());
+    }
+
+    void bothDialogsSaveACheckableConfiguration() {
+        Fixture f;
+        MessageRecorder boxes;
+        CommSettingsDialog comm(f.ctx, nullptr);
+        comm.show();
+        child<QLineEdit>(comm, "E_Eth_IP4")->setText(QStringLiteral("0x20"));
+        child<QComboBox>(comm, "CB_wMBus_Mode")->setCurrentIndex(4);
+        // Blanks in an octet of the gateway, which is not used: saved like any unused octet.
+        child<QLineEdit>(comm, "E_Eth_GAT3")->setText(QStringLiteral("   "));
+        click(comm, "Btn_OK");
+        QVERIFY(!comm.isVisible());
+        MeterAccessDialog meters(f.ctx, nullptr);
+        meters.show();
+        putRow(meters, 1, meter(QStringLiteral("0x2C2D")));
+        grid(meters)->setCurrentCell(1, AccessGrid::FirstKeyColumn);
+        QGuiApplication::clipboard()->setText(QStringLiteral("00112233445566778899AABBCCDDEEFF"));
+        QTest::keyClick(grid(meters), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid(meters)->cellText(1, AccessGrid::LastKeyColumn), QStringLiteral("0xFF"));
+        grid(meters)->setCellText(1, AccessGrid::column(AccessKeyEnable), QStringLiteral("Y"));
+        // A second meter whose Enable box was never touched: written with an empty Enable.
+        QStringList untouched = meter(QStringLiteral("0x2C2E"));
+        untouched[AccessEnable] = QString();
+        untouched[AccessKeyEnable] = QString();
+        putRow(meters, 2, untouched);
+        const QStringList typed = rowTexts(meters, 1);
+        click(meters, "Btn_OK");
+        QVERIFY(boxes.boxes.isEmpty());
+
+        comm.show();
+        meters.show();
+        QCOMPARE(child<QLineEdit>(comm, "E_Eth_IP4")->text(), QStringLiteral("0x20"));
+        QCOMPARE(child<QComboBox>(comm, "CB_wMBus_Mode")->currentText(), QStringLiteral("C"));
+        QCOMPARE(rowTexts(meters, 1), typed);
+        // What the windows wrote raises no failure and no warning.
+        const TestUtil::RunResult check =
+            TestUtil::runCli({QStringLiteral("check"), QStringLiteral("--strict"), f.ctx.paths.projectDir});
+        QVERIFY2(check.exitCode == 0 && check.out.isEmpty(), check.out + check.err);
+    }
+
+    void mainWindowHoldsAndRetextsBothDialogs() {
+        TestUtil::ProgramFolder folder;
+        MainWindow main(folder.path());
+        auto *access = child<QDialog>(main, "FwMBus_Access");
+        auto *comm = child<QDialog>(main, "FParGen");
+        main.context().lang.applyText(
+            QStringLiteral("STR109 = Zugang\nSTR73 = Kommunikation\nSTR113 = Zeile weg\n"));
+        main.retranslateAll();
+        QCOMPARE(access->windowTitle(), QStringLiteral("Zugang"));
+        QCOMPARE(comm->windowTitle(), QStringLiteral("Kommunikation"));
+        QCOMPARE(child<QAbstractButton>(*access, "Btn_DelRow")->text(), QStringLiteral("Zeile weg"));
+    }
+};
+
+QTEST_MAIN(TestMeterAccessDialog)
+#include "tst_meteraccessdialog.moc"
