@@ -40,8 +40,6 @@ public:
     void cancel();
     [[nodiscard]] bool isRunning() const { return m_running; }
 
-    // Latest echo: 0 none yet, 1 answered, 2 no reply.
-    [[nodiscard]] int lastEcho() const { return m_ping; }
     [[nodiscard]] int answers() const { return m_answers; }
     [[nodiscard]] int echoesSent() const { return m_echoes; }
 
@@ -60,7 +58,7 @@ private:
     QTimer m_pause;
     QTimer m_guard;
     qint64 m_start = 0;
-    int m_ping = 0;
+    int m_ping = 0; // the latest echo: 0 none yet, 1 answered, 2 no reply
     int m_answers = 0;
     int m_echoes = 0;
     bool m_running = false;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The program's memory between runs, kept in Oxlen.xml beside the executable.
+// The program's memory between runs, kept in Oxlen.xml in the data folder (AppPaths::oxlenFile()).
 struct ProgramSettings {
     // The language of a first run, and the one used when the chosen language's file is missing.
     static inline const QString DefaultLanguage = QStringLiteral("English");

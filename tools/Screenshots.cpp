@@ -148,7 +148,7 @@ bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QS
     const QString program = updaterProgramPath(programDir);
     window->begin(caption, program, StartProgramLimit);
     const StartProgramResult result =
-        startProgram(window, program, call.arguments, 0, StartProgramLimit, window);
+        startProgram(window, program, call.arguments, ProgramOutput::Receiver, StartProgramLimit, window);
     window->end(result);
     ok = ok && taken;
     if (!verdict.isEmpty()) {

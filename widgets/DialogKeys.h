@@ -17,7 +17,6 @@ public:
 
     // The button Enter presses where no button has the focus; none: Enter does nothing there.
     void setDefaultButton(QAbstractButton *button) { m_defaultButton = button; }
-    [[nodiscard]] QAbstractButton *defaultButton() const { return m_defaultButton; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

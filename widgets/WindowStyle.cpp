@@ -49,10 +49,6 @@ QLabel *makeGreyLabel(QWidget *parent, bool bold) {
     return label;
 }
 
-void fixClientSize(QWidget *window, int width, int height) {
-    window->setFixedSize(width, height);
-}
-
 void setDialogFlags(QWidget *dialog) {
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);

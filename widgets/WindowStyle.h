@@ -56,9 +56,6 @@ void applyWindowLook(QWidget *window);
 QLabel *makeTitleCodeLabel(QWidget *parent);
 QLabel *makeGreyLabel(QWidget *parent, bool bold);
 
-// Client size that is fixed: the window cannot be resized.
-void fixClientSize(QWidget *window, int width, int height);
-
 // A dialog with a title and a close button only: no resizing, no help or size buttons.
 void setDialogFlags(QWidget *dialog);
 

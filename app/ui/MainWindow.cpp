@@ -60,7 +60,10 @@ constexpr QMargins ConfigurationMargins{6, 4, 4, 4}; // inside the 1-px outline
 constexpr int ConfigurationFrameHeight = 36;
 constexpr int SeparatorGap = 15; // from the bottom of Update Device to the line
 constexpr int StepCount = 8;
-constexpr int ShownSteps = 4; // steps 5 to 8 are not used by this device
+// Steps 5 to 8 are not used by this device. Their labels exist all the same, hidden and re-texted
+// with the others, so that the form keeps every control the device documentation names
+// (L_Step_1 to L_Step_8) and a language file's entries for them keep their places.
+constexpr int ShownSteps = 4;
 
 void setTextColour(QWidget *w, const QColor &colour) {
     QPalette pal = w->palette();

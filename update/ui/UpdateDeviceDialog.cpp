@@ -359,7 +359,7 @@ void UpdateDeviceDialog::runUpdater() {
     m_updateButton->setEnabled(false);
     m_progressWindow->begin(m_ctx.lang[TextId::UpdateCaption], call.program, m_updaterLimit);
     // An updater that outlives the wait writes on into the configuration's folder.
-    m_lastUpdate = startProgram(m_progressWindow, call.program, call.arguments, 0, m_updaterLimit,
+    m_lastUpdate = startProgram(m_progressWindow, call.program, call.arguments, ProgramOutput::Receiver, m_updaterLimit,
                                 m_progressWindow, AppPaths::join(m_ctx.paths.projectDir, UpdaterLogName));
     // The window tells how the run ended (the error box has told why it could not start).
     if (m_lastUpdate.started) {

@@ -28,20 +28,20 @@ private slots:
 
 void TestStartProgram::exitsAtOnce_data() {
     QTest::addColumn<int>("code");
-    QTest::addColumn<int>("outputMode");
-    QTest::newRow("code 0, shown") << 0 << 0;
-    QTest::newRow("code 3, hidden") << 3 << 1;
+    QTest::addColumn<ProgramOutput>("output");
+    QTest::newRow("code 0, shown") << 0 << ProgramOutput::Terminal;
+    QTest::newRow("code 3, hidden") << 3 << ProgramOutput::Hidden;
     // The code that once meant "still running" ends the wait like any other.
-    QTest::newRow("code 259") << 259 << 0;
+    QTest::newRow("code 259") << 259 << ProgramOutput::Terminal;
 }
 
 void TestStartProgram::exitsAtOnce() {
     QFETCH(int, code);
-    QFETCH(int, outputMode);
+    QFETCH(ProgramOutput, output);
     MessageRecorder boxes;
     QElapsedTimer clock;
     clock.start();
-    const StartProgramResult r = startProgram(nullptr, Child, {"exit", QString::number(code)}, outputMode, 20s);
+    const StartProgramResult r = startProgram(nullptr, Child, {"exit", QString::number(code)}, output, 20s);
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(r.started);
     QVERIFY(r.finished);
@@ -58,7 +58,7 @@ void TestStartProgram::keepsRunningPastTheLimit() {
     MessageRecorder boxes;
     QElapsedTimer clock;
     clock.start();
-    const StartProgramResult r = startProgram(nullptr, Child, {"sleep", "60000"}, 1, 300ms);
+    const StartProgramResult r = startProgram(nullptr, Child, {"sleep", "60000"}, ProgramOutput::Hidden, 300ms);
     const qint64 waited = clock.elapsed();
     QVERIFY2(waited >= 290 && waited < 10000, qPrintable(QString::number(waited)));
     QVERIFY(r.started);
@@ -86,7 +86,7 @@ void TestStartProgram::cannotBeStarted() {
 #endif
     for (const auto &c : cases) {
         MessageRecorder boxes;
-        const StartProgramResult r = startProgram(nullptr, c.program, {}, 0, 5s);
+        const StartProgramResult r = startProgram(nullptr, c.program, {}, ProgramOutput::Terminal, 5s);
         QVERIFY(!r.started);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
@@ -101,7 +101,7 @@ void TestStartProgram::argumentsArriveIntact() {
     const QStringList arguments{"192.168.2.205",         "2007", "with blanks",
                                 "\"quoted path\"",       "it's", "semi;colon && $HOME `x`",
                                 QStringLiteral("Zähler")};
-    const StartProgramResult r = startProgram(nullptr, Child, QStringList{"args", out} + arguments, 1, 20s);
+    const StartProgramResult r = startProgram(nullptr, Child, QStringList{"args", out} + arguments, ProgramOutput::Hidden, 20s);
     QVERIFY(r.finished);
     QCOMPARE(QString::fromUtf8(TestUtil::readFile(out)), arguments.join('\n') + '\n');
 }
@@ -138,7 +138,7 @@ void TestStartProgram::inputBlockedWhileWaiting() {
         button.setText("repainted");
     });
     QTimer::singleShot(300, [&] { paintsDuringWait = counter.paints - paintsBefore; });
-    const StartProgramResult r = startProgram(&button, Child, {"sleep", "500"}, 1, 20s);
+    const StartProgramResult r = startProgram(&button, Child, {"sleep", "500"}, ProgramOutput::Hidden, 20s);
     QVERIFY(r.finished);
     QVERIFY(clickedDuringWait);
     QCOMPARE(clicks, 0);

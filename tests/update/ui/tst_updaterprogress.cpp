@@ -156,7 +156,7 @@ void TestUpdaterProgress::childRun() {
     const QSize sizeWhileRunning = window.size();
 
     const StartProgramResult r = startProgram(
-        &window, Child, QStringList{"talk", "60", QString::number(code)} + talk, 0, 20s, &window);
+        &window, Child, QStringList{"talk", "60", QString::number(code)} + talk, ProgramOutput::Receiver, 20s, &window);
     QVERIFY(r.finished);
     window.end(r);
     QVERIFY(boxes.boxes.isEmpty());
@@ -196,7 +196,7 @@ void TestUpdaterProgress::childRun() {
     QCOMPARE(child<QLabel>(&window, "L_Cannot_Stop")->text(),
              QStringLiteral("An update cannot be stopped safely: it ends by itself within 1 s."));
     const StartProgramResult late =
-        startProgram(&window, Child, {"talk", "5000", "0", "still here", "never shown"}, 0, 1s, &window);
+        startProgram(&window, Child, {"talk", "5000", "0", "still here", "never shown"}, ProgramOutput::Receiver, 1s, &window);
     QVERIFY(!late.finished);
     window.end(late);
     QCOMPARE(child<QPlainTextEdit>(&window, "M_Output")->toPlainText(), QStringLiteral("still here"));
@@ -425,7 +425,7 @@ int configuratorChild(const QString &logFile) {
     for (int i = 1; i <= 12; ++i)
         talk << QStringLiteral("line %1").arg(i);
     talk << "err:last line";
-    const StartProgramResult r = startProgram(&window, Child, talk, 0, 1s, &window, logFile);
+    const StartProgramResult r = startProgram(&window, Child, talk, ProgramOutput::Receiver, 1s, &window, logFile);
     window.end(r);
     QTextStream(stdout) << "PID " << r.pid << "\nSHOWN "
                         << child<QPlainTextEdit>(&window, "M_Output")->toPlainText().replace(u'\n', u'|')
