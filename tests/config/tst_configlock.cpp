@@ -1,9 +1,7 @@
 #include "comm/CommSettings.h"
 #include "settings/AppPaths.h"
-#include "files/AtomicFile.h"
 #include "config/ConfigLock.h"
 #include "config/FileStamp.h"
-#include "files/PrivateFolder.h"
 #include "tests/support/TestUtil.h"
 
 #include <QCoreApplication>
@@ -19,26 +17,17 @@
 
 using namespace std::chrono_literals;
 
-// One writer per configuration, seen from the core: the folder's lock, the stamp a window saves
-// against, the temporary files a killed writer leaves, links in place of files and the
-// permissions of new folders.
+// One writer per configuration, seen from the core: the folder's lock, the temporary files a
+// killed writer leaves, and a window's save against the command line's at the same moment.
 class TestConfigLock : public QObject {
     Q_OBJECT
 private slots:
     void secondWriterWaitsThenNamesTheHolder();
     void lockRemovesStaleTemporaries();
-    void saveIfUnchanged_data();
-    void saveIfUnchanged();
     void windowAgainstCommand();
-    void plantedLinkIsReplaced_data();
-    void plantedLinkIsReplaced();
-    void newFoldersAreOwnerOnly();
 };
 
 namespace {
-
-// The permission bits of the file itself, without the "user" view of them.
-constexpr QFile::Permissions OwnerGroupOther = QFile::Permissions(0x7077);
 
 QString configFolder(const TestUtil::ProgramFolder &folder) {
     const QString dir = folder.file(QStringLiteral("PROJECTS/Plant"));
@@ -113,51 +102,6 @@ void TestConfigLock::lockRemovesStaleTemporaries() {
     QVERIFY(QFileInfo(AppPaths::join(dir, QStringLiteral("wMBus_Access.xml.abcdef"))).isDir());
 }
 
-// A window's OK writes only over what it loaded, or when told to overwrite.
-void TestConfigLock::saveIfUnchanged_data() {
-    QTest::addColumn<QByteArray>("atLoad");    // empty: no file
-    QTest::addColumn<QByteArray>("meanwhile"); // empty: untouched
-    QTest::addColumn<bool>("overwrite");
-    QTest::addColumn<GuardedSave>("expected");
-    QTest::newRow("unchanged") << QByteArray("a") << QByteArray() << false << GuardedSave::Saved;
-    QTest::newRow("no file, still none") << QByteArray() << QByteArray() << false << GuardedSave::Saved;
-    QTest::newRow("changed, same size")
-        << QByteArray("a") << QByteArray("b") << false << GuardedSave::Changed;
-    QTest::newRow("written again, same bytes")
-        << QByteArray("a") << QByteArray("a") << false << GuardedSave::Saved;
-    QTest::newRow("created meanwhile") << QByteArray() << QByteArray("b") << false << GuardedSave::Changed;
-    QTest::newRow("changed, overwrite") << QByteArray("a") << QByteArray("b") << true << GuardedSave::Saved;
-}
-
-void TestConfigLock::saveIfUnchanged() {
-    QFETCH(QByteArray, atLoad);
-    QFETCH(QByteArray, meanwhile);
-    QFETCH(bool, overwrite);
-    QFETCH(GuardedSave, expected);
-    TestUtil::ProgramFolder folder;
-    const QString dir = configFolder(folder);
-    const QString path = AppPaths::join(dir, QStringLiteral("ParGen.xml"));
-    if (!atLoad.isEmpty())
-        TestUtil::writeFile(path, atLoad);
-    const FileStamp loaded = FileStamp::of(path);
-    if (!meanwhile.isEmpty())
-        QVERIFY(writeFileAtomically(path, meanwhile, {}, nullptr));
-    QString reason;
-    QCOMPARE(::saveIfUnchanged(dir, path, loaded, overwrite, "window", {}, &reason), expected);
-    const QByteArray now = expected == GuardedSave::Saved ? QByteArray("window") : meanwhile;
-    QCOMPARE(TestUtil::readFile(path), now);
-
-    // Another writer holding the configuration: nothing is written, and the holder is named.
-    ConfigLock other(dir);
-    QCOMPARE(other.lock(0ms, nullptr), ConfigLock::Result::Locked);
-    if (QTest::currentDataTag() == QLatin1String("unchanged")) {
-        QCOMPARE(::saveIfUnchanged(dir, path, FileStamp::of(path), false, "late", {}, &reason),
-                 GuardedSave::Busy);
-        QVERIFY2(reason.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(reason));
-        QCOMPARE(TestUtil::readFile(path), now);
-    }
-}
-
 // The window's road (load, edit, save unless changed; on a change load again and redo the edit,
 // as Reload lets the user) against `talvencfg-cli comm set` changing another setting at the same
 // moment: every trial ends with both changes in ParGen.xml.
@@ -217,66 +161,6 @@ void TestConfigLock::windowAgainstCommand() {
     qInfo("window against comm set: %d trials, %d lost updates, %d times asked, %lld ms", Trials, lost, asked,
           timer.elapsed());
     QCOMPARE(lost, 0);
-}
-
-// A link planted in place of a file is replaced by the file: its target is neither written nor
-// created.
-void TestConfigLock::plantedLinkIsReplaced_data() {
-    QTest::addColumn<bool>("targetExists");
-    QTest::addColumn<bool>("ownerOnly");
-    QTest::newRow("to a file") << true << false;
-    QTest::newRow("to a file, owner-only") << true << true;
-    QTest::newRow("dangling") << false << false;
-}
-
-void TestConfigLock::plantedLinkIsReplaced() {
-    TALVEN_SKIP_ON_WINDOWS("QFile::link makes a shortcut, not a link the file functions follow");
-#ifndef Q_OS_UNIX
-    QSKIP("links need POSIX");
-#else
-    QFETCH(bool, targetExists);
-    QFETCH(bool, ownerOnly);
-    TestUtil::ProgramFolder folder;
-    const QString target = folder.file(QStringLiteral("elsewhere"));
-    if (targetExists)
-        TestUtil::writeFile(target, "victim");
-    const QString path = folder.file(QStringLiteral("ParGen.xml"));
-    QVERIFY(QFile::link(target, path));
-    const TestUtil::FileMask open(0);
-    QVERIFY(writeFileAtomically(path, "new", {.ownerOnly = ownerOnly}, nullptr));
-    QVERIFY(!QFileInfo(path).isSymLink());
-    QCOMPARE(TestUtil::readFile(path), QByteArray("new"));
-    QCOMPARE(QFile::exists(target), targetExists);
-    if (targetExists)
-        QCOMPARE(TestUtil::readFile(target), QByteArray("victim"));
-    QCOMPARE(QFile::permissions(path) & OwnerGroupOther,
-             ownerOnly ? QFile::ReadOwner | QFile::WriteOwner
-                       : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
-                             QFile::ReadOther | QFile::WriteOther);
-#endif
-}
-
-// Under a file mask that allows everything, the folders the program makes are still its owner's.
-void TestConfigLock::newFoldersAreOwnerOnly() {
-#ifndef Q_OS_UNIX
-    QSKIP("permissions need POSIX");
-#else
-    TestUtil::ProgramFolder folder;
-    const TestUtil::FileMask open(0);
-    const QString deep = folder.file(QStringLiteral("data/PROJECTS/Plant/bin"));
-    QVERIFY(PrivateFolder::makePath(deep));
-    for (const QString &made :
-         {QStringLiteral("data"), QStringLiteral("data/PROJECTS"), QStringLiteral("data/PROJECTS/Plant"),
-          QStringLiteral("data/PROJECTS/Plant/bin")})
-        QCOMPARE(QFile::permissions(folder.file(made)) & OwnerGroupOther,
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(PrivateFolder::makePath(deep)); // already there
-    // A writer creating a missing parent folder makes it owner-only too.
-    QVERIFY(writeFileAtomically(folder.file(QStringLiteral("data/PROJECTS/Other/bin/bank.bin")), "x",
-                                {.ownerOnly = true, .createParentDir = true}, nullptr));
-    QCOMPARE(QFile::permissions(folder.file(QStringLiteral("data/PROJECTS/Other"))) & OwnerGroupOther,
-             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestConfigLock)

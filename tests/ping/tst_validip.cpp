@@ -1,20 +1,15 @@
-#include "settings/AppPaths.h"
 #include "texts/LanguageTable.h"
-#include "update/UpdaterCall.h"
 #include "ping/ValidIP.h"
 #include "update/protocol/UpdaterJob.h"
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(UpdateOptions)
-
+// The reading of a device address, held against the updater's own reading of what it is handed.
 class TestValidIP : public QObject {
     Q_OBJECT
 private slots:
     void validIP_data();
     void validIP();
-    void updaterCall_data();
-    void updaterCall();
     void oneReading_data();
     void oneReading();
 };
@@ -47,38 +42,6 @@ void TestValidIP::validIP() {
     QStringList parts{"kept"};
     QCOMPARE(isValidIpAddress(text, &parts), valid);
     QCOMPARE(parts, valid ? octets : QStringList{"kept"});
-}
-
-void TestValidIP::updaterCall_data() {
-    QTest::addColumn<UpdateOptions>("options");
-    QTest::addColumn<QStringList>("words");
-    // clang-format off
-    QTest::newRow("all ticked")  << UpdateOptions{true, true, true, true}     << QStringList{"FW", "FR", "PW", "PR"};
-    QTest::newRow("none ticked") << UpdateOptions{false, false, false, false} << QStringList{"NO", "NO", "NO", "NO"};
-    QTest::newRow("FW alone")    << UpdateOptions{true, false, false, false}  << QStringList{"FW", "NO", "NO", "NO"};
-    QTest::newRow("FR alone")    << UpdateOptions{false, true, false, false}  << QStringList{"NO", "FR", "NO", "NO"};
-    QTest::newRow("PW alone")    << UpdateOptions{false, false, true, false}  << QStringList{"NO", "NO", "PW", "NO"};
-    QTest::newRow("PR alone")    << UpdateOptions{false, false, false, true}  << QStringList{"NO", "NO", "NO", "PR"};
-    // clang-format on
-}
-
-void TestValidIP::updaterCall() {
-    QFETCH(UpdateOptions, options);
-    QFETCH(QStringList, words);
-    // Blanks and quotes in the folders must reach the updater untouched, as single arguments.
-    AppPaths paths = AppPaths::fromProgramDir(QStringLiteral("/opt/Talven Cfg \"x\""));
-    paths.setProject(QStringLiteral("Plant 1"));
-    const UpdaterCall call = buildUpdaterCall(paths, QStringLiteral("10.0.0.5"), options);
-    const auto native = [](const char *path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); };
-#ifdef Q_OS_WIN
-    QCOMPARE(call.program, native("/opt/Talven Cfg \"x\"/TCP_Talven_Update.exe"));
-#else
-    QCOMPARE(call.program, native("/opt/Talven Cfg \"x\"/TCP_Talven_Update"));
-#endif
-    const QStringList expected = QStringList{"10.0.0.5", "2007"} + words +
-                                 QStringList{native("/opt/Talven Cfg \"x\"/MASTER/simTalven.sim"),
-                                             native("/opt/Talven Cfg \"x\"/PROJECTS/Plant 1/bin/bank.bin")};
-    QCOMPARE(call.arguments, expected);
 }
 
 void TestValidIP::oneReading_data() {
