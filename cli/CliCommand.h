@@ -25,15 +25,6 @@ QTextStream &err();
 // Prints "talvencfg-cli: message" on standard error and returns the given exit code.
 int fail(const QString &message, int code = ExitCode::Usage);
 
-// The folders the commands work in: PROJECTS under the folder given with --data, else beside the
-// program; the firmware (MASTER) and the updater always beside the program.
-void setDataDir(const QString &dir);
-[[nodiscard]] const AppPaths &appPaths();
-
-// A CONFIG argument: the name of a configuration under PROJECTS when one of that name exists,
-// else a path to a configuration folder. *paths gets appPaths() with that folder as the project.
-[[nodiscard]] bool resolveConfiguration(const QString &config, AppPaths *paths, QString *error);
-
 // Takes a configuration's lock for a command that changes it, waiting at most
 // ConfigLock::CommandWait for another writer. False after printing why (exit code Failed).
 [[nodiscard]] bool lockConfiguration(ConfigLock *lock);
@@ -57,9 +48,5 @@ int telegramShow(const Invocation &invocation);
 
 // The KEYs of 'comm set KEY=VALUE', for the shell's completion.
 [[nodiscard]] const QStringList &commSettingKeys();
-
-// The Update Device dialog's connection test: Done when the device answered, Failed when it did not,
-// Usage when the address or the system refused; *message gets the dialog's result text (and the reason).
-[[nodiscard]] int pingDevice(const QString &address, QString *message);
 
 } // namespace Cli

@@ -2,6 +2,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
+#include "config/ConfigFolder.h"
 
 #include <QCommandLineParser>
 
@@ -56,7 +57,7 @@ QString misplaced(const LeafCommand &leaf, const QStringList &names) {
 
 namespace Cli {
 
-int runCommand(const QString &word, const QStringList &args) {
+int runCommand(const QString &word, const QStringList &args, const AppPaths &paths) {
     const CommandGroup *commandGroup = group(word);
     if (!commandGroup)
         return fail(QStringLiteral("unknown command '%1'; see 'talvencfg-cli --help'").arg(word));
@@ -80,7 +81,7 @@ int runCommand(const QString &word, const QStringList &args) {
     if (!parser.parse(args))
         return fail(misplaced(*leaf, parser.unknownOptionNames()));
     Invocation invocation{
-        .parser = parser, .arguments = parser.positionalArguments().mid(leaf->words.size() - 1), .paths = {}};
+        .parser = parser, .arguments = parser.positionalArguments().mid(leaf->words.size() - 1), .paths = paths};
     const qsizetype count = invocation.arguments.size();
     if (count < leaf->minArguments || (leaf->maxArguments >= 0 && count > leaf->maxArguments))
         return fail(leaf->wrongUse);
@@ -89,7 +90,7 @@ int runCommand(const QString &word, const QStringList &args) {
             return fail(*refusal);
     }
     if (leaf->takesConfig) {
-        if (!resolveConfiguration(invocation.arguments.takeFirst(), &invocation.paths, &error))
+        if (!resolveConfiguration(paths, invocation.arguments.takeFirst(), &invocation.paths, &error))
             return fail(leaf->configError.arg(error), ExitCode::Failed);
     }
     return leaf->handler(invocation);

@@ -15,8 +15,7 @@
 
 namespace {
 
-int create(const QString &name) {
-    const AppPaths &paths = Cli::appPaths();
+int create(const AppPaths &paths, const QString &name) {
     // The windows create PROJECTS at start-up; a data folder given with --data may not have it yet.
     if (!PrivateFolder::makePath(paths.projectsDir)) {
         const QString parent = QFileInfo(paths.projectsDir).absolutePath();
@@ -33,8 +32,7 @@ int create(const QString &name) {
     return Cli::ExitCode::Done;
 }
 
-int list(bool json) {
-    const AppPaths &paths = Cli::appPaths();
+int list(const AppPaths &paths, bool json) {
     const QStringList names = ConfigList::existingConfigurations(paths.projectsDir);
     if (!json) {
         for (const QString &name : names)
@@ -54,11 +52,11 @@ int list(bool json) {
 namespace Cli {
 
 int configNew(const Invocation &invocation) {
-    return create(invocation.arguments.at(0));
+    return create(invocation.paths, invocation.arguments.at(0));
 }
 
 int configList(const Invocation &invocation) {
-    return list(invocation.isSet(Options::Json));
+    return list(invocation.paths, invocation.isSet(Options::Json));
 }
 
 } // namespace Cli

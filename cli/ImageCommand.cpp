@@ -1,26 +1,20 @@
 #include "cli/CliCommand.h"
 #include "settings/AppPaths.h"
 #include "files/BoundedFile.h"
-#include "base/ParallelFor.h"
+#include "config/ConfigFolder.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/DeviceImage.h"
-#include "image/DeviceImageBatch.h"
+#include "image/ImageBuildBatch.h"
 #include "image/ImageLayout.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <chrono>
-#include <map>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -151,10 +145,10 @@ void printJson(const QString &path, const DecodedImage &d, bool showKeys) {
     Cli::out() << QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-int build(const QString &config, const QString &outputFile) {
+int build(const AppPaths &program, const QString &config, const QString &outputFile) {
     AppPaths paths;
     QString error;
-    if (!Cli::resolveConfiguration(config, &paths, &error))
+    if (!resolveConfiguration(program, config, &paths, &error))
         return Cli::fail(QStringLiteral("image build: %1").arg(error), Cli::ExitCode::Failed);
     // Written into the configuration, bank.bin is built from one state of both files; an image
     // written elsewhere only reads the configuration, which may then be read-only.
@@ -174,123 +168,17 @@ int build(const QString &config, const QString &outputFile) {
     return Cli::ExitCode::Done;
 }
 
-// At most this many configurations are locked and written at once: each held lock keeps a file
-// open, and a process may open only so many.
-constexpr qsizetype BatchChunk = 256;
-
-// The same folder, however it was named.
-QString folderKey(const QString &folder) {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return canonical.isEmpty() ? folder : canonical;
-}
-
-// Locks the configurations of a batch, each folder once (a folder named twice is one writer),
-// in the order of their paths so that two batches never wait for each other crosswise. All share
-// one wait for other writers. Returns the reason for each folder (folderKey()) not locked.
-QHash<QString, QString> lockAll(const std::vector<const AppPaths *> &configurations,
-                                std::vector<std::unique_ptr<ConfigLock>> *locks) {
-    std::map<QString, QString> folders; // folderKey() -> folder
-    for (const AppPaths *paths : configurations)
-        folders.emplace(folderKey(paths->projectDir), paths->projectDir);
-    QHash<QString, QString> refused;
-    const auto deadline = std::chrono::steady_clock::now() + ConfigLock::CommandWait;
-    for (const auto &[key, folder] : folders) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        auto lock = std::make_unique<ConfigLock>(folder);
-        if (QString error;
-            lock->lock(std::max(left, std::chrono::milliseconds(0)), &error) != ConfigLock::Result::Locked)
-            refused.insert(key, error);
-        locks->push_back(std::move(lock));
-    }
-    return refused;
-}
-
-// Several configurations: each is built whatever became of the ones before (on every core, the
-// builds being independent), and every image is written beside its bank.bin; then one wait for
-// the disk puts them all in place. The lines come in the order of the configurations, as one
-// build after the other would print them. Each configuration is locked from reading to writing.
-int buildChunk(const QStringList &configs) {
-    struct Outcome {
-        AppPaths paths;
-        QByteArray image;
-        QString failure;
-        bool added = false;
-    };
-    std::vector<Outcome> outcomes(configs.size());
-    (void)Cli::appPaths(); // made once, before the threads read it
-    // A thread pays for itself after a few builds.
-    const int helpers =
-        int(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, outcomes.size() / 16));
-    parallelFor(outcomes.size(), helpers, [&](size_t i) {
-        Outcome &outcome = outcomes[i];
-        if (QString error; !Cli::resolveConfiguration(configs.at(qsizetype(i)), &outcome.paths, &error))
-            outcome.failure = QStringLiteral("image build: %1").arg(error);
-    });
-    std::vector<const AppPaths *> resolved;
-    for (const Outcome &outcome : outcomes) {
-        if (outcome.failure.isEmpty())
-            resolved.push_back(&outcome.paths);
-    }
-    std::vector<std::unique_ptr<ConfigLock>> locks;
-    const QHash<QString, QString> refused = lockAll(resolved, &locks);
-    for (Outcome &outcome : outcomes) {
-        if (outcome.failure.isEmpty())
-            outcome.failure = refused.value(folderKey(outcome.paths.projectDir));
-    }
-    parallelFor(outcomes.size(), helpers, [&](size_t i) {
-        Outcome &outcome = outcomes[i];
-        if (QString error;
-            outcome.failure.isEmpty() && !buildDeviceImage(outcome.paths, &outcome.image, &error))
-            outcome.failure = QStringLiteral("%1: %2").arg(configs.at(qsizetype(i)), error);
-    });
-
-    DeviceImageBatch batch;
-    QList<AtomicFileBatch::Item> items;
-    std::vector<Outcome *> built;
-    for (Outcome &outcome : outcomes) {
-        if (!outcome.failure.isEmpty())
-            continue;
-        items.append(DeviceImageBatch::item(outcome.paths, outcome.image));
-        built.push_back(&outcome);
-        outcome.image.clear();
-    }
-    const QList<AtomicFileBatch::Result> added = batch.addAll(items);
-    items.clear();
-    for (size_t i = 0; i < built.size(); ++i) {
-        const AtomicFileBatch::Result &r = added.at(qsizetype(i));
-        built[i]->added = r.ok;
-        if (!r.ok)
-            built[i]->failure =
-                QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(r.path), r.error);
-    }
-    const QList<AtomicFileBatch::Result> written = batch.commit();
-    qsizetype nextResult = 0;
+// Several configurations (ImageBuildBatch): a line for each, in the order given.
+int buildSeveral(const AppPaths &program, const QStringList &configs) {
+    const ImageBuildBatch batch(program, ConfigLock::CommandWait);
     int result = Cli::ExitCode::Done;
-    for (const Outcome &outcome : outcomes) {
-        QString failure = outcome.failure;
-        if (outcome.added) {
-            const AtomicFileBatch::Result &r = written.at(nextResult++);
-            if (!r.ok)
-                failure =
-                    QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(r.path), r.error);
-        }
-        if (failure.isEmpty()) {
-            Cli::out() << "wrote " << QDir::toNativeSeparators(outcome.paths.bankBinFile()) << '\n';
-        } else {
-            result = Cli::fail(failure, Cli::ExitCode::Failed);
-        }
-    }
+    (void)batch.build(configs, [&](const QString &, const ImageBuildBatch::Result &outcome) {
+        if (outcome.written())
+            Cli::out() << "wrote " << QDir::toNativeSeparators(outcome.bankBinFile) << '\n';
+        else
+            result = Cli::fail(outcome.failure, Cli::ExitCode::Failed);
+    });
     Cli::out().flush();
-    return result;
-}
-
-int buildSeveral(const QStringList &configs) {
-    int result = Cli::ExitCode::Done;
-    for (qsizetype first = 0; first < configs.size(); first += BatchChunk) {
-        if (const int chunk = buildChunk(configs.mid(first, BatchChunk)); chunk != Cli::ExitCode::Done)
-            result = chunk;
-    }
     return result;
 }
 
@@ -315,8 +203,8 @@ namespace Cli {
 int imageBuild(const Invocation &invocation) {
     // One configuration waits for its own file only; a batch waits for the disk once.
     if (invocation.arguments.size() == 1)
-        return build(invocation.arguments.constFirst(), invocation.value(Options::Output));
-    return buildSeveral(invocation.arguments);
+        return build(invocation.paths, invocation.arguments.constFirst(), invocation.value(Options::Output));
+    return buildSeveral(invocation.paths, invocation.arguments);
 }
 
 int imageShow(const Invocation &invocation) {

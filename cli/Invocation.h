@@ -10,7 +10,10 @@
 struct Invocation {
     const QCommandLineParser &parser;
     QStringList arguments; // the positional arguments after the command words (and after CONFIG)
-    AppPaths paths;        // the CONFIG's folders, for a command that takes one
+    // The folders the command works in (PROJECTS under the folder given with --data, else beside
+    // the program; the firmware and the updater always beside the program), with the CONFIG's
+    // folder as the project for a command that takes one.
+    AppPaths paths;
 
     [[nodiscard]] bool isSet(const CliOption &option) const { return parser.isSet(option.name()); }
     [[nodiscard]] QString value(const CliOption &option) const { return parser.value(option.name()); }

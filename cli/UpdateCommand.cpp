@@ -4,6 +4,7 @@
 #include "texts/LanguageTable.h"
 #include "image/CreateBin.h"
 #include "update/UpdaterCall.h"
+#include "ping/DevicePing.h"
 #include "ping/ValidIP.h"
 
 #include <QProcess>
@@ -41,7 +42,7 @@ int update(const Invocation &invocation) {
 
     if (!invocation.isSet(Options::NoPing)) {
         QString message;
-        if (pingDevice(address, &message) != ExitCode::Done)
+        if (pingDevice(address, &message) != PingOutcome::Found)
             return fail(message, ExitCode::PingFailed);
         out() << message << Qt::endl;
     }

@@ -45,7 +45,8 @@ int main(int argc, char *argv[]) {
     QString dataDir;
     if (!takeDataOption(&args, &dataDir))
         return Cli::fail(QStringLiteral("--data needs a folder"));
-    Cli::setDataDir(dataDir);
+    // Found once here and handed to the command: no command reads the folders from anywhere else.
+    const AppPaths paths = AppPaths::locate(QCoreApplication::applicationDirPath(), dataDir);
     if (args.size() < 2)
         return Cli::fail(QStringLiteral("no command given; see 'talvencfg-cli --help'"));
     const QString command = args.at(1);
@@ -59,7 +60,7 @@ int main(int argc, char *argv[]) {
     }
     // The one option before the command, once --data has been taken out.
     if (command == QLatin1String("--print-data-dir")) {
-        Cli::out() << Cli::appPaths().dataDir << '\n';
+        Cli::out() << paths.dataDir << '\n';
         return Cli::ExitCode::Done;
     }
     // Not in the usage: the packaging's manual page and completion are these, and a test holds them to it.
@@ -72,5 +73,5 @@ int main(int argc, char *argv[]) {
     // The command sees "talvencfg-cli COMMAND" as its program name.
     args[0] = args.at(0) + QLatin1Char(' ') + command;
     args.removeAt(1);
-    return Cli::runCommand(command, args);
+    return Cli::runCommand(command, args, paths);
 }
