@@ -113,9 +113,8 @@ QList<AppPaths> batchFolders(const QString &base, int count, const QString &parG
     for (int i = 0; i < count; ++i) {
         AppPaths paths;
         paths.projectDir = base + QStringLiteral("/c%1").arg(i);
-        paths.setFiles();
         if (!QDir().mkpath(paths.projectDir + QStringLiteral("/bin")) ||
-            !QFile::copy(parGen, paths.parGenFile) || !QFile::copy(access, paths.accessFile))
+            !QFile::copy(parGen, paths.parGenFile()) || !QFile::copy(access, paths.accessFile()))
             return {};
         batch.append(paths);
     }

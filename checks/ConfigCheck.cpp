@@ -10,21 +10,21 @@
 
 QList<ConfigFailure> configurationFailures(const AppPaths &paths, const LanguageTable &texts) {
     QList<ConfigFailure> failures;
-    const QString parGen = QFileInfo(paths.parGenFile).fileName();
-    const QString access = QFileInfo(paths.accessFile).fileName();
+    const QString parGen = QFileInfo(paths.parGenFile()).fileName();
+    const QString access = QFileInfo(paths.accessFile()).fileName();
     const auto fail = [&failures](ConfigFailure::Step step, const QString &file, const QString &message) {
         failures << ConfigFailure{step, file, message};
     };
 
     // Without the file the device would get the image's reset values (port 0, no radio mode), not
     // what Set Communication shows; only a saved file says what the installer chose.
-    if (!QFileInfo::exists(paths.parGenFile)) {
+    if (!QFileInfo::exists(paths.parGenFile())) {
         fail(ConfigFailure::Step::SetCommunication, parGen,
              texts[TextId::ConfigNotSaved].arg(stepTitle(texts, ConfigFailure::Step::SetCommunication)));
     } else {
         CommSettings settings;
         QString error;
-        if (!CommSettings::read(paths.parGenFile, &settings, &error, texts)) {
+        if (!CommSettings::read(paths.parGenFile(), &settings, &error, texts)) {
             fail(ConfigFailure::Step::SetCommunication, parGen, error);
         } else {
             for (const TextId failure : commValidationFailures(settings))
@@ -37,8 +37,8 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
     QList<int> numbers;
     QByteArray bytes;
     QString error;
-    if (QFileInfo::exists(paths.accessFile) &&
-        (!XmlFile::readBounded(paths.accessFile, &bytes, &error, texts) ||
+    if (QFileInfo::exists(paths.accessFile()) &&
+        (!XmlFile::readBounded(paths.accessFile(), &bytes, &error, texts) ||
          !accessListForImage(bytes, &rows, &numbers, &error, texts)))
         fail(ConfigFailure::Step::MeterAccess, access, error);
     for (AccessFailure failure : accessValidationFailures(rows)) {

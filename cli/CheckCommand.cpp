@@ -45,29 +45,29 @@ CheckResult checkConfiguration(const AppPaths &paths) {
         QByteArray bytes;
         return XmlFile::readBounded(path, &bytes, nullptr) ? bytes : QByteArray();
     };
-    const QString parGen = QFileInfo(paths.parGenFile).fileName();
-    const QString access = QFileInfo(paths.accessFile).fileName();
+    const QString parGen = QFileInfo(paths.parGenFile()).fileName();
+    const QString access = QFileInfo(paths.accessFile()).fileName();
 
     for (const ConfigFailure &failure : configurationFailures(paths, texts)) {
         QString line = failure.message;
         // The dialog would show its defaults, so the reason is said here.
-        if (failure.file == parGen && !QFileInfo::exists(paths.parGenFile))
+        if (failure.file == parGen && !QFileInfo::exists(paths.parGenFile()))
             line += QStringLiteral(" (%1 does not exist: the device would get the image's reset values, "
                                    "such as port 0 and no radio mode, not the dialog's defaults)")
                         .arg(parGen);
         report(failure.file, line);
     }
 
-    warn(parGen, commSettingsWarnings(bytesOf(paths.parGenFile)));
+    warn(parGen, commSettingsWarnings(bytesOf(paths.parGenFile())));
     // Settings a network could not use, as Set Communication asks about them at OK.
     if (CommSettings settings;
-        QFileInfo::exists(paths.parGenFile) && CommSettings::read(paths.parGenFile, &settings, nullptr)) {
+        QFileInfo::exists(paths.parGenFile()) && CommSettings::read(paths.parGenFile(), &settings, nullptr)) {
         QStringList lines;
         for (const NetworkWarning &warning : networkWarnings(settings))
             lines << networkWarningText(texts, warning);
         warn(parGen, lines);
     }
-    warn(access, accessListWarnings(bytesOf(paths.accessFile)));
+    warn(access, accessListWarnings(bytesOf(paths.accessFile())));
     return result;
 }
 
@@ -114,7 +114,7 @@ QString rowText(const RowHearing &row) {
 int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
     QList<AccessRow> rows;
     QString error;
-    if (!readAccessList(paths.accessFile, &rows, &error))
+    if (!readAccessList(paths.accessFile(), &rows, &error))
         return Cli::fail(QStringLiteral("check: %1").arg(error));
     QByteArray input;
     if (!BoundedFile::readFile(file, MaxTelegramInput, &input, &error))

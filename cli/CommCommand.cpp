@@ -74,7 +74,7 @@ QList<std::pair<QString, QString>> settingsLines(const CommSettings &s) {
 int show(const AppPaths &paths, bool json) {
     CommSettings settings;
     QString error;
-    if (!CommSettings::read(paths.parGenFile, &settings, &error))
+    if (!CommSettings::read(paths.parGenFile(), &settings, &error))
         return Cli::fail(error, Cli::ExitCode::Failed);
     if (!json) {
         for (const auto &[key, value] : settingsLines(settings))
@@ -162,7 +162,7 @@ int set(const AppPaths &paths, const QStringList &assignments) {
         return Cli::ExitCode::Failed;
     CommSettings settings; // the defaults when there is no ParGen.xml yet
     QString error;
-    if (!CommSettings::read(paths.parGenFile, &settings, &error))
+    if (!CommSettings::read(paths.parGenFile(), &settings, &error))
         return Cli::fail(error, Cli::ExitCode::Failed);
     for (const QString &assignment : assignments) {
         if (!apply(&settings, assignment, &error))
@@ -178,10 +178,10 @@ int set(const AppPaths &paths, const QStringList &assignments) {
     }
     QByteArray bytes;
     if (!settings.toCheckedXml(&bytes, &error) ||
-        !writeFileAtomically(paths.parGenFile, bytes, {.ownerOnly = true}, &error))
-        return Cli::fail(QStringLiteral("cannot write %1: %2").arg(paths.parGenFile, error),
+        !writeFileAtomically(paths.parGenFile(), bytes, {.ownerOnly = true}, &error))
+        return Cli::fail(QStringLiteral("cannot write %1: %2").arg(paths.parGenFile(), error),
                          Cli::ExitCode::Failed);
-    Cli::out() << "wrote " << paths.parGenFile << '\n';
+    Cli::out() << "wrote " << paths.parGenFile() << '\n';
     return Cli::ExitCode::Done;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 bool readList(const AppPaths &paths, QList<AccessRow> *rows) {
     QString error;
-    if (!readAccessList(paths.accessFile, rows, &error)) {
+    if (!readAccessList(paths.accessFile(), rows, &error)) {
         Cli::fail(error, Cli::ExitCode::Failed);
         return false;
     }
@@ -113,10 +113,10 @@ int import(const AppPaths &paths, const QString &csvPath, ImportMode mode) {
         return Cli::ExitCode::Failed;
     }
     QString error;
-    if (!saveAccessList(paths.accessFile, rows, &error))
-        return Cli::fail(QStringLiteral("cannot write %1: %2").arg(paths.accessFile, error),
+    if (!saveAccessList(paths.accessFile(), rows, &error))
+        return Cli::fail(QStringLiteral("cannot write %1: %2").arg(paths.accessFile(), error),
                          Cli::ExitCode::Failed);
-    Cli::out() << "wrote " << paths.accessFile << ": " << meters.size() << " meters imported, " << rows.size()
+    Cli::out() << "wrote " << paths.accessFile() << ": " << meters.size() << " meters imported, " << rows.size()
                << " in the list\n";
     return Cli::ExitCode::Done;
 }

@@ -14,6 +14,5 @@ bool resolveConfiguration(const AppPaths &program, const QString &config, AppPat
         return failWith(error, QStringLiteral("%1 is neither a configuration in %2 nor a folder")
                                    .arg(config, paths->projectsDir));
     paths->projectDir = QDir::toNativeSeparators(QDir::cleanPath(QDir(config).absolutePath()));
-    paths->setFiles();
     return true;
 }

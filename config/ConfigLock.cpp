@@ -183,9 +183,8 @@ ConfigLock::~ConfigLock() {
 void ConfigLock::removeStaleTemporaries() const {
     AppPaths paths;
     paths.projectDir = m_dir;
-    paths.setFiles();
     (void)TemporaryFiles::removeStale(
-        m_dir, {QFileInfo(paths.parGenFile).fileName(), QFileInfo(paths.accessFile).fileName()});
+        m_dir, {QFileInfo(paths.parGenFile()).fileName(), QFileInfo(paths.accessFile()).fileName()});
     (void)TemporaryFiles::removeStale(QFileInfo(paths.bankBinFile()).absolutePath(),
                                       {AppPaths::BankBinFileName});
 }

@@ -20,7 +20,7 @@ bool buildDeviceImage(const QString &parGenFile, const QString &accessFile, QByt
 }
 
 bool buildDeviceImage(const AppPaths &paths, QByteArray *image, QString *error) {
-    return buildDeviceImage(paths.parGenFile, paths.accessFile, image, error);
+    return buildDeviceImage(paths.parGenFile(), paths.accessFile(), image, error);
 }
 
 bool saveDeviceImage(const QString &path, const QByteArray &image, bool createFolder, QString *error) {

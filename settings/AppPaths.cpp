@@ -43,7 +43,6 @@ AppPaths AppPaths::fromFolders(const QString &programDir, const QString &dataDir
     p.languageDir = join(p.dataDir, QStringLiteral("LANGUAGE"));
     p.shippedMasterDir = join(p.programDir, QStringLiteral("MASTER"));
     p.shippedLanguageDir = join(p.programDir, QStringLiteral("LANGUAGE"));
-    p.setFiles();
     return p;
 }
 
@@ -74,7 +73,6 @@ void AppPaths::createStandardFolders() const {
 
 void AppPaths::setProject(const QString &name) {
     projectDir = name.isEmpty() ? QString() : join(projectsDir, name);
-    setFiles();
 }
 
 QString AppPaths::projectName() const {
@@ -84,9 +82,12 @@ QString AppPaths::projectName() const {
     return {};
 }
 
-void AppPaths::setFiles() {
-    parGenFile = join(projectDir, QStringLiteral("ParGen.xml"));
-    accessFile = join(projectDir, QStringLiteral("wMBus_Access.xml"));
+QString AppPaths::parGenFile() const {
+    return join(projectDir, QStringLiteral("ParGen.xml"));
+}
+
+QString AppPaths::accessFile() const {
+    return join(projectDir, QStringLiteral("wMBus_Access.xml"));
 }
 
 QString AppPaths::oxlenFile() const {

@@ -15,9 +15,7 @@ struct AppPaths {
     QString languageDir;        // dataDir/LANGUAGE
     QString shippedMasterDir;   // programDir/MASTER, read only
     QString shippedLanguageDir; // programDir/LANGUAGE, read only
-    QString projectDir;         // empty while no configuration is current
-    QString parGenFile;
-    QString accessFile;
+    QString projectDir;         // empty while no configuration is current; its files follow from it
 
     // The names of the firmware file and of the device image, wherever they are kept.
     static inline const QString FirmwareFileName = QStringLiteral("simTalven.sim");
@@ -39,11 +37,14 @@ struct AppPaths {
     // level); failures are left to later steps. Never writes into a separate program folder.
     void createStandardFolders() const;
 
-    // Makes the configuration `name` current (an empty name: none is current), then setFiles.
+    // Makes the configuration `name` current (an empty name: none is current).
     void setProject(const QString &name);
     // The current configuration's name, taken from projectDir; empty when none is current.
     [[nodiscard]] QString projectName() const;
-    void setFiles();
+
+    // The current configuration's files.
+    [[nodiscard]] QString parGenFile() const; // projectDir/ParGen.xml
+    [[nodiscard]] QString accessFile() const; // projectDir/wMBus_Access.xml
 
     [[nodiscard]] QString oxlenFile() const;
     [[nodiscard]] QString bankBinFile() const; // projectDir/bin/bank.bin

@@ -56,7 +56,7 @@ bool prepareDemo(const AppPaths &paths, QString *error) {
     comm.radioChannel = 0;
     comm.rssiEnabled = true;
     comm.gatewayEnabled = true;
-    if (!comm.save(paths.parGenFile, error))
+    if (!comm.save(paths.parGenFile(), error))
         return false;
 
     auto row = [](const char *enable, const char *id, const char *address, const char *version,
@@ -74,7 +74,7 @@ bool prepareDemo(const AppPaths &paths, QString *error) {
         r[AccessMnemonic] = QLatin1String(mnemonic);
         return r;
     };
-    return saveAccessList(paths.accessFile,
+    return saveAccessList(paths.accessFile(),
                           {
                               row("Y", "0x2C2D", "0x12345678", "0x1B", "0x07", true, "Water, kitchen"),
                               row("Y", "0x2C2D", "0x12345679", "0x1B", "0x07", false, "Water, bath"),
@@ -358,10 +358,10 @@ int main(int argc, char **argv) {
         {QStringLiteral("update_device_refused"),
          [&]() -> QWidget * {
              const QByteArray parGen = [&] {
-                 QFile file(ctx.paths.parGenFile);
+                 QFile file(ctx.paths.parGenFile());
                  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
              }();
-             QFile::remove(ctx.paths.parGenFile);
+             QFile::remove(ctx.paths.parGenFile());
              QString refusal;
              const Messages::Handler previous =
                  Messages::setHandler([&refusal](Messages::Kind, const QString &text) {
@@ -370,7 +370,7 @@ int main(int argc, char **argv) {
                  });
              main.findChild<QAbstractButton *>(QStringLiteral("Btn_CreateBin"))->click();
              Messages::setHandler(previous);
-             if (QFile file(ctx.paths.parGenFile); file.open(QIODevice::WriteOnly))
+             if (QFile file(ctx.paths.parGenFile()); file.open(QIODevice::WriteOnly))
                  file.write(parGen);
              refusalBox = Messages::messageBox(Messages::Kind::Error, nullptr, refusal);
              return refusalBox.get();
@@ -381,12 +381,12 @@ int main(int argc, char **argv) {
              QWidget *comm = dialog("FParGen");
              comm->show(); // loads ParGen.xml
              const QByteArray parGen = [&] {
-                 QFile file(ctx.paths.parGenFile);
+                 QFile file(ctx.paths.parGenFile());
                  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
              }();
              CommSettings other;
              other.port = QStringLiteral("10555");
-             if (!other.save(ctx.paths.parGenFile, nullptr))
+             if (!other.save(ctx.paths.parGenFile(), nullptr))
                  return nullptr;
              QString question;
              QStringList buttons;
@@ -399,7 +399,7 @@ int main(int argc, char **argv) {
              comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
              Messages::setChoiceHandler(previous);
              comm->hide();
-             if (QFile file(ctx.paths.parGenFile); file.open(QIODevice::WriteOnly))
+             if (QFile file(ctx.paths.parGenFile()); file.open(QIODevice::WriteOnly))
                  file.write(parGen);
              changedBox = Messages::choiceBox(nullptr, question, buttons, 2, 2);
              return changedBox.get();

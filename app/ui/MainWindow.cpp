@@ -93,7 +93,6 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString
     m_descriptionLabel->setText(ProductInfo::SoftwareDescription);
     showActiveConfiguration();
     retranslate();
-    m_ctx.paths.setFiles();
     createDialogs();
 
     // Centred on the screen.

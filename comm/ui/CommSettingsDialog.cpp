@@ -363,8 +363,8 @@ void CommSettingsDialog::loadSettings() {
     CommSettings settings;
     QString error;
     // Taken before reading: a change in between makes OK ask, never overwrite it unasked.
-    m_loadedStamp = FileStamp::of(m_ctx.paths.parGenFile);
-    if (!CommSettings::read(m_ctx.paths.parGenFile, &settings, &error, m_ctx.lang)) {
+    m_loadedStamp = FileStamp::of(m_ctx.paths.parGenFile());
+    if (!CommSettings::read(m_ctx.paths.parGenFile(), &settings, &error, m_ctx.lang)) {
         // The fields keep what they held; the change flag is left as it is.
         Messages::error(this, error);
         return;
@@ -451,7 +451,7 @@ void CommSettingsDialog::onOkClicked() {
         return;
     }
     // Reload fills the window from the file again, and it stays open.
-    if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.parGenFile, m_loadedStamp,
+    if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.parGenFile(), m_loadedStamp,
                          bytes, {}, [this] { loadSettings(); }))
         accept();
 }

@@ -168,8 +168,8 @@ void MeterAccessDialog::reloadList() {
     QList<AccessRow> rows;
     QString error;
     // Taken before reading: a change in between makes OK ask, never overwrite it unasked.
-    m_loadedStamp = FileStamp::of(m_ctx.paths.accessFile);
-    const bool read = readAccessList(m_ctx.paths.accessFile, &rows, &error, m_ctx.lang);
+    m_loadedStamp = FileStamp::of(m_ctx.paths.accessFile());
+    const bool read = readAccessList(m_ctx.paths.accessFile(), &rows, &error, m_ctx.lang);
     // What was read before a failure is shown; the message comes after.
     for (qsizetype i = 0; i < rows.size() && i < AccessMaxRows; ++i)
         for (int c = 0; c < AccessColumnCount; ++c)
@@ -298,7 +298,7 @@ void MeterAccessDialog::saveAndClose() {
         return;
     }
     // Reload fills the window from the file again, and it stays open.
-    if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.accessFile, m_loadedStamp,
+    if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.accessFile(), m_loadedStamp,
                          bytes, accessListFileOptions(), [this] { reloadList(); }))
         accept();
 }

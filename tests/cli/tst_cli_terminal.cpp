@@ -58,7 +58,7 @@ void TestCliTerminal::filesShownEscaped() {
         row[AccessKeyEnable] = QStringLiteral("N");
         row[AccessMnemonic] = hostile;
         QString error;
-        QVERIFY2(saveAccessList(current.ctx.paths.accessFile, {row}, &error), qPrintable(error));
+        QVERIFY2(saveAccessList(current.ctx.paths.accessFile(), {row}, &error), qPrintable(error));
         arguments = {"meters", "list", current.ctx.paths.projectDir};
     } else {
         const QString file = current.folder.file(QStringLiteral("hostile.lng"));

@@ -311,7 +311,6 @@ void TestAtomicFileBatch::deviceImagesAsSaved() {
     for (const QString &name : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
         AppPaths paths;
         paths.projectDir = folder.file(name);
-        paths.setFiles();
         configurations.append(paths);
     }
     TestUtil::writeFile(configurations.at(1).bankBinFile(), TestUtil::validBankBin(1));

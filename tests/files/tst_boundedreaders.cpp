@@ -213,7 +213,7 @@ void TestBoundedReaders::commandLineReaders() {
     const AppPaths &paths = current.ctx.paths;
     // A readable, empty access list for the commands that read it first.
     QString error;
-    QVERIFY2(saveAccessList(paths.accessFile, {}, &error), qPrintable(error));
+    QVERIFY2(saveAccessList(paths.accessFile(), {}, &error), qPrintable(error));
     const QString file = AppPaths::join(paths.projectDir, planted);
     plant(Kind(kind), file, limit);
     if (QTest::currentTestFailed())

@@ -96,7 +96,6 @@ QByteArray keyAttributes(const QByteArray &keyEnable) {
 AppPaths configuration(const QString &dir) {
     AppPaths paths;
     paths.projectDir = dir;
-    paths.setFiles();
     return paths;
 }
 

@@ -156,7 +156,7 @@ void TestProgramSettings::rememberedConfiguration() {
     QCOMPARE(ctx.paths.projectDir.isEmpty(), !current);
     if (current) {
         QCOMPARE(ctx.paths.projectName(), remembered);
-        QCOMPARE(ctx.paths.parGenFile,
+        QCOMPARE(ctx.paths.parGenFile(),
                  QDir::toNativeSeparators(folder.file("PROJECTS/Plant1/ParGen.xml")).replace("//", "/"));
     }
     // The remembered name is written back unchanged either way.

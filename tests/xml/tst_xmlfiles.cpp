@@ -339,7 +339,7 @@ void TestXmlFiles::documentTypeRefused() {
 // The check of a configuration says that its access list is refused, instead of nothing.
 void TestXmlFiles::checkNamesDocumentType() {
     TestUtil::CurrentConfiguration current;
-    TestUtil::writeFile(current.ctx.paths.accessFile,
+    TestUtil::writeFile(current.ctx.paths.accessFile(),
                         "<!DOCTYPE COBID [<!ATTLIST row KeyEnable CDATA \"Y\">]><COBID><row Enable=\"Y\" "
                         "ManufacturerID=\"0x2C2D\" Address=\"1\" Version=\"1\" DeviceType=\"7\"/></COBID>");
     const TestUtil::RunResult r = TestUtil::runCli({"check", current.ctx.paths.projectDir});

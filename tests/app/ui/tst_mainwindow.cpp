@@ -337,7 +337,7 @@ void TestMainWindow::rememberedConfiguration() {
     QCOMPARE(text(w.get(), "L_Name_Conf"), folderExists ? Opened : NoneOpened);
     QCOMPARE(text(w.get(), "L_Name_Conf_L2"), folderExists ? QStringLiteral("Plant 1") : UseStep1);
     if (folderExists)
-        QCOMPARE(QFileInfo(w->context().paths.parGenFile).absolutePath(), folder.file("PROJECTS/Plant 1"));
+        QCOMPARE(QFileInfo(w->context().paths.parGenFile()).absolutePath(), folder.file("PROJECTS/Plant 1"));
     w->show();
     QVERIFY(w->close());
     QCOMPARE(ProgramSettings::read(folder.file("Oxlen.xml")).projectName, QStringLiteral("Plant 1"));
@@ -522,7 +522,7 @@ void TestMainWindow::newConfigurationCreated() {
     QCOMPARE(text(w.get(), "L_Name_Conf"), Opened);
     QCOMPARE(text(w.get(), "L_Name_Conf_L2"), QStringLiteral("A1"));
     QCOMPARE(w->context().settings.projectName, QStringLiteral("A1"));
-    QCOMPARE(QFileInfo(w->context().paths.accessFile).absolutePath(), folder.file("PROJECTS/A1"));
+    QCOMPARE(QFileInfo(w->context().paths.accessFile()).absolutePath(), folder.file("PROJECTS/A1"));
     // Set Communication is allowed now.
     QString opened;
     closeNextModal(&opened);

@@ -80,14 +80,14 @@ void TestGuiWholeRoad::wholeRoad() {
     });
     click("Btn_Prm_Gen");
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
-    QVERIFY(QFile::exists(ctx.paths.parGenFile));
+    QVERIFY(QFile::exists(ctx.paths.parGenFile()));
 
     // Step 3: one meter.
     auto *meterAccess = main.findChild<MeterAccessDialog *>(QStringLiteral("FwMBus_Access"));
     TestUtil::whenShown(meterAccess, [&] { TestUtil::saveOneMeter(meterAccess); });
     click("Btn_wMBus_Access");
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
-    QVERIFY(QFile::exists(ctx.paths.accessFile));
+    QVERIFY(QFile::exists(ctx.paths.accessFile()));
 
     // Step 4: Update Device, ping, Next, then the updater three times.
     const UpdaterRun runs[] = {

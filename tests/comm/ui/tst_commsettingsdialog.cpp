@@ -26,7 +26,7 @@ namespace {
 
 // A program folder with the current configuration "Plant".
 struct Fixture : TestUtil::CurrentConfiguration {
-    QString parGen() const { return ctx.paths.parGenFile; }
+    QString parGen() const { return ctx.paths.parGenFile(); }
 };
 
 QLineEdit *edit(const QWidget &dlg, const QString &name) {

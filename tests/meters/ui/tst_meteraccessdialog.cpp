@@ -29,7 +29,7 @@ using TestUtil::child;
 namespace {
 
 struct Fixture : TestUtil::CurrentConfiguration {
-    QString accessFile() const { return ctx.paths.accessFile; }
+    QString accessFile() const { return ctx.paths.accessFile(); }
 };
 
 // The dialog of a fresh configuration, shown.
@@ -191,7 +191,7 @@ private slots:
                 row[c] = cells[c];
             rows << row;
         }
-        QVERIFY(saveAccessList(ctx.paths.accessFile, rows, nullptr));
+        QVERIFY(saveAccessList(ctx.paths.accessFile(), rows, nullptr));
 
         MeterAccessDialog dlg(ctx, nullptr);
         MessageRecorder boxes;
