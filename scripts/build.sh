@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: build.sh DIR [cmake options...]
 set -euo pipefail
+if [[ $# -lt 1 || -z $1 ]]; then
+    echo "usage: $0 DIR [CMAKE_OPTION...]" >&2
+    exit 2
+fi
 dir=$1
 shift
 launcher=()

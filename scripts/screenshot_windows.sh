@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Takes the picture of the main window of the Windows build under Wine, on Windows' own platform
 # (qwindows.dll) in Xvfb, with a configuration open, into docs/screenshots/windows-main.png.
-#   screenshot_windows.sh [WINDOWS_BUILD]
+#   screenshot_windows.sh [WINDOWS_BUILD]   (default: TALVEN_WIN_BUILD or build-win in the checkout)
 set -euo pipefail
 # One virtual display for the whole run: Wine's desktop process keeps the display it found.
 if [[ -z ${TALVEN_WINE_XVFB:-} ]]; then
     TALVEN_WINE_XVFB=1 exec xvfb-run -a -s '-screen 0 800x500x24' "$0" "$@"
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build-win}" && pwd)
-cache=${TALVEN_QT_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-6.4.2-mingw64}
+source "$root/scripts/windows_qt.sh"
+build=$(cd "${1:-$windows_build}" && pwd)
 "$root/scripts/setup.sh" imagemagick x11-utils
 # A prefix of its own, so that it may run beside scripts/test_windows.sh.
 TALVEN_WINEPREFIX=$build/wine-screenshot

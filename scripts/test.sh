@@ -24,4 +24,4 @@ echo "== normal build (build) =="
 "$root/scripts/test_installed.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j2
 
-"$root/scripts/ci_windows.sh"
+"$root/scripts/ci_windows.sh" "$root/build"

@@ -9,27 +9,23 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-uid=65534
 
 if [[ $(id -u) -ne 0 ]]; then
     echo "Not running as root: the installed-copy test needs root to unpack and switch user; skipped."
     exit 0
 fi
+source "$root/scripts/nobody_sandbox.sh"
 
 # Packaged from the build that was just tested (its install prefix becomes /usr), which costs
 # seconds; scripts/package.sh alone makes the Release package.
 deb=$("$root/scripts/package.sh" "$build" | tail -n 1)
 echo "== package: $deb =="
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-mkdir "$work/unpacked" "$work/bin" "$work/home" "$work/tmp" "$work/runtime"
+nobody_sandbox
+mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
 chown -R root:root "$work/unpacked"
 chmod -R go-w "$work/unpacked"
-chown "$uid:$uid" "$work/home" "$work/tmp" "$work/runtime"
-chmod 700 "$work/runtime"
 program="$work/unpacked/usr/lib/talvencfg"
 
 echo "== checks of the package =="
@@ -40,16 +36,9 @@ appstreamcli validate --no-net "$work/unpacked/usr/share/metainfo/example.talven
 snapshot() { (cd "$work/unpacked" && find . -printf '%p %y %s %m %T@\n' | sort); }
 before=$(snapshot)
 
-as_nobody() {
-    (cd "$work/home" &&
-        env -i PATH=/usr/bin:/bin HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" \
-            LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' "$@")
-}
-
 echo "== the configurator as uid $uid =="
-install -m 755 "$build/tests/gui/tst_installedcopy" "$work/bin/"
-as_nobody TALVEN_INSTALLED_PROGRAM_DIR="$program" \
-    setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$work/bin/tst_installedcopy" >"$work/test.log" 2>&1 ||
+install -m 755 "$build/tests/tst_installedcopy" "$work/bin/"
+as_nobody TALVEN_INSTALLED_PROGRAM_DIR="$program" "$work/bin/tst_installedcopy" >"$work/test.log" 2>&1 ||
     { cat "$work/test.log"; echo "tst_installedcopy failed" >&2; exit 1; }
 grep -q '^Totals: [1-9][0-9]* passed, 0 failed, 0 skipped' "$work/test.log" || { cat "$work/test.log"; exit 1; }
 
@@ -66,23 +55,20 @@ grep -q 'update failed: the device at 127.0.0.9:2007 does not answer' "$updater_
 # The installed program itself starts (through its link on the PATH) and keeps running until
 # stopped; it writes nothing into its own folder either.
 status=0
-as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
-    timeout -s TERM 5 "$work/unpacked/usr/bin/talvencfg" >"$work/start.log" 2>&1 || status=$?
+as_nobody timeout -s TERM 5 "$work/unpacked/usr/bin/talvencfg" >"$work/start.log" 2>&1 || status=$?
 [[ $status -eq 124 ]] || { cat "$work/start.log"; echo "talvencfg ended early (status $status)" >&2; exit 1; }
 
 data="$work/home/.local/share/talvencfg"
-printed=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
-    "$work/unpacked/usr/bin/talvencfg-cli" --print-data-dir)
+printed=$(as_nobody "$work/unpacked/usr/bin/talvencfg-cli" --print-data-dir)
 [[ "$printed" == "$data" ]] || { echo "talvencfg-cli --print-data-dir said '$printed', not '$data'" >&2; exit 1; }
 
 # AES comes from the module in the program folder's modules/, loaded only when a telegram is decrypted.
-opened=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
-    "$work/unpacked/usr/bin/talvencfg-cli" telegram show 1E44A2057856341200037A350010051E34C77CFE6C59B154B663297FE6C3F7 \
+opened=$(as_nobody "$work/unpacked/usr/bin/talvencfg-cli" telegram show 1E44A2057856341200037A350010051E34C77CFE6C59B154B663297FE6C3F7 \
     --key 000102030405060708090A0B0C0D0E0F)
 grep -qx 'key: correct' <<<"$opened" || { echo "$opened"; echo "talvencfg-cli telegram show: no AES" >&2; exit 1; }
 
 # The device simulator is on the PATH, with its man page, and names its defaults.
-helped=$(as_nobody setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$work/unpacked/usr/bin/talvengate-sim" --help)
+helped=$(as_nobody "$work/unpacked/usr/bin/talvengate-sim" --help)
 grep -q '(default: 127.0.0.1)' <<<"$helped" && grep -q '(default: 2007)' <<<"$helped" ||
     { echo "$helped"; echo "talvengate-sim --help names no defaults" >&2; exit 1; }
 [[ -f "$work/unpacked/usr/share/man/man1/talvengate-sim.1.gz" ]] || { echo "no man page for talvengate-sim" >&2; exit 1; }

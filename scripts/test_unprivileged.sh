@@ -11,16 +11,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-uid=65534
 
 if [[ $(id -u) -ne 0 ]]; then
     echo "Not running as root: the permission tests ran unprivileged in the normal pass."
     exit 0
 fi
-if ! command -v setpriv >/dev/null; then
-    echo "setpriv (util-linux) is missing: cannot run the permission tests unprivileged" >&2
-    exit 1
-fi
+source "$root/scripts/nobody_sandbox.sh"
 
 mapfile -t names < <(grep -rlE --include='tst_*.cpp' 'geteuid|runningAsRoot' "$root/tests" | xargs -n1 basename | sed 's/\.cpp$//' | sort -u)
 if [[ ${#names[@]} -eq 0 ]]; then
@@ -28,10 +24,7 @@ if [[ ${#names[@]} -eq 0 ]]; then
     exit 0
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-mkdir "$work/bin" "$work/home" "$work/tmp" "$work/runtime"
+nobody_sandbox
 for name in "${names[@]}"; do
     program=$(find "$build/tests" -type f -name "$name" -perm -u+x -print -quit)
     if [[ -z "$program" ]]; then
@@ -48,8 +41,6 @@ fi
 cp -a "$build/program" "$work/program"
 chown -R root:root "$work/program"
 chmod -R go-w,a+rX "$work/program"
-chown "$uid:$uid" "$work/home" "$work/tmp" "$work/runtime"
-chmod 700 "$work/runtime"
 
 echo "== permission tests as uid $uid (${names[*]}) =="
 failed=0
@@ -57,10 +48,7 @@ passed_cases=0
 for name in "${names[@]}"; do
     log="$work/$name.log"
     status=0
-    (cd "$work/home" &&
-        env -i PATH=/usr/bin:/bin HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" \
-            TALVEN_TEST_PROGRAM_DIR="$work/program" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' \
-            setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$work/bin/$name") >"$log" 2>&1 || status=$?
+    as_nobody TALVEN_TEST_PROGRAM_DIR="$work/program" "$work/bin/$name" >"$log" 2>&1 || status=$?
     totals=$(grep -m1 '^Totals:' "$log" || true)
     skipped=$(sed -n 's/^Totals: .* \([0-9]*\) skipped.*/\1/p' <<<"$totals")
     if [[ $status -ne 0 || -z "$totals" || "${skipped:-1}" -ne 0 ]]; then

@@ -5,7 +5,8 @@
 # and the image of a configuration with 32 keyed meters compared byte for byte with the Linux
 # build's, the updater against the simulator, and the installer installed silently and
 # uninstalled. Prints the counts and fails when anything failed.
-#   test_windows.sh [WINDOWS_BUILD [LINUX_BUILD]]
+#   test_windows.sh [WINDOWS_BUILD [LINUX_BUILD]]   (default: TALVEN_WIN_BUILD or build-win, and build,
+#                                                    in the checkout)
 # TALVEN_QT_WIN_CACHE   the cross-built Qt (as in scripts/windows.sh)
 # TALVEN_WINE_JOBS      test programs run side by side (default 6)
 set -euo pipefail
@@ -15,9 +16,9 @@ if [[ -z ${TALVEN_WINE_XVFB:-} ]]; then
     TALVEN_WINE_XVFB=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build-win}" && pwd)
+source "$root/scripts/windows_qt.sh"
+build=$(cd "${1:-$windows_build}" && pwd)
 linux=${2:-$root/build}
-cache=${TALVEN_QT_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-6.4.2-mingw64}
 
 source "$root/scripts/wine_prefix.sh"
 
@@ -78,7 +79,7 @@ echo "Wine test programs: $(($(date +%s) - start)) s"
 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 echo "== the whole road on Windows' own platform (Xvfb) =="
-if timeout 300 "$wine" "$build/tests/gui/tst_wholeroad.exe" -platform windows >"$build/wine-smoke.log" 2>&1; then
+if timeout 300 "$wine" "$build/tests/tst_wholeroad.exe" -platform windows >"$build/wine-smoke.log" 2>&1; then
     grep -E '^Totals' "$build/wine-smoke.log"
 else
     tail -n 30 "$build/wine-smoke.log"

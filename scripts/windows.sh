@@ -5,16 +5,17 @@
 # installer's path.
 #   windows.sh [--qt-only]
 # TALVEN_QT_WIN_CACHE   where the cross-built Qt lives (default
-#                       ${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-6.4.2-mingw64); reused when
-#                       its stamp names the same version and configure options
+#                       ${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-VERSION-mingw64, the version
+#                       named in scripts/windows_qt.sh); reused when its stamp names the same
+#                       version and configure options
+# TALVEN_QT_WIN_WORK    where Qt's source is built (default: qt-VERSION-work beside the cache)
 # TALVEN_QT_JOBS        parallel jobs for the Qt build (default: the number of cores)
 # TALVEN_WIN_BUILD      the program's build folder (default: build-win in the checkout)
+# TALVEN_WIN_JOBS       parallel jobs for the program's build (default: the number of cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-qt_version=6.4.2
-cache=${TALVEN_QT_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-$qt_version-mingw64}
-work=${TALVEN_QT_WIN_WORK:-$(dirname "$cache")/qt-$qt_version-work}
-build=${TALVEN_WIN_BUILD:-$root/build-win}
+source "$root/scripts/windows_qt.sh"
+build=$windows_build
 toolchain=$root/cmake/mingw64.cmake
 qt_only=0
 [[ ${1:-} == --qt-only ]] && qt_only=1
@@ -36,7 +37,7 @@ stamp=$cache/talven-qt-stamp
 
 qt_source() {
     local src
-    src=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$qt_version*" 2>/dev/null | head -n1)
+    src=$(find "$qt_work" -maxdepth 1 -type d -name "qt6-base-$qt_version*" 2>/dev/null | head -n1)
     if [[ -z $src ]]; then
         # apt-get source needs a deb-src line for the archive the binaries come from.
         if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ &&
@@ -48,12 +49,12 @@ qt_source() {
                 /etc/apt/sources.list.d/talvencfg-src.sources
             apt-get update -qq
         fi
-        mkdir -p "$work"
-        (cd "$work" && apt-get source -qq "qt6-base=$qt_version*" >/dev/null 2>&1 ||
+        mkdir -p "$qt_work"
+        (cd "$qt_work" && apt-get source -qq "qt6-base=$qt_version*" >/dev/null 2>&1 ||
             apt-get source -qq qt6-base >/dev/null)
-        src=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n1)
+        src=$(find "$qt_work" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n1)
     fi
-    [[ -n $src ]] || { echo "No qt6-base $qt_version source in $work" >&2; exit 1; }
+    [[ -n $src ]] || { echo "No qt6-base $qt_version source in $qt_work" >&2; exit 1; }
     echo "$src"
 }
 
@@ -65,10 +66,10 @@ build_qt() {
     local src qtbuild start
     start=$(date +%s)
     src=$(qt_source)
-    qtbuild=$work/build
+    qtbuild=$qt_work/build
     rm -rf "$qtbuild" "$cache"
     mkdir -p "$qtbuild"
-    echo "Qt for Windows: building $qt_version into $cache (log: $work/qt-build.log)"
+    echo "Qt for Windows: building $qt_version into $cache (log: $qt_work/qt-build.log)"
     (
         cd "$qtbuild"
         "$src/configure" -prefix "$cache" "${qt_options[@]}" -- \
@@ -76,7 +77,7 @@ build_qt() {
             -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
         nice cmake --build . --parallel "${TALVEN_QT_JOBS:-$(nproc)}"
         cmake --install .
-    ) >"$work/qt-build.log" 2>&1 || { tail -n 40 "$work/qt-build.log" >&2; exit 1; }
+    ) >"$qt_work/qt-build.log" 2>&1 || { tail -n 40 "$qt_work/qt-build.log" >&2; exit 1; }
     echo "$stamp_text" >"$stamp.tmp" && mv "$stamp.tmp" "$stamp"
     echo "Qt for Windows: built in $(($(date +%s) - start)) s"
 }

@@ -43,7 +43,7 @@ enum class Kind { Fifo, Device, Oversize };
 
 // Puts the thing of `kind` at `path`: a FIFO, a link to /dev/zero, or a sparse file one byte
 // over `limit` (nothing is written into it, so it costs no disk).
-void plant(Kind kind, const QString &path, qint64 limit) {
+[[maybe_unused]] void plant(Kind kind, const QString &path, qint64 limit) {
 #ifdef Q_OS_UNIX
     switch (kind) {
     case Kind::Fifo:
