@@ -1,6 +1,7 @@
 #include "files/AtomicFile.h"
 
 #include "base/Error.h"
+#include "files/FileSystemCalls.h"
 #include "files/PrivateFolder.h"
 #include "files/TemporaryFiles.h"
 
@@ -9,12 +10,8 @@
 #include <QFileInfo>
 #include <QObject>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
+#if defined(Q_OS_UNIX)
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -22,39 +19,6 @@ namespace {
 
 using TemporaryFiles::NewFilePermissions;
 using TemporaryFiles::OwnerOnly;
-
-// The data must be on the disk before the rename makes it the file.
-bool syncData(QFile &file, QString *error) {
-#ifdef Q_OS_WIN
-    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
-        return failWith(error, qt_error_string());
-#else
-    if (::fsync(file.handle()) != 0)
-        return failWith(error, qt_error_string(errno));
-#endif
-    return true;
-}
-
-bool replace(const QString &temporary, const QString &path, QString *error) {
-#ifdef Q_OS_WIN
-    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(temporary).utf16()),
-                     reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return failWith(error, qt_error_string());
-#else
-    // rename() replaces the name itself: a link there goes, its target is not touched.
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
-        return failWith(error, qt_error_string(errno));
-    // The rename is durable once the folder is; a folder that cannot be flushed keeps the file.
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
-#endif
-    return true;
-}
 
 } // namespace
 
@@ -88,11 +52,16 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, AtomicFile
             return discard(file.errorString());
         written += n;
     }
-    if (QString reason; !syncData(file, &reason))
+    // The data must be on the disk before the rename makes it the file.
+    if (QString reason; !FileSystemCalls::syncOpenFile(file, &reason))
         return discard(reason);
     file.close();
-    if (QString reason; !replace(file.fileName(), path, &reason))
+    if (QString reason; !FileSystemCalls::replaceFile(file.fileName(), path, &reason))
         return discard(reason);
+#ifndef Q_OS_WIN
+    // The rename is durable once the folder is; a folder that cannot be flushed keeps the file.
+    FileSystemCalls::syncFolder(QFileInfo(path).absolutePath());
+#endif
     return true;
 }
 

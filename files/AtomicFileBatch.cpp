@@ -1,8 +1,9 @@
 #include "files/AtomicFileBatch.h"
 
-#include "files/AtomicFile.h"
 #include "base/Error.h"
 #include "base/ParallelFor.h"
+#include "files/AtomicFile.h"
+#include "files/FileSystemCalls.h"
 #include "files/PrivateFolder.h"
 #include "files/TemporaryFiles.h"
 
@@ -37,45 +38,6 @@ QString native(const QString &path) {
 #ifndef Q_OS_WIN
 QString systemError(int code) {
     return qt_error_string(code);
-}
-
-// Opens a folder only to name its file system or to flush its entries.
-int openFolder(const QString &folder) {
-    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-#endif
-
-#ifndef Q_OS_LINUX
-// Waits until the data of one file is on the disk.
-bool syncFile(const QString &path, QString *error) {
-#ifdef Q_OS_WIN
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return failWith(error, file.errorString());
-    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
-        return failWith(error, qt_error_string());
-    return true;
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return failWith(error, systemError(errno));
-    const int synced = ::fsync(fd);
-    const int code = errno;
-    ::close(fd);
-    return synced == 0 || failWith(error, systemError(code));
-#endif
-}
-#endif
-
-#ifdef Q_OS_WIN
-// Replaces `target` by `source` in one step; write-through: the move is on the disk when the call
-// returns.
-bool replaceFile(const QString &source, const QString &target, QString *error) {
-    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(native(source).utf16()),
-                     reinterpret_cast<const wchar_t *>(native(target).utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return failWith(error, qt_error_string());
-    return true;
 }
 #endif
 
@@ -210,7 +172,7 @@ void AtomicFileBatch::syncData() {
         if (syncedDevices.contains(p.device))
             continue;
         syncedDevices.insert(p.device);
-        const int fd = openFolder(QFileInfo(p.temporaryPath).absolutePath());
+        const int fd = FileSystemCalls::openFolder(QFileInfo(p.temporaryPath).absolutePath());
         const int synced = fd < 0 ? -1 : ::syncfs(fd);
         const int code = errno;
         if (fd >= 0)
@@ -226,7 +188,8 @@ void AtomicFileBatch::syncData() {
 #else
     for (Pending &p : m_pending) {
         QString reason;
-        if (injectedFault(Step::SyncData, p.path, &reason) || !syncFile(p.temporaryPath, &reason))
+        if (injectedFault(Step::SyncData, p.path, &reason) ||
+            !FileSystemCalls::syncFileAt(p.temporaryPath, &reason))
             fail(p, QObject::tr("its data could not be written to the disk: %1").arg(reason));
     }
 #endif
@@ -238,7 +201,8 @@ void AtomicFileBatch::renameIntoPlace() {
         if (!p.error.isEmpty())
             continue;
         QString reason;
-        if (injectedFault(Step::Rename, p.path, &reason) || !replaceFile(p.temporaryPath, p.path, &reason)) {
+        if (injectedFault(Step::Rename, p.path, &reason) ||
+            !FileSystemCalls::replaceFile(p.temporaryPath, p.path, &reason)) {
             QFile::remove(p.temporaryPath);
             p.error = reason;
         }
@@ -310,7 +274,7 @@ void AtomicFileBatch::syncRenames() {
     }
     QHash<quint64, QString> failed;
     for (auto it = folderOfDevice.cbegin(); it != folderOfDevice.cend(); ++it) {
-        const int fd = openFolder(it.value());
+        const int fd = FileSystemCalls::openFolder(it.value());
         const int synced = fd < 0 ? -1 : ::syncfs(fd);
         const int code = errno;
         if (fd >= 0)
@@ -329,7 +293,7 @@ void AtomicFileBatch::syncRenames() {
         const QString folder = QFileInfo(p.path).absolutePath();
         if (!p.error.isEmpty() || failed.contains(folder))
             continue;
-        const int fd = openFolder(folder);
+        const int fd = FileSystemCalls::openFolder(folder);
         const int synced = fd < 0 ? -1 : ::fsync(fd);
         const int code = errno;
         if (fd >= 0)

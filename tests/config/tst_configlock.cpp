@@ -27,21 +27,11 @@ private slots:
     void windowAgainstCommand();
 };
 
-namespace {
-
-QString configFolder(const TestUtil::ProgramFolder &folder) {
-    const QString dir = folder.file(QStringLiteral("PROJECTS/Plant"));
-    QDir().mkpath(dir + QStringLiteral("/bin"));
-    return dir;
-}
-
-} // namespace
-
 // A second writer waits the time it is given, then says who holds the configuration; once the
 // first lets go, it gets the lock.
 void TestConfigLock::secondWriterWaitsThenNamesTheHolder() {
     TestUtil::ProgramFolder folder;
-    const QString dir = configFolder(folder);
+    const QString dir = folder.configFolder();
     ConfigLock first(dir);
     QString error;
     QCOMPARE(first.lock(0ms, &error), ConfigLock::Result::Locked);
@@ -80,7 +70,7 @@ void TestConfigLock::secondWriterWaitsThenNamesTheHolder() {
 // lock; anything else, however alike, stays.
 void TestConfigLock::lockRemovesStaleTemporaries() {
     TestUtil::ProgramFolder folder;
-    const QString dir = configFolder(folder);
+    const QString dir = folder.configFolder();
     const QStringList stale = {QStringLiteral("ParGen.xml.x7Gq2P"), QStringLiteral("wMBus_Access.xml.000000"),
                                QStringLiteral("bin/bank.bin.AbC123")};
     const QStringList kept = {QStringLiteral("ParGen.xml"),           QStringLiteral("bin/bank.bin"),
@@ -107,7 +97,7 @@ void TestConfigLock::lockRemovesStaleTemporaries() {
 // moment: every trial ends with both changes in ParGen.xml.
 void TestConfigLock::windowAgainstCommand() {
     TestUtil::ProgramFolder folder;
-    const QString dir = configFolder(folder);
+    const QString dir = folder.configFolder();
     const QString path = AppPaths::join(dir, QStringLiteral("ParGen.xml"));
     // Wine starts a process in about half a second: fewer trials there, to end within the time limit.
     const int Trials = TestUtil::underWine() ? 25 : 200;

@@ -18,16 +18,6 @@ private slots:
     void saveIfUnchanged();
 };
 
-namespace {
-
-QString configFolder(const TestUtil::ProgramFolder &folder) {
-    const QString dir = folder.file(QStringLiteral("PROJECTS/Plant"));
-    QDir().mkpath(dir + QStringLiteral("/bin"));
-    return dir;
-}
-
-} // namespace
-
 // A window's OK writes only over what it loaded, or when told to overwrite.
 void TestFileStamp::saveIfUnchanged_data() {
     QTest::addColumn<QByteArray>("atLoad");    // empty: no file
@@ -50,7 +40,7 @@ void TestFileStamp::saveIfUnchanged() {
     QFETCH(bool, overwrite);
     QFETCH(GuardedSave, expected);
     TestUtil::ProgramFolder folder;
-    const QString dir = configFolder(folder);
+    const QString dir = folder.configFolder();
     const QString path = AppPaths::join(dir, QStringLiteral("ParGen.xml"));
     if (!atLoad.isEmpty())
         TestUtil::writeFile(path, atLoad);

@@ -86,6 +86,12 @@ QByteArray ProgramFolder::read(const QString &relative) const {
     return readFile(file(relative));
 }
 
+QString ProgramFolder::configFolder(const QString &name) const {
+    const QString dir = file(QStringLiteral("PROJECTS/") + name);
+    QDir().mkpath(dir + QStringLiteral("/bin"));
+    return dir;
+}
+
 CurrentConfiguration::CurrentConfiguration(const QString &name,
                                            const std::function<void(const ProgramFolder &)> &prepare) {
     if (prepare)

@@ -21,6 +21,8 @@ public:
     QString file(const QString &relative) const;
     void write(const QString &relative, const QByteArray &bytes) const;
     QByteArray read(const QString &relative) const;
+    // The folder of configuration `name` in PROJECTS, made with its bin/ folder.
+    QString configFolder(const QString &name = QStringLiteral("Plant")) const;
 
 private:
     QTemporaryDir m_dir;
