@@ -30,8 +30,10 @@ const QByteArray ComeForward = QByteArrayLiteral("come forward\n");
 // A socket address holds this many bytes of path, its terminating zero included.
 constexpr qsizetype SocketPathLimit = sizeof(sockaddr_un::sun_path);
 
+// Qt's local server refuses a path that fills the address to its last byte ("Name error"), so the
+// longest path it listens on is one byte shorter than the address allows.
 bool fitsSocketAddress(const QString &path) {
-    return QFile::encodeName(path).size() < SocketPathLimit;
+    return QFile::encodeName(path).size() < SocketPathLimit - 1;
 }
 
 // A folder that only this user can create files in: its own, and no one else may write there.

@@ -391,7 +391,7 @@ int main(int argc, char **argv) {
              QString question;
              QStringList buttons;
              const Messages::ChoiceHandler previous =
-                 Messages::setChoiceHandler([&](const QString &text, const QStringList &names) {
+                 Messages::setChoiceHandler([&](const QString &text, const QStringList &names, int, int) {
                      question = text;
                      buttons = names;
                      return 2; // Cancel: nothing written

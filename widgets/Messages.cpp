@@ -121,7 +121,7 @@ std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &text, con
 int choose(QWidget *parent, const QString &text, const QStringList &buttons, int defaultIndex,
            int escapeIndex) {
     if (currentChoiceHandler())
-        return currentChoiceHandler()(text, buttons);
+        return currentChoiceHandler()(text, buttons, defaultIndex, escapeIndex);
     const std::unique_ptr<QMessageBox> box = choiceBox(parent, text, buttons, defaultIndex, escapeIndex);
     box->exec();
     const QAbstractButton *pressed = box->clickedButton();

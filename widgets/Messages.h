@@ -44,8 +44,10 @@ std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &text, con
 using Handler = std::function<bool(Kind kind, const QString &text)>;
 // Installs `handler` (an empty one restores the real boxes) and returns the one it replaces.
 Handler setHandler(Handler handler);
-// The same for choose(): its result is the index of the button pressed.
-using ChoiceHandler = std::function<int(const QString &text, const QStringList &buttons)>;
+// The same for choose(): it gets the indices of the buttons Enter and Escape press, and its
+// result is the index of the button pressed.
+using ChoiceHandler =
+    std::function<int(const QString &text, const QStringList &buttons, int defaultIndex, int escapeIndex)>;
 ChoiceHandler setChoiceHandler(ChoiceHandler handler);
 
 } // namespace Messages

@@ -40,6 +40,12 @@ void TestNetworkSanity::warnings_data() {
     QTest::newRow("address and gateway") << "192.168.0.0" << "255.255.255.0" << "10.0.0.1" << true
         << QList<W>{{TextId::CommWarningIpIsNetwork, W::Address, "192.168.0.0", subnet24},
                     {TextId::CommWarningGatewayOutside, W::Gateway, "10.0.0.1", subnet24}};
+    // The smallest subnet with a network and a broadcast address: two hosts between them.
+    QTest::newRow("broadcast of a /30") << "10.0.0.3" << "255.255.255.252" << "10.0.0.1" << true
+        << QList<W>{{TextId::CommWarningIpIsBroadcast, W::Address, "10.0.0.3", "10.0.0.0/30"}};
+    QTest::newRow("network of a /30") << "10.0.0.4" << "255.255.255.252" << "10.0.0.5" << true
+        << QList<W>{{TextId::CommWarningIpIsNetwork, W::Address, "10.0.0.4", "10.0.0.4/30"}};
+    QTest::newRow("last host of a /30") << "10.0.0.2" << "255.255.255.252" << "10.0.0.1" << true << QList<W>{};
     // A /31 is a point-to-point link: both its addresses are hosts.
     QTest::newRow("/31 has no broadcast") << "10.0.0.1" << "255.255.255.254" << "10.0.0.0" << true << QList<W>{};
     QTest::newRow("/32 alone") << "10.0.0.1" << "255.255.255.255" << "10.0.0.1" << false << QList<W>{};

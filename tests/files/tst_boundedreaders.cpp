@@ -1,6 +1,7 @@
 // Every reader of a file from outside refuses, without blocking, what is not a regular file and
 // what is larger than its limit: a FIFO, a device and an oversize file in place of each.
 #include "comm/CommSettings.h"
+#include "files/BoundedFile.h"
 #include "i18n/LanguageFile.h"
 #include "settings/AppPaths.h"
 #include "texts/LanguageTable.h"
@@ -35,6 +36,8 @@ private slots:
     void commandLineReaders();
     void standardInputIsBounded_data();
     void standardInputIsBounded();
+    void sizeLessFileAtTheLimit_data();
+    void sizeLessFileAtTheLimit();
 };
 
 namespace {
@@ -247,6 +250,63 @@ void TestBoundedReaders::standardInputIsBounded() {
     const TestUtil::RunResult r = TestUtil::runCliWithin(20000, {"telegram", "show", "-"}, input);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+}
+
+void TestBoundedReaders::sizeLessFileAtTheLimit_data() {
+    QTest::addColumn<QString>("source"); // "proc": a file that says it has no size; "pipe": a stream
+    QTest::addColumn<int>("over");       // the content's bytes beyond the limit
+    QTest::addColumn<bool>("read");
+    QTest::newRow("proc file at the limit") << "proc" << 0 << true;
+    QTest::newRow("proc file one byte over") << "proc" << 1 << false;
+    QTest::newRow("pipe at the limit") << "pipe" << 0 << true;
+    QTest::newRow("pipe one byte over") << "pipe" << 1 << false;
+}
+
+// What cannot say its size beforehand is read up to one byte over the limit: exactly the limit is
+// taken whole, one byte more is refused as too large, never cut to the limit.
+void TestBoundedReaders::sizeLessFileAtTheLimit() {
+#ifdef Q_OS_UNIX
+    QFETCH(QString, source);
+    QFETCH(int, over);
+    QFETCH(bool, read);
+    QByteArray bytes;
+    QString error;
+    BoundedFile::Failure failure{};
+    QByteArray content;
+    bool ok = false;
+    if (source == QLatin1String("proc")) {
+        // The test's own command line: a regular file of the proc file system, of size 0 to stat.
+        const QString path = QStringLiteral("/proc/self/cmdline");
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_size != 0)
+            QSKIP("no proc file system here");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        content = file.readAll();
+        QVERIFY(content.size() > 1);
+        ok = BoundedFile::readFile(path, content.size() - over, &bytes, &error, &failure);
+    } else {
+        content = QByteArray(1000, 'p');
+        int ends[2];
+        QVERIFY(::pipe(ends) == 0);
+        const auto closeRead = qScopeGuard([&ends] { ::close(ends[0]); });
+        const bool written = ::write(ends[1], content.constData(), size_t(content.size())) == content.size();
+        ::close(ends[1]);
+        QVERIFY(written);
+        ok = BoundedFile::readStream(ends[0], content.size() - over, &bytes, &error);
+    }
+    QCOMPARE(ok, read);
+    if (read) {
+        QCOMPARE(bytes, content);
+    } else {
+        if (source == QLatin1String("proc"))
+            QCOMPARE(failure, BoundedFile::Failure::TooLarge);
+        QCOMPARE(error, QStringLiteral("larger than %1").arg(BoundedFile::sizeText(content.size() - over)));
+    }
+#else
+    QSKIP("proc files and pipes of this kind are Unix ones");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestBoundedReaders)

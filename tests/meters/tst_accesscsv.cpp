@@ -79,6 +79,11 @@ void TestAccessCsv::read_data() {
     QTest::newRow("tab, as a text export") << QByteArray("ManufacturerID\tAddress\tVersion\tDeviceType\tEnable\n"
                                                          "0x2C2D\t1\t1\t7\tN\n")
         << 2 << QStringList{"N", "0x2C2D", "1", "1", "7"} << "" << "N" << "";
+    // A quote opens a quoted cell only at the cell's start; inside a cell it is text, and the
+    // separator after it still ends the cell.
+    QTest::newRow("quote inside an unquoted cell") << QByteArray("Mnemonic,ManufacturerID,Address,Version,DeviceType\r\n"
+                                                                 "pipe 1/2\" left,KAM,1,1,7\r\n")
+        << 2 << QStringList{"Y", "0x2C2D", "1", "1", "7"} << "" << "N" << "pipe 1/2\" left";
     // clang-format on
 }
 

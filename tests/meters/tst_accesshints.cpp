@@ -136,6 +136,21 @@ void TestAccessHints::hexDigitsWithoutPrefix_data() {
                              << "1B";
     QTest::newRow("device type") << int(AccessDeviceType) << "0E"
                                  << "0E";
+    // The largest value of each field's size still fits.
+    QTest::newRow("key byte at its maximum") << int(AccessKey1) << "FF"
+                                             << "FF";
+    QTest::newRow("version at its maximum") << int(AccessVersion) << "FF"
+                                            << "FF";
+    QTest::newRow("device type at its maximum") << int(AccessDeviceType) << "ff"
+                                                << "ff";
+    QTest::newRow("manufacturer at its maximum") << int(AccessManufacturerId) << "FFFF"
+                                                 << "FFFF";
+    QTest::newRow("manufacturer over") << int(AccessManufacturerId) << "1000F"
+                                       << "";
+    QTest::newRow("address at its maximum") << int(AccessAddress) << "FFFFFFFF"
+                                            << "FFFFFFFF";
+    QTest::newRow("address over") << int(AccessAddress) << "10000000F"
+                                  << "";
     QTest::newRow("mnemonic") << int(AccessMnemonic) << "BEEF"
                               << "";
     QTest::newRow("empty") << int(AccessKey1) << ""

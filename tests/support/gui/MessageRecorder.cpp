@@ -5,11 +5,14 @@ MessageRecorder::MessageRecorder(bool answer) : answer(answer) {
         boxes.append({kind, text});
         return this->answer;
     });
-    m_previousChoice = Messages::setChoiceHandler([this](const QString &text, const QStringList &buttons) {
-        boxes.append({Messages::Kind::Choice, text});
-        lastButtons = buttons;
-        return choice;
-    });
+    m_previousChoice = Messages::setChoiceHandler(
+        [this](const QString &text, const QStringList &buttons, int defaultIndex, int escapeIndex) {
+            boxes.append({Messages::Kind::Choice, text});
+            lastButtons = buttons;
+            lastDefault = defaultIndex;
+            lastEscape = escapeIndex;
+            return choice;
+        });
 }
 
 MessageRecorder::~MessageRecorder() {

@@ -22,6 +22,8 @@ public:
     bool answer;
     int choice = 0;
     QStringList lastButtons; // the buttons of the last choice
+    int lastDefault = -1;    // the index of the one Enter presses there
+    int lastEscape = -1;     // and of the one Escape presses
     QList<Box> boxes;
 
     // The text of the last box of `kind`, empty when there was none.

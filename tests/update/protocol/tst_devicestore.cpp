@@ -13,6 +13,8 @@ class TestDeviceStore : public QObject {
 private slots:
     void transfer_data();
     void transfer();
+    void endWithABlockMissing_data();
+    void endWithABlockMissing();
     void replyCache_data();
     void replyCache();
     void transferBelongsToItsSender_data();
@@ -107,6 +109,52 @@ QByteArray firmware(int size) {
     return bytes;
 }
 } // namespace
+
+void TestDeviceStore::endWithABlockMissing_data() {
+    QTest::addColumn<int>("missing");
+    QTest::newRow("first block") << 0;
+    QTest::newRow("a middle block") << 1;
+    QTest::newRow("the last, shorter block") << 2;
+}
+
+// An End while a block was never sent is refused, even when its CRC is that of what the store
+// holds (the missing block as zeros), and nothing is kept; the block sent afterwards completes it.
+void TestDeviceStore::endWithABlockMissing() {
+    QFETCH(int, missing);
+    TestUtil::ProgramFolder folder;
+    const QString storeFolder = folder.file(QStringLiteral("store"));
+    DeviceStore store(storeFolder);
+    const QByteArray content = firmware(2 * BlockSize + 100);
+    QCOMPARE(blockCount(content.size()), 3);
+    quint32 sequence = 0;
+    QCOMPARE(
+        store.handle(request(Type::Begin, Target::Firmware, 5, ++sequence, quint32(content.size())))->status,
+        Status::Ok);
+    QByteArray received(content.size(), '\0');
+    for (int block = 0; block < 3; ++block) {
+        if (block == missing)
+            continue;
+        const QByteArray payload = content.mid(qsizetype(block) * BlockSize, BlockSize);
+        received.replace(qsizetype(block) * BlockSize, payload.size(), payload);
+        QCOMPARE(store.handle(request(Type::Data, Target::Firmware, 5, ++sequence, quint32(block), payload))
+                     ->status,
+                 Status::Ok);
+    }
+    QCOMPARE(store.handle(request(Type::End, Target::Firmware, 5, ++sequence, crc32(received)))->status,
+             Status::Incomplete);
+    QCOMPARE(store.stored(Target::Firmware), QByteArray());
+    QVERIFY(!QFileInfo::exists(QDir(storeFolder).filePath(DeviceStore::fileName(Target::Firmware))));
+    QCOMPARE(store.lastEvent(), QString());
+
+    QCOMPARE(store
+                 .handle(request(Type::Data, Target::Firmware, 5, ++sequence, quint32(missing),
+                                 content.mid(qsizetype(missing) * BlockSize, BlockSize)))
+                 ->status,
+             Status::Ok);
+    QCOMPARE(store.handle(request(Type::End, Target::Firmware, 5, ++sequence, crc32(content)))->status,
+             Status::Ok);
+    QCOMPARE(store.stored(Target::Firmware), content);
+}
 
 void TestDeviceStore::replyCache_data() {
     QTest::addColumn<QString>("story");
