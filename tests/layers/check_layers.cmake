@@ -39,7 +39,7 @@ set(allowed_includes
     "updater: base files update update/protocol"
     "simulator: base files update update/protocol"
     "tools: app app/ui base comm image meters settings texts update update/ui widgets"
-    "bench: app app/ui base comm files i18n i18n/ui image meters releasecheck session settings tests texts update update/ui xml"
+    "bench: app app/ui base comm files i18n i18n/ui image meters releasecheck session settings tests texts update update/ui wmbus xml"
     "fuzz: base checks comm files image meters ping releasecheck settings tests texts update update/protocol wmbus xml"
     "tests: app app/ui base checks cli comm comm/ui config files i18n i18n/ui image meters meters/ui ping releasecheck session settings texts update update/protocol update/ui widgets wmbus xml")
 
