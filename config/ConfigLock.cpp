@@ -1,10 +1,10 @@
 #include "config/ConfigLock.h"
 
-#include "settings/AppPaths.h"
 #include "base/Error.h"
 #include "files/FolderAccess.h"
-#include "texts/LanguageTable.h"
 #include "files/TemporaryFiles.h"
+#include "settings/AppPaths.h"
+#include "texts/LanguageTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,12 +17,22 @@
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 #endif
 
 namespace {
+
+// What a lock file may show of a text: no control characters (the file may hold anything).
+QString printable(const QByteArray &bytes) {
+    QString text = QString::fromUtf8(bytes);
+    text.removeIf([](QChar c) { return !c.isPrint(); });
+    return text;
+}
 
 QString holderText(qint64 pid, const QString &program, const QString &host) {
     QStringList parts;
@@ -43,8 +53,17 @@ ConfigLock::Result busy(QString *error, const QString &folder, const QString &wh
 }
 
 ConfigLock::Result failed(QString *error, const QString &dir, const LanguageTable &texts) {
-    const QString reason = FolderAccess::writeFailure(texts, dir).value_or(texts[TextId::LockFileCannotBeMade]);
+    const QString reason =
+        FolderAccess::writeFailure(texts, dir).value_or(texts[TextId::LockFileCannotBeMade]);
     failWith(error, texts[TextId::LockFailed].arg(QDir::toNativeSeparators(dir), reason));
+    return ConfigLock::Result::Failed;
+}
+
+// What has the lock file's name is no lock file we may take: `detail` names it and what to do.
+ConfigLock::Result refused(QString *error, const QString &dir, const QString &detail,
+                           const LanguageTable &texts) {
+    failWith(error, texts[TextId::LockFailed].arg(QDir::toNativeSeparators(dir),
+                                                  texts[TextId::LockFileRefused].arg(detail)));
     return ConfigLock::Result::Failed;
 }
 
@@ -54,28 +73,63 @@ ConfigLock::Result failed(QString *error, const QString &dir, const LanguageTabl
 
 namespace {
 
-enum class Attempt { Locked, Held, Failed };
+enum class Attempt { Locked, Held, Moved, Failed };
 
-// One try at the lock: the file opened (or made) and locked, and still the one at `path`. A
-// holder that lets go removes the file first, so a lock won on a removed file is no lock.
-Attempt tryOnce(const QByteArray &path, int *fd) {
-    const int opened = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (opened < 0)
-        return Attempt::Failed;
-    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK || errno == EINTR;
-        ::close(opened);
-        return held ? Attempt::Held : Attempt::Failed;
-    }
+// One try at the lock on the open lock file `fd`, which must still be the file at `path`: a
+// holder that lets go removes the file first, so a lock won on a removed (or replaced) file is no
+// lock, and the file now in the folder is to be opened.
+Attempt tryLock(int fd, const QByteArray &path) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK || errno == EINTR ? Attempt::Held : Attempt::Failed;
     struct stat mine {};
     struct stat named {};
-    if (::fstat(opened, &mine) != 0 || ::lstat(path.constData(), &named) != 0 || mine.st_dev != named.st_dev ||
-        mine.st_ino != named.st_ino) {
-        ::close(opened);
-        return Attempt::Held; // the holder let go meanwhile: try again
-    }
-    *fd = opened;
+    if (::fstat(fd, &mine) != 0 || ::lstat(path.constData(), &named) != 0 || mine.st_dev != named.st_dev ||
+        mine.st_ino != named.st_ino)
+        return Attempt::Moved;
     return Attempt::Locked;
+}
+
+// The user name of `uid`, or "UID 1234" when it has none.
+QString userName(uid_t uid) {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("UID %1").arg(qulonglong(uid));
+}
+
+// The lock file opened (or made) for locking, or -1 after *error says why not. Never follows a
+// link and never waits: a pipe in its place, held open by another program, would block an open
+// or a read for ever. Another user's file is taken when we may open it for writing (its holder's
+// flock() still says whether it is held); one we may not open cannot be taken, and the message
+// says whose it is.
+int openLockFile(const QByteArray &path, const QString &dir, const QString &shownPath, QString *error,
+                 const LanguageTable &texts) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const int code = errno;
+    struct stat info {};
+    if (fd >= 0) {
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+            return fd;
+        ::close(fd);
+        (void)refused(error, dir, texts[TextId::LockFileNotRegular].arg(shownPath), texts);
+        return -1;
+    }
+    if (::lstat(path.constData(), &info) != 0)
+        (void)failed(error, dir, texts); // nothing there: the folder takes no file
+    else if (S_ISLNK(info.st_mode))
+        (void)refused(error, dir, texts[TextId::LockFileIsLink].arg(shownPath), texts);
+    else if (!S_ISREG(info.st_mode))
+        (void)refused(error, dir, texts[TextId::LockFileNotRegular].arg(shownPath), texts);
+    else
+        (void)refused(
+            error, dir,
+            texts[TextId::LockFileOwnedBy].arg(shownPath, userName(info.st_uid), qt_error_string(code)),
+            texts);
+    return -1;
 }
 
 } // namespace
@@ -97,15 +151,24 @@ void ConfigLock::unlock() {
 }
 
 QString ConfigLock::holder() const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd =
+        ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
         return {};
-    const QList<QByteArray> lines = file.read(1024).split('\n');
+    QByteArray text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.resize(HolderBytes);
+        const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
+        text.resize(n > 0 ? qsizetype(n) : 0);
+    }
+    ::close(fd);
+    const QList<QByteArray> lines = text.split('\n');
     bool ok = false;
     const qint64 pid = lines.value(0).toLongLong(&ok);
     if (!ok)
         return {};
-    return holderText(pid, QString::fromUtf8(lines.value(1)), QString::fromUtf8(lines.value(2)));
+    return holderText(pid, printable(lines.value(1)), printable(lines.value(2)));
 }
 
 ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *error,
@@ -113,23 +176,49 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
     if (m_fd >= 0)
         return Result::Locked;
     const QByteArray path = QFile::encodeName(m_path);
+    const QString shownPath = QDir::toNativeSeparators(m_path);
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (int pause = 1;; pause = std::min(pause * 2, 50)) {
-        const Attempt attempt = tryOnce(path, &m_fd);
+    // The file tried stays open while its holder works; once the holder lets go, the lock is won
+    // on it or it is found gone, and the file now in the folder is opened.
+    int fd = -1;
+    bool waiting = false;
+    for (int pause = 1, moves = 0;;) {
+        if (fd < 0 && (fd = openLockFile(path, m_dir, shownPath, error, texts)) < 0)
+            return Result::Failed;
+        const Attempt attempt = tryLock(fd, path);
         if (attempt == Attempt::Locked)
             break;
-        if (attempt == Attempt::Failed)
+        if (attempt == Attempt::Failed) {
+            ::close(fd);
             return failed(error, m_dir, texts);
-        if (std::chrono::steady_clock::now() >= deadline)
+        }
+        if (attempt == Attempt::Moved) {
+            ::close(fd);
+            fd = -1;
+            if (++moves < 16)
+                continue; // at once: the holder has just let go
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (fd >= 0)
+                ::close(fd);
             return busy(error, QDir::toNativeSeparators(m_dir), holder(), wait);
+        }
+        if (!waiting) {
+            waiting = true;
+            if (m_waiting)
+                m_waiting();
+        }
         QThread::msleep(pause);
+        pause = std::min(pause * 2, 50);
     }
+    m_fd = fd;
     // Who holds it, for the message of a writer that waits in vain; no wait for the disk, since
     // the lock ends with its process.
     const QByteArray info = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QCoreApplication::applicationName().toUtf8() + '\n' +
                             QSysInfo::machineHostName().toUtf8() + '\n';
-    const bool named = ::ftruncate(m_fd, 0) == 0 && ::write(m_fd, info.constData(), size_t(info.size())) == info.size();
+    const bool named =
+        ::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, info.constData(), size_t(info.size()), 0) == info.size();
     Q_UNUSED(named); // the lock holds without the names
     removeStaleTemporaries();
     return Result::Locked;
@@ -158,14 +247,29 @@ QString ConfigLock::holder() const {
     QString program;
     if (!m_lock.getLockInfo(&pid, &host, &program))
         return {};
-    return holderText(pid, program, host);
+    return holderText(pid, printable(program.toUtf8()), printable(host.toUtf8()));
 }
 
 ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *error,
                                     const LanguageTable &texts) {
     if (m_lock.isLocked())
         return Result::Locked;
-    if (m_lock.tryLock(wait)) {
+    // A link is never followed, and only a file can be a lock file.
+    const QString path = AppPaths::join(m_dir, fileName());
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
+        return refused(error, m_dir, texts[TextId::LockFileIsLink].arg(QDir::toNativeSeparators(path)),
+                       texts);
+    if (info.exists() && !info.isFile())
+        return refused(error, m_dir, texts[TextId::LockFileNotRegular].arg(QDir::toNativeSeparators(path)),
+                       texts);
+    bool locked = m_lock.tryLock(0);
+    if (!locked && m_lock.error() == QLockFile::LockFailedError && wait.count() > 0) {
+        if (m_waiting)
+            m_waiting();
+        locked = m_lock.tryLock(wait);
+    }
+    if (locked) {
         removeStaleTemporaries();
         return Result::Locked;
     }

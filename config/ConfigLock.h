@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 // One writer per configuration. Every program that reads a configuration's files in order to
 // change them (talvencfg-cli's writing commands, the windows' OK, the building of bank.bin) holds
@@ -14,7 +15,9 @@
 // program, process and host. On Unix the file carries an flock() lock, which the system drops when
 // its process ends; elsewhere it is a QLockFile, taken over once its process is gone. (QLockFile
 // also waits for the disk on every lock, which a batch of a thousand configurations would pay a
-// thousand times.)
+// thousand times.) The lock file is opened without following a link or waiting on a pipe, and
+// only a regular file is taken: anything else at its name, or a file this user may not open, is
+// refused with a message that names it (and its owner) and says what to do.
 class ConfigLock {
 public:
     enum class Result { Locked, Busy, Failed };
@@ -30,14 +33,21 @@ public:
     //           (killed between writing and renaming) have been removed, since no writer of the
     //           folder can be running while we hold the lock.
     //   Busy:   another program held it all the while; *error names it (see holder()).
-    //   Failed: no lock could be made in the folder; *error says why.
+    //   Failed: no lock could be made in the folder, or what has the lock file's name is no lock
+    //           file this user may take (a link, a pipe, a folder, a file they may not open);
+    //           *error says why, naming the file and its owner.
     [[nodiscard]] Result lock(std::chrono::milliseconds wait, QString *error,
                               const LanguageTable &texts = LanguageTable::english());
     void unlock();
     [[nodiscard]] bool isLocked() const;
 
+    // Called once by lock(), on its thread, when it finds the lock held and begins to wait.
+    void setWaitingHook(std::function<void()> hook) { m_waiting = std::move(hook); }
+
     // Who holds the lock, as "talvencfg-cli, PID 1234, host"; empty when that cannot be read.
+    // Reads at most HolderBytes of the file, and only of a regular file.
     [[nodiscard]] QString holder() const;
+    static constexpr int HolderBytes = 512;
 
     [[nodiscard]] static QString fileName() { return QStringLiteral("talvencfg-config.lock"); }
 
@@ -50,6 +60,7 @@ private:
     void removeStaleTemporaries() const;
 
     QString m_dir;
+    std::function<void()> m_waiting;
 #if defined(Q_OS_UNIX)
     QString m_path;
     int m_fd = -1;
