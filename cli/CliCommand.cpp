@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "base/ControlText.h"
+#include "cli/ConsoleWriter.h"
 
 #include <cstdio>
 
@@ -14,12 +15,14 @@ bool lockConfiguration(ConfigLock *lock) {
 }
 
 QTextStream &out() {
-    static QTextStream stream(stdout);
+    static ConsoleWriter device(stdout);
+    static QTextStream stream(&device);
     return stream;
 }
 
 QTextStream &err() {
-    static QTextStream stream(stderr);
+    static ConsoleWriter device(stderr);
+    static QTextStream stream(&device);
     return stream;
 }
 

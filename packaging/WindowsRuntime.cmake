@@ -35,3 +35,17 @@ foreach(path ${talven_runtime_dlls})
     install(FILES "${path}" DESTINATION "${TALVEN_INSTALL_PROGRAM_DIR}")
 endforeach()
 add_custom_target(talven_windows_runtime ALL ${talven_copy_commands} VERBATIM)
+
+# The installed programs and DLLs without their symbols and debugging sections (the compiler's
+# libstdc++-6.dll is 23.7 MB with them, 2.0 MB without): for the installer and the portable zip
+# alike. Last of the install steps, as packaging/ is the last folder that installs.
+if(NOT CMAKE_STRIP)
+    message(FATAL_ERROR "No strip for Windows programs (x86_64-w64-mingw32-strip): install binutils-mingw-w64")
+endif()
+install(CODE "
+    file(GLOB_RECURSE binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TALVEN_INSTALL_PROGRAM_DIR}/*.exe\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TALVEN_INSTALL_PROGRAM_DIR}/*.dll\")
+    foreach(binary \${binaries})
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+")

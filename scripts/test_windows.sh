@@ -28,8 +28,9 @@ echo "== test programs under Wine =="
 junit=$build/wine-tests.xml
 # A program that fails is run once more: Wine now and then stalls a process (seen: one that had
 # passed every case and did not end). Each one that passed only then is named below.
+# The whole output of each program, so that the summary below sees every skip.
 ctest --test-dir "$build" -j"${TALVEN_WINE_JOBS:-6}" --repeat until-pass:2 --output-on-failure \
-    --output-junit "$junit" >"$build/wine-tests.log" 2>&1 || failed=1
+    --test-output-size-passed 4000000 --test-output-size-failed 4000000 --output-junit "$junit" >"$build/wine-tests.log" 2>&1 || failed=1
 grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|tests failed' "$build/wine-tests.log" | tail -n 3 || true
 python3 - "$build/wine-tests.log" <<'EOF'
 import re, sys
@@ -47,26 +48,30 @@ for name, status in sorted(first.items()):
     if name in passed:
         print(f'  passed only on a second run: {name} (first run: {status})')
 EOF
-# A program counts as skipped when it ran nothing but skips (it names the Wine limit).
+# Every skipped test function (or data row) is counted with its reason; a program that ran
+# nothing but skips (initTestCase and cleanupTestCase aside) is named.
 python3 - "$junit" <<'EOF' || failed=1
 import re, sys, xml.etree.ElementTree as ET
 passed, skipped, failed, skips = [], [], [], []
 for case in ET.parse(sys.argv[1]).getroot().iter('testcase'):
     name = case.get('name')
     out = ''.join(e.text or '' for e in case.iter('system-out'))
-    totals = re.findall(r'Totals: (\d+) passed, (\d+) failed, (\d+) skipped', out)
-    p = sum(int(t[0]) for t in totals)
-    s = sum(int(t[2]) for t in totals)
-    skips += [f'{name}: {m}' for m in re.findall(r'SKIP\s*:\s*(.*)', out)][:3]
+    ran = [f for f in re.findall(r'^PASS +: \S+::(\w+)\(', out, re.M)
+           if f not in ('initTestCase', 'cleanupTestCase')]
+    own = re.findall(r'^SKIP +: \S+::(\S+?\(.*?\)) (.*)$', out, re.M)
+    skips += [f'{name}: {function} {reason.strip()}' for function, reason in own]
     if case.get('status') == 'fail' or case.find('failure') is not None:
         failed.append(name)
-    elif totals and p == 0 and s > 0:
+    elif own and not ran:
         skipped.append(name)
     else:
         passed.append(name)
-print(f'Wine: {len(passed)} test programs passed, {len(skipped)} skipped, {len(failed)} failed')
+print(f'Wine: {len(passed)} test programs passed, {len(skipped)} skipped everything, {len(failed)} failed; '
+      f'{len(skips)} test functions skipped')
+for name in skipped:
+    print('  skipped everything: ' + name)
 for line in skips:
-    print('  skipped: ' + line.strip()[:160])
+    print('  skipped: ' + line[:200])
 for name in failed:
     print('  FAILED: ' + name)
 sys.exit(1 if failed else 0)
@@ -122,6 +127,27 @@ else
     fi
 fi
 
+echo "== the command-line tool on a console (code page 850) and into a pipe =="
+# On a console the tool writes UTF-16 through the console's call, whatever its code page; into a
+# pipe UTF-8 bytes. script(1) gives Wine a terminal, on which Wine makes a console; the cursor
+# movements it draws with are dropped here.
+if [[ -d "$build/bank-compare/windows/PROJECTS/Wohnblock Süd" ]]; then
+    data=$(windowsPath "$build/bank-compare/windows")
+    # One word each, as Wine quotes an argument with blanks in a way cmd does not read.
+    line=(chcp 850 '>nul' '&' "$(windowsPath "$build/program/talvencfg-cli.exe")" --data "$data" config list)
+    console=$(timeout 120 script -qec "$(printf '%q ' "$wine" cmd /c "${line[@]}")" /dev/null </dev/null |
+        sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r' || true)
+    piped=$("${cli_windows[@]}" --data "$data" config list </dev/null | od -An -tx1 | tr -d ' \n' || true)
+    # "Wohnblock Süd\n" in UTF-8.
+    if [[ $console == *'Wohnblock Süd'* && $piped == 576f686e626c6f636b2053c3bc640a ]]; then
+        echo "config list: 'Wohnblock Süd' on a console with code page 850, UTF-8 bytes into a pipe"
+    else
+        printf 'console: %s\npipe: %s\n' "$console" "$piped"
+        echo "FAILED: the command-line tool's text on a console or into a pipe"
+        failed=1
+    fi
+fi
+
 echo "== the updater against the simulator on loopback, both under Wine =="
 device=$build/bank-compare/device
 bank="$build/bank-compare/windows/PROJECTS/Wohnblock Süd/bin/bank.bin"
@@ -156,6 +182,22 @@ if [[ -n $installer ]] && timeout 300 "$wine" "$installer" /S '/D=C:\TalvenCfg' 
         echo "FAILED: the installed copy's data folder is '$data', or its Start-menu entry is missing"
         failed=1
     fi
+    # The installed copy driven as a user (from a data folder of its own), and its programs as
+    # Windows reads them: subsystem, icon, version block, no symbols.
+    if [[ $data == *'\AppData\Local\talvencfg' ]]; then
+        rm -rf "$("$wine" winepath -u "$data" 2>/dev/null | tr -d '\r')"
+    fi
+    for program in tst_installedcopy tst_windowsprograms; do
+        if TALVEN_INSTALLED_PROGRAM_DIR='C:\TalvenCfg' timeout 600 "$wine" "$build/tests/$program.exe" \
+            </dev/null >"$build/wine-$program.log" 2>&1; then
+            echo "$program on the installed copy: $(grep -E '^Totals' "$build/wine-$program.log" | tr -d '\r')"
+            grep -E '^SKIP' "$build/wine-$program.log" | sed 's/^/  /' || true
+        else
+            grep -E '^(FAIL|SKIP)|^Totals|failure location' "$build/wine-$program.log" | tail -n 30
+            echo "FAILED: $program on the installed copy"
+            failed=1
+        fi
+    done
     timeout 120 "$wine" 'C:\TalvenCfg\Uninstall.exe' /S >/dev/null 2>&1 || true
     for _ in $(seq 30); do [[ -f $installed/talvencfg.exe ]] || break; sleep 1; done
     if [[ -f $installed/talvencfg.exe ]]; then

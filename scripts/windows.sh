@@ -8,7 +8,8 @@
 #                       ${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-VERSION-mingw64, the version
 #                       named in scripts/windows_qt.sh); reused when its stamp names the same
 #                       version and configure options
-# TALVEN_QT_WIN_WORK    where Qt's source is built (default: qt-VERSION-work beside the cache)
+# TALVEN_QT_WIN_WORK    where Qt's source is built (default: qt-VERSION-work beside the cache);
+#                       removed once Qt is built, its log kept as qt-VERSION-build.log beside the cache
 # TALVEN_QT_JOBS        parallel jobs for the Qt build (default: the number of cores)
 # TALVEN_WIN_BUILD      the program's build folder (default: build-win in the checkout)
 # TALVEN_WIN_JOBS       parallel jobs for the program's build (default: the number of cores)
@@ -25,14 +26,7 @@ qt_only=0
 "$root/scripts/setup.sh" mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
     wine wine64 nsis zip dpkg-dev perl python3 xvfb xauth
 
-qt_options=(
-    -release -shared -xplatform win32-g++ -qt-host-path /usr
-    -no-openssl -schannel -no-icu -no-dbus -no-opengl
-    # mingw has no wintab.h.
-    -no-feature-tabletevent -no-feature-sql
-    -nomake examples -nomake tests
-)
-stamp_text="qt $qt_version mingw64 posix: ${qt_options[*]}"
+# qt_options and stamp_text (what the cache's stamp must say) come from scripts/windows_qt.sh.
 stamp=$cache/talven-qt-stamp
 
 qt_source() {
@@ -79,7 +73,11 @@ build_qt() {
         cmake --install .
     ) >"$qt_work/qt-build.log" 2>&1 || { tail -n 40 "$qt_work/qt-build.log" >&2; exit 1; }
     echo "$stamp_text" >"$stamp.tmp" && mv "$stamp.tmp" "$stamp"
-    echo "Qt for Windows: built in $(($(date +%s) - start)) s"
+    echo "Qt for Windows: built in $(($(date +%s) - start)) s on $(nproc) cores (${TALVEN_QT_JOBS:-$(nproc)} jobs)" |
+        tee -a "$qt_work/qt-build.log"
+    # The source and its build (about 1.9 GB) are not needed again; the log stays beside the cache.
+    mv "$qt_work/qt-build.log" "$(dirname "$cache")/qt-$qt_version-build.log"
+    rm -rf "$qt_work"
 }
 
 build_qt

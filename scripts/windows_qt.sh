@@ -9,7 +9,19 @@
 #                   the cache folder
 #   windows_build   the program's Windows build folder: TALVEN_WIN_BUILD, by default build-win in
 #                   the checkout
+#   qt_options      Qt's configure options
+#   stamp_text      what the cache's stamp (talven-qt-stamp) says of a Qt built so: the version and
+#                   the options; a cache whose stamp says otherwise is built again (scripts/windows.sh)
+#                   and a prebuilt archive whose stamp says otherwise is not used (scripts/ci_windows.sh)
 qt_version=6.4.2
 cache=${TALVEN_QT_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-$qt_version-mingw64}
 qt_work=${TALVEN_QT_WIN_WORK:-$(dirname "$cache")/qt-$qt_version-work}
 windows_build=${TALVEN_WIN_BUILD:-$root/build-win}
+qt_options=(
+    -release -shared -xplatform win32-g++ -qt-host-path /usr
+    -no-openssl -schannel -no-icu -no-dbus -no-opengl
+    # mingw has no wintab.h.
+    -no-feature-tabletevent -no-feature-sql
+    -nomake examples -nomake tests
+)
+stamp_text="qt $qt_version mingw64 posix: ${qt_options[*]}"
