@@ -106,13 +106,29 @@ SingleInstance::Claim SingleInstance::claim() {
             m_cameForward = true;
             return Claim::AlreadyRunning;
         }
-        if (m_lock.tryLock(LockSettleMs)) {
-            listen(true);
-            return Claim::First;
+        if (!m_foreignListener) {
+            emit waitingForLock();
+            if (m_lock.tryLock(LockSettleMs)) {
+                listen(true);
+                return Claim::First;
+            }
+            // Still held: a copy that was starting listens by now.
+            if (askToComeForward()) {
+                m_cameForward = true;
+                return Claim::AlreadyRunning;
+            }
         }
-        // Still held: a copy that is starting (and listens soon) or one that hangs.
-        m_cameForward = askToComeForward();
-        return Claim::AlreadyRunning;
+        // With no socket to ask, the lock is all there is to go by.
+        if (m_serverPath.isEmpty())
+            return Claim::AlreadyRunning;
+        // Held by something that does not answer as this user's copy: not believed. This copy
+        // listens for the user's later copies, but never in place of another user's listener
+        // (Qt's listen() replaces a socket file where it finds one).
+        m_noLock = true;
+        m_heldByOther = true;
+        if (!m_foreignListener)
+            listen(false);
+        return Claim::NoLock;
     }
     m_noLock = true;
     if (askToComeForward()) {
@@ -120,7 +136,8 @@ SingleInstance::Claim SingleInstance::claim() {
         return Claim::AlreadyRunning;
     }
     // Without the lock a socket left there may be another copy's: it stays.
-    listen(false);
+    if (!m_foreignListener)
+        listen(false);
     return Claim::NoLock;
 }
 
@@ -160,6 +177,7 @@ bool SingleInstance::askToComeForward() {
     // Whoever listens there as another user is not the running copy.
     if (!trusted(socket)) {
         socket.abort();
+        m_foreignListener = true;
         m_notAskedReason = tr("%1 is held by another user").arg(QDir::toNativeSeparators(m_serverPath));
         return false;
     }
@@ -191,6 +209,8 @@ void SingleInstance::onConnection() {
 QString SingleInstance::lockProblem(const LanguageTable &texts) const {
     if (!m_noLock)
         return {};
+    if (m_heldByOther)
+        return texts[TextId::RunningCopyLockHeld].arg(QDir::toNativeSeparators(m_lock.fileName()));
     return FolderAccess::writeFailure(texts, m_dataDir)
         .value_or(texts[TextId::RunningCopyLockFile].arg(QDir::toNativeSeparators(m_lock.fileName())));
 }

@@ -13,14 +13,16 @@ class QLocalSocket;
 // there and listens on a local socket; a later copy finds the lock, asks the first one to come
 // forward and ends. A lock left by a copy that crashed is taken over (its process is gone).
 // The socket lies where only its user can create it (serverPath), and each side believes the
-// other only when it runs as the same user.
+// other only when it runs as the same user. Only a copy of this user that answers keeps a later
+// one out: a lock whose holder does not answer (a process that got a crashed copy's number,
+// another user's copy in a shared folder) is stale or foreign, and the later copy runs unguarded.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Claim {
         First,          // this copy holds the lock and listens
         AlreadyRunning, // another copy runs; cameForward() tells whether it took the request
-        NoLock,         // no lock can be made (lockProblem()); this copy runs unguarded
+        NoLock,         // no lock can be made or trusted (lockProblem()); this copy runs unguarded
     };
 
     explicit SingleInstance(const QString &dataDir, QObject *parent = nullptr);
@@ -48,6 +50,9 @@ public:
 signals:
     // A later copy was started: the window should come forward.
     void comeForwardRequested();
+    // In claim(): the lock is held and no copy answered, so the claim now waits a few seconds for
+    // it. The tests let go of a lock at this moment, rather than after a guessed delay.
+    void waitingForLock();
 
 private:
     void listen(bool removeStale);
@@ -63,4 +68,6 @@ private:
     bool m_cameForward = false;
     QString m_notAskedReason;
     bool m_noLock = false;
+    bool m_heldByOther = false; // the lock is held, but not by a copy that answers
+    bool m_foreignListener = false; // a listener of another user is on the socket's path
 };

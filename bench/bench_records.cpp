@@ -6,6 +6,7 @@
 #include "wmbus/Payload.h"
 #include "wmbus/RecordDecoder.h"
 #include "wmbus/Telegram.h"
+#include "wmbus/TelegramReading.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -127,13 +128,15 @@ int main(int argc, char **argv) {
         if (decodeRecords(payload, &r, nullptr))
             sink += r.size();
     });
+    // As the command line and the windows read a telegram: the verdict and the records from one
+    // decryption (readTelegram()).
     const double whole = time([&] {
         Telegram again;
-        QByteArray p;
-        QList<DataRecord> r;
-        if (decodeTelegram(frame, &again, nullptr) && telegramKeyVerdict(again, key) == KeyVerdict::Correct &&
-            decryptedPayload(again, key, &p, nullptr) && decodeRecords(p, &r, nullptr))
-            sink += mainReadings(r).indexes().size();
+        if (decodeTelegram(frame, &again, nullptr)) {
+            const TelegramReading reading = readTelegram(again, key);
+            if (reading.verdict == KeyVerdict::Correct)
+                sink += reading.main.indexes().size();
+        }
     });
     out << QString::asprintf("AES-CBC decryption alone:                       %8.0f ns\n", aesOnly);
     out << QString::asprintf("records decoded (payload in the clear):         %8.0f ns\n", recordsOnly);
@@ -141,7 +144,7 @@ int main(int argc, char **argv) {
         "key checked + decrypted + records + main:       %8.0f ns  (%.2fx the decryption)\n", reading,
         reading / aesOnly);
     out << QString::asprintf(
-        "from bytes: frame, verdict, payload, records:   %8.0f ns  (%.2fx the decryption)\n", whole,
+        "from bytes: frame, then readTelegram():         %8.0f ns  (%.2fx the decryption)\n", whole,
         whole / aesOnly);
     out << "(" << iterations << " iterations, best of 5; checksum " << sink % 10 << ")" << Qt::endl;
     return 0;

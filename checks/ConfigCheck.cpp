@@ -17,19 +17,22 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
     };
 
     // Without the file the device would get the image's reset values (port 0, no radio mode), not
-    // what Set Communication shows; only a saved file says what the installer chose.
-    if (!QFileInfo::exists(paths.parGenFile())) {
+    // what Set Communication shows; only a saved file says what the installer chose. A name that
+    // exists but cannot be read (a dangling link too) is an error, not a file never saved.
+    QByteArray parGenBytes;
+    bool parGenAbsent = false;
+    QString parGenError;
+    CommSettings settings;
+    if (!XmlFile::readPresent(paths.parGenFile(), &parGenBytes, &parGenAbsent, &parGenError, texts)) {
+        fail(ConfigFailure::Step::SetCommunication, parGen, parGenError);
+    } else if (parGenAbsent) {
         fail(ConfigFailure::Step::SetCommunication, parGen,
              texts[TextId::ConfigNotSaved].arg(stepTitle(texts, ConfigFailure::Step::SetCommunication)));
+    } else if (!CommSettings::fromXml(parGenBytes, &settings, &parGenError)) {
+        fail(ConfigFailure::Step::SetCommunication, parGen, parGenError);
     } else {
-        CommSettings settings;
-        QString error;
-        if (!CommSettings::read(paths.parGenFile(), &settings, &error, texts)) {
-            fail(ConfigFailure::Step::SetCommunication, parGen, error);
-        } else {
-            for (const TextId failure : commValidationFailures(settings))
-                fail(ConfigFailure::Step::SetCommunication, parGen, texts[failure]);
-        }
+        for (const TextId failure : commValidationFailures(settings))
+            fail(ConfigFailure::Step::SetCommunication, parGen, texts[failure]);
     }
 
     // The list as the image build takes it: a switched-off row without values is passed over.
@@ -37,9 +40,9 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
     QList<int> numbers;
     QByteArray bytes;
     QString error;
-    if (QFileInfo::exists(paths.accessFile()) &&
-        (!XmlFile::readBounded(paths.accessFile(), &bytes, &error, texts) ||
-         !accessListForImage(bytes, &rows, &numbers, &error, texts)))
+    bool accessAbsent = false;
+    if (!XmlFile::readPresent(paths.accessFile(), &bytes, &accessAbsent, &error, texts) ||
+        (!accessAbsent && !accessListForImage(bytes, &rows, &numbers, &error, texts)))
         fail(ConfigFailure::Step::MeterAccess, access, error);
     for (AccessFailure failure : accessValidationFailures(rows)) {
         failure.row = numbers.value(failure.row - 1, failure.row);

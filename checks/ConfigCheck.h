@@ -19,8 +19,9 @@ struct ConfigFailure {
 // Everything that keeps the configuration from being sent: a ParGen.xml that was never saved (its
 // defaults are the dialog's, not what the device would get), one that cannot be read, the checks of
 // Set Communication, an access list that cannot be read and the checks of wM-Bus Access. In that
-// order; empty when the configuration is ready. A missing wMBus_Access.xml is an empty list; a
-// switched-off row without values is passed over, as the image build passes it over.
+// order; empty when the configuration is ready. A missing wMBus_Access.xml (no directory entry of
+// that name; a dangling link cannot be read) is an empty list; a switched-off row without values is
+// passed over, as the image build passes it over.
 [[nodiscard]] QList<ConfigFailure> configurationFailures(const AppPaths &paths, const LanguageTable &texts);
 
 // "Step 2: Set Communication" or "Step 3: wM-Bus Access", in the current language.

@@ -56,6 +56,11 @@ QString cutWarning(const QString &where, const QString &text, qint64 value, int 
         .arg(kept);
 }
 
+QString noSettingsElement() {
+    return QObject::tr("the file holds none of the settings' elements: every value is a default, not one "
+                       "chosen in Set Communication");
+}
+
 QString flagNeitherZeroNorOne(const QString &name, const QString &text) {
     // The dialog takes only "1" as on; the device image takes only "0" as the gateway off.
     return (name == QLatin1String("Ethernet_EN_GAT")

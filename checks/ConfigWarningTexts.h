@@ -26,6 +26,9 @@ struct CommNumber {
 [[nodiscard]] QString unknownName(const QString &kind, const QString &name, const QStringList &known);
 // How a number is cut to the field the device keeps it in.
 [[nodiscard]] QString cutWarning(const QString &where, const QString &text, qint64 value, int bits);
+// A ParGen.xml whose root holds none of the settings' elements (emptied, or another file's content):
+// every value is a default, not one the installer chose.
+[[nodiscard]] QString noSettingsElement();
 [[nodiscard]] QString flagNeitherZeroNorOne(const QString &name, const QString &text);
 [[nodiscard]] QString holdsElements(const CommNumber &number);
 [[nodiscard]] QString notANumber(const CommNumber &number, const QString &text);

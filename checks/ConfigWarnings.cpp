@@ -3,12 +3,14 @@
 #include "comm/CommSettings.h"
 #include "xml/XmlFile.h"
 #include "checks/ConfigWarningTexts.h"
+#include "checks/SwitchedOffRowWarnings.h"
 #include "meters/AccessList.h"
 
 #include "xml/XmlNodeReader.h"
 
 #include <QObject>
 
+#include <algorithm>
 #include <optional>
 
 using namespace ConfigWarningTexts;
@@ -96,6 +98,9 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
     if (!rootChildren(bytes, &children, &warnings))
         return warnings;
     const QStringList &known = CommSettings::elementNames();
+    if (std::none_of(children.cbegin(), children.cend(),
+                     [&known](const ChildNode &e) { return e.element && known.contains(e.name); }))
+        warnings << noSettingsElement();
     for (const ChildNode &e : children) {
         if (e.element && !known.contains(e.name))
             warnings << unknownName(QObject::tr("element"), e.name, known);
@@ -151,5 +156,6 @@ QStringList accessListWarnings(const QByteArray &bytes) {
                                      [&element](const QString &name) { return element.attribute(name); });
     }
     warnings << markedCellWarnings(bytes);
+    warnings << switchedOffRowWarnings(bytes);
     return warnings;
 }

@@ -10,6 +10,7 @@
 #include "wmbus/MeterIdentity.h"
 #include "meters/TelegramCheck.h"
 #include "meters/MediumName.h"
+#include "meters/ReadingText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,7 +52,7 @@ CheckResult checkConfiguration(const AppPaths &paths) {
     for (const ConfigFailure &failure : configurationFailures(paths, texts)) {
         QString line = failure.message;
         // The dialog would show its defaults, so the reason is said here.
-        if (failure.file == parGen && !QFileInfo::exists(paths.parGenFile()))
+        if (failure.file == parGen && XmlFile::isAbsent(paths.parGenFile()))
             line += QStringLiteral(" (%1 does not exist: the device would get the image's reset values, "
                                    "such as port 0 and no radio mode, not the dialog's defaults)")
                         .arg(parGen);
@@ -60,8 +61,8 @@ CheckResult checkConfiguration(const AppPaths &paths) {
 
     warn(parGen, commSettingsWarnings(bytesOf(paths.parGenFile())));
     // Settings a network could not use, as Set Communication asks about them at OK.
-    if (CommSettings settings;
-        QFileInfo::exists(paths.parGenFile()) && CommSettings::read(paths.parGenFile(), &settings, nullptr)) {
+    if (CommSettings settings; !XmlFile::isAbsent(paths.parGenFile()) &&
+                               CommSettings::read(paths.parGenFile(), &settings, nullptr)) {
         QStringList lines;
         for (const NetworkWarning &warning : networkWarnings(settings))
             lines << networkWarningText(texts, warning);
@@ -97,6 +98,8 @@ QString rowText(const RowHearing &row) {
         return QStringLiteral("not heard");
     case RowKeyState::Correct:
         return QStringLiteral("heard, the key opens its telegrams");
+    case RowKeyState::CorrectNoMac:
+        return QStringLiteral("heard, the key decrypts its telegrams, but they carry no MAC to confirm it");
     case RowKeyState::Wrong:
         return QStringLiteral("heard, the key does NOT open its telegrams");
     case RowKeyState::Missing:
@@ -107,6 +110,15 @@ QString rowText(const RowHearing &row) {
         break;
     }
     return QStringLiteral("heard, encrypted in a way this program cannot check");
+}
+
+// A heard meter's main reading (and its records' state) in its JSON object.
+void insertReading(QJsonObject *o, const TelegramReading &reading) {
+    const QString line = ReadingText::mainReadingLine(reading);
+    o->insert(QStringLiteral("main_reading"), line.isEmpty() ? QJsonValue() : QJsonValue(line));
+    if (reading.main.reading)
+        o->insert(QStringLiteral("main_record"),
+                  ReadingText::recordJson(reading.records.at(*reading.main.reading)));
 }
 
 // check CONFIG_DIR --telegrams FILE: the list's enabled rows against captured telegrams. Exit 1 when
@@ -135,12 +147,14 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
             o.insert(QStringLiteral("heard"), row.state != RowKeyState::NotHeard);
             o.insert(QStringLiteral("telegrams"), row.telegrams);
             o.insert(QStringLiteral("key"), rowKeyStateName(row.state));
+            insertReading(&o, row.reading);
             rowArray.append(o);
         }
         for (const StrangerMeter &s : result.strangers) {
             QJsonObject o = idsJson(s.ids);
             o.insert(QStringLiteral("telegrams"), s.telegrams);
             o.insert(QStringLiteral("security"), s.security);
+            insertReading(&o, s.reading);
             strangerArray.append(o);
         }
         for (const UnreadableLine &u : result.unreadable)
@@ -160,13 +174,19 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
             out << ": " << idsText(row.ids) << ": " << rowText(row);
             if (row.telegrams > 0)
                 out << " [" << row.telegrams << (row.telegrams == 1 ? " telegram]" : " telegrams]");
+            if (const QString reading = ReadingText::mainReadingLine(row.reading); !reading.isEmpty())
+                out << "; main reading: " << Cli::shown(reading);
             out << '\n';
         }
         if (result.rows.isEmpty())
             out << "the list has no enabled rows\n";
-        for (const StrangerMeter &s : result.strangers)
+        for (const StrangerMeter &s : result.strangers) {
             out << "not in the list: " << idsText(s.ids) << ", security " << s.security << " [" << s.telegrams
-                << (s.telegrams == 1 ? " telegram]" : " telegrams]") << '\n';
+                << (s.telegrams == 1 ? " telegram]" : " telegrams]");
+            if (const QString reading = ReadingText::mainReadingLine(s.reading); !reading.isEmpty())
+                out << "; main reading: " << Cli::shown(reading);
+            out << '\n';
+        }
         for (const UnreadableLine &u : result.unreadable)
             out << QDir::toNativeSeparators(file) << ": line " << u.line << ": not a telegram: " << u.error
                 << '\n';

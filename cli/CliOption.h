@@ -32,5 +32,6 @@ inline const CliOption FwRead{{QStringLiteral("fw-read")}, {}};
 inline const CliOption CfgWrite{{QStringLiteral("cfg-write")}, {}};
 inline const CliOption CfgRead{{QStringLiteral("cfg-read")}, {}};
 inline const CliOption NoPing{{QStringLiteral("no-ping")}, {}};
+inline const CliOption Wait{{QStringLiteral("wait")}, QStringLiteral("SECONDS")};
 
 } // namespace Cli::Options

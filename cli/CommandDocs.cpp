@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const char UsageHead[] =
@@ -33,8 +36,9 @@ Exit codes:
   1  failed: a check refused, a file could not be read or written, the device was not found
   2  wrong use: unknown command, option or key
   3  update: the ping found no device
-  4  update: the updater did not end within the time limit
-  update ends with the updater's own exit code once the updater has run.
+  7  update: the updater is still running after the wait; it is left running, its
+     further output going to updater.log in the configuration's folder
+  update ends with the updater's own exit code once the updater has ended.
 Results go to standard output, errors to standard error.
 )";
 
@@ -84,8 +88,11 @@ const char ManTail[] = R"(.SH EXIT STATUS
 0 on success (ping: the device was found), 1 when the work failed (a check refused, a file could
 not be read or written, the device was not found, a key is wrong), 2 for a usage error, input
 that is not a telegram, or a key to try when the AES module modules/libtalven_aes.so in the program folder
-cannot be loaded; update: 3 when the ping found no device, 4 when the updater did not end
-within 150 s, otherwise the updater's own exit code.
+cannot be loaded; update: 1 also when the dialogs' checks refuse the configuration, 3 when the ping
+found no device, 7 when the updater is still running after the wait (150 s, or
+.BR \-\-wait ):
+it is never stopped, and its further output goes to updater.log in the configuration's folder;
+otherwise the updater's own exit code.
 .SH SEE ALSO
 .BR talvencfg (1)
 )";
@@ -98,19 +105,75 @@ QString manEscape(QString text) {
         .replace(QLatin1Char('-'), QStringLiteral("\\-"));
 }
 
-// A usage synopsis in roff: options bold, the names of values italic.
-QString manSynopsis(const QString &synopsis) {
+// Every name of the leaf's option that `typed` names, as typed ("-o", "--output"); `typed` alone
+// when the leaf has no such option.
+QStringList optionForms(const LeafCommand &leaf, const QString &typed) {
+    for (const CliOption *option : leaf.options) {
+        QStringList forms;
+        for (const QString &name : option->names)
+            forms << CliOption::typed(name);
+        if (forms.contains(typed))
+            return forms;
+    }
+    return {typed};
+}
+
+// A usage synopsis of `leaf` in roff: options bold, with each of their names ("-o|--output"), the
+// names of values italic.
+QString manSynopsis(const LeafCommand &leaf, const QString &synopsis) {
     static const QRegularExpression token(
         QStringLiteral(R"((--?[a-z][a-z-]*)|([A-Z][A-Z]*(=[A-Z]+)?(\.\.\.)?))"));
     QString result;
     qsizetype at = 0;
     for (const QRegularExpressionMatch &m : token.globalMatch(synopsis)) {
         result += manEscape(synopsis.mid(at, m.capturedStart() - at));
-        result += (m.capturedLength(1) > 0 ? QStringLiteral("\\fB") : QStringLiteral("\\fI")) +
-                  manEscape(m.captured()) + QStringLiteral("\\fR");
+        if (m.capturedLength(1) > 0) {
+            QStringList forms;
+            for (const QString &form : optionForms(leaf, m.captured()))
+                forms << QStringLiteral("\\fB") + manEscape(form) + QStringLiteral("\\fR");
+            result += forms.join(QLatin1Char('|'));
+        } else {
+            result += QStringLiteral("\\fI") + manEscape(m.captured()) + QStringLiteral("\\fR");
+        }
         at = m.capturedEnd();
     }
     return result + manEscape(synopsis.mid(at));
+}
+
+// `text` in lines of at most `width` characters, each after `indent` blanks but the first, which
+// goes on from what stands before it.
+QString wrapped(const QString &text, int indent, int width) {
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n') + QString(indent, QLatin1Char(' ')));
+}
+
+using HelpRows = QList<std::pair<QString, QString>>;
+
+// The width of the names' column of the help: the longest name.
+qsizetype nameColumn(const HelpRows &rows, qsizetype column = 0) {
+    for (const auto &row : rows)
+        column = std::max(column, row.first.size());
+    return column;
+}
+
+// The help's lines of names and their texts, the texts from the column after `column`.
+QString helpColumns(const HelpRows &rows, qsizetype column) {
+    constexpr int Width = 79;
+    const int indent = int(column) + 4;
+    QString text;
+    for (const auto &[names, description] : rows)
+        text += QStringLiteral("  ") + names.leftJustified(column + 2) + wrapped(description, indent, Width) +
+                QLatin1Char('\n');
+    return text;
 }
 
 QString bashWords(const QStringList &words) {
@@ -123,6 +186,8 @@ QString kindName(ArgumentKind kind) {
         return QStringLiteral("config");
     case ArgumentKind::File:
         return QStringLiteral("file");
+    case ArgumentKind::FileOrConfig:
+        return QStringLiteral("fileconfig");
     case ArgumentKind::LanguageFile:
         return QStringLiteral("lng");
     case ArgumentKind::Setting:
@@ -169,6 +234,45 @@ QString usageText() {
     return text + QString::fromUtf8(UsageTail);
 }
 
+QString commandHelp(const QString &word) {
+    const CommandGroup *commandGroup = group(word);
+    if (!commandGroup)
+        return {};
+    QStringList synopsis;
+    for (const ArgumentHelp &argument : commandGroup->arguments) {
+        if (argument.name == QLatin1String("action")) {
+            QStringList actions;
+            for (const LeafCommand *leaf : leavesOf(word))
+                actions << leaf->words.value(1);
+            synopsis << actions.join(QLatin1Char('|'));
+        } else {
+            synopsis << (argument.syntax.isEmpty() ? argument.name : argument.syntax);
+        }
+    }
+    HelpRows options;
+    for (const OptionHelp &help : commandGroup->options) {
+        if (!help.option) {
+            options.append({QStringLiteral("-h, --help"), QStringLiteral("print this help")});
+            continue;
+        }
+        QStringList names;
+        for (const QString &name : help.option->names)
+            names << CliOption::typed(name);
+        const QString value = help.option->valueName.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" <%1>").arg(help.option->valueName);
+        options.append({names.join(QStringLiteral(", ")) + value, help.description});
+    }
+    HelpRows arguments;
+    for (const ArgumentHelp &argument : commandGroup->arguments)
+        arguments.append({argument.name, argument.description});
+    const qsizetype column = nameColumn(arguments, nameColumn(options));
+    return QStringLiteral("Usage: talvencfg-cli %1 [options] %2\n")
+               .arg(word, synopsis.join(QLatin1Char(' '))) +
+           wrapped(commandGroup->description, 0, 79) + QStringLiteral("\n\nOptions:\n") +
+           helpColumns(options, column) + QStringLiteral("\nArguments:\n") + helpColumns(arguments, column);
+}
+
 QString manPage() {
     QString page =
         QStringLiteral(".TH TALVENCFG-CLI 1 \"December 2026\" \"TalvenCfg %1\" \"User Commands\"\n")
@@ -178,7 +282,7 @@ QString manPage() {
         for (const UsageForm &form : leaf.forms) {
             page += QStringLiteral(".TP\n\\fB%1\\fR").arg(manEscape(leaf.name()));
             if (!form.synopsis.isEmpty())
-                page += QLatin1Char(' ') + manSynopsis(form.synopsis);
+                page += QLatin1Char(' ') + manSynopsis(leaf, form.synopsis);
             QString summary = form.summary;
             summary.replace(QLatin1Char('\n'), QLatin1Char(' '));
             page += QLatin1Char('\n') + manEscape(summary) + QStringLiteral(".\n");
@@ -233,6 +337,19 @@ QString bashCompletion() {
     }
     QString script =
         QStringLiteral(R"(# bash completion for talvencfg-cli (made by talvencfg-cli --help-bash-completion)
+
+# The configurations of the data folder (the one after --data on the line, else the usual one)
+# that begin with the word typed, as 'talvencfg-cli config list' prints them.
+_talvencfg_cli_configs() {
+    local data=() name k
+    for ((k = 1; k < COMP_CWORD - 1; k++)); do
+        [[ ${COMP_WORDS[k]} == --data ]] && data=(--data "${COMP_WORDS[k + 1]}")
+    done
+    while IFS= read -r name; do
+        [[ -n $name && $name == "$cur"* ]] && COMPREPLY+=("$name")
+    done < <("${COMP_WORDS[0]}" "${data[@]}" config list 2>/dev/null)
+}
+
 _talvencfg_cli() {
     local cur prev command i j n first options kinds repeat kind
     COMPREPLY=()
@@ -285,8 +402,18 @@ _talvencfg_cli() {
         kind=${kinds[${#kinds[@]} - 1]}
     fi
     case $kind in
-        config) COMPREPLY=($(compgen -d -- "$cur")) ;;
+        # A CONFIG is a configuration's name or the path of its folder.
+        config)
+            _talvencfg_cli_configs
+            mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
+            compopt -o filenames 2>/dev/null
+            ;;
         file) COMPREPLY=($(compgen -f -- "$cur")) ;;
+        fileconfig)
+            _talvencfg_cli_configs
+            mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- "$cur")
+            compopt -o filenames 2>/dev/null
+            ;;
         lng) COMPREPLY=($(compgen -f -X '!*.lng' -- "$cur") $(compgen -d -- "$cur")) ;;
         setting)
             COMPREPLY=($(compgen -S = -W "@SETTINGS@" -- "$cur"))

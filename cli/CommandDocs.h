@@ -7,6 +7,9 @@
 namespace Cli {
 
 [[nodiscard]] QString usageText();
+// What 'talvencfg-cli WORD --help' prints: the usage line naming the command, the group's text, its
+// options (every name of each) and its arguments.
+[[nodiscard]] QString commandHelp(const QString &word);
 [[nodiscard]] QString manPage();
 [[nodiscard]] QString bashCompletion();
 

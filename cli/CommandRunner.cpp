@@ -1,6 +1,7 @@
 #include "cli/CommandRunner.h"
 
 #include "cli/CliCommand.h"
+#include "cli/CommandDocs.h"
 #include "cli/CommandTable.h"
 #include "config/ConfigFolder.h"
 
@@ -8,13 +9,13 @@
 
 namespace {
 
-// The group's description, the help option where its --help shows it, and only the options in
-// `allowed` (every option of the group's help when nullptr).
+// The help option and only the options in `allowed` (every option of the group's help when
+// nullptr). The help is the group's own (commandHelp()), not the parser's, which would name the
+// program without the command and offer the toolkit's options.
 void setUp(QCommandLineParser &parser, const CommandGroup &group, const QList<const CliOption *> *allowed) {
-    parser.setApplicationDescription(group.description);
     for (const OptionHelp &help : group.options) {
         if (!help.option)
-            parser.addHelpOption();
+            parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
         else if (!allowed || allowed->contains(help.option))
             parser.addOption(
                 QCommandLineOption(help.option->names, help.description, help.option->valueName));
@@ -67,7 +68,7 @@ int runCommand(const QString &word, const QStringList &args, const AppPaths &pat
     if (!groupParser.parse(args))
         return fail(groupParser.errorText());
     if (groupParser.isSet(QStringLiteral("help"))) {
-        out() << groupParser.helpText();
+        out() << commandHelp(word);
         return ExitCode::Done;
     }
     QString error;

@@ -20,6 +20,9 @@ const QString MetersSay =
 const QString TelegramSay = QStringLiteral("telegram: use 'telegram show TELEGRAM [--key KEY] [--json]'");
 const QString UpdateSay = QStringLiteral("update: say 'CONFIG --address A'");
 
+// The longest --wait of update: a day.
+constexpr int MaxWaitSeconds = 86400;
+
 std::optional<QString> checkImageBuild(const QCommandLineParser &parser) {
     if (parser.isSet(Output.name()) && parser.positionalArguments().size() > 2)
         return QStringLiteral("image build: -o takes one configuration");
@@ -39,6 +42,15 @@ std::optional<QString> checkUpdate(const QCommandLineParser &parser) {
     QString error;
     if (!deviceAddress(LanguageTable::english(), parser.value(Address.name()), &address, &error))
         return QStringLiteral("update: --address %1: %2").arg(parser.value(Address.name()), error);
+    if (parser.isSet(Wait.name())) {
+        const QString value = parser.value(Wait.name());
+        bool ok = false;
+        const int seconds = value.toInt(&ok);
+        if (!ok || !value.front().isDigit() || seconds > MaxWaitSeconds)
+            return QStringLiteral("update: --wait %1: give the seconds to wait, 0 to %2")
+                .arg(value)
+                .arg(MaxWaitSeconds);
+    }
     return std::nullopt;
 }
 
@@ -111,9 +123,10 @@ QList<LeafCommand> makeLeaves() {
          .handler = Cli::metersExport},
         {.words = {QStringLiteral("update")},
          .forms = {{QStringLiteral("CONFIG --address A [--fw-write] [--fw-read] [--cfg-write] [--cfg-read] "
-                                   "[--no-ping]"),
-                    QStringLiteral("build bank.bin, ping the device and run the updater")}},
-         .options = {&Address, &FwWrite, &FwRead, &CfgWrite, &CfgRead, &NoPing},
+                                   "[--no-ping] [--wait SECONDS]"),
+                    QStringLiteral("check the configuration, build bank.bin, ping the device and run\n"
+                                   "the updater")}},
+         .options = {&Address, &FwWrite, &FwRead, &CfgWrite, &CfgRead, &NoPing, &Wait},
          .arguments = {Kind::Config},
          .minArguments = 1,
          .maxArguments = 1,
@@ -139,9 +152,10 @@ QList<LeafCommand> makeLeaves() {
          .wrongUse = QStringLiteral("lang check: give exactly one FILE"),
          .handler = Cli::langCheck},
         {.words = {QStringLiteral("image"), QStringLiteral("build")},
-         .forms = {{QStringLiteral("CONFIG... [-o FILE]"),
-                    QStringLiteral("build the device image bank.bin of each configuration")}},
-         .options = {&Output},
+         .forms = {{QStringLiteral("CONFIG... [-o FILE] [--strict]"),
+                    QStringLiteral("build the device image bank.bin of each configuration; warn of\n"
+                                   "what the dialogs refuse (--strict: do not build it)")}},
+         .options = {&Output, &Strict},
          .arguments = {Kind::Config},
          .minArguments = 1,
          .maxArguments = -1,
@@ -149,10 +163,11 @@ QList<LeafCommand> makeLeaves() {
          .check = checkImageBuild,
          .handler = Cli::imageBuild},
         {.words = {QStringLiteral("image"), QStringLiteral("show")},
-         .forms = {{QStringLiteral("FILE [--json] [--show-keys]"),
-                    QStringLiteral("decode a bank.bin for a person")}},
+         .forms = {{QStringLiteral("FILE|CONFIG [--json] [--show-keys]"),
+                    QStringLiteral("decode a bank.bin (a file, or a configuration's bin/bank.bin)\n"
+                                   "for a person")}},
          .options = {&Json, &ShowKeys},
-         .arguments = {Kind::File},
+         .arguments = {Kind::FileOrConfig},
          .minArguments = 1,
          .maxArguments = 1,
          .wrongUse = ImageSay,
@@ -236,18 +251,23 @@ QList<CommandGroup> makeGroups() {
          .noAction = MetersSay},
         {.word = QStringLiteral("update"),
          .description = QStringLiteral(
-             "Build and save the configuration's bin/bank.bin as Update Device does, test the connection "
-             "(unless --no-ping), then run the updater beside this program with the dialog's arguments, "
-             "its output passed through. Without an option of the four, all four are done, as the "
-             "dialog's boxes start. Exit code: the updater's, or 1 when bank.bin cannot be built, 3 when "
-             "the ping fails, 4 when the updater has not ended within 150 s (it is stopped)."),
+             "Check the configuration as Update Device does (both dialogs' checks; a refusal names the step "
+             "to go back to), build and save its bin/bank.bin, test the connection (unless --no-ping), then "
+             "run the updater beside this program with the dialog's arguments, its output passed through. "
+             "Without an option of the four, all four are done, as the dialog's boxes start. The updater is "
+             "never stopped: when it has not ended after the wait, it goes on running, its further output "
+             "going to updater.log in the configuration's folder. Exit code: the updater's, or 1 when the "
+             "configuration is refused or bank.bin cannot be built, 3 when the ping fails, 7 when the "
+             "updater is still running after the wait."),
          .options = {help,
                      {&Address, QStringLiteral("the device's IPv4 address")},
                      {&FwWrite, QStringLiteral("write the firmware")},
                      {&FwRead, QStringLiteral("read the firmware back")},
                      {&CfgWrite, QStringLiteral("write bank.bin")},
                      {&CfgRead, QStringLiteral("read bank.bin back")},
-                     {&NoPing, QStringLiteral("skip the connection test")}},
+                     {&NoPing, QStringLiteral("skip the connection test")},
+                     {&Wait, QStringLiteral("wait SECONDS for the updater instead of 150, then leave it "
+                                            "running")}},
          .arguments = {{QStringLiteral("CONFIG"), QStringLiteral("the configuration"), {}}},
          .noAction = UpdateSay},
         {.word = QStringLiteral("lang"),
@@ -259,15 +279,20 @@ QList<CommandGroup> makeGroups() {
          .noAction = QStringLiteral("lang: say 'show' or 'check'"),
          .unknownAction = QStringLiteral("lang: unknown action '%1'")},
         {.word = QStringLiteral("image"),
-         .description = QStringLiteral("Build a device image (bank.bin) or decode one."),
+         .description = QStringLiteral(
+             "Build a device image (bank.bin) or decode one. build makes the image of the files as they "
+             "are and prints a warning for each failure of the dialogs' checks (Update Device would refuse "
+             "such a configuration); with --strict such a configuration is not built (exit 1)."),
          .options = {help,
                      {&Output,
                       QStringLiteral("build: write the image to FILE instead of CONFIG/bin/bank.bin")},
+                     {&Strict, QStringLiteral("build: build nothing for a configuration the dialogs refuse")},
                      {&Json, QStringLiteral("show: print one JSON object")},
                      {&ShowKeys, QStringLiteral("show: print the meter key bytes")}},
          .arguments = {{QStringLiteral("action"), QStringLiteral("build or show"), {}},
                        {QStringLiteral("path"),
-                        QStringLiteral("build: CONFIG... (one line for each); show: FILE"),
+                        QStringLiteral("build: CONFIG... (one line for each); show: FILE, or a CONFIG "
+                                       "for its bin/bank.bin"),
                         {}}},
          .noAction = ImageSay,
          .unknownAction = QStringLiteral("image: unknown action '%1'; say 'build' or 'show'"),

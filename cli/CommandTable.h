@@ -10,8 +10,9 @@
 
 #include <optional>
 
-// What a positional argument is, for the shell's completion.
-enum class ArgumentKind { Config, File, LanguageFile, Setting, Text };
+// What a positional argument is, for the shell's completion (FileOrConfig: a file, or a
+// configuration standing for its bin/bank.bin).
+enum class ArgumentKind { Config, File, FileOrConfig, LanguageFile, Setting, Text };
 
 // One line of the usage: what follows the command words, and what it does (lines after the first
 // are the continuation of the text, as printed).

@@ -1,14 +1,17 @@
+#include "checks/ConfigCheck.h"
 #include "cli/CliCommand.h"
-#include "settings/AppPaths.h"
-#include "files/BoundedFile.h"
 #include "config/ConfigFolder.h"
+#include "files/BoundedFile.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/DeviceImage.h"
 #include "image/ImageBuildBatch.h"
 #include "image/ImageLayout.h"
+#include "settings/AppPaths.h"
+#include "texts/LanguageTable.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -145,7 +148,19 @@ void printJson(const QString &path, const DecodedImage &d, bool showKeys) {
     Cli::out() << QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-int build(const AppPaths &program, const QString &config, const QString &outputFile) {
+// Each failure of the dialogs' checks of `config`: a warning, or with `strict` an error. True
+// when there was none.
+bool reportCheckFailures(const QString &config, const QList<ConfigFailure> &failures, bool strict) {
+    for (const ConfigFailure &failure : failures) {
+        Cli::out().flush();
+        Cli::err() << "talvencfg-cli: " << (strict ? "" : "warning: ") << config << ": " << failure.file
+                   << ": " << Cli::shown(failure.message) << '\n';
+    }
+    Cli::err().flush();
+    return failures.isEmpty();
+}
+
+int build(const AppPaths &program, const QString &config, const QString &outputFile, bool strict) {
     AppPaths paths;
     QString error;
     if (!resolveConfiguration(program, config, &paths, &error))
@@ -155,6 +170,11 @@ int build(const AppPaths &program, const QString &config, const QString &outputF
     ConfigLock lock(paths.projectDir);
     if (outputFile.isEmpty() && !Cli::lockConfiguration(&lock))
         return Cli::ExitCode::Failed;
+    // The image is the files' as they are; what Update Device would refuse is said (--strict: refused).
+    if (!reportCheckFailures(config, configurationFailures(paths, LanguageTable::english()), strict) &&
+        strict)
+        return Cli::fail(QStringLiteral("%1: not built: the dialogs' checks refuse it").arg(config),
+                         Cli::ExitCode::Failed);
     QByteArray image;
     if (!buildDeviceImage(paths, &image, &error))
         return Cli::fail(QStringLiteral("%1: %2").arg(config, error), Cli::ExitCode::Failed);
@@ -169,10 +189,12 @@ int build(const AppPaths &program, const QString &config, const QString &outputF
 }
 
 // Several configurations (ImageBuildBatch): a line for each, in the order given.
-int buildSeveral(const AppPaths &program, const QStringList &configs) {
-    const ImageBuildBatch batch(program, ConfigLock::CommandWait);
+int buildSeveral(const AppPaths &program, const QStringList &configs, bool strict) {
+    const ImageBuildBatch batch(program, ConfigLock::CommandWait,
+                                strict ? ImageBuildBatch::Checks::Refuse : ImageBuildBatch::Checks::Warn);
     int result = Cli::ExitCode::Done;
-    (void)batch.build(configs, [&](const QString &, const ImageBuildBatch::Result &outcome) {
+    (void)batch.build(configs, [&](const QString &config, const ImageBuildBatch::Result &outcome) {
+        (void)reportCheckFailures(config, outcome.checkFailures, strict);
         if (outcome.written())
             Cli::out() << "wrote " << QDir::toNativeSeparators(outcome.bankBinFile) << '\n';
         else
@@ -180,6 +202,16 @@ int buildSeveral(const AppPaths &program, const QStringList &configs) {
     });
     Cli::out().flush();
     return result;
+}
+
+// The file `given` names, or when there is none such the bin/bank.bin of the configuration it names.
+QString imageFile(const AppPaths &program, const QString &given) {
+    if (const QFileInfo info(given); info.exists() && !info.isDir())
+        return given;
+    AppPaths paths;
+    if (QString error; resolveConfiguration(program, given, &paths, &error))
+        return paths.bankBinFile();
+    return given;
 }
 
 int show(const QString &path, bool json, bool showKeys) {
@@ -202,14 +234,16 @@ namespace Cli {
 
 int imageBuild(const Invocation &invocation) {
     // One configuration waits for its own file only; a batch waits for the disk once.
+    const bool strict = invocation.isSet(Options::Strict);
     if (invocation.arguments.size() == 1)
-        return build(invocation.paths, invocation.arguments.constFirst(), invocation.value(Options::Output));
-    return buildSeveral(invocation.paths, invocation.arguments);
+        return build(invocation.paths, invocation.arguments.constFirst(), invocation.value(Options::Output),
+                     strict);
+    return buildSeveral(invocation.paths, invocation.arguments, strict);
 }
 
 int imageShow(const Invocation &invocation) {
-    return show(invocation.arguments.constFirst(), invocation.isSet(Options::Json),
-                invocation.isSet(Options::ShowKeys));
+    return show(imageFile(invocation.paths, invocation.arguments.constFirst()),
+                invocation.isSet(Options::Json), invocation.isSet(Options::ShowKeys));
 }
 
 } // namespace Cli

@@ -4,9 +4,12 @@
 #include "meters/AccessClipboard.h"
 #include "wmbus/MeterIdentity.h"
 #include "wmbus/Telegram.h"
+#include "wmbus/TelegramReading.h"
 #include "meters/TelegramCheck.h"
 #include "meters/MediumName.h"
+#include "meters/ReadingText.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -32,7 +35,8 @@ QList<QPair<QString, QString>> fields(const Telegram &t, KeyVerdict verdict) {
     };
 }
 
-void printText(const Telegram &t, KeyVerdict verdict) {
+void printText(const Telegram &t, const TelegramReading &reading) {
+    const KeyVerdict verdict = reading.verdict;
     QTextStream &out = Cli::out();
     for (const auto &[name, value] : fields(t, verdict))
         out << name << ": " << value << '\n';
@@ -60,14 +64,22 @@ void printText(const Telegram &t, KeyVerdict verdict) {
         out << "frame: format A, block CRCs checked and removed\n";
     else if (t.frameFormat == TelegramFrame::FormatB)
         out << "frame: format B, CRCs checked and removed\n";
+    if (reading.status)
+        out << "status: " << hexText(*reading.status, 2) << " (" << ReadingText::statusWords(*reading.status)
+            << ")\n";
+    for (const QString &line : ReadingText::recordLines(reading))
+        out << Cli::shown(line) << '\n';
 }
 
-void printJson(const Telegram &t, KeyVerdict verdict) {
+void printJson(const Telegram &t, const TelegramReading &reading) {
     QJsonObject object;
-    for (const auto &[name, value] : fields(t, verdict))
+    for (const auto &[name, value] : fields(t, reading.verdict))
         object.insert(name, value);
     object.insert(QStringLiteral("security_mode"),
                   t.securityMode ? QJsonValue(*t.securityMode) : QJsonValue());
+    const QJsonObject records = ReadingText::recordsJson(reading);
+    for (auto it = records.begin(); it != records.end(); ++it)
+        object.insert(it.key(), it.value());
     Cli::out() << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
 }
 
@@ -101,6 +113,7 @@ int telegramShow(const Invocation &invocation) {
 
     int result = ExitCode::Done;
     bool first = true;
+    RecordFormats formats; // compact frames read with the layout of a full frame on an earlier line
     for (const auto &[number, text] : inputs) {
         Telegram telegram;
         QString error;
@@ -118,15 +131,18 @@ int telegramShow(const Invocation &invocation) {
             out().flush();
             return fail(QStringLiteral("telegram: %1").arg(error));
         }
-        const KeyVerdict verdict = telegramKeyVerdict(telegram, key);
+        const TelegramReading reading = readTelegram(telegram, key, &formats);
+        const KeyVerdict verdict = reading.verdict;
+        // Only a wrong key fails: one that decrypts mode 7 without a MAC ("decrypts, no MAC") is not
+        // wrong, and its "key:" line says that nothing confirmed it.
         if (verdict == KeyVerdict::Wrong && result == ExitCode::Done)
             result = ExitCode::Failed;
         if (invocation.isSet(Options::Json)) {
-            printJson(telegram, verdict);
+            printJson(telegram, reading);
         } else {
             if (!first)
                 out() << '\n';
-            printText(telegram, verdict);
+            printText(telegram, reading);
         }
         first = false;
     }

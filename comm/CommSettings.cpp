@@ -8,7 +8,6 @@
 #include "base/ReadIntegerText.h"
 #include "xml/XmlFile.h"
 
-#include <QFileInfo>
 #include <QXmlStreamWriter>
 #include <vector>
 
@@ -142,12 +141,18 @@ bool CommSettings::fromXml(const QByteArray &bytes, CommSettings *out, QString *
 }
 
 bool CommSettings::read(const QString &path, CommSettings *out, QString *error, const LanguageTable &texts) {
-    if (!QFileInfo::exists(path)) {
+    QByteArray bytes;
+    bool absent = false;
+    if (!XmlFile::readPresentNamed(path, &bytes, &absent, error, texts))
+        return false;
+    if (absent) {
         *out = defaults();
         return true;
     }
-    QByteArray bytes;
-    return XmlFile::readBounded(path, &bytes, error, texts) && fromXml(bytes, out, error);
+    QString reason;
+    if (!fromXml(bytes, out, &reason))
+        return failWith(error, XmlFile::namedError(path, reason, texts));
+    return true;
 }
 
 QByteArray CommSettings::toXml() const {

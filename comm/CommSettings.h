@@ -48,8 +48,10 @@ struct CommSettings {
     [[nodiscard]] Octets &octets(Address address);
     [[nodiscard]] const Octets &octets(Address address) const;
 
-    // No file: *out becomes the defaults and the result is true. A file that cannot be read or is
-    // not well-formed: false with the reason in *error, and *out is left as it was.
+    // No file (no directory entry of that name, XmlFile::readPresent()): *out becomes the defaults
+    // and the result is true. A name that cannot be read as a file (a dangling link too) or a file
+    // that is not well-formed: false with the reason, naming the file, in *error, and *out is left
+    // as it was.
     [[nodiscard]] static bool read(const QString &path, CommSettings *out, QString *error,
                                    const LanguageTable &texts = LanguageTable::english());
     // Takes every value from the file's bytes (its first node is the root); missing values default.

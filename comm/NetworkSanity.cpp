@@ -1,8 +1,8 @@
 #include "comm/NetworkSanity.h"
 
-#include "texts/LanguageTable.h"
 #include "base/ListQuestion.h"
 #include "base/ReadIntegerText.h"
+#include "texts/LanguageTable.h"
 
 #include <bit>
 #include <optional>
@@ -34,7 +34,8 @@ QString dotted(quint32 value) {
 } // namespace
 
 QList<NetworkWarning> networkWarnings(const QStringList &address, const QStringList &mask,
-                                      const QStringList &gateway, bool gatewayEnabled) {
+                                      const QStringList &gateway, bool gatewayEnabled,
+                                      const QStringList &companion) {
     QList<NetworkWarning> warnings;
     const std::optional<quint32> ip = addressValue(address);
     const std::optional<quint32> bits = addressValue(mask);
@@ -57,20 +58,30 @@ QList<NetworkWarning> networkWarnings(const QStringList &address, const QStringL
     }
     if (gatewayEnabled) {
         if (const std::optional<quint32> gw = addressValue(gateway); gw && (*gw & *bits) != (*ip & *bits))
-            warnings.append({TextId::CommWarningGatewayOutside, NetworkWarning::Gateway, dotted(*gw), subnet});
+            warnings.append(
+                {TextId::CommWarningGatewayOutside, NetworkWarning::Gateway, dotted(*gw), subnet});
+    } else if (const std::optional<quint32> peer = addressValue(companion);
+               peer && (*peer & *bits) != (*ip & *bits)) {
+        // Without a gateway the device reaches only its own subnet.
+        warnings.append(
+            {TextId::CommWarningCompanionUnreachable, NetworkWarning::Companion, dotted(*peer), subnet});
     }
     return warnings;
 }
 
 QList<NetworkWarning> networkWarnings(const CommSettings &s) {
-    const auto list = [](const CommSettings::Octets &octets) { return QStringList(octets.begin(), octets.end()); };
-    return networkWarnings(list(s.ip), list(s.mask), list(s.gateway), s.gatewayEnabled);
+    const auto list = [](const CommSettings::Octets &octets) {
+        return QStringList(octets.begin(), octets.end());
+    };
+    return networkWarnings(list(s.ip), list(s.mask), list(s.gateway), s.gatewayEnabled, list(s.companion));
 }
 
 QString networkWarningText(const LanguageTable &texts, const NetworkWarning &warning) {
     QString text = texts[warning.text].arg(warning.address);
-    // Only the gateway's text names the subnet; a translation that leaves %2 out drops it.
-    if (warning.text == TextId::CommWarningGatewayOutside)
+    // Only the gateway's and the companion's texts name the subnet; a translation that leaves %2
+    // out drops it.
+    if (warning.text == TextId::CommWarningGatewayOutside ||
+        warning.text == TextId::CommWarningCompanionUnreachable)
         text = text.arg(warning.subnet);
     return text;
 }

@@ -45,9 +45,9 @@ QString holderText(qint64 pid, const QString &program, const QString &host) {
 }
 
 ConfigLock::Result busy(QString *error, const QString &folder, const QString &who,
-                        std::chrono::milliseconds wait) {
-    failWith(error, QObject::tr("another program is changing the configuration %1 (%2); waited %3 s")
-                        .arg(folder, who.isEmpty() ? QObject::tr("not known which") : who)
+                        std::chrono::milliseconds wait, const LanguageTable &texts) {
+    failWith(error, texts[TextId::LockBusy]
+                        .arg(folder, who.isEmpty() ? texts[TextId::LockHolderUnknown] : who)
                         .arg(double(wait.count()) / 1000.0));
     return ConfigLock::Result::Busy;
 }
@@ -201,7 +201,7 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
         if (std::chrono::steady_clock::now() >= deadline) {
             if (fd >= 0)
                 ::close(fd);
-            return busy(error, QDir::toNativeSeparators(m_dir), holder(), wait);
+            return busy(error, QDir::toNativeSeparators(m_dir), holder(), wait, texts);
         }
         if (!waiting) {
             waiting = true;
@@ -274,7 +274,7 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
         return Result::Locked;
     }
     if (m_lock.error() == QLockFile::LockFailedError)
-        return busy(error, QDir::toNativeSeparators(m_dir), holder(), wait);
+        return busy(error, QDir::toNativeSeparators(m_dir), holder(), wait, texts);
     return failed(error, m_dir, texts);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Rules for the name of a new configuration, which becomes one folder directly under PROJECTS.
@@ -20,6 +21,14 @@ constexpr TextId EmptyName = TextId::NewNameEmpty;      // nothing was typed
 // no control character and none of <>:"|?*.
 [[nodiscard]] bool isSafe(const QString &name);
 
+// The first character of `name` that no configuration name may hold ("/", "\\", <>:"|?* or a
+// control character), as the refusal shows it: itself, or "U+0009" for a control character; empty
+// when there is none.
+[[nodiscard]] QString forbiddenCharacter(const QString &name);
+// The text of `refusal` (as create() returned it for `name`) in the language of `texts`: a name that
+// is not valid because of a character names that character.
+[[nodiscard]] QString refusalText(const LanguageTable &texts, TextId refusal, const QString &name);
+
 // True when `dir` holds a folder whose name equals `name` ignoring letter case, so that a set of
 // configurations stays usable on a file system that ignores case.
 [[nodiscard]] bool folderExistsIgnoringCase(const QString &dir, const QString &name);
@@ -31,8 +40,14 @@ constexpr TextId EmptyName = TextId::NewNameEmpty;      // nothing was typed
 // and why, so that the user is not told that a good name is not valid; it stays empty when PROJECTS
 // can be written (a name too long for the file system, a file of that name), in the language of
 // `texts`.
+// A folder that another program (a second creation of the same name) made after the check is found
+// when the creation fails, and refused as existing, not as a name that is not valid.
 [[nodiscard]] std::optional<TextId> create(const QString &projectsDir, const QString &name,
                                            QString *failure = nullptr,
                                            const LanguageTable &texts = LanguageTable::english());
+
+// For the tests: called with the folder's path between the check for an existing folder and its
+// creation, where a racing creation would make it. Empty to remove.
+void setBeforeCreationHook(std::function<void(const QString &folder)> hook);
 
 } // namespace ConfigName

@@ -5,6 +5,7 @@
 #include "config/ConfigLock.h"
 #include "image/CreateBin.h"
 #include "image/DeviceImageBatch.h"
+#include "texts/LanguageTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,8 +55,8 @@ QHash<QString, QString> lockAll(const std::vector<const AppPaths *> &configurati
 
 } // namespace
 
-ImageBuildBatch::ImageBuildBatch(const AppPaths &program, std::chrono::milliseconds lockWait)
-    : m_program(program), m_lockWait(lockWait) {}
+ImageBuildBatch::ImageBuildBatch(const AppPaths &program, std::chrono::milliseconds lockWait, Checks checks)
+    : m_program(program), m_lockWait(lockWait), m_checks(checks) {}
 
 bool ImageBuildBatch::build(const QStringList &configs, const Report &report) const {
     bool all = true;
@@ -71,6 +72,7 @@ bool ImageBuildBatch::buildGroup(const QStringList &configs, const Report &repor
         AppPaths paths;
         QByteArray image;
         QString failure;
+        QList<ConfigFailure> checkFailures;
         bool added = false;
     };
     std::vector<Outcome> outcomes(configs.size());
@@ -96,6 +98,13 @@ bool ImageBuildBatch::buildGroup(const QStringList &configs, const Report &repor
     }
     parallelFor(outcomes.size(), helpers, [&](size_t i) {
         Outcome &outcome = outcomes[i];
+        if (outcome.failure.isEmpty() && m_checks != Checks::Skip) {
+            // The state that is built is the state checked: both under the lock.
+            outcome.checkFailures = configurationFailures(outcome.paths, LanguageTable::english());
+            if (m_checks == Checks::Refuse && !outcome.checkFailures.isEmpty())
+                outcome.failure = QStringLiteral("%1: not built: the dialogs' checks refuse it")
+                                      .arg(configs.at(qsizetype(i)));
+        }
         if (QString error;
             outcome.failure.isEmpty() && !buildDeviceImage(outcome.paths, &outcome.image, &error))
             outcome.failure = QStringLiteral("%1: %2").arg(configs.at(qsizetype(i)), error);
@@ -126,7 +135,7 @@ bool ImageBuildBatch::buildGroup(const QStringList &configs, const Report &repor
     bool all = true;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         const Outcome &outcome = outcomes[i];
-        Result result{.bankBinFile = {}, .failure = outcome.failure};
+        Result result{.bankBinFile = {}, .failure = outcome.failure, .checkFailures = outcome.checkFailures};
         if (outcome.added) {
             const AtomicFileBatch::Result &r = written.at(nextResult++);
             if (!r.ok)

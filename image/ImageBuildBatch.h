@@ -1,7 +1,9 @@
 #pragma once
 
+#include "checks/ConfigCheck.h"
 #include "settings/AppPaths.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +18,15 @@
 // A configuration is named as the command line names one (resolveConfiguration()).
 class ImageBuildBatch {
 public:
+    // What the dialogs' checks (configurationFailures(), under the lock with the build) do: not
+    // run; found and reported; found, reported and the configuration then not built.
+    enum class Checks { Skip, Warn, Refuse };
+
     // What became of one configuration.
     struct Result {
         QString bankBinFile; // the bank.bin written; empty when it was not
         QString failure;     // why it was not, as a sentence for the user; empty when it was
+        QList<ConfigFailure> checkFailures; // what the dialogs' checks found (not with Checks::Skip)
         [[nodiscard]] bool written() const { return failure.isEmpty(); }
     };
 
@@ -32,7 +39,8 @@ public:
 
     // The configurations are looked for with the program's folders `program`; all the locks of a
     // group share one wait of `lockWait` for other writers.
-    ImageBuildBatch(const AppPaths &program, std::chrono::milliseconds lockWait);
+    ImageBuildBatch(const AppPaths &program, std::chrono::milliseconds lockWait,
+                    Checks checks = Checks::Skip);
 
     // Builds and writes the bank.bin of every configuration in `configs`; true when all were written.
     [[nodiscard]] bool build(const QStringList &configs, const Report &report) const;
@@ -42,4 +50,5 @@ private:
 
     AppPaths m_program;
     std::chrono::milliseconds m_lockWait;
+    Checks m_checks;
 };

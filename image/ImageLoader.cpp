@@ -9,7 +9,6 @@
 #include "meters/AccessList.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <functional>
 
@@ -58,18 +57,10 @@ struct CommValues {
     }
 };
 
-// The file's bytes, or *absent when there is no such file; another failure names the file. The
-// file is opened straight away: whether it exists is asked only when that fails.
+// The file's bytes, or *absent when there is no such file (no directory entry: a dangling link is
+// no absent file); another failure names the file.
 bool readFile(const QString &path, QByteArray *bytes, bool *absent, QString *error) {
-    QString reason;
-    *absent = false;
-    if (XmlFile::readBounded(path, bytes, &reason))
-        return true;
-    if (!QFileInfo::exists(path)) {
-        *absent = true;
-        return true;
-    }
-    return failWith(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+    return XmlFile::readPresentNamed(path, bytes, absent, error);
 }
 
 // The bytes of a file, kept from build to build (base/SparePool.h), so that a build allocates

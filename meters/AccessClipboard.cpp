@@ -4,6 +4,8 @@
 #include "meters/TelegramCells.h"
 #include "meters/ManufacturerCell.h"
 
+#include <algorithm>
+
 namespace AccessClipboard {
 
 namespace {
@@ -83,13 +85,44 @@ QString tableText(const QList<QStringList> &rows) {
 namespace {
 
 bool isCheckBoxColumn(int column) {
-    return column == 1 + AccessEnable || column == 1 + AccessKeyEnable;
+    return column == EnableColumn || column == KeyEnableColumn;
 }
 
 // What a check box takes from a paste.
 bool isSwitchText(const QString &text) {
     return text.isEmpty() || text.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0 ||
            text.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0;
+}
+
+// A line that gives a meter its Manufacturer ID and Address switches the row on, and one that gives
+// a whole key switches the key on, as the CSV import does: a box the line leaves empty takes the
+// default, one it sets keeps what the line says. Without this a supplier's rows would be saved
+// switched off, and the device would get none of them.
+void switchOnPastedMeter(QList<CellText> &placed, qsizetype lineStart, bool wholeKey) {
+    if (placed.size() == lineStart)
+        return;
+    const int row = placed.at(lineStart).row;
+    const auto cellOf = [&](int column) -> CellText * {
+        for (qsizetype i = lineStart; i < placed.size(); ++i) {
+            if (placed[i].column == column)
+                return &placed[i];
+        }
+        return nullptr;
+    };
+    const auto filled = [&](int column) {
+        const CellText *cell = cellOf(column);
+        return cell && !cell->text.trimmed().isEmpty();
+    };
+    const auto switchOn = [&](int column) {
+        if (CellText *cell = cellOf(column))
+            cell->text = cell->text.trimmed().isEmpty() ? QStringLiteral("Y") : cell->text;
+        else
+            placed << CellText{row, column, QStringLiteral("Y")};
+    };
+    if (filled(ManufacturerIdColumn) && filled(ManufacturerIdColumn + 1))
+        switchOn(EnableColumn);
+    if (wholeKey)
+        switchOn(KeyEnableColumn);
 }
 
 } // namespace
@@ -111,6 +144,8 @@ std::optional<TextId> pastePlacement(const QString &clipboard, int row, int colu
     for (int r = 0; r < table.size(); ++r) {
         int c = column;
         const QStringList &line = table[r];
+        const qsizetype lineStart = placed.size();
+        bool wholeKey = false;
         for (qsizetype f = 0; f < line.size(); ++f) {
             const QString &text = line[f];
             while (c <= LastColumn && isCheckBoxColumn(c) && !isSwitchText(text))
@@ -126,6 +161,7 @@ std::optional<TextId> pastePlacement(const QString &clipboard, int row, int colu
                     const QStringList texts = keyCellTexts(*key);
                     for (int k = 0; k < texts.size(); ++k)
                         placed << CellText{row + r, FirstKeyColumn + k, texts[k]};
+                    wholeKey = true;
                     c = LastKeyColumn + 1;
                     continue;
                 }
@@ -140,6 +176,7 @@ std::optional<TextId> pastePlacement(const QString &clipboard, int row, int colu
             placed << CellText{row + r, c, kept};
             ++c;
         }
+        switchOnPastedMeter(placed, lineStart, wholeKey);
     }
     *cells = std::move(placed);
     return std::nullopt;

@@ -18,9 +18,11 @@ namespace AccessClipboard {
 
 constexpr int LastRow = AccessMaxRows;
 constexpr int LastColumn = AccessColumnCount;
+constexpr int EnableColumn = 1 + AccessEnable;
 constexpr int ManufacturerIdColumn = 1 + AccessManufacturerId; // Address, Version, Device Type follow
 constexpr int FirstKeyColumn = 1 + AccessKey1;                 // Key1 (column 6); Key16 is column 21
 constexpr int LastKeyColumn = FirstKeyColumn + AccessKeyBytes - 1;
+constexpr int KeyEnableColumn = 1 + AccessKeyEnable;
 constexpr int MnemonicColumn = 1 + AccessMnemonic; // a paste there keeps AccessMnemonicMaxLength characters
 
 using KeyBytes = std::array<quint8, AccessKeyBytes>;
@@ -53,7 +55,11 @@ struct CellText {
 //   goes to Mnemonic);
 // - three letters landing on a Manufacturer ID cell become their code (manufacturerCellText);
 // - a telegram (hex) pasted alone into a Manufacturer ID cell fills that row's Manufacturer ID,
-//   Address, Version and Device Type.
+//   Address, Version and Device Type (and nothing else, as "Fill from telegram…" does);
+// - a line that fills its row's Manufacturer ID and Address (a meter, as a supplier's list gives it)
+//   ticks Enable ("Y"), and a line that gives a whole key ticks Key En, as the CSV import does: a
+//   box the line sets to "Y" or "N" keeps that, one it leaves empty or does not reach is ticked
+//   (a cell the line does not reach comes after the line's own cells).
 // When a text that is not blank would land beyond the last row or column, nothing is placed and the
 // refusal's text is returned. Nothing, without a refusal, for a current cell outside the data.
 // What the user types into a cell is placed the same way, as a paste of that one text.

@@ -8,7 +8,6 @@
 #include "xml/XmlNodeReader.h"
 #include "meters/WrittenAccessRows.h"
 
-#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 #include <bit>
@@ -173,10 +172,14 @@ bool accessListForImage(const QByteArray &bytes, QList<AccessRow> *rows, QList<i
 
 bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error, const LanguageTable &texts) {
     rows->clear();
-    if (!QFileInfo::exists(path))
-        return true;
     QByteArray bytes;
-    return XmlFile::readBounded(path, &bytes, error, texts) && accessListFromXml(bytes, rows, error, texts);
+    bool absent = false;
+    if (!XmlFile::readPresentNamed(path, &bytes, &absent, error, texts))
+        return false;
+    QString reason;
+    if (!absent && !accessListFromXml(bytes, rows, &reason, texts))
+        return failWith(error, XmlFile::namedError(path, reason, texts));
+    return true;
 }
 
 namespace {

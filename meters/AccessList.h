@@ -59,9 +59,11 @@ struct AccessRowCells {
 [[nodiscard]] bool endsAccessList(const AccessRow &row);
 
 // Reads the file as the wM-Bus Access dialog does when it opens; *rows gets what it shows (at most
-// 32 rows). No file gives an empty list. A file that cannot be parsed fails with no rows; a row that
-// lacks an attribute other than "Enable" stops the reading and fails, and *rows then keeps the rows
-// before it and the cells of that row read before the missing attribute.
+// 32 rows). No file (no directory entry of that name, XmlFile::readPresent()) gives an empty list;
+// a name that cannot be read as a file (a dangling link too) fails. A file that cannot be parsed
+// fails with no rows; a row that lacks an attribute other than "Enable" stops the reading and fails,
+// and *rows then keeps the rows before it and the cells of that row read before the missing
+// attribute. Every refusal names the file.
 [[nodiscard]] bool readAccessList(const QString &path, QList<AccessRow> *rows, QString *error,
                                   const LanguageTable &texts = LanguageTable::english());
 [[nodiscard]] bool accessListFromXml(const QByteArray &bytes, QList<AccessRow> *rows, QString *error,

@@ -52,3 +52,64 @@ QString accessFailureMessage(const LanguageTable &texts, const AccessFailure &fa
         message += QLatin1Char('\n') + texts[TextId::AccessWriteHexHint].arg(failure.hexDigits);
     return message;
 }
+
+QList<int> switchedOffMeterRows(const QList<AccessRow> &gridRows) {
+    QList<int> rows;
+    for (qsizetype i = 0; i < gridRows.size() && i < AccessMaxRows && !endsAccessList(gridRows.at(i)); ++i) {
+        // As the check above and the image build read it.
+        if (gridRows.at(i)[AccessEnable].toUpper() != QLatin1String("Y"))
+            rows << int(i) + 1;
+    }
+    return rows;
+}
+
+QString rowRanges(const QList<int> &rows) {
+    QStringList parts;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
+            ++last;
+        parts << (last == i ? QString::number(rows.at(i))
+                            : QString::number(rows.at(i)) + QChar(0x2013) + QString::number(rows.at(last)));
+        i = last + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString switchedOffRowsText(const LanguageTable &texts, const QList<int> &rows) {
+    return texts[rows.size() == 1 ? TextId::AccessSwitchedOffRow : TextId::AccessSwitchedOffRows].arg(
+        rowRanges(rows));
+}
+
+std::optional<RowsBelowListEnd> rowsBelowListEnd(const QList<AccessRow> &gridRows) {
+    const qsizetype count = std::min<qsizetype>(gridRows.size(), AccessMaxRows);
+    qsizetype end = 0;
+    while (end < count && !endsAccessList(gridRows.at(end)))
+        ++end;
+    RowsBelowListEnd found;
+    for (qsizetype i = end + 1; i < count; ++i) {
+        if (!AccessHints::isBlankRow(gridRows.at(i)))
+            found.rows << int(i) + 1;
+    }
+    if (found.rows.isEmpty())
+        return std::nullopt;
+    found.endRow = int(end) + 1;
+    found.endRowBlank = AccessHints::isBlankRow(gridRows.at(end));
+    return found;
+}
+
+QString rowsBelowListEndText(const LanguageTable &texts, const RowsBelowListEnd &rows) {
+    if (!rows.endRowBlank)
+        return texts[TextId::AccessRowWithoutManufacturerEndsList].arg(rows.endRow);
+    return texts[rows.rows.size() == 1 ? TextId::AccessRowBelowEmptyRow : TextId::AccessRowsBelowEmptyRow]
+        .arg(rowRanges(rows.rows))
+        .arg(rows.endRow);
+}
+
+QList<AccessRow> blankRowsMovedToTheEnd(const QList<AccessRow> &gridRows) {
+    QList<AccessRow> rows;
+    QList<AccessRow> blank;
+    for (const AccessRow &row : gridRows)
+        (AccessHints::isBlankRow(row) ? blank : rows) << row;
+    return rows + blank;
+}

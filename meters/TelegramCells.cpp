@@ -7,6 +7,9 @@
 #include "wmbus/Telegram.h"
 #include "meters/TelegramCheck.h"
 #include "meters/MediumName.h"
+#include "meters/ReadingText.h"
+#include "wmbus/DeviceType.h"
+#include "wmbus/TelegramReading.h"
 
 namespace TelegramCells {
 
@@ -38,6 +41,8 @@ QString keySentence(const LanguageTable &texts, const AccessRow &row, RowKeyStat
     switch (state) {
     case RowKeyState::Correct:
         return texts[TextId::TelegramKeyOpens];
+    case RowKeyState::CorrectNoMac:
+        return texts[TextId::TelegramKeyDecryptsNoMac];
     case RowKeyState::Wrong:
         return texts[TextId::TelegramKeyDoesNotOpen];
     case RowKeyState::Missing:
@@ -73,9 +78,17 @@ QString idCellHint(const LanguageTable &texts, int accessColumn, QStringView tex
 }
 
 QString keyCheckReport(const LanguageTable &texts, const AccessRow &row, int rowNumber, const QString &text) {
+    return keyCheckAnswer(texts, row, rowNumber, text).report;
+}
+
+KeyCheckAnswer keyCheckAnswer(const LanguageTable &texts, const AccessRow &row, int rowNumber,
+                              const QString &text) {
     const QList<TelegramLine> lines = telegramLines(text);
     if (lines.isEmpty())
-        return texts[TextId::TelegramNoneGiven];
+        return {texts[TextId::TelegramNoneGiven], QString()};
+    const std::optional<AesKey> key = rowKey(row);
+    RecordFormats formats;
+    QStringList details;
     const std::optional<MeterIds> rowIds = rowMeterIds(row);
     QStringList paragraphs;
     int count = 0;
@@ -98,12 +111,60 @@ QString keyCheckReport(const LanguageTable &texts, const AccessRow &row, int row
             words << texts[TextId::TelegramIsRowMeter].arg(rowNumber);
         else
             words << texts[TextId::TelegramIsNotRowMeter].arg(rowNumber).arg(describe(texts, *rowIds));
-        words << keySentence(texts, row, rowKeyState(row, t));
+        const TelegramReading reading = readTelegram(t, key, &formats);
+        words << keySentence(texts, row, rowKeyStateOf(reading.verdict));
+        if (const QString readings = ReadingText::mainReadingsText(texts, reading); !readings.isEmpty())
+            words << readings;
         paragraphs << numbered(words.join(u' '));
+        if (const QString all = ReadingText::allRecordsText(texts, reading); !all.isEmpty())
+            details << numbered(all);
     }
     QString report = paragraphs.join(QStringLiteral("\n\n"));
     report[0] = report[0].toUpper();
-    return report;
+    return {report, details.join(QStringLiteral("\n\n"))};
+}
+
+QString fillPreview(const LanguageTable &texts, const QString &text, const std::optional<AesKey> &key) {
+    const QList<TelegramLine> lines = telegramLines(text);
+    Telegram t;
+    if (lines.isEmpty() || !decodeTelegramText(lines.first().text, &t, nullptr))
+        return QString();
+    const TelegramReading reading = readTelegram(t, key);
+    std::optional<Quantity> measured;
+    if (reading.main.reading)
+        measured = reading.records.at(*reading.main.reading).quantity;
+    if (!measured) {
+        // What meters of the medium count, when the telegram's own records cannot tell.
+        switch (mediumOf(t.deviceType)) {
+        case Medium::Water:
+        case Medium::WarmWater:
+        case Medium::HotWater:
+        case Medium::ColdWater:
+        case Medium::HotAndColdWater:
+        case Medium::Gas:
+            measured = Quantity::Volume;
+            break;
+        case Medium::HeatOutlet:
+        case Medium::HeatInlet:
+        case Medium::CoolingOutlet:
+        case Medium::CoolingInlet:
+        case Medium::HeatAndCooling:
+        case Medium::Electricity:
+            measured = Quantity::Energy;
+            break;
+        case Medium::HeatCostAllocator:
+            measured = Quantity::HcaUnits;
+            break;
+        default:
+            break;
+        }
+    }
+    QString preview = texts[TextId::TelegramFillWillTake].arg(
+        hexText(t.manufacturer, 4), hexText(t.address, 8), hexText(t.version, 2), hexText(t.deviceType, 2));
+    if (measured)
+        preview += u' ' + texts[TextId::TelegramFillMeasures].arg(
+                              mediumName(texts, t.deviceType), ReadingText::quantityWord(texts, *measured));
+    return preview;
 }
 
 } // namespace TelegramCells

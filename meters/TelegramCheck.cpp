@@ -19,10 +19,12 @@ bool isYes(const QString &text) {
 int severity(RowKeyState state) {
     switch (state) {
     case RowKeyState::Wrong:
-        return 5;
+        return 6;
     case RowKeyState::Missing:
-        return 4;
+        return 5;
     case RowKeyState::Unsupported:
+        return 4;
+    case RowKeyState::CorrectNoMac:
         return 3;
     case RowKeyState::Correct:
         return 2;
@@ -72,9 +74,15 @@ bool rowEnabled(const AccessRow &row) {
 }
 
 RowKeyState rowKeyState(const AccessRow &row, const Telegram &telegram) {
-    switch (telegramKeyVerdict(telegram, rowKey(row))) {
+    return rowKeyStateOf(telegramKeyVerdict(telegram, rowKey(row)));
+}
+
+RowKeyState rowKeyStateOf(KeyVerdict verdict) {
+    switch (verdict) {
     case KeyVerdict::Correct:
         return RowKeyState::Correct;
+    case KeyVerdict::CorrectNoMac:
+        return RowKeyState::CorrectNoMac;
     case KeyVerdict::Wrong:
         return RowKeyState::Wrong;
     case KeyVerdict::NotNeeded:
@@ -93,6 +101,8 @@ QString rowKeyStateName(RowKeyState state) {
         return QStringLiteral("not heard");
     case RowKeyState::Correct:
         return QStringLiteral("correct");
+    case RowKeyState::CorrectNoMac:
+        return keyVerdictName(KeyVerdict::CorrectNoMac);
     case RowKeyState::Wrong:
         return QStringLiteral("wrong");
     case RowKeyState::Missing:
@@ -129,10 +139,23 @@ TelegramCheckResult checkTelegrams(const QList<AccessRow> &rows, const QList<Tel
         if (!rowEnabled(rows.at(i)))
             continue;
         if (const auto ids = rowMeterIds(rows.at(i))) {
-            result.rows.append({int(i + 1), *ids, rows.at(i)[AccessMnemonic], 0, RowKeyState::NotHeard});
+            result.rows.append({int(i + 1), *ids, rows.at(i)[AccessMnemonic], 0, RowKeyState::NotHeard, {}});
             enabledRows.append(rows.at(i));
         }
     }
+    // The better of two readings of one meter: records before a compact frame without its layout,
+    // that before nothing read.
+    const auto keep = [](TelegramReading *kept, TelegramReading &&reading) {
+        const auto rank = [](ReadingState state) {
+            return state == ReadingState::Records          ? 3
+                   : state == ReadingState::NeedsFullFrame ? 2
+                   : state == ReadingState::NoRecords      ? 1
+                                                           : 0;
+        };
+        if (rank(reading.state) >= rank(kept->state) && reading.state != ReadingState::NotOpened)
+            *kept = std::move(reading);
+    };
+    RecordFormats formats;
     for (const TelegramLine &line : lines) {
         Telegram telegram;
         QString error;
@@ -148,18 +171,24 @@ TelegramCheckResult checkTelegrams(const QList<AccessRow> &rows, const QList<Tel
                 continue;
             known = true;
             ++hearing.telegrams;
-            const RowKeyState state = rowKeyState(enabledRows.at(r), telegram);
+            TelegramReading reading = readTelegram(telegram, rowKey(enabledRows.at(r)), &formats);
+            const RowKeyState state = rowKeyStateOf(reading.verdict);
             if (severity(state) > severity(hearing.state))
                 hearing.state = state;
+            keep(&hearing.reading, std::move(reading));
         }
         if (known)
             continue;
         const auto stranger = std::find_if(result.strangers.begin(), result.strangers.end(),
                                            [&](const StrangerMeter &s) { return s.ids == ids; });
-        if (stranger != result.strangers.end())
+        TelegramReading reading = readTelegram(telegram, std::nullopt, &formats);
+        if (stranger != result.strangers.end()) {
             ++stranger->telegrams;
-        else
-            result.strangers.append({ids, 1, securityName(telegram.security)});
+            keep(&stranger->reading, std::move(reading));
+        } else {
+            result.strangers.append({ids, 1, securityName(telegram.security), {}});
+            keep(&result.strangers.last().reading, std::move(reading));
+        }
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "meters/AccessList.h"
 #include "wmbus/Telegram.h"
+#include "wmbus/TelegramReading.h"
 
 #include <QList>
 #include <QString>
@@ -21,12 +22,13 @@ struct MeterIds {
 
 // What a row's key does to the telegrams of its meter.
 enum class RowKeyState {
-    NotHeard,    // no telegram of this meter
-    Correct,     // the key opens them
-    Wrong,       // the key does not open them
-    Missing,     // the meter encrypts, but the row has no key switched on
-    NotNeeded,   // the meter does not encrypt
-    Unsupported, // encrypted in a way this program does not open
+    NotHeard,     // no telegram of this meter
+    Correct,      // the key opens them
+    CorrectNoMac, // the key decrypts them, but they carry no MAC to confirm it (mode 7 without one)
+    Wrong,        // the key does not open them
+    Missing,      // the meter encrypts, but the row has no key switched on
+    NotNeeded,    // the meter does not encrypt
+    Unsupported,  // encrypted in a way this program does not open
 };
 
 // The link layer's identity of a telegram.
@@ -41,7 +43,9 @@ enum class RowKeyState {
 [[nodiscard]] bool rowEnabled(const AccessRow &row);
 // What the row's key does to one telegram of its meter.
 [[nodiscard]] RowKeyState rowKeyState(const AccessRow &row, const Telegram &telegram);
-// "correct", "wrong", "missing", "not needed", "unsupported", "not heard".
+// The same from the key's verdict on the telegram (the row's key tried).
+[[nodiscard]] RowKeyState rowKeyStateOf(KeyVerdict verdict);
+// "correct", "decrypts, no MAC", "wrong", "missing", "not needed", "unsupported", "not heard".
 [[nodiscard]] QString rowKeyStateName(RowKeyState state);
 
 struct TelegramLine {
@@ -55,12 +59,16 @@ struct RowHearing {
     QString mnemonic;
     int telegrams = 0;
     RowKeyState state = RowKeyState::NotHeard;
+    // The last of its telegrams that the row's key opened (or that needed none): its records and
+    // main readings; a compact frame before any full frame of the meter says so.
+    TelegramReading reading;
 };
 
 struct StrangerMeter {
     MeterIds ids;
     int telegrams = 0;
     QString security;
+    TelegramReading reading; // as RowHearing's, without a key (a meter that does not encrypt)
 };
 
 struct UnreadableLine {
@@ -72,7 +80,7 @@ struct TelegramCheckResult {
     QList<RowHearing> rows;         // the enabled rows whose ids read, in list order
     QList<StrangerMeter> strangers; // meters heard that no enabled row names, in order of hearing
     QList<UnreadableLine> unreadable;
-    // A heard meter's key is wrong or missing.
+    // A heard meter's key is wrong or missing (one that decrypts without a MAC is neither).
     [[nodiscard]] bool failed() const;
 };
 
@@ -83,5 +91,7 @@ constexpr qint64 MaxTelegramInput = 1024 * 1024;
 [[nodiscard]] QList<TelegramLine> telegramLines(const QString &text);
 // Holds each telegram against the enabled rows of the list (up to its first blank Manufacturer ID).
 // A meter matches a row when manufacturer, address, version and device type agree as numbers.
+// The records of each telegram are read too, a compact frame with the layout of a full frame
+// earlier in the lines.
 [[nodiscard]] TelegramCheckResult checkTelegrams(const QList<AccessRow> &rows,
                                                  const QList<TelegramLine> &lines);

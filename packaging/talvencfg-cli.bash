@@ -1,4 +1,17 @@
 # bash completion for talvencfg-cli (made by talvencfg-cli --help-bash-completion)
+
+# The configurations of the data folder (the one after --data on the line, else the usual one)
+# that begin with the word typed, as 'talvencfg-cli config list' prints them.
+_talvencfg_cli_configs() {
+    local data=() name k
+    for ((k = 1; k < COMP_CWORD - 1; k++)); do
+        [[ ${COMP_WORDS[k]} == --data ]] && data=(--data "${COMP_WORDS[k + 1]}")
+    done
+    while IFS= read -r name; do
+        [[ -n $name && $name == "$cur"* ]] && COMPREPLY+=("$name")
+    done < <("${COMP_WORDS[0]}" "${data[@]}" config list 2>/dev/null)
+}
+
 _talvencfg_cli() {
     local cur prev command i j n first options kinds repeat kind
     COMPREPLY=()
@@ -62,7 +75,7 @@ _talvencfg_cli() {
             esac
             ;;
         update)
-            options="--address --fw-write --fw-read --cfg-write --cfg-read --no-ping --help"; kinds=(config); repeat=0
+            options="--address --fw-write --fw-read --cfg-write --cfg-read --no-ping --wait --help"; kinds=(config); repeat=0
             ;;
         lang)
             if ((COMP_CWORD == i + 1)); then
@@ -82,8 +95,8 @@ _talvencfg_cli() {
             fi
             first=$((i + 2))
             case ${COMP_WORDS[i + 1]} in
-                build) options="-o --output --help"; kinds=(config); repeat=1 ;;
-                show) options="--json --show-keys --help"; kinds=(file); repeat=0 ;;
+                build) options="-o --output --strict --help"; kinds=(config); repeat=1 ;;
+                show) options="--json --show-keys --help"; kinds=(fileconfig); repeat=0 ;;
             esac
             ;;
         check)
@@ -106,7 +119,7 @@ _talvencfg_cli() {
 
     case $prev in
         -o|--output|--telegrams) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        -o|--output|--address|--telegrams|--key) return ;;
+        -o|--output|--address|--wait|--telegrams|--key) return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -116,7 +129,7 @@ _talvencfg_cli() {
     n=0
     for ((j = first; j < COMP_CWORD; j++)); do
         case ${COMP_WORDS[j]} in
-            -o|--output|--address|--telegrams|--key) ((j++)) ;;
+            -o|--output|--address|--wait|--telegrams|--key) ((j++)) ;;
             -*) ;;
             *) ((n++)) ;;
         esac
@@ -126,8 +139,18 @@ _talvencfg_cli() {
         kind=${kinds[${#kinds[@]} - 1]}
     fi
     case $kind in
-        config) COMPREPLY=($(compgen -d -- "$cur")) ;;
+        # A CONFIG is a configuration's name or the path of its folder.
+        config)
+            _talvencfg_cli_configs
+            mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
+            compopt -o filenames 2>/dev/null
+            ;;
         file) COMPREPLY=($(compgen -f -- "$cur")) ;;
+        fileconfig)
+            _talvencfg_cli_configs
+            mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- "$cur")
+            compopt -o filenames 2>/dev/null
+            ;;
         lng) COMPREPLY=($(compgen -f -X '!*.lng' -- "$cur") $(compgen -d -- "$cur")) ;;
         setting)
             COMPREPLY=($(compgen -S = -W "ip mask gateway port companion mode channel filter rssi lqi length" -- "$cur"))

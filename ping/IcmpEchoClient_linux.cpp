@@ -39,6 +39,7 @@ struct IcmpEchoClient::Private {
     int fd = -1;
     bool raw = false;
     quint16 id = 0;
+    QByteArray data; // the echo's data, which its reply carries back
     quint16 nextId = quint16(::getpid());
     in_addr target{};
     QSocketNotifier *notifier = nullptr;
@@ -115,6 +116,7 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
 
     // Each echo gets its own identifier, so that a late reply to an earlier one is not taken for it.
     d->id = d->nextId++;
+    d->data = data;
     QByteArray packet(IcmpHeaderSize, '\0');
     packet[0] = char(EchoRequest);
     packet[4] = char(d->id >> 8);
@@ -144,7 +146,7 @@ bool IcmpEchoClient::send(const QString &host, const QByteArray &data, QString *
                 ::recvfrom(d->fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &fromSize);
             if (n < 0)
                 return; // nothing more queued; an error report (unreachable) simply means no reply
-            const EchoExpectation expected{ntohl(d->target.s_addr), d->id, d->raw};
+            const EchoExpectation expected{ntohl(d->target.s_addr), d->id, d->raw, d->data};
             if (const int bytes =
                     echoReplyLength(QByteArrayView(buffer, n), ntohl(from.sin_addr.s_addr), expected)) {
                 d->close();

@@ -31,6 +31,9 @@ int echoReplyLength(QByteArrayView datagram, quint32 sender, const EchoExpectati
         return 0;
     if (expected.raw && ((icmp[4] << 8) | icmp[5]) != expected.id)
         return 0;
+    const QByteArrayView data(datagram.data() + offset + IcmpHeaderSize, size - offset - IcmpHeaderSize);
+    if (data != expected.data)
+        return 0;
     return int(size - offset);
 }
 

@@ -3,14 +3,23 @@
 #include "files/FolderAccess.h"
 #include "i18n/LanguageFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 bool AppContext::startUp(const QString &programDir, const QString &dataDirOverride) {
     paths = AppPaths::locate(programDir, dataDirOverride);
     paths.createStandardFolders();
     // Found now, said once by the window, rather than as a puzzling refusal at the first save.
-    settings = ProgramSettings::read(paths.oxlenFile());
+    QString unreadable;
+    settings = ProgramSettings::read(paths.oxlenFile(), &unreadable);
     LanguageFile::load(lang, settings, paths);
+    if (!unreadable.isEmpty()) {
+        // Read again for the reason in the table's language, now that it is loaded.
+        QString again;
+        (void)ProgramSettings::read(paths.oxlenFile(), &again, lang);
+        settingsProblem = lang[TextId::SettingsUnreadable].arg(QDir::toNativeSeparators(paths.oxlenFile()),
+                                                               again.isEmpty() ? unreadable : again);
+    }
     writeProblem = FolderAccess::firstProblem(lang, {paths.dataDir, paths.projectsDir});
     // A remembered name that is not one plain folder name never becomes current; it is kept as it is.
     const bool usable = !settings.projectName.isEmpty() && isPlainName(settings.projectName) &&

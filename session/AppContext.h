@@ -12,6 +12,9 @@ struct AppContext {
     LanguageTable lang;
     // Which data folder cannot be written and why (FolderAccess::message); empty when all can.
     QString writeProblem;
+    // Why Oxlen.xml, which is there, could not be read and the defaults apply (the whole message, in
+    // the table's language); empty when it was read or is absent.
+    QString settingsProblem;
 
     // Start-up steps that need no window: folders (AppPaths::locate), settings, language,
     // remembered configuration. Returns true when the remembered configuration became current.

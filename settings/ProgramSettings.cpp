@@ -20,22 +20,50 @@ const QString LanguageElement = QStringLiteral("language");
 const QString InternetGroup = QStringLiteral("lastinternet");
 const QString InternetElement = QStringLiteral("enable_internet");
 const QString UpdateElement = QStringLiteral("enable_update");
+const QString AccessGroup = QStringLiteral("lastaccess");
+const QString AccessWidthElement = QStringLiteral("width");
+const QString AccessHeightElement = QStringLiteral("height");
+const QString AccessColumnsElement = QStringLiteral("columns");
+// A remembered length beyond this is no screen's: it is not taken.
+constexpr int LargestLength = 100000;
+// At most this many column widths are taken.
+constexpr int MostColumns = 64;
 
-// The four groups in file order, and the five values: each in one group.
-const QString *const Groups[] = {&ProjectGroup, &AddressGroup, &LanguageGroup, &InternetGroup};
+// The groups in file order, and the values: each in one group.
+const QString *const Groups[] = {&ProjectGroup, &AddressGroup, &LanguageGroup, &InternetGroup, &AccessGroup};
 struct Value {
     int group;
     const QString *name;
 };
 const Value Values[] = {
     {0, &ProjectElement},  {1, &AddressElement}, {2, &LanguageElement},
-    {3, &InternetElement}, {3, &UpdateElement},
+    {3, &InternetElement}, {3, &UpdateElement},  {4, &AccessWidthElement},
+    {4, &AccessHeightElement}, {4, &AccessColumnsElement},
 };
+
+// A length written as plain decimal digits, 1 to LargestLength; 0 for anything else.
+int lengthOf(QStringView text) {
+    bool ok = false;
+    const int length = text.toInt(&ok);
+    return ok && length > 0 && length <= LargestLength && text.front().isDigit() ? length : 0;
+}
+
+// Widths separated by commas; empty when any of them is no length or there are too many.
+QList<int> widthsOf(QStringView text) {
+    QList<int> widths;
+    for (const QStringView part : text.split(u',')) {
+        const int width = part.isEmpty() ? 0 : lengthOf(part);
+        if (width == 0 || widths.size() == MostColumns)
+            return {};
+        widths << width;
+    }
+    return widths;
+}
 
 // Gives take(i, text) for each value found: in the root's first child element named as its group,
 // the first child element named as the value, with the text XmlFile::readChildTexts() would take. False for
-// a file that is not well-formed.
-bool readValues(const QByteArray &bytes, const std::function<void(int, QStringView)> &take) {
+// a file that is not well-formed, with the parser's message in *error.
+bool readValues(const QByteArray &bytes, const std::function<void(int, QStringView)> &take, QString *error) {
     XmlNodeReader reader(bytes);
     XmlNodeReader::Root root;
     quint32 groupsSeen = 0;
@@ -49,7 +77,7 @@ bool readValues(const QByteArray &bytes, const std::function<void(int, QStringVi
         if (node == XmlNodeReader::End)
             return true;
         if (node == XmlNodeReader::Error)
-            return false;
+            return failWith(error, reader.errorString());
         if (!root.holds(node, reader.level()))
             continue;
         const int level = reader.level();
@@ -94,6 +122,10 @@ bool readValues(const QByteArray &bytes, const std::function<void(int, QStringVi
 } // namespace
 
 ProgramSettings ProgramSettings::fromXml(const QByteArray &bytes) {
+    return fromXml(bytes, nullptr);
+}
+
+ProgramSettings ProgramSettings::fromXml(const QByteArray &bytes, QString *error) {
     ProgramSettings read;
     const auto take = [&read](int index, QStringView text) {
         switch (index) {
@@ -109,21 +141,34 @@ ProgramSettings ProgramSettings::fromXml(const QByteArray &bytes) {
         case 3:
             read.internetEnabled = text == u"1";
             break;
-        default:
+        case 4:
             read.updateCheckEnabled = text == u"1";
+            break;
+        case 5:
+            // A length that is not one stays unset (-1); the window takes only a whole size.
+            read.accessWindowSize.setWidth(lengthOf(text) ? lengthOf(text) : -1);
+            break;
+        case 6:
+            read.accessWindowSize.setHeight(lengthOf(text) ? lengthOf(text) : -1);
+            break;
+        default:
+            read.accessColumnWidths = widthsOf(text);
             break;
         }
     };
     // A file that is not well-formed gives every default.
-    return readValues(bytes, take) ? read : ProgramSettings();
+    return readValues(bytes, take, error) ? read : ProgramSettings();
 }
 
-ProgramSettings ProgramSettings::read(const QString &path) {
+ProgramSettings ProgramSettings::read(const QString &path, QString *problem, const LanguageTable &texts) {
+    if (problem)
+        problem->clear();
     // A file that cannot be read, or is far too large to be the settings, gives every default.
     QByteArray bytes;
-    if (!XmlFile::readBounded(path, &bytes, nullptr))
+    bool absent = false;
+    if (!XmlFile::readPresent(path, &bytes, &absent, problem, texts) || absent)
         return ProgramSettings();
-    return fromXml(bytes);
+    return fromXml(bytes, problem);
 }
 
 QByteArray ProgramSettings::toXml() const {
@@ -164,6 +209,16 @@ QByteArray ProgramSettings::toXml() const {
     addGroup(LanguageGroup, {{LanguageElement, language}});
     addGroup(InternetGroup,
              {{InternetElement, flag(internetEnabled)}, {UpdateElement, flag(updateCheckEnabled)}});
+    // Only once wM-Bus Access was closed: a first run's file stays as it was.
+    if (accessWindowSize != QSize() || !accessColumnWidths.isEmpty()) {
+        const auto length = [](int n) { return n > 0 ? QString::number(n) : QString(); };
+        QStringList widths;
+        for (int width : accessColumnWidths)
+            widths << QString::number(width);
+        addGroup(AccessGroup, {{AccessWidthElement, length(accessWindowSize.width())},
+                               {AccessHeightElement, length(accessWindowSize.height())},
+                               {AccessColumnsElement, widths.join(u',')}});
+    }
     xml += QLatin1String("</Conf_Settings>");
     return xml.toUtf8();
 }

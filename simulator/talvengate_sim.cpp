@@ -93,18 +93,26 @@ int main(int argc, char *argv[]) {
         QStringLiteral("reply-budget"),
         QStringLiteral("Replies larger than their request per sending address and second."),
         QStringLiteral("count"), QString::number(ReplyBudget::DefaultPerSecond));
-    parser.addOptions({addressOption, portOption, folderOption, dropOption, seedOption, silentOption, budgetOption});
+    // The tests stretch the budget's second, so that what they count never depends on their speed.
+    const QCommandLineOption windowOption =
+        option("reply-window", QStringLiteral("Milliseconds over which --reply-budget counts."), "ms",
+               QString::number(ReplyBudget::DefaultWindowMs));
+    parser.addOptions({addressOption, portOption, folderOption, dropOption, seedOption, silentOption,
+                       budgetOption, windowOption});
     parser.process(app);
 
     const QHostAddress address(parser.value(addressOption));
-    bool portOk = false, dropOk = false, seedOk = false, budgetOk = false;
+    bool portOk = false, dropOk = false, seedOk = false, budgetOk = false, windowOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     const int drop = parser.value(dropOption).toInt(&dropOk);
     const quint32 seed = parser.value(seedOption).toUInt(&seedOk);
     const int perSecond = parser.value(budgetOption).toInt(&budgetOk);
+    const int windowMs = parser.value(windowOption).toInt(&windowOk);
     if (address.protocol() != QAbstractSocket::IPv4Protocol || !portOk || port == 0 || port > 65535 ||
-        !dropOk || drop < 0 || drop > 100 || !seedOk || !budgetOk || perSecond < 1) {
-        err << "talvengate-sim: invalid --address, --port, --drop, --seed or --reply-budget" << Qt::endl;
+        !dropOk || drop < 0 || drop > 100 || !seedOk || !budgetOk || perSecond < 1 || !windowOk ||
+        windowMs < 1) {
+        err << "talvengate-sim: invalid --address, --port, --drop, --seed, --reply-budget or --reply-window"
+            << Qt::endl;
         return 2;
     }
     const bool silent = parser.isSet(silentOption);
@@ -134,7 +142,7 @@ int main(int argc, char *argv[]) {
         << (drop ? QStringLiteral(", losing %1%").arg(drop) : QString()) << Qt::endl;
 
     QString lastEvent;
-    ReplyBudget budget(perSecond);
+    ReplyBudget budget(perSecond, windowMs);
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&socket, &QUdpSocket::readyRead, [&] {
@@ -146,8 +154,14 @@ int main(int argc, char *argv[]) {
             // A datagram from this very address and port is forged: answering it answers itself.
             const QHostAddress self = in.destinationAddress().isNull() ? address : in.destinationAddress();
             if (in.senderPort() == int(port) &&
-                in.senderAddress().isEqual(self, QHostAddress::TolerantConversion))
+                in.senderAddress().isEqual(self, QHostAddress::TolerantConversion)) {
+                // Said once, as the other events: a test waits for this line, as nothing else
+                // shows that the datagram was handled.
+                const QString forged = QStringLiteral("ignored a datagram from its own address and port");
+                if (lastEvent != forged)
+                    out << "talvengate-sim: " << (lastEvent = forged) << Qt::endl;
                 continue;
+            }
             // A transfer and the remembered replies belong to one address and port; the budget is
             // the address's, however many ports it sends from.
             const quint32 senderAddress = in.senderAddress().toIPv4Address();

@@ -473,8 +473,12 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::ReadingShowAll, "Show all records"},
     {TextId::ReadingHideAll, "Hide the records"},
     {TextId::ReadingRecordLine, "%1. %2"},
-    {TextId::TelegramFillMeasures, "It comes from a %1 meter, which measures %2."},
+    {TextId::TelegramFillMeasures, "Medium: %1. It measures: %2."},
     {TextId::TelegramFillWillTake, "The row takes Manufacturer ID %1, Address %2, Version %3 and Device Type %4."},
+    {TextId::LockBusy, "another program is changing the configuration %1 (%2); waited %3 s"},
+    {TextId::LockHolderUnknown, "not known which"},
+    {TextId::RunningCopyLockHeld, "the lock file %1 is held by a program that does not answer as a copy of yours"},
+    {TextId::CommWarningCompanionUnreachable, "the IP Companion %1 is outside the device's subnet %2, and no gateway is set: the device cannot reach it"},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

@@ -460,10 +460,14 @@ enum class TextId : int {
     ReadingRecordLine,
     TelegramFillMeasures,
     TelegramFillWillTake,
+    LockBusy,
+    LockHolderUnknown,
+    RunningCopyLockHeld,
+    CommWarningCompanionUnreachable,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::TelegramFillWillTake) + 1;
+inline constexpr int TextCount = int(TextId::CommWarningCompanionUnreachable) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).

@@ -67,10 +67,12 @@ QString systemError(int error) {
                 --open;
                 continue;
             }
-            // Beyond the limit the output is still read, so that the program never blocks.
+            // Only what keeps the log within the limit is written; the rest is still read, so
+            // that the program never blocks.
+            const ssize_t keep = ssize_t(qMin<long long>(n, MaxLogBytes - written));
             ssize_t done = 0;
-            while (done < n && written < MaxLogBytes) {
-                const ssize_t w = ::write(5, buffer + done, size_t(n - done));
+            while (done < keep) {
+                const ssize_t w = ::write(5, buffer + done, size_t(keep - done));
                 if (w < 0 && errno == EINTR)
                     continue;
                 if (w <= 0)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -30,6 +31,15 @@ namespace {
 QObject *leftRunning() {
     static QObject *holder = new QObject;
     return holder;
+}
+
+// The line before a left-running program's further output in its log.
+QByteArray leftRunningHeader(const QString &program, qint64 pid, std::chrono::milliseconds waited) {
+    return QStringLiteral("--- %1: %2 (process %3) still running after %4 s; its further output:\n")
+        .arg(QDateTime::currentDateTime().toString(Qt::ISODate), QDir::toNativeSeparators(program))
+        .arg(pid)
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(waited).count())
+        .toUtf8();
 }
 
 } // namespace
@@ -121,24 +131,149 @@ private:
     int m_write[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> m_notifiers[2];
 };
+class ProgramRun::LogSpool {};
+#elif defined(Q_OS_WIN)
+class ProgramRun::Pipes {};
+
+// Windows has no fork() for a relay of our own: a program that may be left running writes into its
+// log from the start, both channels through one handle that only appends, and the receiver is shown
+// what arrives there (looked for every 100 ms) while the program is waited for. At the end of the
+// wait the header goes into the log where the further output begins, and the program writes on
+// with nobody needing to read. Unlike the Unix relay: the log has both channels in one (the
+// receiver is shown all of it as standard output); it also holds, after a line of its own and
+// before the header, what was shown during the wait; and MaxLogBytes cannot be enforced, nobody
+// standing between the program and the log. A program that ends within the wait leaves the log as
+// it was.
+class ProgramRun::LogSpool {
+public:
+    LogSpool() = default;
+    LogSpool(const LogSpool &) = delete;
+    LogSpool &operator=(const LogSpool &) = delete;
+    ~LogSpool() { closeHandle(); }
+
+    // Opens `path` to append to, and appends `opening`. False with the reason when it cannot be
+    // written, or something other than a regular file is there (a link, a folder, a device):
+    // nothing is written through it, as with OutputRelay.
+    [[nodiscard]] bool open(const QString &path, const QByteArray &opening, QString *problem) {
+        m_path = path;
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        m_handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                               FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (m_handle == INVALID_HANDLE_VALUE) {
+            *problem = cannotBeWritten(qt_error_string(int(GetLastError())));
+            return false;
+        }
+        const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileType(m_handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(m_handle, &info) ||
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+            closeHandle();
+            *problem = cannotBeWritten(QStringLiteral("not a regular file"));
+            return false;
+        }
+        m_before = existed ? qint64(info.nFileSizeHigh) << 32 | info.nFileSizeLow : -1;
+        m_shown = qMax<qint64>(m_before, 0);
+        m_reader.setFileName(path);
+        if (!append(opening) || !m_reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            *problem = cannotBeWritten(qt_error_string(int(GetLastError())));
+            undo();
+            return false;
+        }
+        m_shown += opening.size();
+        return true;
+    }
+    // The handle the program's standard output and error are.
+    [[nodiscard]] HANDLE handle() const { return m_handle; }
+    // Appended in one piece, after whatever the program wrote before.
+    [[nodiscard]] bool append(const QByteArray &bytes) {
+        DWORD written = 0;
+        return WriteFile(m_handle, bytes.constData(), DWORD(bytes.size()), &written, nullptr) &&
+               written == DWORD(bytes.size());
+    }
+    // Shows what arrives in the log as it comes.
+    void listen(ProgramOutputReceiver *receiver) {
+        m_poll.setInterval(100);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this, receiver] {
+            if (const QByteArray bytes = take(); !bytes.isEmpty())
+                receiver->programOutput(bytes, false);
+        });
+        m_poll.start();
+    }
+    // Shows the rest of what came before `header` (all that came, when empty), and no more.
+    void stopListening(ProgramOutputReceiver *receiver, const QByteArray &header) {
+        m_poll.stop();
+        QByteArray rest = take();
+        if (const qsizetype end = header.isEmpty() ? -1 : rest.indexOf(header); end >= 0)
+            rest.truncate(end);
+        if (!rest.isEmpty())
+            receiver->programOutput(rest, false);
+    }
+    // The log as it was before: what this run wrote is taken out again.
+    void undo() {
+        m_reader.close();
+        closeHandle();
+        if (m_before < 0)
+            QFile::remove(m_path);
+        else
+            QFile::resize(m_path, m_before);
+    }
+    void closeHandle() {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    QString cannotBeWritten(const QString &reason) const {
+        return QStringLiteral("%1 cannot be written: %2").arg(m_path, reason);
+    }
+    // What came since the last look.
+    QByteArray take() {
+        QByteArray bytes;
+        if (!m_reader.isOpen() || !m_reader.seek(m_shown))
+            return bytes;
+        char buffer[4096];
+        for (qint64 n; (n = m_reader.read(buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, qsizetype(n));
+        m_shown += bytes.size();
+        return bytes;
+    }
+
+    QString m_path;
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    qint64 m_before = -1; // the log's size before this run; -1: there was none
+    qint64 m_shown = 0;   // where in the log the receiver's view has got to
+    QFile m_reader;
+    QTimer m_poll;
+};
 #else
 // Elsewhere the process object's own channels carry the output.
 class ProgramRun::Pipes {};
+class ProgramRun::LogSpool {};
 #endif
 
 ProgramRun::ProgramRun(const QString &program, const QStringList &arguments, ProgramOutput output,
-                       ProgramOutputReceiver *receiver)
+                       ProgramOutputReceiver *receiver, const QString &logFile)
     : m_program(program),
       m_output(receiver ? output : (output == ProgramOutput::Receiver ? ProgramOutput::Hidden : output)),
-      m_receiver(receiver), m_process(new QProcess) {
+      m_receiver(receiver), m_logFile(logFile), m_process(new QProcess) {
     m_process->setProgram(program);
     m_process->setArguments(arguments);
     m_process->setStandardInputFile(QProcess::nullDevice());
 #if defined(Q_OS_WIN)
     // A console program (the updater) would otherwise flash up a console window of its own; its
-    // output still comes through the pipes.
-    m_process->setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= CREATE_NO_WINDOW; });
+    // output still comes through the pipes, or goes into the log.
+    m_process->setCreateProcessArgumentsModifier([this](QProcess::CreateProcessArguments *arguments) {
+        arguments->flags |= CREATE_NO_WINDOW;
+        if (m_spool) {
+            arguments->startupInfo->dwFlags |= STARTF_USESTDHANDLES;
+            arguments->startupInfo->hStdOutput = m_spool->handle();
+            arguments->startupInfo->hStdError = m_spool->handle();
+            arguments->inheritHandles = true;
+        }
+    });
 #endif
 }
 
@@ -162,6 +297,23 @@ bool ProgramRun::start(QString *error) {
         m_process->setStandardErrorFile(QProcess::nullDevice());
         m_process->setChildProcessModifier(m_pipes->childSetup());
 #else
+#if defined(Q_OS_WIN)
+        if (!m_logFile.isEmpty()) {
+            m_spool = std::make_unique<LogSpool>();
+            const QByteArray opening = QStringLiteral("--- %1: %2 started; its output:\n")
+                                           .arg(QDateTime::currentDateTime().toString(Qt::ISODate),
+                                                QDir::toNativeSeparators(m_program))
+                                           .toUtf8();
+            if (m_spool->open(m_logFile, opening, &m_logProblem)) {
+                // Qt's own channels stay unused: the process gets the log's handle instead.
+                m_process->setStandardOutputFile(QProcess::nullDevice());
+                m_process->setStandardErrorFile(QProcess::nullDevice());
+                break;
+            }
+            // Refused: the output is shown while we wait and dropped after it, the problem told.
+            m_spool.reset();
+        }
+#endif
         QProcess *process = m_process;
         ProgramOutputReceiver *receiver = m_receiver;
         process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -186,6 +338,11 @@ bool ProgramRun::start(QString *error) {
     if (!m_process->waitForStarted(-1)) {
         if (error)
             *error = m_process->errorString();
+#if defined(Q_OS_WIN)
+        if (m_spool)
+            m_spool->undo();
+        m_spool.reset();
+#endif
         return false;
     }
     m_result.started = true;
@@ -195,6 +352,9 @@ bool ProgramRun::start(QString *error) {
         m_pipes->closeWriteEnds();
         m_pipes->listen(m_receiver);
     }
+#elif defined(Q_OS_WIN)
+    if (m_spool)
+        m_spool->listen(m_receiver);
 #endif
     return true;
 }
@@ -213,7 +373,7 @@ void ProgramRun::wait(std::chrono::milliseconds limit) {
         loop.exec();
 }
 
-StartProgramResult ProgramRun::finish(std::chrono::milliseconds waited, const QString &logFile) {
+StartProgramResult ProgramRun::finish(std::chrono::milliseconds waited) {
 #if defined(Q_OS_UNIX)
     if (m_pipes) {
         // The rest of what it wrote before the wait ended; from here on the receiver hears nothing.
@@ -221,22 +381,41 @@ StartProgramResult ProgramRun::finish(std::chrono::milliseconds waited, const QS
         if (m_process->state() != QProcess::NotRunning) {
             // A program left running writes on into the log, through a relay that outlives us.
             const auto [out, err] = m_pipes->release();
-            const QByteArray header =
-                QStringLiteral("--- %1: %2 (process %3) still running after %4 s; its further output:\n")
-                    .arg(QDateTime::currentDateTime().toString(Qt::ISODate),
-                         QDir::toNativeSeparators(m_program))
-                    .arg(m_result.pid)
-                    .arg(std::chrono::duration_cast<std::chrono::seconds>(waited).count())
-                    .toUtf8();
-            m_result.logFile = logFile;
-            if (QString problem; !OutputRelay::start(out, err, logFile, header, &problem))
+            const QByteArray header = leftRunningHeader(m_program, m_result.pid, waited);
+            m_result.logFile = m_logFile;
+            if (QString problem; !OutputRelay::start(out, err, m_logFile, header, &problem))
                 m_result.logProblem = problem;
         }
     }
 #else
+    bool intoTheLog = false; // the output went into the log, not through the process object
+#if defined(Q_OS_WIN)
+    if (m_spool) {
+        intoTheLog = true;
+        if (m_process->state() != QProcess::NotRunning) {
+            // The header where the further output begins; the rest before it is shown, and the
+            // program writes on into the log by itself.
+            const QByteArray header = leftRunningHeader(m_program, m_result.pid, waited);
+            const bool written = m_spool->append(header);
+            if (!written)
+                m_result.logProblem = QStringLiteral("%1 cannot be written: %2")
+                                          .arg(m_logFile, qt_error_string(int(GetLastError())));
+            m_spool->stopListening(m_receiver, written ? header : QByteArray());
+            m_result.logFile = m_logFile;
+        } else {
+            m_spool->stopListening(m_receiver, {});
+            m_spool->undo();
+        }
+        m_spool.reset();
+    } else if (m_output == ProgramOutput::Receiver && !m_logFile.isEmpty() &&
+               m_process->state() != QProcess::NotRunning) {
+        m_result.logFile = m_logFile;
+        m_result.logProblem = m_logProblem;
+    }
+#else
     Q_UNUSED(waited);
-    Q_UNUSED(logFile);
-    if (m_output == ProgramOutput::Receiver) {
+#endif
+    if (m_output == ProgramOutput::Receiver && !intoTheLog) {
         // The rest of what it wrote before the wait ended; from here on the receiver hears nothing.
         QProcess *process = m_process;
         QObject::disconnect(process, &QProcess::readyReadStandardOutput, nullptr, nullptr);

@@ -17,6 +17,27 @@ std::optional<UpdaterProgress> parseProgressLine(const QString &line) {
     return UpdaterProgress{match.captured(1), percent};
 }
 
+std::optional<TextId> progressStepTextId(const QString &step) {
+    static const struct {
+        const char *step;
+        TextId text;
+    } steps[] = {
+        {"firmware write", TextId::ProgressStepFirmwareWrite},
+        {"firmware read back", TextId::ProgressStepFirmwareReadBack},
+        {"configuration write", TextId::ProgressStepConfigurationWrite},
+        {"configuration read back", TextId::ProgressStepConfigurationReadBack},
+    };
+    for (const auto &[name, text] : steps)
+        if (step == QLatin1String(name))
+            return text;
+    return std::nullopt;
+}
+
+QString progressStepText(const LanguageTable &texts, const QString &step) {
+    const std::optional<TextId> id = progressStepTextId(step);
+    return id ? texts[*id] : step;
+}
+
 UpdaterOutput::Line UpdaterOutput::take(Channel channel) {
     Line line;
     line.channel = channel;

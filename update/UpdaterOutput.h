@@ -19,6 +19,12 @@ struct UpdaterProgress {
 
 // The progress a line carries, or nothing when it is any other line (shown as text).
 [[nodiscard]] std::optional<UpdaterProgress> parseProgressLine(const QString &line);
+// The configurator's own words for a step the updater names (docs/update-protocol.md: "firmware
+// write", "firmware read back", "configuration write", "configuration read back"); nothing for any
+// other step, which is shown as the updater names it.
+[[nodiscard]] std::optional<TextId> progressStepTextId(const QString &step);
+// The label of `step` in the language of `texts`, or the step as printed when it is none of those.
+[[nodiscard]] QString progressStepText(const LanguageTable &texts, const QString &step);
 
 
 // Cuts what a program writes on its two channels into lines as the bytes come in. A line ends at

@@ -1,6 +1,8 @@
 #include "widgets/DialogFrame.h"
 
+#include "widgets/ContentScrollArea.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/DialogPlacement.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/TitlePanel.h"
 #include "widgets/WindowStyle.h"
@@ -9,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QSize>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 DialogFrame::DialogFrame(QDialog *dialog, const char *objectName, QSize englishClientSize)
     : m_dialog(dialog) {
@@ -27,19 +31,21 @@ DialogFrame::DialogFrame(QDialog *dialog, const char *objectName, QSize englishC
     m_buttonRow->setContentsMargins(WindowStyle::Metrics::ButtonRowMargins);
     m_buttonRow->setSpacing(WindowStyle::Metrics::ButtonSpacing);
     m_buttonRow->addStretch(1);
+    m_scroll = new ContentScrollArea(m_content, m_titlePanel, m_buttonPanel, dialog);
 
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_titlePanel);
-    layout->addWidget(m_content, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addWidget(m_buttonPanel);
     // The least size is the English one; longer captions make the dialog grow, and the user
     // cannot resize it.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_content->setMinimumSize(englishClientSize.width(), englishClientSize.height() -
-                                                             WindowStyle::Metrics::TitlePanelHeight -
-                                                             WindowStyle::Metrics::ButtonPanelHeight);
+    m_leastContentSize = QSize(englishClientSize.width(), englishClientSize.height() -
+                                                              WindowStyle::Metrics::TitlePanelHeight -
+                                                              WindowStyle::Metrics::ButtonPanelHeight);
+    m_scroll->setLeastSize(m_leastContentSize);
     m_buttonPanel->setMinimumHeight(WindowStyle::Metrics::ButtonPanelHeight);
 }
 
@@ -71,8 +77,49 @@ void DialogFrame::setButtonsLeftAligned(bool left) {
 void DialogFrame::setResizable() {
     m_dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                              Qt::WindowMaximizeButtonHint);
+    // A window the user sizes scrolls its content itself (a list): the content stands in the
+    // layout without the frame's scroll area.
+    if (m_scroll) {
+        m_content->setMinimumSize(m_leastContentSize);
+        m_scroll->takeWidget();
+        auto *layout = static_cast<QBoxLayout *>(m_dialog->layout());
+        layout->replaceWidget(m_scroll, m_content);
+        layout->setStretchFactor(m_content, 1);
+        m_content->show();
+        delete m_scroll;
+        m_scroll = nullptr;
+    }
     m_dialog->layout()->setSizeConstraint(QLayout::SetMinimumSize);
     m_dialog->setSizeGripEnabled(true);
+}
+
+QSize DialogFrame::contentRoom() const {
+    if (m_scroll)
+        return m_scroll->room();
+    const QSize client = largestClientSize(m_dialog);
+    const int panels = std::max(m_titlePanel->sizeHint().height(), m_titlePanel->minimumHeight()) +
+                       std::max(m_buttonPanel->sizeHint().height(), m_buttonPanel->minimumHeight());
+    return QSize(client.width(), std::max(1, client.height() - panels));
+}
+
+void DialogFrame::openWithin(QSize size) {
+    const QSize client = largestClientSize(m_dialog);
+    // The content's own least size (its layout's) counts too: the English size, which stands for
+    // it, must not cut a longer caption.
+    m_content->setMinimumSize(m_leastContentSize.expandedTo(m_content->minimumSizeHint()).boundedTo(contentRoom()));
+    m_dialog->layout()->activate();
+    if (!size.isValid())
+        size = m_dialog->sizeHint();
+    m_dialog->resize(size.expandedTo(m_dialog->minimumSize()).boundedTo(client));
+}
+
+void DialogFrame::followContent(QWidget *changed) {
+    for (QWidget *w = changed; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (QLayout *l = w->layout())
+            l->activate();
+        else
+            w->updateGeometry(); // a scroll area's viewport and the area: no layout of their own
+    }
 }
 
 void DialogFrame::setDefaultButton(GlyphButton *button) {

@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 
+class ContentScrollArea;
 class GlyphButton;
 class QBoxLayout;
 class QDialog;
@@ -13,7 +14,9 @@ class TitlePanel;
 // The frame every dialog shares: the title panel at the top, the dialog's own content in the
 // middle and the button row ("P_Button") at the bottom, in one layout. The dialog cannot be
 // resized by the user; its size follows its contents, so captions in every language fit, and is
-// never smaller than the size it has in English.
+// never smaller than the size it has in English. The screen is the limit: where the dialog's
+// screen (DialogPlacement's) has too little room, the content scrolls ("contentScroll") between
+// the title and the buttons, which always show.
 class DialogFrame {
 public:
     // Sets the window flags and look of `dialog` and lays it out. `englishClientSize` is the client
@@ -35,10 +38,24 @@ public:
     // its contents' size, at least the English one, stays the least size.
     void setResizable();
 
+    // A resizable dialog, as it is shown: `size` (its content's when invalid), never smaller than
+    // its least size nor larger than its screen's free area. The least size, the English one,
+    // gives way to a smaller screen too.
+    void openWithin(QSize size);
+    // The room for the content (between title and buttons) on the dialog's screen, measured now.
+    [[nodiscard]] QSize contentRoom() const;
+
+    // Lays out again from `changed` up to its window at once, not on the next turn of the event
+    // loop: a shown dialog follows a change of its content's size (a group folded) before the
+    // caller goes on.
+    static void followContent(QWidget *changed);
+
 private:
     QDialog *m_dialog;
     TitlePanel *m_titlePanel = nullptr;
     QWidget *m_content = nullptr;
+    ContentScrollArea *m_scroll = nullptr;
+    QSize m_leastContentSize;
     QWidget *m_buttonPanel = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
     bool m_buttonsLeftAligned = false;

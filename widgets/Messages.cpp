@@ -2,8 +2,10 @@
 
 #include "texts/LanguageTable.h"
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace Messages {
 
@@ -99,6 +101,58 @@ void information(QWidget *parent, const QString &text) {
 }
 bool question(QWidget *parent, const QString &text, DefaultAnswer defaultAnswer) {
     return show(Kind::Question, parent, text, defaultAnswer);
+}
+
+namespace {
+// Keeps the box's details button in the table's words: Qt's own labels ("Show Details...") come
+// from translations the program does not ship. It follows the details showing and hiding.
+class DetailsLabel : public QObject {
+public:
+    DetailsLabel(QAbstractButton *button, QWidget *details, QString show, QString hide)
+        : QObject(button), m_button(button), m_show(std::move(show)), m_hide(std::move(hide)) {
+        details->installEventFilter(this);
+        label(false);
+    }
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            label(event->type() == QEvent::ShowToParent);
+        return false;
+    }
+
+private:
+    void label(bool shown) {
+        m_button->setText(shown ? m_hide : m_show);
+        m_button->setAccessibleName(m_button->text());
+    }
+    QAbstractButton *m_button;
+    QString m_show, m_hide;
+};
+} // namespace
+
+std::unique_ptr<QMessageBox> detailsBox(QWidget *parent, const QString &text, const QString &details,
+                                        const QString &showDetails, const QString &hideDetails) {
+    std::unique_ptr<QMessageBox> box = messageBox(Kind::Information, parent, text);
+    box->setDetailedText(details);
+    auto *edit = box->findChild<QTextEdit *>();
+    for (QAbstractButton *button : box->buttons()) {
+        if (edit && box->buttonRole(button) == QMessageBox::ActionRole)
+            new DetailsLabel(button, edit->parentWidget() == box.get() ? edit : edit->parentWidget(),
+                             showDetails, hideDetails);
+    }
+    return box;
+}
+
+void information(QWidget *parent, const QString &text, const QString &details, const QString &showDetails,
+                 const QString &hideDetails) {
+    if (details.isEmpty()) {
+        information(parent, text);
+        return;
+    }
+    if (currentHandler()) {
+        currentHandler()(Kind::Information, text + QStringLiteral("\n\n") + details);
+        return;
+    }
+    detailsBox(parent, text, details, showDetails, hideDetails)->exec();
 }
 
 std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &text, const QStringList &buttons,

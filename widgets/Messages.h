@@ -28,6 +28,10 @@ void information(QWidget *parent, const QString &text);
 enum class DefaultAnswer { Yes, No };
 // True for Yes.
 bool question(QWidget *parent, const QString &text, DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
+// information() with a longer text folded under it, which its button `showDetails` opens (the
+// button then says `hideDetails`). A handler sees Information with `text`, a blank line, `details`.
+void information(QWidget *parent, const QString &text, const QString &details, const QString &showDetails,
+                 const QString &hideDetails);
 
 // A question with a button for each of `buttons` (in that order): the index of the one pressed.
 // Enter presses `defaultIndex`; Escape or closing the box gives `escapeIndex`.
@@ -36,6 +40,9 @@ int choose(QWidget *parent, const QString &text, const QStringList &buttons, int
 // The box error(), information() or question() shows, not yet shown (for pictures and tests of it).
 std::unique_ptr<QMessageBox> messageBox(Kind kind, QWidget *parent, const QString &text,
                                         DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
+// The box information() with details shows, not yet shown (for pictures and tests of it).
+std::unique_ptr<QMessageBox> detailsBox(QWidget *parent, const QString &text, const QString &details,
+                                        const QString &showDetails, const QString &hideDetails);
 // The box choose() shows, not yet shown (for pictures of it).
 std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &text, const QStringList &buttons,
                                        int defaultIndex, int escapeIndex);

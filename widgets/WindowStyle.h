@@ -41,6 +41,9 @@ inline constexpr QSize ButtonMinimumSize{96, 30};
 inline constexpr QMargins ContentMargins{16, 8, 16, 8};
 constexpr int RowSpacing = 6;
 inline constexpr QSize OctetFieldSize{40, 22};
+// The frame a window manager adds around a dialog (title bar above), assumed before the window
+// exists and its own frame is known: a dialog is fitted to the screen with it.
+inline constexpr QMargins AssumedFrameMargins{8, 32, 8, 8};
 constexpr int OctetDotSpacing = 3;
 } // namespace Metrics
 

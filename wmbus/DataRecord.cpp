@@ -2,6 +2,8 @@
 // current value.
 #include "wmbus/DataRecord.h"
 
+#include <cstring>
+
 std::optional<double> DataRecord::number() const {
     if (value)
         return value->toDouble();
@@ -11,7 +13,7 @@ std::optional<double> DataRecord::number() const {
 void DataRecord::setBytes(QByteArrayView sent) {
     byteCount = sent.size();
     if (byteCount <= qsizetype(sizeof inlineBytes))
-        std::copy(sent.begin(), sent.end(), inlineBytes);
+        std::memcpy(inlineBytes, sent.data(), size_t(byteCount));
     else
         heapBytes = sent.toByteArray();
 }

@@ -4,6 +4,7 @@
 #include "wmbus/Telegram.h"
 
 #include "wmbus/AesCmac.h"
+#include "wmbus/KeyOpening.h"
 #include "wmbus/WmbusCrc.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // Mode 7: the message's keys from the meter's key, by AES-CMAC over the derivation constant (0x00
 // encryption, 0x01 MAC, from the meter), the message counter and the meter's id as sent, padded
 // with 0x07 to a block; the MAC over the AFL's covered fields and the transport layer as sent.
-KeyVerdict derivedKeyVerdict(const Telegram &t, const AesKey &key) {
+KeyVerdict derivedKeyVerdict(const Telegram &t, const AesKey &key, QByteArray *opened) {
     if (!t.afl.messageCounter)
         return KeyVerdict::Unsupported;
     const quint32 id = t.hasLongHeader ? t.headerAddress : t.address;
@@ -39,12 +40,21 @@ KeyVerdict derivedKeyVerdict(const Telegram &t, const AesKey &key) {
         encryptionKey ? aes128CbcDecrypt(*encryptionKey, AesIv{},
                                          QByteArrayView(t.frame).sliced(t.encryptedOffset, t.encryptedLength))
                       : std::nullopt;
-    return plain && plain->startsWith("\x2F\x2F") ? KeyVerdict::Correct : KeyVerdict::Wrong;
+    if (!plain || !plain->startsWith("\x2F\x2F"))
+        return KeyVerdict::Wrong;
+    if (opened)
+        *opened = std::move(*plain);
+    // Two known bytes alone are no proof: one key in 65536 gives them.
+    return t.afl.mac.isEmpty() ? KeyVerdict::CorrectNoMac : KeyVerdict::Correct;
 }
 
 } // namespace
 
 KeyVerdict telegramKeyVerdict(const Telegram &telegram, const std::optional<AesKey> &key) {
+    return keyVerdictOpening(telegram, key, nullptr);
+}
+
+KeyVerdict keyVerdictOpening(const Telegram &telegram, const std::optional<AesKey> &key, QByteArray *opened) {
     if (telegram.security == TelegramSecurity::Unsupported)
         return KeyVerdict::Unsupported;
     // Mode 7 without encrypted blocks may still carry a MAC, which only the right key makes.
@@ -55,14 +65,18 @@ KeyVerdict telegramKeyVerdict(const Telegram &telegram, const std::optional<AesK
     if (!key)
         return KeyVerdict::NotGiven;
     if (telegram.security == TelegramSecurity::AesCbcDerived)
-        return derivedKeyVerdict(telegram, *key);
+        return derivedKeyVerdict(telegram, *key, opened);
     const QByteArrayView data =
         QByteArrayView(telegram.frame).sliced(telegram.encryptedOffset, telegram.encryptedLength);
     if (telegram.security == TelegramSecurity::AesCbcIv) {
-        const auto plain = aes128CbcDecrypt(*key, telegram.iv, data);
-        return plain && plain->startsWith("\x2F\x2F") ? KeyVerdict::Correct : KeyVerdict::Wrong;
+        auto plain = aes128CbcDecrypt(*key, telegram.iv, data);
+        if (!plain || !plain->startsWith("\x2F\x2F"))
+            return KeyVerdict::Wrong;
+        if (opened)
+            *opened = std::move(*plain);
+        return KeyVerdict::Correct;
     }
-    const auto plain = aes128Ctr(*key, telegram.iv, data);
+    auto plain = aes128Ctr(*key, telegram.iv, data);
     if (!plain || plain->size() < 2)
         return KeyVerdict::Wrong;
     const quint16 crc = wmbusCrc(QByteArrayView(*plain).sliced(2));
@@ -70,6 +84,8 @@ KeyVerdict telegramKeyVerdict(const Telegram &telegram, const std::optional<AesK
     const quint8 second = quint8(plain->at(1));
     // Receivers print the payload CRC in either byte order; both are taken.
     const bool checks = crc == quint16(first | second << 8) || crc == quint16(first << 8 | second);
+    if (checks && opened)
+        *opened = std::move(*plain);
     return checks ? KeyVerdict::Correct : KeyVerdict::Wrong;
 }
 
@@ -99,6 +115,8 @@ QString keyVerdictName(KeyVerdict verdict) {
         return QStringLiteral("not needed");
     case KeyVerdict::NotGiven:
         return QStringLiteral("not given");
+    case KeyVerdict::CorrectNoMac:
+        return QStringLiteral("decrypts, no MAC");
     case KeyVerdict::Unsupported:
         break;
     }

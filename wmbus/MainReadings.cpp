@@ -18,6 +18,7 @@ bool plainCurrentValue(const DataRecord &r) {
 
 QList<qsizetype> MainReadings::indexes() const {
     QList<qsizetype> result;
+    result.reserve(3); // one allocation, not one for each index appended
     for (const auto &index : {reading, dateTime, errorFlags})
         if (index)
             result.append(*index);
@@ -29,9 +30,12 @@ MainReadings mainReadings(const QList<DataRecord> &records) {
     std::optional<qsizetype> date;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const DataRecord &r = records.at(i);
-        if (!plainCurrentValue(r))
-            continue;
         const Quantity q = r.quantity;
+        // The quantity first: it rules out most records at the cost of one comparison.
+        const bool wanted = q == Quantity::Volume || q == Quantity::Energy || q == Quantity::HcaUnits ||
+                            q == Quantity::DateTime || q == Quantity::Date || q == Quantity::ErrorFlags;
+        if (!wanted || !plainCurrentValue(r))
+            continue;
         if (!main.reading && (q == Quantity::Volume || q == Quantity::Energy || q == Quantity::HcaUnits))
             main.reading = i;
         else if (!main.dateTime && q == Quantity::DateTime)

@@ -5,7 +5,7 @@
 #include "wmbus/Payload.h"
 
 #include "base/Error.h"
-#include "wmbus/AesCmac.h"
+#include "wmbus/KeyOpening.h"
 
 namespace {
 
@@ -44,91 +44,98 @@ std::optional<TransportPlace> transportPlace(const Telegram &t) {
     return place;
 }
 
-// Mode 7's encryption key: AES-CMAC of the meter's key over the derivation constant 0x00, the
-// message counter and the meter's id, padded with 0x07 (as the key's verdict derives it).
-std::optional<AesBlock> derivedEncryptionKey(const Telegram &t, const AesKey &key) {
-    const quint32 id = t.hasLongHeader ? t.headerAddress : t.address;
-    QByteArray input(16, '\x07');
-    input[0] = 0x00;
-    for (int i = 0; i < 4; ++i) {
-        input[1 + i] = char(*t.afl.messageCounter >> (8 * i));
-        input[5 + i] = char(id >> (8 * i));
-    }
-    return aes128Cmac(key, input);
-}
+// What the opening found beside the data: the key's verdict and the transport header's CI.
+struct Opening {
+    bool anyFrame = false; // compact and format frames too: their caller reads what follows
+    KeyVerdict verdict = KeyVerdict::NotGiven;
+    quint8 ci = 0;
+};
 
-bool cbcPayload(const Telegram &t, const AesKey &key, QByteArray *payload, QString *error) {
-    const QByteArrayView f(t.frame);
-    const QByteArrayView encrypted = f.sliced(t.encryptedOffset, t.encryptedLength);
-    std::optional<QByteArray> plain;
-    if (t.security == TelegramSecurity::AesCbcIv) {
-        plain = aes128CbcDecrypt(key, t.iv, encrypted);
-    } else {
-        // The MAC and the 2F 2F are checked by the key's verdict; the derived key opens the data.
-        if (telegramKeyVerdict(t, key) != KeyVerdict::Correct)
-            return failWith(error, QStringLiteral("the key does not open the telegram"));
-        const auto derived = derivedEncryptionKey(t, key);
-        if (derived)
-            plain = aes128CbcDecrypt(*derived, AesIv{}, encrypted);
-    }
-    QString why;
-    if (!plain)
-        return failWith(error,
-                        aesAvailable(&why) ? QStringLiteral("the encrypted part cannot be decrypted") : why);
-    if (!plain->startsWith("\x2F\x2F"))
-        return failWith(error, QStringLiteral("the key does not open the telegram"));
-    *payload = std::move(*plain);
-    payload->append(f.sliced(t.encryptedOffset + t.encryptedLength));
-    return true;
-}
-
-bool clearPayload(const Telegram &t, QByteArray *payload, QString *error) {
+bool clearPayload(const Telegram &t, Opening *o, QByteArray *payload, QString *error) {
     const auto place = transportPlace(t);
     if (!place)
         return failWith(error, QStringLiteral("the telegram carries no application data"));
-    if (!place->recordFrame)
+    o->ci = quint8(t.frame.at(place->ci));
+    if (!place->recordFrame && !o->anyFrame)
         return failWith(error, QStringLiteral("CI 0x%1 carries no data records of its own")
-                                   .arg(QString::number(quint8(t.frame.at(place->ci)), 16).toUpper()));
+                                   .arg(QString::number(o->ci, 16).toUpper()));
     *payload = t.frame.sliced(place->data);
     return true;
 }
 
-bool payloadOf(const Telegram &t, const std::optional<AesKey> &key, QString *error, QByteArray *payload,
-               int depth) {
-    if (t.security == TelegramSecurity::Unsupported)
+// The key's verdict and the data from one decryption (wmbus/KeyOpening.h).
+bool payloadOf(const Telegram &t, const std::optional<AesKey> &key, Opening *o, QByteArray *payload,
+               QString *error, int depth) {
+    if (t.security == TelegramSecurity::Unsupported) {
+        o->verdict = KeyVerdict::Unsupported;
         return failWith(error, t.unsupportedReason);
-    if (t.security == TelegramSecurity::None)
-        return clearPayload(t, payload, error);
-    if (!key && t.encryptedLength > 0)
+    }
+    if (t.security == TelegramSecurity::None) {
+        o->verdict = KeyVerdict::NotNeeded;
+        return clearPayload(t, o, payload, error);
+    }
+    if (t.security != TelegramSecurity::AesCtrEll) {
+        if (const auto place = transportPlace(t))
+            o->ci = quint8(t.frame.at(place->ci));
+    }
+    if (!key && t.encryptedLength > 0) {
+        o->verdict = KeyVerdict::NotGiven;
         return failWith(error, QStringLiteral("the telegram is encrypted, and no key was given"));
+    }
+    QByteArray plain;
+    o->verdict = keyVerdictOpening(t, key, &plain);
+    const bool opens = o->verdict == KeyVerdict::Correct || o->verdict == KeyVerdict::CorrectNoMac;
+    const QByteArrayView f(t.frame);
     if (t.security != TelegramSecurity::AesCtrEll) {
         if (t.encryptedLength == 0) {
             *payload = t.frame.sliced(t.encryptedOffset);
             return true;
         }
-        return cbcPayload(t, *key, payload, error);
+        if (!opens) {
+            QString why;
+            return failWith(error,
+                            aesAvailable(&why) ? QStringLiteral("the key does not open the telegram") : why);
+        }
+        *payload = std::move(plain);
+        payload->append(f.sliced(t.encryptedOffset + t.encryptedLength));
+        return true;
     }
     // The extended link layer encrypts its payload CRC and the frame from the next CI field on:
     // the link layer with that plain text behind it is read as a telegram of its own.
-    if (telegramKeyVerdict(t, key) != KeyVerdict::Correct || depth > 0)
+    if (!opens || depth > 0)
         return failWith(error, QStringLiteral("the key does not open the telegram"));
-    const auto plain = aes128Ctr(*key, t.iv, QByteArrayView(t.frame).sliced(t.encryptedOffset));
-    if (!plain || plain->size() < 3)
+    if (plain.size() < 3)
         return failWith(error, QStringLiteral("the extended link layer carries no application data"));
-    QByteArray inner = t.frame.first(CiOffset) + plain->sliced(2);
+    QByteArray inner = t.frame.first(CiOffset) + plain.sliced(2);
     inner[0] = char(quint8(inner.size() - 1));
     Telegram innerTelegram;
     if (inner.size() > 256 || !decodeTelegram(inner, &innerTelegram, error))
         return failWith(error,
                         QStringLiteral("inside the extended link layer: ") + (error ? *error : QString()));
-    return payloadOf(innerTelegram, key, error, payload, depth + 1);
+    const KeyVerdict outer = o->verdict;
+    const bool ok = payloadOf(innerTelegram, key, o, payload, error, depth + 1);
+    o->verdict = outer;
+    return ok;
 }
 
 } // namespace
 
 bool decryptedPayload(const Telegram &telegram, const std::optional<AesKey> &key, QByteArray *payload,
                       QString *error) {
-    return payloadOf(telegram, key, error, payload, 0);
+    Opening opening;
+    return payloadOf(telegram, key, &opening, payload, error, 0);
+}
+
+OpenedTelegram openTelegram(const Telegram &telegram, const std::optional<AesKey> &key) {
+    OpenedTelegram result;
+    Opening opening;
+    opening.anyFrame = true;
+    result.opened = payloadOf(telegram, key, &opening, &result.payload, &result.reason, 0);
+    result.verdict = opening.verdict;
+    result.transportCi = opening.ci;
+    if (!result.opened)
+        result.payload.clear();
+    return result;
 }
 
 std::optional<quint8> transportStatusByte(const Telegram &telegram) {

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,17 @@ constexpr qsizetype MaxMantissaDigits = 18; // every 18-digit number fits a qint
 
 QString hexByte(quint8 byte) {
     return QStringLiteral("0x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+// The primary table looked up once for every code: the decoder reads one VIF per record.
+const VifMeaning &primaryMeaning(quint8 code) {
+    static const std::array<VifMeaning, 128> table = [] {
+        std::array<VifMeaning, 128> meanings{};
+        for (int c = 0; c < 128; ++c)
+            meanings[c] = primaryVif(quint8(c));
+        return meanings;
+    }();
+    return table[code & 0x7F];
 }
 
 // The fixed length of each data field coding; -1: variable, -2: special function.
@@ -125,7 +137,7 @@ private:
             extended = code & Extension;
         } else {
             r->vifCode = vif & 0x7F;
-            meaning = primaryVif(r->vifCode);
+            meaning = primaryMeaning(r->vifCode);
         }
         r->quantity = meaning.quantity;
         r->unit = meaning.unit;
@@ -210,23 +222,35 @@ private:
         qint64 magnitude = 0;
         int significant = 0;
         const QByteArrayView data = r->data();
-        for (qsizetype i = data.size() - 1; i >= 0; --i) {
-            const quint8 b = quint8(data.at(i));
-            for (const int nibble : {b >> 4, b & 0x0F}) {
-                const bool top = i == data.size() - 1 && nibble == b >> 4;
-                if (nibble > 9) {
-                    if (top && signNibble && nibble == 0xF) {
-                        negative = true;
-                        continue;
-                    }
+        const qsizetype size = data.size();
+        for (qsizetype i = size - 1; i >= 0; --i) {
+            const quint8 b = quint8(data[i]);
+            int high = b >> 4;
+            const int low = b & 0x0F;
+            if (high > 9) {
+                if (i == size - 1 && signNibble && high == 0xF) {
+                    negative = true;
+                    high = 0; // the sign, not a digit
+                } else {
                     r->bcdLetters = true;
                     return;
                 }
-                if (significant > 0 || nibble > 0)
-                    ++significant;
-                if (significant <= MaxMantissaDigits)
-                    magnitude = magnitude * 10 + nibble;
+            } else if (significant > 0 || high > 0) {
+                ++significant;
             }
+            if (significant <= MaxMantissaDigits)
+                magnitude = magnitude * 10 + high;
+            if (low > 9) {
+                // A most significant byte of FF reads as the sign twice, as its high nibble does.
+                if (i == size - 1 && signNibble && b == 0xFF)
+                    continue;
+                r->bcdLetters = true;
+                return;
+            }
+            if (significant > 0 || low > 0)
+                ++significant;
+            if (significant <= MaxMantissaDigits)
+                magnitude = magnitude * 10 + low;
         }
         if (significant > MaxMantissaDigits)
             return;
@@ -348,6 +372,7 @@ private:
 
 bool decodeRecords(QByteArrayView data, QList<DataRecord> *records, QString *error) {
     records->clear();
-    records->reserve(std::min<qsizetype>(data.size() / 8, 32));
+    // A record takes at least 2 bytes, most 6 or more: one allocation for most payloads.
+    records->reserve(std::min<qsizetype>(data.size() / 6 + 1, 64));
     return Reader(data, records, error).run();
 }

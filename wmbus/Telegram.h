@@ -21,7 +21,9 @@ enum class TelegramSecurity {
     Unsupported,   // another mode or header this program does not open
 };
 
-enum class KeyVerdict { Correct, Wrong, NotNeeded, NotGiven, Unsupported };
+// CorrectNoMac: mode 7 whose authentication and fragmentation layer carries no MAC: the key
+// decrypts the data ("2F 2F" first), but only a MAC would confirm it. Not wrong, and not correct.
+enum class KeyVerdict { Correct, Wrong, NotNeeded, NotGiven, Unsupported, CorrectNoMac };
 
 // How the frame came: without CRCs, or in frame format A or B with its CRCs (checked and removed).
 enum class TelegramFrame { NoCrcs, FormatA, FormatB };
@@ -80,10 +82,11 @@ constexpr int MaxTelegramTextLength = 4096;
 [[nodiscard]] bool decodeTelegramText(QStringView text, Telegram *telegram, QString *error);
 
 // Whether the key opens the telegram: "2F 2F" at the start of the CBC data (in mode 7 after the
-// AFL's MAC checked with the derived key), or a payload CRC that checks after CTR.
+// AFL's MAC checked with the derived key; without a MAC, CorrectNoMac), or a payload CRC that
+// checks after CTR.
 [[nodiscard]] KeyVerdict telegramKeyVerdict(const Telegram &telegram, const std::optional<AesKey> &key);
 
 // The names the command line prints: "none", "aes-cbc-iv", "aes-cbc-derived", "aes-ctr-ell",
-// "unsupported"; "correct", "wrong", "not needed", "not given", "unsupported".
+// "unsupported"; "correct", "wrong", "not needed", "not given", "unsupported", "decrypts, no MAC".
 [[nodiscard]] QString securityName(TelegramSecurity security);
 [[nodiscard]] QString keyVerdictName(KeyVerdict verdict);

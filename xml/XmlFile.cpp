@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "xml/XmlNodeReader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -153,16 +154,63 @@ bool readChildTexts(const QByteArray &bytes, const QLatin1StringView *names, int
     return true;
 }
 
-bool readBounded(const QString &path, QByteArray *bytes, QString *error, const LanguageTable &texts) {
-    BoundedFile::Failure failure{};
-    if (BoundedFile::readFile(path, MaxFileSize, bytes, error, &failure))
+namespace {
+
+bool readBoundedFailure(const QString &path, QByteArray *bytes, QString *error, BoundedFile::Failure *failure,
+                        const LanguageTable &texts) {
+    if (BoundedFile::readFile(path, MaxFileSize, bytes, error, failure))
         return true;
-    if (failure == BoundedFile::Failure::TooLarge)
+    if (*failure == BoundedFile::Failure::TooLarge)
         return failWith(error, texts[TextId::ReadTooLarge].arg(MaxFileSize / 1024));
     // A folder keeps the system's words.
-    if (failure == BoundedFile::Failure::NotRegular && !QFileInfo(path).isDir())
+    if (*failure == BoundedFile::Failure::NotRegular && !QFileInfo(path).isDir())
         return failWith(error, texts[TextId::ReadNotRegular]);
     return false;
+}
+
+} // namespace
+
+bool isAbsent(const QString &path) {
+    // QFileInfo::exists() follows links: a dangling one would look absent. isSymLink() does not.
+    const QFileInfo entry(path);
+    return !entry.exists() && !entry.isSymLink();
+}
+
+QString namedError(const QString &path, const QString &reason, const LanguageTable &texts) {
+    return texts[TextId::ReadFileNamed].arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool readPresent(const QString &path, QByteArray *bytes, bool *absent, QString *error, const LanguageTable &texts) {
+    *absent = false;
+    // Opened straight away; what the name is is asked only when that fails.
+    BoundedFile::Failure failure{};
+    QString reason;
+    if (readBoundedFailure(path, bytes, &reason, &failure, texts))
+        return true;
+    if (failure != BoundedFile::Failure::Missing)
+        return failWith(error, reason);
+    const QFileInfo entry(path);
+    if (entry.isSymLink())
+        return failWith(error,
+                        texts[TextId::ReadDanglingLink].arg(QDir::toNativeSeparators(entry.symLinkTarget())));
+    if (entry.exists())
+        return failWith(error, reason); // made since the reading: the system's reason stands
+    bytes->clear();
+    *absent = true;
+    return true;
+}
+
+bool readPresentNamed(const QString &path, QByteArray *bytes, bool *absent, QString *error,
+                      const LanguageTable &texts) {
+    QString reason;
+    if (readPresent(path, bytes, absent, &reason, texts))
+        return true;
+    return failWith(error, namedError(path, reason, texts));
+}
+
+bool readBounded(const QString &path, QByteArray *bytes, QString *error, const LanguageTable &texts) {
+    BoundedFile::Failure failure{};
+    return readBoundedFailure(path, bytes, error, &failure, texts);
 }
 
 bool checkFileSize(const QByteArray &written, QString *error, const LanguageTable &texts) {

@@ -17,6 +17,21 @@ constexpr qint64 MaxFileSize = 1024 * 1024;
 // MaxFileSize before reading it, and anything that is not a regular file.
 [[nodiscard]] bool readBounded(const QString &path, QByteArray *bytes, QString *error,
                                const LanguageTable &texts = LanguageTable::english());
+// The one rule for a file that may rightly be missing (the settings and the access list of a
+// configuration never saved): it is absent only when no directory entry of that name exists. A name
+// that exists but cannot be read as a regular file (a dangling or looping symbolic link, a folder,
+// no permission) is no absent file: it fails, with the reason in *error (not naming the file). An
+// absent file sets *absent, leaves *bytes empty and returns true.
+[[nodiscard]] bool readPresent(const QString &path, QByteArray *bytes, bool *absent, QString *error,
+                               const LanguageTable &texts = LanguageTable::english());
+// readPresent() with a refusal that names the file: "<path>: <reason>".
+[[nodiscard]] bool readPresentNamed(const QString &path, QByteArray *bytes, bool *absent, QString *error,
+                                    const LanguageTable &texts = LanguageTable::english());
+// True when no directory entry of that name exists (a dangling link is one), as readPresent() decides.
+[[nodiscard]] bool isAbsent(const QString &path);
+// "<path>: <reason>", the path in the system's spelling: how a reader's refusal names its file.
+[[nodiscard]] QString namedError(const QString &path, const QString &reason,
+                                 const LanguageTable &texts = LanguageTable::english());
 // Fails when `written`, the bytes a writer is about to save, would make a file larger than
 // readBounded() reads back: no writer writes a file its own reader refuses.
 [[nodiscard]] bool checkFileSize(const QByteArray &written, QString *error,

@@ -12,8 +12,7 @@
 #include "widgets/Messages.h"
 #include "widgets/WebPage.h"
 #include "widgets/WindowStyle.h"
-#include "checks/ConfigCheck.h"
-#include "image/CreateBin.h"
+#include "image/PreparedImage.h"
 #include "i18n/ui/SoftwareOptionsDialog.h"
 #include "meters/ui/MeterAccessDialog.h"
 #include "update/ui/UpdateDeviceDialog.h"
@@ -23,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -390,43 +388,11 @@ void MainWindow::updateDevice() {
 }
 
 bool MainWindow::saveDeviceImageForUpdate() {
-    // From the checks to bank.bin, no other program changes the configuration: the image is
-    // built from the state that was checked.
-    ConfigLock lock(m_ctx.paths.projectDir);
-    QString error;
-    switch (lock.lock(ConfigLock::WindowWait, &error, m_ctx.lang)) {
-    case ConfigLock::Result::Locked:
-        break;
-    case ConfigLock::Result::Busy: {
-        const QString holder = lock.holder();
-        Messages::error(this,
-                        m_ctx.lang[TextId::ConfigBusy].arg(holder.isEmpty() ? QStringLiteral("?") : holder));
-        return false;
-    }
-    case ConfigLock::Result::Failed:
-        Messages::error(this, error);
-        return false;
-    }
-    // Both dialogs' checks first: a configuration they would not save is never built or sent.
-    if (const QList<ConfigFailure> failures = configurationFailures(m_ctx.paths, m_ctx.lang);
-        !failures.isEmpty()) {
-        Messages::error(this, configFailureText(m_ctx.lang, failures.first()));
-        return false;
-    }
-    QByteArray image;
-    if (!buildDeviceImage(m_ctx.paths, &image, &error)) {
-        Messages::error(this, error);
-        return false;
-    }
-    if (!saveDeviceImage(m_ctx.paths, image, &error)) {
-        // Say which folder could not take bank.bin, with the system's reason.
-        const QString binDir = QFileInfo(m_ctx.paths.bankBinFile()).absolutePath();
-        Messages::error(
-            this, FolderAccess::message(m_ctx.lang, binDir,
-                                        FolderAccess::writeFailure(m_ctx.lang, binDir).value_or(error)));
-        return false;
-    }
-    return true;
+    // The checks, the build and bank.bin under the configuration's lock, as talvencfg-cli update.
+    const PreparedImage prepared = prepareDeviceImage(m_ctx.paths, ConfigLock::WindowWait, m_ctx.lang);
+    if (!prepared.ready())
+        Messages::error(this, prepared.message);
+    return prepared.ready();
 }
 
 bool MainWindow::saveSettings(QString *error) {
@@ -538,9 +504,14 @@ void MainWindow::warnUnguarded(const QString &folder, const QString &reason) {
 
 void MainWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    // Once, after the window is on screen, in one box: a data folder that cannot be written, a
-    // copy that runs without the lock that keeps a second one out.
+    // Once, after the window is on screen, in one box: settings that could not be read (the
+    // defaults apply), a data folder that cannot be written, a copy that runs without the lock that
+    // keeps a second one out.
     QStringList problems;
+    if (!m_ctx.settingsProblem.isEmpty()) {
+        problems << m_ctx.settingsProblem;
+        m_ctx.settingsProblem.clear(); // said once
+    }
     if (!m_ctx.writeProblem.isEmpty() && !m_writeProblemReported) {
         m_writeProblemReported = true;
         problems << m_ctx.writeProblem;

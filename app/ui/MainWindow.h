@@ -73,7 +73,7 @@ private:
     void createConfiguration();
     void openConfiguration();
     void updateDevice();
-    // Checks the configuration and writes its bin/bank.bin under the configuration's lock; false
+    // Checks the configuration and writes its bin/bank.bin under its lock (prepareDeviceImage()); false
     // after saying why not.
     [[nodiscard]] bool saveDeviceImageForUpdate();
     void applyOptions();

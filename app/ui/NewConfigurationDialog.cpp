@@ -70,7 +70,8 @@ void NewConfigurationDialog::accept() {
     const QString name = m_nameEdit->text();
     QString failure;
     if (const auto refusal = ConfigName::create(m_ctx.paths.projectsDir, name, &failure, m_ctx.lang)) {
-        Messages::error(this, failure.isEmpty() ? m_ctx.lang[*refusal] : failure);
+        Messages::error(this,
+                        failure.isEmpty() ? ConfigName::refusalText(m_ctx.lang, *refusal, name) : failure);
         m_nameEdit->setFocus(Qt::OtherFocusReason);
         m_nameEdit->selectAll();
         return;

@@ -1,7 +1,9 @@
 // How live the Update Device window stays: the longest gap between two ticks of a 10 ms timer
 // in its window during a 10 s ping of a host that never answers, and during an updater run that
 // loses 30% of its datagrams. Runs itself again inside a network namespace of its own (unshare),
-// where echo replies on loopback are switched off; nothing leaves the machine.
+// where echo replies on loopback are switched off for the first ping; nothing leaves the machine.
+// The updater run takes the window's own road: the device simulator on the namespace's loopback
+// address, a ping that finds it, Next, then Update with the shipped placeholder firmware.
 #include "session/AppContext.h"
 #include "update/ui/StartProgram.h"
 #include "image/CreateBin.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -69,6 +72,17 @@ private:
     QList<qint64> m_gaps;
 };
 
+// Echo replies on loopback off (a host that never answers) or on again.
+bool ignoreEchoes(bool ignore, QString *error) {
+    QFile setting(QStringLiteral("/proc/sys/net/ipv4/icmp_echo_ignore_all"));
+    if (!setting.open(QIODevice::WriteOnly) || setting.write(ignore ? "1\n" : "0\n") != 2 ||
+        !setting.flush()) {
+        *error = QStringLiteral("echo replies cannot be switched %1").arg(ignore ? "off" : "on");
+        return false;
+    }
+    return true;
+}
+
 bool prepareNamespace(QString *error) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ifreq request{};
@@ -82,12 +96,20 @@ bool prepareNamespace(QString *error) {
         *error = QStringLiteral("loopback cannot be switched on");
         return false;
     }
-    QFile ignore(QStringLiteral("/proc/sys/net/ipv4/icmp_echo_ignore_all"));
-    if (!ignore.open(QIODevice::WriteOnly) || ignore.write("1\n") != 2 || !ignore.flush()) {
-        *error = QStringLiteral("echo replies cannot be switched off");
-        return false;
-    }
-    return true;
+    return ignoreEchoes(true, error);
+}
+
+// Clicks `button` of `dialog` and runs the event loop until `signal` comes (at most 60 s).
+template <typename Signal> bool clickAndWait(UpdateDeviceDialog &dialog, const char *button, Signal signal) {
+    QEventLoop wait;
+    QObject::connect(&dialog, signal, &wait, &QEventLoop::quit);
+    QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+    bool came = false;
+    QObject::connect(&dialog, signal, &wait, [&came] { came = true; });
+    dialog.findChild<QAbstractButton *>(QLatin1String(button))->click();
+    if (!came)
+        wait.exec();
+    return came;
 }
 
 int measure() {
@@ -134,24 +156,49 @@ int measure() {
         << " ticks, longest gap " << pingGap << " ms (target under 50 ms), 99% of gaps within "
         << heartbeat.percentile99() << " ms" << Qt::endl;
 
-    // An updater run against the simulator, losing 30% each way.
+    // An updater run against the simulator, losing 30% each way: the simulator on 127.0.0.1:2007
+    // of this namespace, answering pings again, found by Ping; then Next and Update.
     QProcess simulator;
+    simulator.setProcessChannelMode(QProcess::MergedChannels);
     simulator.start(QStringLiteral(TALVEN_SIMULATOR),
-                    {QStringLiteral("--folder"), dir.filePath(QStringLiteral("device")),
-                     QStringLiteral("--drop"), QStringLiteral("30"), QStringLiteral("--seed"),
-                     QStringLiteral("3")});
-    simulator.waitForReadyRead(5000);
+                    {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--folder"),
+                     dir.filePath(QStringLiteral("device")), QStringLiteral("--drop"), QStringLiteral("30"),
+                     QStringLiteral("--seed"), QStringLiteral("3")});
+    QByteArray said;
+    while (!said.contains("listening on") && simulator.waitForReadyRead(30000))
+        said += simulator.readAll();
+    const auto ending = qScopeGuard([&simulator] {
+        simulator.kill();
+        simulator.waitForFinished();
+    });
+    if (!said.contains("listening on")) {
+        out << "cannot measure: the simulator did not start: " << QString::fromLocal8Bit(said) << Qt::endl;
+        return 1;
+    }
+    if (!ignoreEchoes(false, &error) ||
+        !clickAndWait(dialog, "Btn_Ping", &UpdateDeviceDialog::pingFinished) || !dialog.deviceFound()) {
+        out << "cannot measure: the ping does not find the simulator's address " << error << Qt::endl;
+        return 1;
+    }
+    dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
+    auto *update = dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_Update"));
+    if (!update->isVisible()) {
+        out << "cannot measure: Next did not lead to the update" << Qt::endl;
+        return 1;
+    }
     clock.restart();
     heartbeat.start();
-    // The update button as Next shows it; the silent host was not found, so it is pressed directly.
-    dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_Update"))->click();
+    update->click(); // returns when the updater has ended (or its limit has passed)
     const qint64 updateMs = clock.elapsed();
     const qint64 updateGap = heartbeat.stop();
-    out << "updater run: " << updateMs << " ms, exit code " << dialog.lastUpdate().exitCode << ", "
-        << heartbeat.ticks() << " ticks, longest gap " << updateGap
+    const StartProgramResult &run = dialog.lastUpdate();
+    out << "updater run: " << updateMs << " ms, exit code " << (run.finished ? run.exitCode : -1) << ", "
+        << heartbeat.ticks() << " ticks, longest stall of the window's heartbeat " << updateGap
         << " ms (target under 50 ms), 99% of gaps within " << heartbeat.percentile99() << " ms" << Qt::endl;
-    simulator.kill();
-    simulator.waitForFinished();
+    if (!run.finished || run.exitCode != 0) {
+        out << "the updater run failed: the measure does not count" << Qt::endl;
+        return 1;
+    }
     return 0;
 }
 

@@ -183,7 +183,7 @@ void CommSettingsDialog::createEthernetGroup(QVBoxLayout *layout) {
     m_companionLabel = makeLabel(body, "L_Eth_IP_Comp");
     m_companionEdit = address("E_Eth_IP_Comp");
     // The addresses are marked as they are typed.
-    for (OctetAddressEdit *edit : {m_ipEdit, m_maskEdit, m_gatewayEdit})
+    for (OctetAddressEdit *edit : {m_ipEdit, m_maskEdit, m_gatewayEdit, m_companionEdit})
         connect(edit, &OctetAddressEdit::edited, this, &CommSettingsDialog::markNetworkWarnings);
     connect(m_gatewayCheck, &QCheckBox::toggled, this, &CommSettingsDialog::markNetworkWarnings);
 
@@ -260,9 +260,7 @@ void CommSettingsDialog::setExpanded(FoldingGroup &group, bool expanded) {
     // is shown, once the style has polished its controls.
     if (!isVisible())
         return;
-    for (QWidget *w = group.box; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (QLayout *l = w->layout())
-            l->activate();
+    DialogFrame::followContent(group.box);
 }
 
 void CommSettingsDialog::placeFoldButtons(const FoldingGroup &group) {
@@ -411,6 +409,8 @@ OctetAddressEdit *CommSettingsDialog::warnedEdit(int field) const {
         return m_ipEdit;
     case NetworkWarning::Mask:
         return m_maskEdit;
+    case NetworkWarning::Companion:
+        return m_companionEdit;
     case NetworkWarning::Gateway:
         break;
     }
@@ -418,18 +418,21 @@ OctetAddressEdit *CommSettingsDialog::warnedEdit(int field) const {
 }
 
 void CommSettingsDialog::markNetworkWarnings() {
-    QStringList hints[3];
-    const QList<NetworkWarning> warnings = networkWarnings(
-        m_ipEdit->octets(), m_maskEdit->octets(), m_gatewayEdit->octets(), m_gatewayCheck->isChecked());
+    QStringList hints[4];
+    const QList<NetworkWarning> warnings =
+        networkWarnings(m_ipEdit->octets(), m_maskEdit->octets(), m_gatewayEdit->octets(),
+                        m_gatewayCheck->isChecked(), m_companionEdit->octets());
     for (const NetworkWarning &warning : warnings)
         hints[warning.field] << networkWarningText(m_ctx.lang, warning);
-    for (int field : {NetworkWarning::Address, NetworkWarning::Mask, NetworkWarning::Gateway})
+    for (int field :
+         {NetworkWarning::Address, NetworkWarning::Mask, NetworkWarning::Gateway, NetworkWarning::Companion})
         warnedEdit(field)->setWarning(hints[field].join(u'\n'));
 }
 
 bool CommSettingsDialog::confirmNetworkWarnings() {
-    const QList<NetworkWarning> warnings = networkWarnings(
-        m_ipEdit->octets(), m_maskEdit->octets(), m_gatewayEdit->octets(), m_gatewayCheck->isChecked());
+    const QList<NetworkWarning> warnings =
+        networkWarnings(m_ipEdit->octets(), m_maskEdit->octets(), m_gatewayEdit->octets(),
+                        m_gatewayCheck->isChecked(), m_companionEdit->octets());
     if (warnings.isEmpty() ||
         Messages::question(this, networkWarningQuestion(m_ctx.lang, warnings), Messages::DefaultAnswer::No))
         return true;

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 
+#include <utility>
+
 namespace {
 // Room beside the longest word of a title, and above and below its lines.
 constexpr int TitleWordMargin = 8;
@@ -137,15 +139,15 @@ void ColumnGrid::fitColumnsToTitles(const QList<int> &leastWidths) {
     const int fixedWidth = titleWidth(0, m_leastFixedColumnWidth);
     setColumnWidth(0, fixedWidth);
     m_numberHeader->setFixedWidth(fixedWidth);
-    int columnsWidth = fixedWidth;
     for (int c = 1; c <= last; ++c) {
         // The last column stretches from the width of its title: it never forces scrolling.
         int width = c == last || c >= leastWidths.size() ? 0 : leastWidths[c];
         const auto [first, runLast] = m_titleHeader->mergedRun(c);
         if (first == runLast)
             width = titleWidth(c, width);
+        if (c == last)
+            m_lastColumnLeast = width;
         setColumnWidth(c, width);
-        columnsWidth += width;
     }
     m_titleHeader->setStretchLastSection(true);
 
@@ -164,10 +166,50 @@ void ColumnGrid::fitColumnsToTitles(const QList<int> &leastWidths) {
     }
     m_titleHeader->setFixedHeight(titleHeight);
 
+    updateLeastWidth();
+}
+
+void ColumnGrid::updateLeastWidth() {
+    // The widths the header gave, not the ones asked for: a style's least section width (wider
+    // with some fonts) may have widened a column.
+    const int last = columnCount() - 1;
+    int columnsWidth = m_numberHeader->width();
+    for (int c = 1; c < last; ++c)
+        columnsWidth += columnWidth(c);
+    columnsWidth += std::max(m_lastColumnLeast, m_titleHeader->minimumSectionSize());
     // Wide enough for every column and the vertical scroll bar: the grid scrolls sideways only when
-    // the user widens a column.
+    // the user widens a column, or where the screen has not the room.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
-    setMinimumWidth(columnsWidth + scrollBar + 2 * frameWidth());
+    m_columnsWidth = columnsWidth + scrollBar + 2 * frameWidth();
+    setMinimumWidth(std::min(m_columnsWidth, m_widthLimit));
+    updateGeometry();
+}
+
+QList<int> ColumnGrid::columnWidths() const {
+    QList<int> widths;
+    for (int c = 1; c < columnCount(); ++c)
+        widths << columnWidth(c);
+    return widths;
+}
+
+void ColumnGrid::setColumnWidths(const QList<int> &widths) {
+    // The last column takes the room that is left, whatever it had.
+    for (int c = 1; c < columnCount() - 1 && c - 1 < widths.size(); ++c)
+        setColumnWidth(c, widths[c - 1]);
+    updateLeastWidth();
+}
+
+void ColumnGrid::setWidthLimit(int width) {
+    m_widthLimit = std::max(1, width);
+    setMinimumWidth(std::min(m_columnsWidth, m_widthLimit));
+}
+
+QSize ColumnGrid::sizeHint() const {
+    int rowsHeight = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        if (!isRowHidden(r))
+            rowsHeight += rowHeight(r);
+    return QSize(m_columnsWidth, m_titleHeader->height() + rowsHeight + 2 * frameWidth());
 }
 
 QString ColumnGrid::cellText(int row, int column) const {
@@ -178,6 +220,23 @@ QString ColumnGrid::cellText(int row, int column) const {
 void ColumnGrid::setCellText(int row, int column, const QString &text) {
     if (QTableWidgetItem *cell = item(row, column))
         cell->setText(text);
+}
+
+void ColumnGrid::setNextCellAfterEdit(int row, int column) {
+    m_nextAfterEdit = QPersistentModelIndex(model()->index(row, column));
+}
+
+void ColumnGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    const QPersistentModelIndex next = std::exchange(m_nextAfterEdit, QPersistentModelIndex());
+    if (hint != QAbstractItemDelegate::EditNextItem || !next.isValid()) {
+        QTableWidget::closeEditor(editor, hint);
+        return;
+    }
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    setCurrentIndex(next);
+    // As Tab does: the next cell opens for typing, unless it is a check box.
+    if (next.flags() & Qt::ItemIsEditable)
+        edit(next);
 }
 
 QList<QStringList> ColumnGrid::selectedBlock(int *row, int *column) const {

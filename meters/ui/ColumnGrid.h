@@ -32,10 +32,19 @@ public:
     // Column widths (index 1 up): each at least the given width, and widened where the longest word
     // of its title would not fit (merged titles excepted); column 0 likewise from the width set by
     // setFixedColumnWidth. The last column takes the space left
-    // (at least its title's width), and the grid is at least as wide as all columns, so it scrolls
-    // sideways only when the user widens columns. The title row gets the height of the most
-    // wrapped title, at least that of a row.
+    // (at least its title's width), and the grid is at least as wide as all columns (up to the
+    // width limit), so it scrolls sideways only when the user widens columns or the screen is too
+    // narrow. The title row gets the height of the most wrapped title, at least that of a row.
     void fitColumnsToTitles(const QList<int> &leastWidths);
+    // The widths of columns 1 up, as the user left them; setting them keeps the last column's
+    // stretch and the least width that shows every column.
+    [[nodiscard]] QList<int> columnWidths() const;
+    void setColumnWidths(const QList<int> &widths);
+    // The most the least width may be: the room the screen has for the grid.
+    void setWidthLimit(int width);
+
+    // Every column and every row, without scrolling.
+    QSize sizeHint() const override;
 
     // What a screen reader says for a data cell: `nameTemplate` with the column's title as %1 (in
     // a merged title, followed by the column's place in it: "Key 5") and the row's number as %2.
@@ -45,6 +54,11 @@ public:
 
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);
+
+    // Where Tab goes when the editor that is being committed closes: a typed text that filled cells
+    // to the right of its own (a whole key in Key 1 fills Key 1 to 16) goes on after them. Only for
+    // that one closing; another way of leaving the editor forgets it.
+    void setNextCellAfterEdit(int row, int column);
 
     // The data cells from the top-left to the bottom-right selected cell, row by row; cells in
     // that block that are not selected give empty texts. Top-left cell in *row, *column.
@@ -62,8 +76,13 @@ protected:
     // so that the keyboard reaches the controls around it.
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+protected slots:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // The least width from the columns' widths now, up to the limit.
+    void updateLeastWidth();
+
     GridHeader *m_titleHeader = nullptr;
     GridHeader *m_numberHeader = nullptr;
     QAbstractButton *m_corner = nullptr;
@@ -71,5 +90,10 @@ private:
     TextCellDelegate *m_textDelegate = nullptr;
     QList<int> m_checkColumns;
     int m_leastFixedColumnWidth = 0;
+    // The last column's least width (its title's), the width all columns need, and its limit.
+    int m_lastColumnLeast = 0;
+    int m_columnsWidth = 0;
+    int m_widthLimit = QWIDGETSIZE_MAX;
     QString m_cellNameTemplate;
+    QPersistentModelIndex m_nextAfterEdit;
 };

@@ -1,6 +1,7 @@
 #include "meters/ui/MeterAccessDialog.h"
 
 #include "session/AppContext.h"
+#include "settings/ProgramSettings.h"
 #include "base/ListQuestion.h"
 #include "widgets/DialogPlacement.h"
 #include "widgets/GlyphButton.h"
@@ -18,9 +19,12 @@
 #include "meters/ui/TelegramActions.h"
 
 #include <QClipboard>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -277,19 +281,69 @@ bool MeterAccessDialog::confirmDuplicates() {
 }
 
 void MeterAccessDialog::onCellTyped(int row, int column, const QString &text) {
-    // A typed text is placed as a pasted one: a whole key fills the 16 key cells, three letters in
-    // Manufacturer ID become their code; anything else stays as typed.
+    // A typed text is placed as a pasted one: a whole key fills the 16 key cells (and ticks Key En),
+    // three letters in Manufacturer ID become their code; anything else stays as typed.
     QList<AccessClipboard::CellText> cells;
     if (AccessClipboard::pastePlacement(text, row, column, &cells))
         return;
-    for (const AccessClipboard::CellText &cell : cells)
+    int lastFilled = column;
+    for (const AccessClipboard::CellText &cell : cells) {
         m_grid->setCellText(cell.row, cell.column, cell.text);
+        // The text's own cells, not the boxes a whole key ticks beyond them.
+        if (cell.row == row && !m_grid->isCheckBoxColumn(cell.column))
+            lastFilled = std::max(lastFilled, cell.column);
+    }
+    // Tab goes on after the cells the text filled, not into the second of them.
+    if (lastFilled > column && lastFilled < AccessGrid::ColumnCount - 1)
+        m_grid->setNextCellAfterEdit(row, lastFilled + 1);
+}
+
+bool MeterAccessDialog::closeGapsAbove() {
+    const auto below = rowsBelowListEnd(gridRows());
+    if (!below)
+        return true;
+    const QString text = rowsBelowListEndText(m_ctx.lang, *below);
+    if (!below->endRowBlank) {
+        Messages::error(this, text);
+        focusCell(below->endRow, AccessManufacturerId);
+        return false;
+    }
+    enum { MoveUp, GoBack };
+    const int answer = Messages::choose(
+        this, text + QStringLiteral("\n\n") + m_ctx.lang[TextId::AccessMoveRowsUpQuestion],
+        {m_ctx.lang[TextId::AccessMoveRowsUp], m_ctx.lang[TextId::AccessGoBackToList]}, MoveUp, GoBack);
+    if (answer != MoveUp) {
+        focusCell(below->rows.first(), AccessManufacturerId);
+        return false;
+    }
+    const QList<AccessRow> rows = blankRowsMovedToTheEnd(gridRows());
+    for (int i = 0; i < AccessMaxRows; ++i)
+        for (int c = 0; c < AccessColumnCount; ++c)
+            m_grid->setCellText(AccessGrid::row(i), AccessGrid::column(c), rows.at(i)[c]);
+    // A row holding values but no Manufacturer ID may end the list still.
+    return closeGapsAbove();
+}
+
+bool MeterAccessDialog::confirmSwitchedOffRows() {
+    const QList<int> rows = switchedOffMeterRows(gridRows());
+    if (rows.isEmpty())
+        return true;
+    const QString text =
+        switchedOffRowsText(m_ctx.lang, rows) + u' ' + m_ctx.lang[TextId::AccessSwitchedOffSave];
+    // No is the default: Enter must not save meters the device will not take.
+    if (Messages::question(this, text, Messages::DefaultAnswer::No))
+        return true;
+    focusCell(rows.first(), AccessEnable);
+    return false;
 }
 
 void MeterAccessDialog::saveAndClose() {
+    // First, as moving rows up renumbers them for every later message.
+    if (!closeGapsAbove())
+        return;
     if (!validateInput())
         return;
-    if (!confirmDecimalReadings() || !confirmDuplicates())
+    if (!confirmSwitchedOffRows() || !confirmDecimalReadings() || !confirmDuplicates())
         return;
     QByteArray bytes;
     if (QString error; !accessListBytes(gridRows(), &bytes, &error, m_ctx.lang)) {
@@ -356,6 +410,33 @@ void MeterAccessDialog::pasteCells() {
 
 void MeterAccessDialog::showEvent(QShowEvent *event) {
     reloadList();
+    if (!event->spontaneous()) {
+        const ProgramSettings &remembered = m_ctx.settings;
+        if (remembered.accessColumnWidths.size() == AccessGrid::ColumnCount - 1)
+            m_grid->setColumnWidths(remembered.accessColumnWidths);
+        // Every column without scrolling sideways, where the screen is wide enough.
+        m_grid->setWidthLimit(m_frame.contentRoom().width());
+        m_frame.openWithin(remembered.accessWindowSize);
+    }
     centreOnParent(this);
     QDialog::showEvent(event);
+}
+
+void MeterAccessDialog::hideEvent(QHideEvent *event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    ProgramSettings &settings = m_ctx.settings;
+    const ProgramSettings before = settings;
+    settings.accessWindowSize = size();
+    settings.accessColumnWidths.clear();
+    for (int width : m_grid->columnWidths())
+        settings.accessColumnWidths << std::max(1, width);
+    if (settings == before)
+        return;
+    // Written at once, as the main window writes what it remembers. A failure is not worth a
+    // message at every closing: the main window says when the settings cannot be written, and
+    // writes these with the next value it remembers.
+    QString error;
+    static_cast<void>(settings.save(m_ctx.paths.oxlenFile(), &error, m_ctx.lang));
 }

@@ -27,7 +27,11 @@ public slots:
     void reject() override;
 
 protected:
+    // Opens at the size and column widths the user left (Oxlen.xml), or as large as the grid's
+    // columns and rows, within the screen.
     void showEvent(QShowEvent *event) override;
+    // Remembers the size and the column widths in Oxlen.xml.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Empties and renumbers the grid, then loads the file.
@@ -39,6 +43,12 @@ private:
     [[nodiscard]] bool confirmDecimalReadings();
     // Asks once, naming the meters listed more than once; true to save anyway.
     [[nodiscard]] bool confirmDuplicates();
+    // Rows holding values below the list's end would be dropped: asks to move them up (true, and the
+    // grid's blank rows go to its end) or to go back (false); says why when a row without a
+    // Manufacturer ID that holds values ends the list (false).
+    [[nodiscard]] bool closeGapsAbove();
+    // Asks once, naming the rows that hold a meter but are switched off; true to save anyway.
+    [[nodiscard]] bool confirmSwitchedOffRows();
     // Marks a cell the number rules read otherwise than it looks, or refuse as hex without "0x", or an
     // id cell of a meter listed more than once (warning colour and tooltip).
     void markCell(int row, int column);

@@ -55,8 +55,11 @@ void TelegramActions::showMenu(const QPoint &position) {
 
 std::optional<QString>
 TelegramActions::askForTelegrams(const QString &title, const QString &label,
-                                 const std::function<QString(const QString &)> &refusal) {
+                                 const std::function<QString(const QString &)> &refusal,
+                                 const std::function<QString(const QString &)> &preview) {
     TelegramInputDialog input(title, label, refusal, m_texts, m_dialog);
+    if (preview)
+        input.setPreview(preview);
     if (input.exec() != QDialog::Accepted)
         return std::nullopt;
     return input.text();
@@ -78,6 +81,10 @@ void TelegramActions::fillFromTelegram() {
                 return m_texts[TextId::TelegramNoneGiven];
             QString error;
             return idCells(pasted, &error) ? QString() : m_texts[TextId::TelegramNotATelegram].arg(error);
+        },
+        // The ids it takes, the medium and what the meter measures (read with the row's key).
+        [this, key = rowKey(rowCells(row))](const QString &pasted) {
+            return TelegramCells::fillPreview(m_texts, pasted, key);
         });
     if (!text)
         return;
@@ -96,10 +103,17 @@ void TelegramActions::checkKeyWithTelegram() {
                                       m_texts[TextId::TelegramCheckPrompt].arg(number));
     if (!text)
         return;
+    const AccessRow cells = rowCells(row);
+    const TelegramCells::KeyCheckAnswer answer = TelegramCells::keyCheckAnswer(m_texts, cells, number, *text);
+    Messages::information(m_dialog, answer.report, answer.details, m_texts[TextId::ReadingShowAll],
+                          m_texts[TextId::ReadingHideAll]);
+}
+
+AccessRow TelegramActions::rowCells(int row) const {
     AccessRow cells;
     for (int c = 0; c < AccessColumnCount; ++c)
         cells[c] = m_grid->cellText(row, AccessGrid::column(c));
-    Messages::information(m_dialog, TelegramCells::keyCheckReport(m_texts, cells, number, *text));
+    return cells;
 }
 
 QString TelegramActions::cellToolTip(int row, int column) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meters/AccessList.h"
+
 #include <QObject>
 #include <QString>
 
@@ -39,7 +41,10 @@ private:
     // stays in the box with that reason.
     [[nodiscard]] std::optional<QString>
     askForTelegrams(const QString &title, const QString &label,
-                    const std::function<QString(const QString &)> &refusal = {});
+                    const std::function<QString(const QString &)> &refusal = {},
+                    const std::function<QString(const QString &)> &preview = {});
+    // The row's cells as the list has them.
+    [[nodiscard]] AccessRow rowCells(int row) const;
     // The grid row the actions work on: the current one, the first data row when there is none.
     [[nodiscard]] int currentDataRow() const;
 

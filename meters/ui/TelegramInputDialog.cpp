@@ -40,6 +40,11 @@ TelegramInputDialog::TelegramInputDialog(const QString &title, const QString &pr
     pal.setColor(QPalette::WindowText, RefusalColour);
     m_refusal->setPalette(pal);
     m_refusal->hide();
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("L_Telegram_Preview"));
+    m_preview->setWordWrap(true);
+    m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_preview->hide();
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("BB_Telegram"));
     m_buttons->button(QDialogButtonBox::Ok)->setText(texts[TextId::MessageOk]);
@@ -52,10 +57,22 @@ TelegramInputDialog::TelegramInputDialog(const QString &title, const QString &pr
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(promptLabel);
     layout->addWidget(m_edit, 1);
+    layout->addWidget(m_preview);
     layout->addWidget(m_refusal);
     layout->addWidget(m_buttons);
     resize(StartSize);
     m_edit->setFocus();
+}
+
+void TelegramInputDialog::setPreview(Check preview) {
+    m_previewText = std::move(preview);
+    const auto update = [this] {
+        const QString text = m_previewText ? m_previewText(this->text()) : QString();
+        m_preview->setText(text);
+        m_preview->setVisible(!text.isEmpty());
+    };
+    connect(m_edit, &QPlainTextEdit::textChanged, this, update);
+    update();
 }
 
 QString TelegramInputDialog::text() const {

@@ -48,7 +48,7 @@ namespace {
 QString programIn(const TestUtil::ProgramFolder &folder) {
     const QString copy = folder.file(QStringLiteral("talvencfg"));
     if (!QFile::copy(QStringLiteral(TALVENCFG_PROGRAM), copy))
-        qFatal("cannot copy the program");
+        TestUtil::failTest(QStringLiteral("cannot copy the program into %1").arg(copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return copy;
 }
@@ -88,7 +88,6 @@ void TestRunningCopy::secondStartEndsAndTheFirstStays() {
 
 // The first copy's side: a later start asks it to come forward, and it says why.
 void TestRunningCopy::comeForwardIsAsked() {
-    TALVEN_SKIP_UNDER_WINE("a later copy does not reach the first one's user-only named pipe there");
     TestUtil::ProgramFolder folder;
     SingleInstance running(folder.path());
     QCOMPARE(running.claim(), SingleInstance::Claim::First);
@@ -98,39 +97,58 @@ void TestRunningCopy::comeForwardIsAsked() {
     MessageRecorder boxes;
     QSignalSpy asked(&running, &SingleInstance::comeForwardRequested);
 
-    SingleInstance later(folder.path());
-    QCOMPARE(later.claim(), SingleInstance::Claim::AlreadyRunning);
-    QVERIFY(later.cameForward());
-    QVERIFY(asked.wait(5000));
+    // The later copy asks from a thread of its own, as from another process: the first copy's
+    // event loop runs meanwhile, and a Windows named pipe takes what is written only as its
+    // reader reads it (asked from this thread, the write waits for a read that cannot come).
+    SingleInstance::Claim claim = SingleInstance::Claim::First;
+    bool cameForward = false;
+    QString notAsked;
+    std::thread laterCopy([&] {
+        SingleInstance later(folder.path());
+        claim = later.claim();
+        cameForward = later.cameForward();
+        notAsked = later.notAskedReason();
+    });
+    const bool wasAsked = asked.wait(30000);
+    laterCopy.join();
+    QCOMPARE(claim, SingleInstance::Claim::AlreadyRunning);
+    QVERIFY2(cameForward, qPrintable(notAsked));
+    QVERIFY(wasAsked);
     QVERIFY(!(window.windowState() & Qt::WindowMinimized));
     QCOMPARE(boxes.last(Messages::Kind::Information),
              QStringLiteral("TalvenCfg is already running: this is its window."));
 }
 
 // A lock whose holder answers no one but lets go within a few seconds (a copy just ended, whose
-// files the system has not closed yet) is taken; one still held after that is not.
+// files the system has not closed yet) is taken; one still held after that, whose holder still
+// answers no one (a process that got a crashed copy's number), is not believed: the copy runs
+// unguarded and says why. The holder lets
+// go from another thread once the claim has found no copy answering and waits for the lock.
 void TestRunningCopy::lockLetGoSoonIsTaken() {
     TestUtil::ProgramFolder folder;
     QLockFile holder(folder.file(SingleInstance::lockFileName()));
     QVERIFY(holder.tryLock(0));
-    QElapsedTimer waited;
-    waited.start();
-    std::thread letGo([&holder] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        holder.unlock();
-    });
     SingleInstance later(folder.path());
+    std::thread letGo;
+    connect(&later, &SingleInstance::waitingForLock, this,
+            [&] { letGo = std::thread([&holder] { holder.unlock(); }); });
     const SingleInstance::Claim claim = later.claim();
+    QVERIFY2(letGo.joinable(), "the claim did not wait for the lock");
     letGo.join();
     QCOMPARE(claim, SingleInstance::Claim::First);
-    QVERIFY2(waited.elapsed() >= 600, qPrintable(QString::number(waited.elapsed())));
 
     TestUtil::ProgramFolder other;
     QLockFile stays(other.file(SingleInstance::lockFileName()));
     QVERIFY(stays.tryLock(0));
-    SingleInstance refused(other.path());
-    QCOMPARE(refused.claim(), SingleInstance::Claim::AlreadyRunning);
-    QVERIFY(!refused.cameForward());
+    SingleInstance unanswered(other.path());
+    QCOMPARE(unanswered.claim(), SingleInstance::Claim::NoLock);
+    QVERIFY(!unanswered.cameForward());
+    QVERIFY2(unanswered.lockProblem().contains(QDir::toNativeSeparators(stays.fileName())),
+             qPrintable(unanswered.lockProblem()));
+    // It listens: a later copy of the user finds this one.
+    SingleInstance after(other.path());
+    QCOMPARE(after.claim(), SingleInstance::Claim::AlreadyRunning);
+    QVERIFY(after.cameForward());
 }
 
 // Where no lock can be made the copy runs, and says so once rather than pretend to be the only one.
@@ -146,14 +164,18 @@ void TestRunningCopy::noLockSaidOnce() {
     MainWindow window(folder.path());
     window.warnUnguarded(dataDir, unguarded.lockProblem());
     window.show();
-    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 30000);
     QCOMPARE(boxes.last(Messages::Kind::Error),
              window.context().lang[TextId::RunningCopyNoLock].arg(QDir::toNativeSeparators(dataDir),
                                                                   unguarded.lockProblem()));
     QVERIFY(boxes.last().startsWith(QLatin1String("No lock can be made in the folder ")));
     window.hide();
     window.show();
-    QTest::qWait(50);
+    // A box of this showing would be queued by now: a call queued after it comes after it.
+    bool queuedAfter = false;
+    QMetaObject::invokeMethod(
+        &window, [&queuedAfter] { queuedAfter = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(queuedAfter, 30000);
     QCOMPARE(boxes.boxes.size(), 1);
 }
 
@@ -209,7 +231,8 @@ void TestRunningCopy::socketWhereOnlyTheUserCreates() {
 }
 
 // A listener of another user on the socket's path is not the running copy: the later start
-// neither believes nor reports it came forward, and the running copy is not disturbed.
+// neither believes it nor reports it came forward, goes on unguarded at once (saying why), and
+// the running copy is not disturbed.
 void TestRunningCopy::anotherUsersListenerNotBelieved() {
     TALVEN_SKIP_ON_WINDOWS("a named pipe's client is not asked for its user");
     TestUtil::ProgramFolder folder;
@@ -219,10 +242,20 @@ void TestRunningCopy::anotherUsersListenerNotBelieved() {
     // As seen by a copy of another user, this listener is someone else's.
     SingleInstance later(folder.path());
     later.setTrustedUser(QFileInfo(folder.path()).ownerId() + 1);
-    QCOMPARE(later.claim(), SingleInstance::Claim::AlreadyRunning);
+    QSignalSpy waited(&later, &SingleInstance::waitingForLock);
+    QCOMPARE(later.claim(), SingleInstance::Claim::NoLock);
     QVERIFY(!later.cameForward());
+    QCOMPARE(waited.size(), 0);
+    QVERIFY(!later.lockProblem().isEmpty());
     QVERIFY2(later.notAskedReason().contains(QLatin1String("another user")), qPrintable(later.notAskedReason()));
-    QVERIFY(!asked.wait(300));
+    // A later copy of the running copy's own user is believed: its request, which comes after the
+    // first one's connection, is the only one the running copy hears.
+    SingleInstance own(folder.path());
+    QCOMPARE(own.claim(), SingleInstance::Claim::AlreadyRunning);
+    QVERIFY(own.cameForward());
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(asked.size(), 1);
 }
 
 void TestRunningCopy::rememberedAtOnce_data() {
@@ -245,32 +278,38 @@ void TestRunningCopy::rememberedAtOnce() {
         MainWindow window(folder.path());
         if (step == QLatin1String("new")) {
             auto *dialog = child<QDialog>(&window, "FNew_Project");
-            TestUtil::whenShown(dialog, [dialog] {
-                child<QLineEdit>(dialog, "E_New_Proj")->setText(QStringLiteral("Plant"));
-                child<QAbstractButton>(dialog, "Btn_OK")->click();
-            });
-            child<QAbstractButton>(&window, "Btn_New")->click();
+            TestUtil::whenShown(
+                dialog,
+                [dialog] {
+                    child<QLineEdit>(dialog, "E_New_Proj")->setText(QStringLiteral("Plant"));
+                    child<QAbstractButton>(dialog, "Btn_OK")->click();
+                },
+                [&] { child<QAbstractButton>(&window, "Btn_New")->click(); });
         } else if (step == QLatin1String("open")) {
             auto *dialog = child<QDialog>(&window, "FOpenConf");
-            TestUtil::whenShown(dialog, [dialog] {
-                child<QListWidget>(dialog, "ListBox1")->setCurrentRow(0);
-                child<QAbstractButton>(dialog, "Btn_OK")->click();
-            });
-            child<QAbstractButton>(&window, "Btn_Open")->click();
+            TestUtil::whenShown(
+                dialog,
+                [dialog] {
+                    child<QListWidget>(dialog, "ListBox1")->setCurrentRow(0);
+                    child<QAbstractButton>(dialog, "Btn_OK")->click();
+                },
+                [&] { child<QAbstractButton>(&window, "Btn_Open")->click(); });
         } else {
             window.context().paths.setProject(QStringLiteral("Old"));
             window.showActiveConfiguration();
             auto *dialog = child<UpdateDeviceDialog>(&window, "FBootTCP");
             dialog->setEchoClient(&echo, [] { return qint64(0); });
-            TestUtil::whenShown(dialog, [dialog] {
-                child<QLineEdit>(dialog, "E_IP4")->setText(QStringLiteral("77"));
-                QSignalSpy pinged(dialog, &UpdateDeviceDialog::pingFinished);
-                child<QAbstractButton>(dialog, "Btn_Ping")->click();
-                QVERIFY(pinged.wait(5000));
-                child<QAbstractButton>(dialog, "Btn_Next")->click();
-                QVERIFY(child(dialog, "Btn_Update")->isVisible());
-            });
-            child<QAbstractButton>(&window, "Btn_CreateBin")->click();
+            TestUtil::whenShown(
+                dialog,
+                [dialog] {
+                    child<QLineEdit>(dialog, "E_IP4")->setText(QStringLiteral("77"));
+                    QSignalSpy pinged(dialog, &UpdateDeviceDialog::pingFinished);
+                    child<QAbstractButton>(dialog, "Btn_Ping")->click();
+                    QVERIFY(pinged.wait(30000));
+                    child<QAbstractButton>(dialog, "Btn_Next")->click();
+                    QVERIFY(child(dialog, "Btn_Update")->isVisible());
+                },
+                [&] { child<QAbstractButton>(&window, "Btn_CreateBin")->click(); });
         }
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
     }
@@ -287,5 +326,5 @@ void TestRunningCopy::rememberedAtOnce() {
     QCOMPARE(child<QLabel>(&next, "L_Name_Conf_L2")->text(), name);
 }
 
-QTEST_MAIN(TestRunningCopy)
+TALVEN_TEST_MAIN(TestRunningCopy)
 #include "tst_runningcopy.moc"

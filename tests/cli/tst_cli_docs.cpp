@@ -13,6 +13,9 @@ private slots:
     void shippedFilesAreGenerated_data();
     void shippedFilesAreGenerated();
     void manPageListsEveryUsageLine();
+    void manPageShowsEveryNameOfAnOption();
+    void commandHelp_data();
+    void commandHelp();
     void completion_data();
     void completion();
 };
@@ -59,6 +62,51 @@ void TestCliDocs::manPageListsEveryUsageLine() {
         man.simplified().contains(QLatin1String("in English whatever language the configurator is set to")));
 }
 
+// An option with a short name appears with its long one too: "-o|--output".
+void TestCliDocs::manPageShowsEveryNameOfAnOption() {
+    const QString man = QString::fromUtf8(TestUtil::runCli({QStringLiteral("--help-man")}).out);
+    QStringList entries;
+    for (const QString &line : man.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("\\fB\\-o\\fR"))) {
+            QVERIFY2(line.contains(QLatin1String("\\fB\\-o\\fR|\\fB\\-\\-output\\fR \\fIFILE\\fR")),
+                     qPrintable(line));
+            entries << line.section(QLatin1String("\\fR"), 0, 0);
+        }
+    }
+    QCOMPARE(entries, (QStringList{QStringLiteral("\\fBmeters export"), QStringLiteral("\\fBimage build")}));
+}
+
+void TestCliDocs::commandHelp_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("usage"); // the first line
+    QTest::newRow("image") << "image"
+                           << "Usage: talvencfg-cli image [options] build|show path";
+    QTest::newRow("meters") << "meters"
+                            << "Usage: talvencfg-cli meters [options] list|import|export";
+    QTest::newRow("update") << "update"
+                            << "Usage: talvencfg-cli update [options] CONFIG";
+    QTest::newRow("lang") << "lang"
+                          << "Usage: talvencfg-cli lang [options] show|check [FILE]";
+    QTest::newRow("telegram") << "telegram"
+                              << "Usage: talvencfg-cli telegram [options] show TELEGRAM";
+}
+
+// A command's help names the command and its actions, lists every name of each option, and offers
+// none of the toolkit's.
+void TestCliDocs::commandHelp() {
+    QFETCH(QString, command);
+    QFETCH(QString, usage);
+    const TestUtil::RunResult help = TestUtil::runCli({command, QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    const QString text = QString::fromUtf8(help.out);
+    QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), usage);
+    QVERIFY2(text.contains(QLatin1String("\n  -h, --help ")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("help-all")), qPrintable(text));
+    if (command == QLatin1String("image"))
+        QVERIFY2(text.contains(QLatin1String("\n  -o, --output <FILE> ")), qPrintable(text));
+    QCOMPARE(TestUtil::runCli({command, QStringLiteral("--help-all")}).exitCode, 2);
+}
+
 void TestCliDocs::completion_data() {
     QTest::addColumn<QString>("line"); // what is typed after "talvencfg-cli "
     QTest::addColumn<QStringList>("offered");
@@ -77,6 +125,28 @@ void TestCliDocs::completion_data() {
     QTest::newRow("settings repeat") << "comm set P ip=1.2.3.4 p" << QStringList{"port="} << QStringList{};
     QTest::newRow("no value offered for a key")
         << "telegram show --key " << QStringList{} << QStringList{"--json", "show"};
+    // @DATA@: a data folder holding the configurations "Plant" and "North Site" and meters.csv.
+    QTest::newRow("configurations for a CONFIG")
+        << "--data @DATA@ comm show " << QStringList{"Plant", "North Site"} << QStringList{"meters.csv"};
+    QTest::newRow("configurations that begin with the word")
+        << "--data @DATA@ check Pl" << QStringList{"Plant"} << QStringList{"North Site"};
+    QTest::newRow("configurations repeat")
+        << "--data @DATA@ image build Plant " << QStringList{"Plant", "North Site"} << QStringList{};
+    QTest::newRow("configuration folders")
+        << "comm show @DATA@/PROJECTS/N" << QStringList{"@DATA@/PROJECTS/North Site"} << QStringList{};
+    QTest::newRow("image show: configurations")
+        << "--data @DATA@ image show " << QStringList{"Plant", "North Site"} << QStringList{};
+    QTest::newRow("image show: files")
+        << "--data @DATA@ image show @DATA@/m" << QStringList{"@DATA@/meters.csv"} << QStringList{"Plant"};
+    QTest::newRow("file after CONFIG")
+        << "--data @DATA@ meters import Plant @DATA@/m" << QStringList{"@DATA@/meters.csv"}
+        << QStringList{"Plant", "North Site"};
+    QTest::newRow("file of -o") << "--data @DATA@ image build Plant -o @DATA@/m"
+                                << QStringList{"@DATA@/meters.csv"} << QStringList{"Plant"};
+    QTest::newRow("file of --output") << "--data @DATA@ meters export Plant --output @DATA@/m"
+                                      << QStringList{"@DATA@/meters.csv"} << QStringList{"Plant"};
+    QTest::newRow("no value offered for --wait")
+        << "--data @DATA@ update Plant --wait " << QStringList{} << QStringList{"Plant", "--json"};
 }
 
 // Runs the generated completion in bash on the typed line and holds its offers to the table.
@@ -85,14 +155,24 @@ void TestCliDocs::completion() {
     QFETCH(QString, line);
     QFETCH(QStringList, offered);
     QFETCH(QStringList, notOffered);
+    TestUtil::ProgramFolder data;
+    data.configFolder(QStringLiteral("Plant"));
+    data.configFolder(QStringLiteral("North Site"));
+    data.write(QStringLiteral("meters.csv"), "ManufacturerID;Address;Version;DeviceType\n");
+    const auto placed = [&data](QString text) { return text.replace(QStringLiteral("@DATA@"), data.path()); };
+    line = placed(line);
+    for (QString &word : offered)
+        word = placed(word);
+    // The completion asks the program itself for the configurations: the one under test.
     const QByteArray script = TestUtil::runCli({QStringLiteral("--help-bash-completion")}).out +
-                              "COMP_WORDS=(talvencfg-cli $LINE)\n"
+                              "COMP_WORDS=(\"$CLI\" $LINE)\n"
                               "[[ $LINE == '' || $LINE == *' ' ]] && COMP_WORDS+=('')\n"
                               "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
                               "_talvencfg_cli\n"
                               "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LINE"), line);
+    environment.insert(QStringLiteral("CLI"), TestUtil::cliPath());
     const TestUtil::RunResult result = TestUtil::runProgram(
         QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-s")}, script, environment);
     QVERIFY2(result.exitCode == 0, result.err);

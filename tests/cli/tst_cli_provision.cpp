@@ -331,7 +331,12 @@ void TestCliProvision::imageBuildSeveral() {
                                    QStringLiteral("B"), project(data, QStringLiteral("C"))});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(text(r.out).count(QStringLiteral("wrote ")), 2);
-    QVERIFY2(text(r.err).startsWith(QStringLiteral("talvencfg-cli: B: ")), r.err);
+    // Besides the warnings of what Update Device would refuse (none of the three was set up), B's failure.
+    QStringList errors = text(r.err).split(u'\n', Qt::SkipEmptyParts);
+    errors.removeIf(
+        [](const QString &line) { return line.startsWith(QLatin1String("talvencfg-cli: warning: ")); });
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.constFirst().startsWith(QStringLiteral("talvencfg-cli: B: ")), r.err);
     QCOMPARE(TestUtil::readFile(project(data, QStringLiteral("A"), QStringLiteral("bin/bank.bin"))).size(),
              3072);
     QVERIFY(!QFile::exists(project(data, QStringLiteral("B"), QStringLiteral("bin/bank.bin"))));
@@ -450,7 +455,7 @@ void TestCliProvision::usage() {
     const RunResult help = TestUtil::runCli({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
     for (const char *line : {"Exit codes:", "  3  update: the ping found no device",
-                             "  4  update: the updater did not end within the time limit"})
+                             "  7  update: the updater is still running after the wait; it is left running"})
         QVERIFY2(help.out.contains(line), line);
 }
 

@@ -175,20 +175,26 @@ void TestCliWriters::heldConfigurationIsRefused() {
 
 // A link planted in a configuration in place of one of its files: each writing command replaces
 // the link with the file, and neither writes through it nor creates its target. The file mask
-// allows everything, and still the files with keys are their owner's only.
+// allows everything, and still the files with keys are their owner's only. A command that reads the
+// file first refuses a dangling link (it is no file never saved) and leaves it as it is.
 void TestCliWriters::plantedLinkIsReplaced_data() {
     QTest::addColumn<QString>("file");      // in the configuration
     QTest::addColumn<QByteArray>("victim"); // what the link points to: a file the command can read
     QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("reads"); // the command reads the file before it writes it
     const QByteArray parGen = CommSettings::defaults().toXml();
     const QByteArray emptyList = "<COBID></COBID>";
-    QTest::newRow("comm set") << "ParGen.xml" << parGen << QStringList{"comm", "set", "Plant", "port=10002"};
+    QTest::newRow("comm set") << "ParGen.xml" << parGen << QStringList{"comm", "set", "Plant", "port=10002"}
+                              << true;
     QTest::newRow("meters import") << "wMBus_Access.xml" << emptyList
-                                   << QStringList{"meters", "import", "Plant", "CSV"};
+                                   << QStringList{"meters", "import", "Plant", "CSV"} << true;
+    QTest::newRow("meters import --replace") << "wMBus_Access.xml" << emptyList
+                                             << QStringList{"meters", "import", "Plant", "CSV", "--replace"}
+                                             << false;
     QTest::newRow("image build") << "bin/bank.bin" << QByteArray("old image")
-                                 << QStringList{"image", "build", "Plant"};
+                                 << QStringList{"image", "build", "Plant"} << false;
     QTest::newRow("image build, batch")
-        << "bin/bank.bin" << QByteArray("old image") << QStringList{"image", "build", "Plant", "Other"};
+        << "bin/bank.bin" << QByteArray("old image") << QStringList{"image", "build", "Plant", "Other"} << false;
 }
 
 void TestCliWriters::plantedLinkIsReplaced() {
@@ -199,6 +205,7 @@ void TestCliWriters::plantedLinkIsReplaced() {
     QFETCH(QString, file);
     QFETCH(QByteArray, victim);
     QFETCH(QStringList, command);
+    QFETCH(bool, reads);
     const TestUtil::FileMask open(0);
     TestUtil::ProgramFolder data;
     for (const char *name : {"Plant", "Other"})
@@ -214,6 +221,12 @@ void TestCliWriters::plantedLinkIsReplaced() {
         QFile::remove(path);
         QVERIFY(QFile::link(target, path));
         const RunResult r = cli(data, command);
+        if (reads && !targetExists) {
+            QVERIFY2(r.exitCode == 1 && r.err.contains(QDir::toNativeSeparators(path).toUtf8() + ": "), r.err);
+            QVERIFY(QFileInfo(path).isSymLink());
+            QVERIFY(!QFile::exists(target));
+            continue;
+        }
         QVERIFY2(r.exitCode == 0, r.err);
         QVERIFY2(!QFileInfo(path).isSymLink() && QFileInfo(path).isFile(), qPrintable(path));
         // The files with meter keys are their owner's only, whatever the mask.

@@ -10,6 +10,8 @@ private slots:
     void warnings_data();
     void warnings();
     void question();
+    void companion_data();
+    void companion();
 };
 
 using W = NetworkWarning;
@@ -82,6 +84,54 @@ void TestNetworkSanity::question() {
                             "- the IP address 192.168.0.255 is the broadcast address of its subnet\n"
                             "- the gateway 192.168.7.1 is outside the device's subnet 192.168.0.0/24\n\n"
                             "Save them anyway?"));
+}
+
+// A device without a gateway reaches only its subnet: an IP Companion outside it is never reached.
+void TestNetworkSanity::companion_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("gatewayOn");
+    QTest::addColumn<QString>("companion");
+    QTest::addColumn<QList<NetworkWarning>>("expected");
+    // clang-format off
+    QTest::newRow("outside, no gateway") << "192.168.0.5" << "255.255.255.0" << false << "192.168.1.10"
+        << QList<W>{{TextId::CommWarningCompanionUnreachable, W::Companion, "192.168.1.10", "192.168.0.0/24"}};
+    QTest::newRow("outside, through the gateway") << "192.168.0.5" << "255.255.255.0" << true << "10.0.0.10" << QList<W>{};
+    QTest::newRow("inside, no gateway") << "192.168.0.5" << "255.255.255.0" << false << "192.168.0.10" << QList<W>{};
+    QTest::newRow("last address of a /20") << "10.1.0.5" << "255.255.240.0" << false << "10.1.15.254" << QList<W>{};
+    QTest::newRow("just past a /20") << "10.1.0.5" << "255.255.240.0" << false << "10.1.16.1"
+        << QList<W>{{TextId::CommWarningCompanionUnreachable, W::Companion, "10.1.16.1", "10.1.0.0/20"}};
+    QTest::newRow("companion out of range") << "192.168.0.5" << "255.255.255.0" << false << "192.168.1.300" << QList<W>{};
+    // clang-format on
+}
+
+void TestNetworkSanity::companion() {
+    QFETCH(QString, address);
+    QFETCH(QString, mask);
+    QFETCH(bool, gatewayOn);
+    QFETCH(QString, companion);
+    QFETCH(QList<NetworkWarning>, expected);
+    const QList<NetworkWarning> found = networkWarnings(address.split(u'.'), mask.split(u'.'),
+                                                        QStringLiteral("192.168.0.1").split(u'.'), gatewayOn,
+                                                        companion.split(u'.'));
+    QCOMPARE(found, expected);
+    // The settings of a file are held the same way (check), and the text names both.
+    CommSettings settings;
+    const auto octets = [](const QString &dotted) {
+        const QStringList parts = dotted.split(u'.');
+        return CommSettings::Octets{parts.at(0), parts.at(1), parts.at(2), parts.at(3)};
+    };
+    settings.ip = octets(address);
+    settings.mask = octets(mask);
+    settings.gateway = octets(QStringLiteral("192.168.0.1"));
+    settings.gatewayEnabled = gatewayOn;
+    settings.companion = octets(companion);
+    QCOMPARE(networkWarnings(settings), expected);
+    if (!expected.isEmpty())
+        QCOMPARE(networkWarningText(LanguageTable::english(), found.first()),
+                 QStringLiteral("the IP Companion %1 is outside the device's subnet %2, and no gateway is set: "
+                                "the device cannot reach it")
+                     .arg(expected.first().address, expected.first().subnet));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkSanity)

@@ -4,7 +4,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 class TestConfigName : public QObject {
     Q_OBJECT
@@ -14,6 +21,9 @@ private slots:
     void existingNameInAnyCase();
     void creationFailure_data();
     void creationFailure();
+    void racingCreationIsAnExistingName_data();
+    void racingCreationIsAnExistingName();
+    void parallelCreationsOfOneName();
     void listing();
     void namesEqualButForCase();
     void search_data();
@@ -107,6 +117,61 @@ void TestConfigName::creationFailure() {
     else
         QVERIFY2(failure.contains(failureHas) && failure.contains(QDir::toNativeSeparators(projects)),
                  qPrintable(failure));
+}
+
+// A second creation of the same name that makes the folder after this one's check (two `config new`
+// at once): the loser is told that the configuration exists, not that its name is not valid.
+void TestConfigName::racingCreationIsAnExistingName_data() {
+    QTest::addColumn<bool>("projectsWritable");
+    QTest::newRow("PROJECTS writable") << true;
+    // Even where PROJECTS could not be written afterwards, the existing folder is what is said.
+    QTest::newRow("PROJECTS made read-only meanwhile") << false;
+}
+
+void TestConfigName::racingCreationIsAnExistingName() {
+    QFETCH(bool, projectsWritable);
+    TestUtil::ProgramFolder folder;
+    const QString projects = folder.file("PROJECTS");
+    QVERIFY(QDir().mkpath(projects));
+    QString made;
+    ConfigName::setBeforeCreationHook([&](const QString &path) {
+        made = path;
+        QVERIFY(QDir().mkdir(path));
+        if (!projectsWritable)
+            QVERIFY(QFile::setPermissions(projects, QFile::ReadOwner | QFile::ExeOwner));
+    });
+    const auto noHook = qScopeGuard([&] {
+        ConfigName::setBeforeCreationHook({});
+        QFile::setPermissions(projects, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QString failure;
+    QCOMPARE(ConfigName::create(projects, "Plant", &failure), std::optional(ConfigName::NameExists));
+    QCOMPARE(made, projects + "/Plant");
+    QCOMPARE(failure, QString());
+}
+
+// Many creations of one name at once: exactly one makes it, every other is told that it exists.
+void TestConfigName::parallelCreationsOfOneName() {
+    TestUtil::ProgramFolder folder;
+    const QString projects = folder.file("PROJECTS");
+    QVERIFY(QDir().mkpath(projects));
+    constexpr int Count = 16;
+    std::array<std::optional<TextId>, Count> results;
+    std::atomic<int> waiting{Count};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Count; ++i) {
+        threads.emplace_back([&, i] {
+            // All start together, as far as the system lets them.
+            --waiting;
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            results[i] = ConfigName::create(projects, "Plant");
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(std::count(results.begin(), results.end(), std::nullopt), 1);
+    QCOMPARE(std::count(results.begin(), results.end(), std::optional(ConfigName::NameExists)), Count - 1);
 }
 
 void TestConfigName::listing() {

@@ -85,12 +85,13 @@ def mode5(link: bytes, access: int, plain: bytes, key: bytes, ci: int = 0x7A, he
 
 
 def mode7(link: bytes, access: int, counter: int, plain: bytes, key: bytes, mac_key_byte_flip: bool = False,
-          header: bytes = b"", tail: bytes = b"") -> bytes:
+          header: bytes = b"", tail: bytes = b"", with_mac: bool = True) -> bytes:
     """ELL (CI 0x8C), AFL (CI 0x90) with message counter and an 8-byte AES-CMAC, short transport
     header (or a long one, when header holds its 8 identity bytes) with security mode 7: keys derived
     from the meter's key by AES-CMAC over D, the message counter and the meter id (both as sent; the
     long header's id when there is one) and 7 times 0x07; AES-CBC with a zero IV; tail follows the
-    encrypted blocks unencrypted, under the MAC."""
+    encrypted blocks unencrypted, under the MAC. Without with_mac the AFL carries the message counter
+    alone (authentication type 0, no MAC field)."""
     meter_id = header[0:4] if header else link[3:7]
     mcr = counter.to_bytes(4, "little")
 
@@ -101,6 +102,11 @@ def mode7(link: bytes, access: int, counter: int, plain: bytes, key: bytes, mac_
     config = 0x0700 | (len(data) // 16) << 4
     tpl = bytes([0x72 if header else 0x7A]) + header + bytes([access, 0x00]) + config.to_bytes(2, "little") + bytes([0x10])
     tpl += aes_cbc(derived(0x00), bytes(16), data) + tail
+    if not with_mac:
+        mcl = 0x20  # message counter present, no authentication
+        fcl = 0x2800  # message control and message counter present, no MAC
+        afl_fields = fcl.to_bytes(2, "little") + bytes([mcl]) + mcr
+        return bytes([0x8C, 0x20, access, 0x90, len(afl_fields)]) + afl_fields + tpl
     mcl = 0x25  # the message counter enters the MAC; AES-CMAC with 8 bytes
     mac = cmac(derived(0x01), bytes([mcl]) + mcr + tpl)[:8]
     if mac_key_byte_flip:
@@ -153,6 +159,9 @@ def main() -> None:
     # its records unencrypted, opened by its MAC alone.
     out["Mode7Not2F2F"] = plain_frame(xyz + mode7(xyz, 0x43, 0x00000125, b"\x00\x00" + records, mode7_key))
     out["Mode7MacOnly"] = plain_frame(xyz + mode7(xyz, 0x44, 0x00000126, b"", mode7_key, tail=records))
+    # Mode 7 whose AFL carries the message counter but no MAC: the key decrypts it ("2F 2F"), but
+    # nothing confirms the key.
+    out["Mode7NoMac"] = plain_frame(xyz + mode7(xyz, 0x45, 0x00000127, b"\x2f\x2f" + records, mode7_key, with_mac=False))
 
     # Mode 7 with a long header: an adapter QRS 11223344 carrying the meter XYZ 87654321, whose id
     # enters the key derivation.

@@ -22,7 +22,7 @@ set(allowed_includes
     "comm: base files texts xml"
     "meters: base files texts wmbus xml"
     "checks: base comm meters settings texts xml"
-    "image: base comm config files meters settings xml"    # a batch locks each configuration
+    "image: base checks comm config files meters settings texts xml"    # a batch locks each configuration; an update's image is checked first
     "ping: base files texts"
     "update: base settings texts"
     "update/protocol: base files image settings update"   # the device checks bank.bin; the updater's arguments

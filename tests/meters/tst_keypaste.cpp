@@ -17,6 +17,18 @@ QList<CellText> keyRow(int row) {
         cells << CellText{row, FirstKeyColumn + k, KeyCells[k]};
     return cells;
 }
+
+// A whole key ticks Key En of its row, after the line's own cells.
+QList<CellText> keyRowSwitchedOn(int row) {
+    return keyRow(row) + QList<CellText>{{row, KeyEnableColumn, "Y"}};
+}
+
+// A supplier's row (ids, the key as one cell, the name) pasted into Manufacturer ID of `row`: the
+// cells it fills, then the boxes it ticks.
+QList<CellText> supplierRow(int row, const QString &address, const QString &name) {
+    return QList<CellText>{{row, 2, "0x2C2D"}, {row, 3, address}, {row, 4, "0x1B"}, {row, 5, "0x16"}} + keyRow(row) +
+           QList<CellText>{{row, 23, name}, {row, EnableColumn, "Y"}, {row, KeyEnableColumn, "Y"}};
+}
 } // namespace
 
 class TestKeyPaste : public QObject {
@@ -71,9 +83,12 @@ private slots:
             << QStringLiteral("a\nb\nc") << 31 << 22 << QList<CellText>{} << true;
         QTest::newRow("blanks past the grid lose nothing")
             << QStringLiteral("a\t \t\n\t") << 32 << 23 << QList<CellText>{{32, 23, "a"}} << false;
-        QTest::newRow("key into a key cell") << Key + QStringLiteral("\n") << 4 << 11 << keyRow(4) << false;
-        QTest::newRow("key into the last key cell") << Key << 32 << LastKeyColumn << keyRow(32) << false;
-        QTest::newRow("0x key into a key cell") << QStringLiteral("0x") + Key << 4 << 6 << keyRow(4) << false;
+        QTest::newRow("key into a key cell")
+            << Key + QStringLiteral("\n") << 4 << 11 << keyRowSwitchedOn(4) << false;
+        QTest::newRow("key into the last key cell")
+            << Key << 32 << LastKeyColumn << keyRowSwitchedOn(32) << false;
+        QTest::newRow("0x key into a key cell")
+            << QStringLiteral("0x") + Key << 4 << 6 << keyRowSwitchedOn(4) << false;
         QTest::newRow("key text outside the key cells")
             << Key << 4 << 23 << QList<CellText>{{4, 23, Key}} << false;
         QTest::newRow("short hex into a key cell")
@@ -82,14 +97,41 @@ private slots:
             << QStringLiteral("27") << 4 << 7 << QList<CellText>{{4, 7, "27"}} << false;
         // A supplier's row: ids, the key as one cell, the name. The key fills Key1 to Key16, the
         // name passes Key En by and lands in Mnemonic; the letters become the manufacturer's code.
+        // The row is switched on and its key too, as the CSV import does.
         QTest::newRow("supplier row from Manufacturer ID")
             << QStringLiteral("KAM\t0x12345678\t0x1B\t0x16\t") + Key + QStringLiteral("\tkitchen\n") << 5 << 2
-            << (QList<CellText>{{5, 2, "0x2C2D"}, {5, 3, "0x12345678"}, {5, 4, "0x1B"}, {5, 5, "0x16"}} +
-                keyRow(5) + QList<CellText>{{5, 23, "kitchen"}})
+            << supplierRow(5, "0x12345678", "kitchen") << false;
+        // Ten of them at once, below five meters: every one switched on.
+        QString tenRows;
+        QList<CellText> tenPlaced;
+        for (int i = 0; i < 10; ++i) {
+            const QString address = QStringLiteral("0x4102%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+            tenRows += QStringLiteral("KAM\t%1\t0x1B\t0x16\t%2\tflat %3\r\n").arg(address, Key).arg(i + 1);
+            tenPlaced += supplierRow(6 + i, address, QStringLiteral("flat %1").arg(i + 1));
+        }
+        QTest::newRow("ten supplier rows") << tenRows << 6 << 2 << tenPlaced << false;
+        // A line that sets the boxes keeps them; an empty box takes the default, as in an import.
+        QTest::newRow("switches the line sets")
+            << QStringLiteral("N\tKAM\t0x12345678\t1\t7\t") + Key +
+                   QStringLiteral("\tn\r\n\tKAM\t0x1\t1\t7\n")
+            << 5 << 1
+            << (QList<CellText>{
+                    {5, 1, "N"}, {5, 2, "0x2C2D"}, {5, 3, "0x12345678"}, {5, 4, "1"}, {5, 5, "7"}} +
+                keyRow(5) +
+                QList<CellText>{
+                    {5, 22, "N"}, {6, 1, "Y"}, {6, 2, "0x2C2D"}, {6, 3, "0x1"}, {6, 4, "1"}, {6, 5, "7"}})
             << false;
+        // Ids without an address, or an address alone, name no meter: the row stays as it is.
+        QTest::newRow("a Manufacturer ID alone switches nothing on")
+            << QStringLiteral("KAM\t\t1") << 5 << 2
+            << QList<CellText>{{5, 2, "0x2C2D"}, {5, 3, ""}, {5, 4, "1"}} << false;
+        QTest::newRow("typed letters switch nothing on")
+            << QStringLiteral("kam") << 5 << 2 << QList<CellText>{{5, 2, "0x2C2D"}} << false;
         QTest::newRow("a switch stays in its check box")
             << Key + QStringLiteral("\ty\tkitchen") << 4 << 6
             << (keyRow(4) + QList<CellText>{{4, 22, "Y"}, {4, 23, "kitchen"}}) << false;
+        QTest::newRow("a key switched off by its line")
+            << Key + QStringLiteral("\tN") << 4 << 6 << (keyRow(4) + QList<CellText>{{4, 22, "N"}}) << false;
         QTest::newRow("a key after other texts in the key cells stays one text")
             << QStringLiteral("0x01\t") + Key << 4 << 6 << QList<CellText>{{4, 6, "0x01"}, {4, 7, Key}} << false;
         QTest::newRow("supplier row pasted into Key En: nothing")

@@ -4,6 +4,7 @@
 #include "comm/CommSettings.h"
 #include "xml/XmlFile.h"
 #include "checks/ConfigWarningTexts.h"
+#include "checks/SwitchedOffRowWarnings.h"
 #include "meters/AccessList.h"
 #include "tests/oracle/DomXmlFile.h"
 
@@ -43,6 +44,11 @@ QStringList commSettingsWarnings(const QByteArray &bytes) {
     if (!rootOf(bytes, doc, &root, &warnings))
         return warnings;
     const QStringList &known = CommSettings::elementNames();
+    bool anyKnown = false;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        anyKnown = anyKnown || known.contains(e.tagName());
+    if (!anyKnown)
+        warnings << noSettingsElement();
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (!known.contains(e.tagName()))
             warnings << unknownName(QObject::tr("element"), e.tagName(), known);
@@ -103,6 +109,7 @@ QStringList accessListWarnings(const QByteArray &bytes) {
         });
     }
     warnings << markedCellWarnings(bytes);
+    warnings << switchedOffRowWarnings(bytes);
     return warnings;
 }
 

@@ -1,6 +1,7 @@
 // An installed copy, driven as a user: the program folder is only read, everything the user makes
 // lands in the user's data folder. Run by scripts/test_installed.sh on an unpacked package, as an
-// unprivileged user; skipped when TALVEN_INSTALLED_PROGRAM_DIR does not name a program folder.
+// unprivileged user, and by scripts/test_windows.sh on the copy the installer put in C:\TalvenCfg
+// under Wine; skipped when TALVEN_INSTALLED_PROGRAM_DIR does not name a program folder.
 #include "tests/support/AnsweringEchoClient.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/TestUtil.h"
@@ -60,11 +61,13 @@ void TestGuiInstalledCopy::wholeRoadWritesOnlyTheUsersFolder() {
     // The shipped languages are offered; the updater and the firmware are the program folder's.
     auto *options = main->findChild<SoftwareOptionsDialog *>(QStringLiteral("FSoftOptions"));
     QStringList offered;
-    TestUtil::whenShown(options, [&] {
-        offered = options->offeredLanguageFiles();
-        options->findChild<QAbstractButton *>(QStringLiteral("Btn_Cancel"))->click();
-    });
-    click("Btn_Opz");
+    TestUtil::whenShown(
+        options,
+        [&] {
+            offered = options->offeredLanguageFiles();
+            options->findChild<QAbstractButton *>(QStringLiteral("Btn_Cancel"))->click();
+        },
+        [&] { click("Btn_Opz"); });
     for (const char *language : {"English.lng", "Deutsch.lng", "Italiano.lng"})
         QVERIFY2(offered.contains(QLatin1String(language)), qPrintable(offered.join(',')));
     const QString program = QDir::toNativeSeparators(QDir(programDir).absolutePath());
@@ -74,27 +77,32 @@ void TestGuiInstalledCopy::wholeRoadWritesOnlyTheUsersFolder() {
 
     // Step 1 to 3: a configuration, both dialogs saved.
     auto *newConfiguration = main->findChild<NewConfigurationDialog *>(QStringLiteral("FNew_Project"));
-    TestUtil::whenShown(newConfiguration, [&] {
-        newConfiguration->findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))->setText("Plant 1");
-        newConfiguration->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
-    });
-    click("Btn_New");
+    TestUtil::whenShown(
+        newConfiguration,
+        [&] {
+            newConfiguration->findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))->setText("Plant 1");
+            newConfiguration->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+        },
+        [&] { click("Btn_New"); });
     QCOMPARE(ctx.paths.projectName(), QStringLiteral("Plant 1"));
     auto *comm = main->findChild<CommSettingsDialog *>(QStringLiteral("FParGen"));
-    TestUtil::whenShown(comm, [&] { comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click(); });
-    click("Btn_Prm_Gen");
+    TestUtil::whenShown(
+        comm, [&] { comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click(); },
+        [&] { click("Btn_Prm_Gen"); });
     auto *meterAccess = main->findChild<MeterAccessDialog *>(QStringLiteral("FwMBus_Access"));
-    TestUtil::whenShown(meterAccess, [&] { TestUtil::saveOneMeter(meterAccess); });
-    click("Btn_wMBus_Access");
+    TestUtil::whenShown(
+        meterAccess, [&] { TestUtil::saveOneMeter(meterAccess); }, [&] { click("Btn_wMBus_Access"); });
 
     // Step 4 builds bank.bin and opens the Update Device dialog, closed here.
     auto *update = main->findChild<UpdateDeviceDialog *>(QStringLiteral("FBootTCP"));
     bool updateShown = false;
-    TestUtil::whenShown(update, [&] {
-        updateShown = true;
-        update->close();
-    });
-    click("Btn_CreateBin");
+    TestUtil::whenShown(
+        update,
+        [&] {
+            updateShown = true;
+            update->close();
+        },
+        [&] { click("Btn_CreateBin"); });
     QVERIFY(updateShown);
     QVERIFY(main->close());
     main.reset();
@@ -130,11 +138,17 @@ void TestGuiInstalledCopy::secondStartStaysOut() {
     QVERIFY2(said.contains("already running; its window has been brought forward"), said.constData());
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(TestUtil::lockHolder(lock), first.processId());
-    // The socket is in the user's own runtime folder, not in a folder others share.
+#ifdef Q_OS_UNIX
+    // The socket is in the user's own runtime folder, not in a folder others share (on Windows
+    // the running copy listens on a named pipe).
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QVERIFY2(QDir(runtime).entryList({QStringLiteral("talvencfg-*")}, QDir::System).size() == 1,
              qPrintable(runtime));
     first.terminate();
+#else
+    // terminate() asks the windows to close, and a copy on the offscreen platform has none.
+    first.kill();
+#endif
     QVERIFY(first.waitForFinished(10000));
 }
 
@@ -154,27 +168,32 @@ void TestGuiInstalledCopy::updaterOutlivesTheWindow() {
     update->setEchoClient(&echo);
     update->setUpdaterLimit(std::chrono::seconds(1));
     QString verdict;
-    TestUtil::whenShown(update, [&] {
-        const QStringList octets{"127", "0", "0", "9"};
-        for (int i = 0; i < 4; ++i)
-            update->findChild<QLineEdit *>(QStringLiteral("E_IP%1").arg(i + 1))->setText(octets[i]);
-        QSignalSpy pinged(update, &UpdateDeviceDialog::pingFinished);
-        update->findChild<QAbstractButton *>(QStringLiteral("Btn_Ping"))->click();
-        QVERIFY(pinged.size() == 1 || pinged.wait(5000));
-        update->findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
-        update->findChild<QAbstractButton *>(QStringLiteral("Btn_Update"))->click();
-        verdict = update->findChild<QLabel *>(QStringLiteral("L_Verdict"))->text();
-        QVERIFY(!update->lastUpdate().finished);
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->isModal())
-                window->close();
-    });
-    main.findChild<QAbstractButton *>(QStringLiteral("Btn_CreateBin"), Qt::FindDirectChildrenOnly)->click();
+    TestUtil::whenShown(
+        update,
+        [&] {
+            const QStringList octets{"127", "0", "0", "9"};
+            for (int i = 0; i < 4; ++i)
+                update->findChild<QLineEdit *>(QStringLiteral("E_IP%1").arg(i + 1))->setText(octets[i]);
+            QSignalSpy pinged(update, &UpdateDeviceDialog::pingFinished);
+            update->findChild<QAbstractButton *>(QStringLiteral("Btn_Ping"))->click();
+            QVERIFY(pinged.size() == 1 || pinged.wait(5000));
+            update->findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
+            update->findChild<QAbstractButton *>(QStringLiteral("Btn_Update"))->click();
+            verdict = update->findChild<QLabel *>(QStringLiteral("L_Verdict"))->text();
+            QVERIFY(!update->lastUpdate().finished);
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->isModal())
+                    window->close();
+        },
+        [&] {
+            main.findChild<QAbstractButton *>(QStringLiteral("Btn_CreateBin"), Qt::FindDirectChildrenOnly)
+                ->click();
+        });
     const QString log = QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                                  "/talvencfg/PROJECTS/Plant 1/updater.log");
     QVERIFY2(verdict.endsWith(QStringLiteral("Its further output goes to %1.").arg(log)), qPrintable(verdict));
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
 }
 
-QTEST_MAIN(TestGuiInstalledCopy)
+TALVEN_TEST_MAIN(TestGuiInstalledCopy)
 #include "tst_installedcopy.moc"

@@ -237,13 +237,17 @@ void TestIcmp::notADevice() {
 }
 
 namespace {
+// The data of the echo the replies answer.
+constexpr char EchoData[] = "127.0.0.5";
+
 // An echo reply: on a raw socket behind an IPv4 header with `source`.
-QByteArray echoReply(quint8 type, quint16 id, bool withIpHeader, quint32 source = 0x7F000005) {
+QByteArray echoReply(quint8 type, quint16 id, bool withIpHeader, quint32 source = 0x7F000005,
+                     const QByteArray &data = EchoData) {
     QByteArray icmp(8, '\0');
     icmp[0] = char(type);
     icmp[4] = char(id >> 8);
     icmp[5] = char(id & 0xFF);
-    icmp += "127.0.0.5";
+    icmp += data;
     if (!withIpHeader)
         return icmp;
     QByteArray ip(20, '\0');
@@ -275,6 +279,13 @@ void TestIcmp::replyMatcher_data() {
     QTest::newRow("raw: header only")            << echoReply(0, 7, true).left(20) << target << true << 0;
     QTest::newRow("raw: header length too big")  << (QByteArray(1, char(0x4F)) + echoReply(0, 7, true).mid(1)) << target << true << 0;
     QTest::newRow("empty")                       << QByteArray() << target << true << 0;
+    // The right sender and identifier, but not the data that was sent: forged, or for another echo.
+    QTest::newRow("datagram: other data")        << echoReply(0, 7, false, target, "127.0.0.6") << target << false << 0;
+    QTest::newRow("datagram: data cut short")    << echoReply(0, 7, false).chopped(1) << target << false << 0;
+    QTest::newRow("datagram: data and more")     << echoReply(0, 7, false) + 'x' << target << false << 0;
+    QTest::newRow("datagram: no data")           << echoReply(0, 7, false).left(8) << target << false << 0;
+    QTest::newRow("raw: other data")             << echoReply(0, 7, true, target, "forged!!!") << target << true << 0;
+    QTest::newRow("raw: data cut short")         << echoReply(0, 7, true).chopped(1) << target << true << 0;
     // clang-format on
 }
 
@@ -283,7 +294,7 @@ void TestIcmp::replyMatcher() {
     QFETCH(quint32, sender);
     QFETCH(bool, raw);
     QFETCH(int, length);
-    QCOMPARE(echoReplyLength(datagram, sender, EchoExpectation{0x7F000005, 7, raw}), length);
+    QCOMPARE(echoReplyLength(datagram, sender, EchoExpectation{0x7F000005, 7, raw, EchoData}), length);
 }
 
 void TestIcmp::inOwnNamespace_data() {

@@ -143,19 +143,29 @@ void TestVersionCheck::silentServerEndsByTimeout() {
     client.setTimeout(1000);
     QSignalSpy spy(&client, &VersionClient::checked);
 
-    // The event loop keeps turning while the query waits: a heartbeat keeps ticking.
+    // The event loop keeps turning while the query waits: a heartbeat keeps ticking, its longest
+    // stall far below the time-out (a query that blocked would stall it for the whole second).
     int beats = 0;
-    QTimer heartbeat;
-    connect(&heartbeat, &QTimer::timeout, this, [&beats] { ++beats; });
-    heartbeat.start(20);
+    qint64 lastBeat = 0;
+    qint64 longestStall = 0;
     QElapsedTimer elapsed;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, this, [&] {
+        ++beats;
+        longestStall = qMax(longestStall, elapsed.elapsed() - lastBeat);
+        lastBeat = elapsed.elapsed();
+    });
+    heartbeat.start(20);
     elapsed.start();
     QVERIFY(client.checkVersion());
-    QVERIFY(spy.wait(10000));
-    QVERIFY(elapsed.elapsed() >= 900);
+    QVERIFY(spy.wait(30000));
+    const qint64 waited = elapsed.elapsed();
+    QVERIFY2(waited >= 900, qPrintable(QString::number(waited))); // it ended by its time-out
     QCOMPARE(spy.first().first().toBool(), false);
     QVERIFY(client.lastReply().isEmpty());
-    QVERIFY2(beats >= 20, qPrintable(QString::number(beats)));
+    longestStall = qMax(longestStall, waited - lastBeat);
+    QVERIFY2(beats >= 1 && longestStall < 750,
+             qPrintable(QStringLiteral("%1 beats, longest stall %2 ms").arg(beats).arg(longestStall)));
     QCOMPARE(VersionClient::DefaultTimeoutMs, 15000);
 }
 
@@ -217,14 +227,17 @@ void TestVersionCheck::periodicCheck() {
 
 void TestVersionCheck::switchingKeepsCountdownAndInterval() {
     QTimer timer;
+    // Precise, so that its countdown is seen to the millisecond (a coarse minute-long one is
+    // rounded to whole seconds): a few milliseconds show it running down.
+    timer.setTimerType(Qt::PreciseTimer);
     VersionClient client;
     PeriodicVersionCheck check(timer, client);
     check.setTimerWanted(true);
-    // A minute-long timer may be rounded to whole seconds: wait long enough to see it run down.
-    QTest::qWait(1500);
-    QVERIFY(timer.remainingTime() <= 59000);
+    QCOMPARE(timer.interval(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(timer.remainingTime() < 59990, 30000);
+    const int before = timer.remainingTime();
     check.setTimerWanted(true); // already running: the countdown goes on, it does not restart
-    QVERIFY(timer.remainingTime() <= 59000);
+    QVERIFY2(timer.remainingTime() <= before, qPrintable(QString::number(timer.remainingTime())));
     check.setTimerWanted(false);
     QVERIFY(!timer.isActive());
     timer.setInterval(7200000); // as after the first check

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <cerrno>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 class TestProgramSettings : public QObject {
     Q_OBJECT
 private slots:
@@ -13,11 +18,16 @@ private slots:
     void roundTrip();
     void reading_data();
     void reading();
+    void unreadableFileSaysWhy_data();
+    void unreadableFileSaysWhy();
     void failedWriteKeepsOldFileAndReportsError();
     void firstRunCreatesFolders();
     void rememberedConfiguration_data();
     void rememberedConfiguration();
     void missingLanguageBecomesEnglish();
+    void accessWindowRoundTrip();
+    void accessWindowReading_data();
+    void accessWindowReading();
 };
 
 static const QByteArray Stored =
@@ -99,6 +109,47 @@ void TestProgramSettings::reading() {
     QTEST(s.updateCheckEnabled, "update");
 }
 
+// A file that gives every default because it cannot be read says why; an absent one (a first run)
+// and a read one say nothing.
+void TestProgramSettings::unreadableFileSaysWhy_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("problem"); // a part of it; empty: none
+    QTest::newRow("absent") << "absent" << "";
+    QTest::newRow("read") << "stored" << "";
+    QTest::newRow("not well-formed") << "garbage" << "(line 1, column";
+    QTest::newRow("pipe") << "pipe" << LanguageTable::english()[TextId::ReadNotRegular];
+    QTest::newRow("dangling link") << "dangling" << LanguageTable::english()[TextId::ReadDanglingLink].section(u'%', 0, 0);
+    QTest::newRow("link loop") << "loop" << qt_error_string(ELOOP);
+}
+
+void TestProgramSettings::unreadableFileSaysWhy() {
+    QFETCH(QString, shape);
+    QFETCH(QString, problem);
+    TestUtil::ProgramFolder folder;
+    const QString path = folder.file("Oxlen.xml");
+    if (shape == QLatin1String("stored")) {
+        folder.write("Oxlen.xml", Stored);
+    } else if (shape == QLatin1String("garbage")) {
+        folder.write("Oxlen.xml", "<Conf_Settings><lastproj>");
+    } else if (shape != QLatin1String("absent")) {
+#ifdef Q_OS_UNIX
+        if (shape == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(shape == QLatin1String("loop") ? QStringLiteral("Oxlen.xml") : folder.file("gone"), path));
+#else
+        QSKIP("pipes and links need POSIX");
+#endif
+    }
+    QString said = QStringLiteral("not cleared");
+    const ProgramSettings read = ProgramSettings::read(path, &said);
+    QCOMPARE(read, shape == QLatin1String("stored") ? ProgramSettings::fromXml(Stored) : ProgramSettings());
+    if (problem.isEmpty())
+        QCOMPARE(said, QString());
+    else
+        QVERIFY2(said.contains(problem), qPrintable(said));
+}
+
 void TestProgramSettings::failedWriteKeepsOldFileAndReportsError() {
     TestUtil::ProgramFolder missing;
     QString error;
@@ -173,6 +224,66 @@ void TestProgramSettings::missingLanguageBecomesEnglish() {
     QCOMPARE(ctx.settings.language, QStringLiteral("English"));
     QCOMPARE(ctx.lang[TextId::MainUpdateDevice], QStringLiteral("Update Device"));
     QCOMPARE(ctx.lang.size(), TextCount);
+}
+
+// wM-Bus Access's size and column widths are written in a group of their own, after the others, and
+// read back; the file stays as it was until they are remembered.
+void TestProgramSettings::accessWindowRoundTrip() {
+    ProgramSettings s = ProgramSettings::fromXml(Stored);
+    QVERIFY(!s.accessWindowSize.isValid());
+    QVERIFY(s.accessColumnWidths.isEmpty());
+    s.accessWindowSize = QSize(1250, 860);
+    s.accessColumnWidths = {35, 50, 120, 80};
+    const QByteArray written = Stored.chopped(int(qstrlen("</Conf_Settings>"))) +
+                               "<lastaccess><width>1250</width><height>860</height>"
+                               "<columns>35,50,120,80</columns></lastaccess></Conf_Settings>";
+    QCOMPARE(s.toXml(), written);
+    QByteArray checked;
+    QVERIFY(s.toCheckedXml(&checked, nullptr));
+    QCOMPARE(checked, written);
+
+    TestUtil::ProgramFolder folder;
+    QVERIFY(s.save(folder.file("Oxlen.xml"), nullptr));
+    const ProgramSettings read = ProgramSettings::read(folder.file("Oxlen.xml"));
+    QCOMPARE(read.accessWindowSize, QSize(1250, 860));
+    QCOMPARE(read.accessColumnWidths, QList<int>({35, 50, 120, 80}));
+    QVERIFY(read == s);
+}
+
+void TestProgramSettings::accessWindowReading_data() {
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::newRow("whole") << QByteArray("<width>900</width><height>700</height><columns>1,2,3</columns>")
+                           << QSize(900, 700) << QList<int>{1, 2, 3};
+    QTest::newRow("no columns") << QByteArray("<width>900</width><height>700</height>") << QSize(900, 700)
+                                << QList<int>();
+    QTest::newRow("height missing: no size") << QByteArray("<width>900</width>") << QSize(900, -1)
+                                             << QList<int>();
+    QTest::newRow("not numbers") << QByteArray("<width>wide</width><height>+700</height><columns>1,x</columns>")
+                                 << QSize() << QList<int>();
+    QTest::newRow("zero and negative") << QByteArray("<width>0</width><height>-5</height><columns>1,0</columns>")
+                                       << QSize() << QList<int>();
+    QTest::newRow("beyond any screen") << QByteArray("<width>100001</width><height>99999999999</height>")
+                                       << QSize() << QList<int>();
+    QTest::newRow("empty width in the list") << QByteArray("<columns>1,,3</columns>") << QSize() << QList<int>();
+    QByteArray many = "<columns>1";
+    for (int i = 0; i < 64; ++i)
+        many += ",1";
+    QTest::newRow("too many columns") << QByteArray(many + "</columns>") << QSize() << QList<int>();
+}
+
+void TestProgramSettings::accessWindowReading() {
+    QFETCH(QByteArray, group);
+    const ProgramSettings s =
+        ProgramSettings::fromXml("<Conf_Settings><lastaccess>" + group + "</lastaccess></Conf_Settings>");
+    QTEST(s.accessWindowSize, "size");
+    QTEST(s.accessColumnWidths, "widths");
+    // Whatever was taken is written so that it reads back as the same values.
+    QByteArray checked;
+    QVERIFY(s.toCheckedXml(&checked, nullptr));
+    QVERIFY(ProgramSettings::fromXml(checked) == s);
+    QCOMPARE(s.projectName, QString());
 }
 
 QTEST_GUILESS_MAIN(TestProgramSettings)

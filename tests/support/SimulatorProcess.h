@@ -5,6 +5,7 @@
 
 #include "tests/support/TestUtil.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -43,18 +44,19 @@ public:
                 options);
             m_process.setProcessChannelMode(QProcess::MergedChannels);
             m_process.start();
-            if (!m_process.waitForStarted(5000)) {
+            // Generous limits: a busy machine (or a sanitizer build) may take seconds to start it.
+            if (!m_process.waitForStarted(30000)) {
                 *error = m_process.errorString();
                 return false;
             }
-            QByteArray output;
-            while (m_process.waitForReadyRead(5000)) {
-                output += m_process.readAll();
-                if (output.contains("listening on"))
+            m_output.clear();
+            while (m_process.waitForReadyRead(30000)) {
+                m_output += m_process.readAll();
+                if (m_output.contains("listening on"))
                     return true;
             }
-            m_process.waitForFinished(1000);
-            *error = QString::fromLocal8Bit(output + m_process.readAll());
+            m_process.waitForFinished(5000);
+            *error = QString::fromLocal8Bit(m_output + m_process.readAll());
         }
         return false;
     }
@@ -69,7 +71,23 @@ public:
     QString address() const { return m_address; }
     QProcess &process() { return m_process; }
 
+    // Waits until the simulator has said `text` (since it started listening), at most `msecs`:
+    // the one sign of a datagram it handled without answering.
+    [[nodiscard]] bool waitForOutput(const QByteArray &text, int msecs = 30000) {
+        QDeadlineTimer deadline(msecs);
+        for (;;) {
+            m_output += m_process.readAll();
+            if (m_output.contains(text))
+                return true;
+            if (deadline.hasExpired() ||
+                !m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+                return m_output.contains(text);
+        }
+    }
+    QByteArray output() const { return m_output; }
+
 private:
     QProcess m_process;
     QString m_address;
+    QByteArray m_output;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -125,8 +126,14 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
+        failTest(QStringLiteral("cannot write %1").arg(path));
     f.write(bytes);
+}
+
+void appendFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size())
+        failTest(QStringLiteral("cannot write %1").arg(path));
 }
 
 QString builtFile(const QString &path) {
@@ -251,5 +258,92 @@ FileSizeLimit::~FileSizeLimit() {
     }
 }
 #endif
+
+namespace {
+std::function<void()> &beforeAbort() {
+    static std::function<void()> function;
+    return function;
+}
+} // namespace
+
+void setBeforeTestAborts(std::function<void()> function) {
+    beforeAbort() = std::move(function);
+}
+
+void failTest(const QString &message, const std::source_location &where) {
+    const char *function = QTest::currentTestFunction();
+    if (!function)
+        qFatal("%s (%s:%u)", qPrintable(message), where.file_name(), unsigned(where.line()));
+    QTest::qFail(qPrintable(message), where.file_name(), int(where.line()));
+    if (beforeAbort())
+        beforeAbort()();
+    throw TestAborted{QByteArray(function)};
+}
+
+namespace {
+
+// The test functions of `test` in the order QtTest runs them: its private slots without
+// arguments, but for the set-up and clean-up slots and the data functions.
+QByteArrayList testFunctions(const QObject &test) {
+    QByteArrayList names;
+    const QMetaObject *meta = test.metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        const QByteArray name = method.name();
+        if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private ||
+            method.parameterCount() != 0 || name.endsWith("_data") || name == "initTestCase" ||
+            name == "cleanupTestCase" || name == "init" || name == "cleanup")
+            continue;
+        names << name;
+    }
+    return names;
+}
+
+} // namespace
+
+int exec(QObject &test, int argc, char **argv) {
+    // The options as given; a test function named on the command line means that run alone.
+    const QByteArrayList withValue{"-o",          "-maxwarnings", "-eventdelay",   "-keydelay",
+                                   "-mousedelay", "-perfcounter", "-minimumvalue", "-minimumtotal",
+                                   "-iterations", "-median",      "-repeat",       "-seed",
+                                   "-platform"};
+    QByteArrayList options;
+    bool named = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (!argument.startsWith('-')) {
+            named = true;
+            continue;
+        }
+        options << argument;
+        if (withValue.contains(argument) && i + 1 < argc)
+            options << QByteArray(argv[++i]);
+    }
+    const QByteArrayList functions = testFunctions(test);
+    int failed = 0;
+    QByteArrayList remaining;
+    for (bool first = true; first || !remaining.isEmpty(); first = false) {
+        QByteArrayList arguments{QByteArray(argv[0])};
+        arguments += options;
+        arguments += remaining;
+        std::vector<char *> pointers;
+        for (QByteArray &argument : arguments)
+            pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        try {
+            return failed + (first ? QTest::qExec(&test, argc, argv)
+                                   : QTest::qExec(&test, int(arguments.size()), pointers.data()));
+        } catch (const TestAborted &aborted) {
+            // QtTest has counted the function as failed and closed its run; the ones after it
+            // still run, unless the run was for functions named on the command line.
+            ++failed;
+            const qsizetype at = functions.indexOf(aborted.function);
+            if (named || at < 0)
+                return failed;
+            remaining = functions.mid(at + 1);
+        }
+    }
+    return failed;
+}
 
 } // namespace TestUtil

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <source_location>
+
+class QObject;
 
 // Helpers shared by the tests: a temporary program folder, file I/O, running the command-line tool.
 namespace TestUtil {
@@ -42,6 +45,9 @@ QByteArray readFile(const QString &path);
 // whose bytes vary with `seed`.
 QByteArray validBankBin(int seed = 5);
 void writeFile(const QString &path, const QByteArray &bytes);
+// Adds `bytes` at the end of the file `path` (made when missing): the word a test gives to the
+// test child's "gated" run.
+void appendFile(const QString &path, const QByteArray &bytes);
 
 #ifdef Q_OS_UNIX
 // While it lives, a file cannot grow past `bytes` (the write stops half-way, as on a full disk,
@@ -110,6 +116,25 @@ void killProcess(qint64 pid);
 // at a console: `out` holds what the terminal got, line ends as CR LF.
 RunResult runCliOnTerminal(const QStringList &arguments);
 #endif
+
+// A failure that ends the running test function at once, however deep the helper that finds it
+// (a QVERIFY returns only from the function it is written in, and a null pointer handed back would
+// crash the whole program): failTest() records the failure at the caller's place and throws this;
+// exec() catches it and goes on with the next test function.
+struct TestAborted {
+    QByteArray function; // the test function it ended
+};
+// Fails the running test function with `message` and ends it; outside a test function (a child
+// process, a benchmark) it ends the program, as there is no test to fail.
+[[noreturn]] void failTest(const QString &message,
+                           const std::source_location &where = std::source_location::current());
+// What failTest() does before it ends the function: the window tests close the windows that run a
+// modal loop of their own (TALVEN_TEST_MAIN), which the failure leaves.
+void setBeforeTestAborts(std::function<void()> beforeAbort);
+// QTest::qExec() for a test object whose helpers may call failTest(): after a test function ended
+// that way, the functions after it still run (one more run of the remaining ones). Not zero when
+// a test failed, as QTest::qExec() (a run ended by an aborted function counts as one failure).
+int exec(QObject &test, int argc, char **argv);
 
 } // namespace TestUtil
 

@@ -22,6 +22,7 @@ class TestOutputRelay : public QObject {
 private slots:
     void initTestCase();
     void logGetsHeaderThenOutput();
+    void logStopsAtItsBound_data();
     void logStopsAtItsBound();
     void noLogThroughOtherFiles_data();
     void noLogThroughOtherFiles();
@@ -145,10 +146,18 @@ void TestOutputRelay::logGetsHeaderThenOutput() {
 #endif
 }
 
+void TestOutputRelay::logStopsAtItsBound_data() {
+    QTest::addColumn<int>("first"); // bytes written, and waited for in the log, before the rest
+    QTest::newRow("in one go") << 0;
+    // The relay's reads then no longer end on its buffer's boundaries.
+    QTest::newRow("100 bytes first") << 100;
+}
+
 // Beyond MaxLogBytes of output the log grows no more, and the rest is still read: the program
 // writes on without ever waiting for the relay.
 void TestOutputRelay::logStopsAtItsBound() {
 #ifdef Q_OS_UNIX
+    QFETCH(int, first);
     TestUtil::ProgramFolder folder;
     const QString log = folder.file(QStringLiteral("updater.log"));
     const QByteArray header("--- header\n");
@@ -157,7 +166,11 @@ void TestOutputRelay::logStopsAtItsBound() {
     QString error;
     QVERIFY2(pipes.start(log, header, &error), qPrintable(error));
     const QByteArray output = pattern(OutputRelay::MaxLogBytes + 1024 * 1024 + 123);
-    QVERIFY2(writeAll(pipes.out[1], output), "the relay stopped reading");
+    if (first > 0) {
+        QVERIFY2(writeAll(pipes.out[1], output.left(first)), "the relay stopped reading");
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(log).size(), qint64(header.size() + first), 30000);
+    }
+    QVERIFY2(writeAll(pipes.out[1], output.mid(first)), "the relay stopped reading");
     QVERIFY2(writeAll(pipes.err[1], "after the bound\n"), "the relay stopped reading");
     pipes.closeWriters();
     const qint64 expectedSize = header.size() + OutputRelay::MaxLogBytes;

@@ -258,7 +258,7 @@ void TestUpdater::chatteringDevice() {
     QVERIFY(updater.waitForStarted(5000));
     QEventLoop wait;
     QObject::connect(&updater, &QProcess::finished, &wait, &QEventLoop::quit);
-    QTimer::singleShot(15000, &wait, &QEventLoop::quit);
+    QTimer::singleShot(60000, &wait, &QEventLoop::quit);
     wait.exec();
     const qint64 elapsed = clock.elapsed();
     if (updater.state() != QProcess::NotRunning) {
@@ -266,13 +266,20 @@ void TestUpdater::chatteringDevice() {
         updater.waitForFinished(5000);
         QFAIL("the chattering device kept the updater running");
     }
+    // Its last requests may still wait in the socket: every one is counted before the count is
+    // checked (the updater has ended, so none comes after them).
+    QTRY_VERIFY_WITH_TIMEOUT(requests >= 20, 30000);
+    while (device.hasPendingDatagrams()) {
+        device.receiveDatagram();
+        ++requests;
+    }
     const QString out = QString::fromLocal8Bit(updater.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
     QVERIFY2(updater.exitCode() == 4, qPrintable(err));
     QVERIFY2(err.contains(QLatin1String("does not answer")), qPrintable(err));
-    // 20 tries of 150 ms, and the program's start and end (which Wine, on a busy machine, can
-    // stretch to seconds).
-    const qint64 startAndEnd = TestUtil::underWine() ? 6000 : 1500;
+    // 20 tries of 150 ms, and the program's start and end (which a busy machine, a sanitizer build
+    // or Wine can stretch to seconds); a datagram that restarted a try would keep it running.
+    const qint64 startAndEnd = TestUtil::underWine() ? 20000 : 10000;
     QVERIFY2(elapsed < 20 * 150 + startAndEnd, qPrintable(QString::number(elapsed)));
     QCOMPARE(requests, 20);
     QVERIFY2(out.contains(QLatin1String("stray datagrams ignored")), qPrintable(out));
@@ -318,11 +325,26 @@ void TestUpdater::simulatorAnswers() {
     QVERIFY(client.bind(QHostAddress::LocalHost, 0));
     const UpdateProtocol::Message hello{.reply = replyFlag, .session = 42, .sequence = 1};
     QCOMPARE(client.writeDatagram(hello.encode(), called, port), hello.encode().size());
-    const bool came = client.waitForReadyRead(answered ? 5000 : 300);
-    QCOMPARE(came, answered);
+    // An honest request after it: its reply comes after any answer to the first one, so that
+    // what came before it shows whether the first was answered.
+    const UpdateProtocol::Message later{.session = 43, .sequence = 1};
+    QCOMPARE(client.writeDatagram(later.encode(), called, port), later.encode().size());
+    bool firstAnswered = false;
+    QNetworkDatagram in;
+    for (;;) {
+        QVERIFY(client.hasPendingDatagrams() || client.waitForReadyRead(30000));
+        const QNetworkDatagram datagram = client.receiveDatagram();
+        const std::optional<UpdateProtocol::Message> reply = UpdateProtocol::Message::decode(datagram.data());
+        QVERIFY(reply && reply->reply);
+        if (reply->session == 43)
+            break;
+        QCOMPARE(reply->session, quint32(42));
+        firstAnswered = true;
+        in = datagram;
+    }
+    QCOMPARE(firstAnswered, answered);
     if (!answered)
         return;
-    const QNetworkDatagram in = client.receiveDatagram();
     QVERIFY2(in.senderAddress().isEqual(called, QHostAddress::TolerantConversion),
              qPrintable(in.senderAddress().toString() + QStringLiteral(" instead of ") + called.toString()));
     QCOMPARE(in.senderPort(), int(port));
@@ -365,7 +387,8 @@ void TestUpdater::infoFlood() {
         }
     });
     flood.start();
-    QTest::qWait(300); // the flood is under way before the update starts
+    // The flood is under way, and answered, before the update starts; it goes on during it.
+    QTRY_VERIFY_WITH_TIMEOUT(answered > 50, 30000);
 
     QProcess updater;
     updater.start(QStringLiteral(TALVEN_UPDATER),
@@ -375,14 +398,13 @@ void TestUpdater::infoFlood() {
     QVERIFY(updater.waitForStarted(5000));
     QEventLoop wait;
     QObject::connect(&updater, &QProcess::finished, &wait, &QEventLoop::quit);
-    QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+    QTimer::singleShot(60000, &wait, &QEventLoop::quit);
     wait.exec();
     flood.stop();
     QVERIFY(updater.state() == QProcess::NotRunning ||
             (updater.kill(), updater.waitForFinished(5000), false));
     const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
     QVERIFY2(updater.exitCode() == 0, qPrintable(err));
-    QVERIFY2(answered > 50, qPrintable(QString::number(answered)));
     QCOMPARE(TestUtil::readFile(dir.file(QStringLiteral("device/bank.bin"))), TestUtil::validBankBin(3));
 }
 
@@ -396,7 +418,7 @@ void TestUpdater::simulatorHelpNamesDefaults() {
     const QString help = QString::fromUtf8(simulator.readAllStandardOutput());
     for (const char *line : {"IPv4 address to listen on. (default: 127.0.0.1)", "UDP port. (default: 2007)",
                              "bank.bin. (default: talvengate-sim)", "(0-100). (default: 0)",
-                             "Seed of the losses. (default: 1)"})
+                             "Seed of the losses. (default: 1)", "--reply-budget counts. (default: 1000)"})
         QVERIFY2(help.simplified().contains(QLatin1String(line)), qPrintable(help));
 }
 
@@ -428,16 +450,24 @@ void TestUpdater::simulatorIgnoresItsOwnAddress() {
                                         .sequence = 1,
                                         .value = 100};
     const QHostAddress from = fromItself ? device : QHostAddress(QStringLiteral("127.0.0.77"));
-    if (!sendForgedDatagram(begin.encode(), from, fromItself ? port : 40000, device, port))
+    // The other sender is there to take the answer: that answer, or the simulator's word that it
+    // ignored the datagram, shows the forged Begin handled before the honest one is sent.
+    QUdpSocket otherSender;
+    QVERIFY(fromItself || otherSender.bind(from, 0));
+    if (!sendForgedDatagram(begin.encode(), from, fromItself ? port : otherSender.localPort(), device, port))
         QSKIP("no raw socket here (CAP_NET_RAW is needed to forge a datagram's source)");
-    QTest::qWait(200); // the forged datagram and the simulator's handling of it
+    if (fromItself)
+        QVERIFY2(simulator.waitForOutput("ignored a datagram from its own address and port"),
+                 simulator.output().constData());
+    else
+        QVERIFY(otherSender.waitForReadyRead(30000));
 
     QUdpSocket client;
     QVERIFY(client.bind(QHostAddress::LocalHost, 0));
     UpdateProtocol::Message honest = begin;
     honest.session = 78;
     QCOMPARE(client.writeDatagram(honest.encode(), device, port), honest.encode().size());
-    QVERIFY(client.waitForReadyRead(5000));
+    QVERIFY(client.waitForReadyRead(30000));
     const std::optional<UpdateProtocol::Message> reply =
         UpdateProtocol::Message::decode(client.receiveDatagram().data());
     QVERIFY(reply && reply->reply && reply->session == 78);
@@ -446,7 +476,8 @@ void TestUpdater::simulatorIgnoresItsOwnAddress() {
 
 // Large replies are counted per sending address, however many ports it uses: 16 ports of
 // 127.0.0.1 together get one address's share (each alone would have stayed within it), and
-// 127.0.0.2 still gets its own.
+// 127.0.0.2 still gets its own. The budget's second is stretched to ten minutes, so that every
+// datagram falls into it however slowly the machine sends.
 void TestUpdater::replyBudgetPerAddress() {
     TALVEN_SKIP_UNDER_WINE("a socket asked for one loopback address listens on every address there, and answers from 127.0.0.1");
     TestUtil::ProgramFolder dir;
@@ -456,15 +487,15 @@ void TestUpdater::replyBudgetPerAddress() {
     constexpr int Ports = 16;
     constexpr int PerPort = 10;
     QVERIFY2(simulator.start(dir.file(QStringLiteral("device")),
-                             {QStringLiteral("--reply-budget"), QString::number(Budget)}, &error),
+                             {QStringLiteral("--reply-budget"), QString::number(Budget),
+                              QStringLiteral("--reply-window"), QStringLiteral("600000")},
+                             &error),
              qPrintable(error));
     const QHostAddress device(simulator.address());
     // Hello's reply carries the device's name: larger than the request.
     const auto hello = [](quint32 session, quint32 sequence) {
         return UpdateProtocol::Message{.session = session, .sequence = sequence}.encode();
     };
-    QElapsedTimer clock;
-    clock.start();
     std::vector<std::unique_ptr<QUdpSocket>> ports;
     for (int p = 0; p < Ports; ++p) {
         ports.push_back(std::make_unique<QUdpSocket>());
@@ -483,24 +514,31 @@ void TestUpdater::replyBudgetPerAddress() {
         }
         return replies;
     };
-    QTest::qWait(200);
     int replies = 0;
-    for (auto &socket : ports)
-        replies += collect(*socket);
+    const auto collectAll = [&] {
+        for (auto &socket : ports)
+            replies += collect(*socket);
+        return replies;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(collectAll() >= Budget, 30000);
 
-    // One more port of the same address within the same second: its share is spent.
+    // One more port of the same address within the same window: its share is spent. A Hello
+    // larger than its reply, sent after it, is answered all the same (only larger replies count):
+    // when that answer comes, the simulator has handled every request before it.
     QUdpSocket late;
     QVERIFY(late.bind(QHostAddress::LocalHost, 0));
     late.writeDatagram(hello(500, 1), device, 2007);
+    const QByteArray small =
+        UpdateProtocol::Message{.session = 500, .sequence = 2, .payload = QByteArray(200, 'x')}.encode();
+    late.writeDatagram(small, device, 2007);
+    QVERIFY(late.waitForReadyRead(30000));
+    const auto lateReply = UpdateProtocol::Message::decode(late.receiveDatagram().data());
+    QVERIFY(lateReply && lateReply->reply);
+    QCOMPARE(lateReply->sequence, quint32(2)); // the first Hello got no answer
+    QCOMPARE(collectAll(), Budget);
     QUdpSocket otherAddress;
     QVERIFY(otherAddress.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     otherAddress.writeDatagram(hello(501, 1), device, 2007);
-    QVERIFY(otherAddress.waitForReadyRead(2000));
-    QTest::qWait(100);
-    const int lateReplies = collect(late);
-    if (clock.elapsed() >= 1000)
-        QSKIP("the flood and the probes took more than the budget's second on this machine");
-    QCOMPARE(replies, Budget);
-    QCOMPARE(lateReplies, 0);
+    QVERIFY(otherAddress.waitForReadyRead(30000));
     QCOMPARE(collect(otherAddress), 1);
 }

@@ -246,5 +246,5 @@ void TestDialogKeys::enterAtAWarningSavesNothing() {
     dlg->hide();
 }
 
-QTEST_MAIN(TestDialogKeys)
+TALVEN_TEST_MAIN(TestDialogKeys)
 #include "tst_dialogkeys.moc"

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -28,6 +31,9 @@ private slots:
     void labelTextAsName_data();
     void labelTextAsName();
     void octetNames();
+    void dialogFitsTheScreen_data();
+    void dialogFitsTheScreen();
+    void dialogFollowsItsContentUpToTheScreen();
 };
 
 namespace {
@@ -236,6 +242,92 @@ void TestWidgetKit::octetNames() {
     QCOMPARE(edit.accessibleName(), QStringLiteral("Gateway 50%2"));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(edit.field(i)->accessibleName(), QStringLiteral("Gateway 50%2, octet %1").arg(i + 1));
+}
+
+namespace {
+
+// A dialog of the frame whose content is a column of labels, `columns` characters wide and `rows`
+// lines high.
+struct LabelDialog {
+    QDialog dialog;
+    DialogFrame frame{&dialog, "FTest", QSize(331, 162)};
+    QList<QLabel *> labels;
+    LabelDialog(int columns, int rows) {
+        frame.addButton(QStringLiteral("ok"), "Btn_OK")->setText(QStringLiteral("OK"));
+        frame.addButton(QStringLiteral("cancel"), "Btn_Cancel")->setText(QStringLiteral("Cancel"));
+        frame.titlePanel()->setDescription(QStringLiteral("Fitting"));
+        auto *layout = new QVBoxLayout(frame.content());
+        for (int r = 0; r < rows; ++r) {
+            auto *label = new QLabel(QString(columns, u'W'), frame.content());
+            label->setObjectName(QStringLiteral("L_%1").arg(r));
+            layout->addWidget(label);
+            labels << label;
+        }
+    }
+};
+
+// The character columns and lines that make a content of about `share` of the free area's size.
+QSize labelsFor(double widthShare, double heightShare) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QFontMetrics metrics(QApplication::font());
+    return QSize(std::max(1, int(area.width() * widthShare / metrics.horizontalAdvance(u'W'))),
+                 std::max(1, int(area.height() * heightShare / (metrics.height() + 6))));
+}
+
+} // namespace
+
+void TestWidgetKit::dialogFitsTheScreen_data() {
+    QTest::addColumn<double>("widthShare");
+    QTest::addColumn<double>("heightShare");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("room to spare") << 0.4 << 0.4 << false;
+    QTest::newRow("taller than the screen") << 0.4 << 1.5 << true;
+    QTest::newRow("wider than the screen") << 1.5 << 0.3 << true;
+    QTest::newRow("both") << 1.5 << 1.5 << true;
+}
+
+// A dialog whose content the screen cannot hold shrinks to the screen's free area and scrolls its
+// content; the title and the buttons stay in view and no caption is cut. One that fits shows its
+// content whole.
+void TestWidgetKit::dialogFitsTheScreen() {
+    QFETCH(double, widthShare);
+    QFETCH(double, heightShare);
+    QFETCH(bool, scrolls);
+    const QSize labels = labelsFor(widthShare, heightShare);
+    LabelDialog f(labels.width(), labels.height());
+    f.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.dialog));
+    const QStringList problems = TestUtil::layoutProblems(&f.dialog);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    auto *scroll = f.dialog.findChild<QScrollArea *>(QStringLiteral("contentScroll"));
+    QVERIFY(scroll);
+    const bool barShown = scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible();
+    QCOMPARE(barShown, scrolls);
+    if (!scrolls)
+        QCOMPARE(scroll->size(), f.frame.content()->size());
+    // Where it scrolls, the last line can be scrolled into view.
+    QLabel *last = f.labels.constLast();
+    scroll->ensureWidgetVisible(last);
+    const QRect lastInView(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+    QVERIFY(scroll->viewport()->rect().intersects(lastInView));
+    QVERIFY(f.dialog.minimumSize() == f.dialog.maximumSize()); // still not resizable
+}
+
+// A content that grows while the dialog is shown (a longer caption) makes the dialog grow at once,
+// up to the screen, and then scroll.
+void TestWidgetKit::dialogFollowsItsContentUpToTheScreen() {
+    LabelDialog f(10, 3);
+    f.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.dialog));
+    const QSize before = f.dialog.size();
+    f.labels[0]->setText(QString(labelsFor(0.5, 0).width(), u'W'));
+    DialogFrame::followContent(f.labels[0]);
+    QVERIFY(f.dialog.width() > before.width());
+    QVERIFY(TestUtil::layoutProblems(&f.dialog).isEmpty());
+    f.labels[0]->setText(QString(labelsFor(2, 0).width(), u'W'));
+    QTRY_VERIFY(f.dialog.findChild<QScrollArea *>(QStringLiteral("contentScroll"))->horizontalScrollBar()->isVisible());
+    const QStringList problems = TestUtil::layoutProblems(&f.dialog);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestWidgetKit)

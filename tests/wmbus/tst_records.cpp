@@ -5,6 +5,8 @@
 #include "wmbus/RecordNames.h"
 #include "wmbus/Telegram.h"
 #include "wmbus/TransportStatus.h"
+#include "wmbus/CompactFrame.h"
+#include "wmbus/TelegramReading.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -34,6 +36,18 @@ const char WaterPlain[] =
     "4C44B4099729540317067AB00000000C1322910000046D063341330F8F000000000000000000000032030"
     "08C0300000000000000490000810000DF00002F0100950100FC0100580200D0020000";
 const char GasLong[] = "2644AC487953000050377201795300AC4850038D0000202F2F0C16511450172F2F2F2F2F2F2F2F";
+
+// Meter TVN 44332211 (cold water): a full frame (volume, date and time, error flags) and compact
+// frames referring to its layout, in the clear and in mode 5 under CompactKey; made by
+// tests/wmbus/compact_telegrams.py.
+const char ClearFull[] = "1F44CE521122334401167A200000000C1378563412046D2C30103902FD170000";
+const char ClearCompact[] = "1C44CE521122334401167B21000000E0D1FE7E887766552C3110390400";
+const char Mode5Full[] =
+    "2E44CE521122334401167A300020054E798C138DDD98E6B18D727BDA8D80E25B668DD7D1D9EBE8692A016A3752B39E";
+const char Mode5Compact[] = "1E44CE521122334401167B31001005BA74E13B8EC802BA02440A7495873715";
+const char Mode5OtherLayout[] = "1E44CE521122334401167B320010059E8C3C5DE4FD259AB7F842BF3833978C";
+const char ShortCompact[] = "1944CE521122334401167B33000000E0D1FE7E887766552C3110";
+const char CompactKey[] = "4B1F0E2D3C5A69788796A5B4C3D2E1F0";
 
 std::optional<AesKey> keyOf(const char *hex) {
     const QByteArray bytes = QByteArray::fromHex(hex);
@@ -125,6 +139,10 @@ private slots:
     void statusByteOfTelegrams();
     void mainReadingsPick();
     void referenceAgreement();
+    void formatSignature();
+    void compactFrames_data();
+    void compactFrames();
+    void openedOnce();
 };
 
 void TestRecords::decimalText_data() {
@@ -648,6 +666,127 @@ void TestRecords::referenceAgreement() {
     QVERIFY2(mismatches.isEmpty(),
              qPrintable(QStringLiteral("%1 of %2 differ; first:\n").arg(mismatches.size()).arg(lines) +
                         mismatches.mid(0, 3).join(QLatin1Char('\n'))));
+}
+
+// The format signature is the link layer's CRC over the DIF/VIF bytes of the full frame's records:
+// a layout and its signature published for a heat meter (12 records), and the test meter's.
+void TestRecords::formatSignature() {
+    QList<DataRecord> records;
+    QString error;
+    // The published layout with four data bytes after each header, decoded, then its signature.
+    const QByteArray layout =
+        hex("04 06 04 14 04 FF 07 04 FF 08 02 59 02 5D 02 3B 02 FF 22 02 6C 44 06 44 14 42 6C");
+    QByteArray payload;
+    for (qsizetype i = 0; i < layout.size();) {
+        const quint8 dif = quint8(layout[i]);
+        qsizetype header = 2;
+        if (quint8(layout[i + 1]) == 0xFF || quint8(layout[i + 1]) == 0xFD)
+            header = 3;
+        payload += layout.mid(i, header) + QByteArray((dif & 0x0F) == 2 ? 2 : 4, '\x01');
+        i += header;
+    }
+    QVERIFY2(decodeRecords(payload, &records, &error), qPrintable(error));
+    QCOMPARE(records.size(), 12);
+    const auto format = recordFormat(records);
+    QVERIFY(format);
+    QCOMPARE(format->signature, quint16(0xAE5A));
+    QCOMPARE(format->headers.size(), 12);
+
+    QVERIFY(decodeRecords(hex("0C 13 78 56 34 12 2F 04 6D 2C 30 10 39 02 FD 17 00 00 0F 01 02"), &records,
+                          &error));
+    QCOMPARE(recordFormat(records)->signature, quint16(0xD1E0)); // fillers and manufacturer data left out
+    QVERIFY(!recordFormat({}));
+}
+
+void TestRecords::compactFrames_data() {
+    QTest::addColumn<QStringList>("telegrams"); // read in order, with one memory of layouts
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("state"); // of the last telegram
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("volume"); // the last telegram's main reading, if any
+    QTest::addColumn<QString>("reason");
+    const int records = int(ReadingState::Records), needsFull = int(ReadingState::NeedsFullFrame);
+    // clang-format off
+    QTest::newRow("clear, after its full frame") << QStringList{ClearFull, ClearCompact} << "" << records << "not needed" << "55667.788" << "";
+    QTest::newRow("clear, alone")                << QStringList{ClearCompact} << "" << needsFull << "not needed" << ""
+        << "compact frame of format signature 0xD1E0, whose layout no full frame of this meter gave before";
+    QTest::newRow("mode 5, after its full frame") << QStringList{Mode5Full, Mode5Compact} << CompactKey << records << "correct" << "55667.788" << "";
+    QTest::newRow("mode 5, full frame in the clear") << QStringList{ClearFull, Mode5Compact} << CompactKey << records << "correct" << "55667.788" << "";
+    QTest::newRow("mode 5, alone: the key is right") << QStringList{Mode5Compact} << CompactKey << needsFull << "correct" << ""
+        << "compact frame of format signature 0xD1E0, whose layout no full frame of this meter gave before";
+    QTest::newRow("mode 5, another layout")      << QStringList{Mode5Full, Mode5OtherLayout} << CompactKey << needsFull << "correct" << ""
+        << "compact frame of format signature 0xC0F1, whose layout no full frame of this meter gave before";
+    QTest::newRow("mode 5, no key")              << QStringList{Mode5Full, Mode5Compact} << "" << int(ReadingState::NotOpened) << "not given" << ""
+        << "the telegram is encrypted, and no key was given";
+    QTest::newRow("mode 5, wrong key")           << QStringList{ClearFull, Mode5Compact} << Mode5Key << int(ReadingState::NotOpened) << "wrong" << ""
+        << "the key does not open the telegram";
+    QTest::newRow("data shorter than the layout") << QStringList{ClearFull, ShortCompact} << "" << records << "not needed" << ""
+        << "the compact frame ends inside record 2";
+    // clang-format on
+}
+
+// A compact frame is read with the layout of a full frame read before it (found by the format
+// signature); without one, its key is still judged, and the reading says what is missing.
+void TestRecords::compactFrames() {
+    QFETCH(QStringList, telegrams);
+    QFETCH(QString, key);
+    QFETCH(int, state);
+    QFETCH(QString, verdict);
+    QFETCH(QString, volume);
+    QFETCH(QString, reason);
+    const std::optional<AesKey> aesKey = key.isEmpty() ? std::nullopt : keyOf(key.toLatin1().constData());
+    RecordFormats formats;
+    TelegramReading reading;
+    for (const QString &text : telegrams) {
+        Telegram t;
+        QString error;
+        QVERIFY2(decodeTelegramText(text, &t, &error), qPrintable(error));
+        reading = readTelegram(t, aesKey, &formats);
+    }
+    QCOMPARE(int(reading.state), state);
+    QCOMPARE(keyVerdictName(reading.verdict), verdict);
+    QCOMPARE(reading.reason, reason);
+    if (!volume.isEmpty()) {
+        QVERIFY(reading.compact);
+        QVERIFY(!reading.stopped);
+        QCOMPARE(reading.records.size(), 3);
+        QCOMPARE(reading.main.indexes(), (QList<qsizetype>{0, 1, 2}));
+        QCOMPARE(reading.records[0].value->text(), volume);
+        QCOMPARE(reading.records[1].dateTime, QDateTime(QDate(2024, 9, 16), QTime(17, 44), Qt::UTC));
+        QCOMPARE(reading.records[2].bits(), quint64(4));
+    }
+}
+
+// The key's verdict and the payload come from one opening, and agree with telegramKeyVerdict()
+// and decryptedPayload(); mode 7 without a MAC opens as well (its verdict says nothing confirms it).
+void TestRecords::openedOnce() {
+    const QList<QPair<const char *, const char *>> cases{
+        {OmsMode5, OmsKey},    {OmsMode5, Mode5Key}, {OmsMode5, nullptr},    {Mode5Short, Mode5Key},
+        {EllCtr, EllKey},      {EllCtr, Mode5Key},   {Mode7, Mode7Key},      {Mode7, Mode5Key},
+        {WaterPlain, nullptr}, {GasLong, nullptr},   {Mode5Full, CompactKey}};
+    for (const auto &[telegram, keyHex] : cases) {
+        Telegram t;
+        QString error;
+        QVERIFY(decodeTelegramText(QString::fromLatin1(telegram), &t, &error));
+        const std::optional<AesKey> key = keyHex ? keyOf(keyHex) : std::nullopt;
+        const OpenedTelegram opened = openTelegram(t, key);
+        QCOMPARE(opened.verdict, telegramKeyVerdict(t, key));
+        QByteArray payload;
+        QString why;
+        QCOMPARE(opened.opened, decryptedPayload(t, key, &payload, &why));
+        QCOMPARE(opened.payload, payload);
+        QCOMPARE(opened.reason, why);
+    }
+    const QByteArray noMac = QByteArray(
+        "3B443A633216482001048C20459007002820270100007A45002007109A975472CFD755629F678F2B251D516DB281F427C0"
+        "194399EAE40C76312EFB56");
+    Telegram t;
+    QString error;
+    QVERIFY(decodeTelegramText(QString::fromLatin1(noMac), &t, &error));
+    const TelegramReading reading = readTelegram(t, keyOf(Mode7Key));
+    QCOMPARE(reading.verdict, KeyVerdict::CorrectNoMac);
+    QCOMPARE(reading.state, ReadingState::Records);
+    QCOMPARE(reading.records.at(*reading.main.reading).value->text(), QStringLiteral("12345.678"));
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -8,6 +8,7 @@
 #include "meters/TelegramCells.h"
 #include "wmbus/WmbusCrc.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 // Telegram test data. Sources:
@@ -72,6 +73,11 @@ const char Mode7Not2F2F[] =
 const char Mode7MacOnly[] =
     "35443A633216482001048C2044900F002C252601000040378205776D80D07A44000007100C137856341204FB0A1C0200"
     "0002FD170000";
+// Mode 7 from XYZ 20481632 under Mode7Key whose AFL carries the message counter but no MAC: the key
+// decrypts it to "2F 2F", but nothing confirms the key.
+const char Mode7NoMac[] =
+    "3B443A633216482001048C20459007002820270100007A45002007109A975472CFD755629F678F2B251D516DB281F427C0"
+    "194399EAE40C76312EFB56";
 // Mode 7 with a long header: the adapter QRS 11223344 carrying the meter XYZ 87654321, whose id
 // enters the key derivation.
 const char Mode7Long[] =
@@ -122,6 +128,7 @@ class TestTelegram : public QObject {
     Q_OBJECT
 private slots:
     void knownAnswers();
+    void readingsOnlyFromTheTable();
     void cmac_data();
     void cmac();
     void identityTexts();
@@ -243,6 +250,10 @@ void TestTelegram::decode_data() {
     QTest::newRow("mode 7, MAC only, right key") << Mode7MacOnly << Mode7Key << xyz << "" << "aes-cbc-derived" << "correct";
     QTest::newRow("mode 7, MAC only, wrong key") << Mode7MacOnly << Mode5Key << xyz << "" << "aes-cbc-derived" << "wrong";
     QTest::newRow("mode 7, MAC only, no key") << Mode7MacOnly << "" << xyz << "" << "aes-cbc-derived" << "not given";
+    // Without a MAC only the two known bytes speak for the key: not wrong, and not confirmed.
+    QTest::newRow("mode 7, no MAC, right key") << Mode7NoMac << Mode7Key << xyz << "" << "aes-cbc-derived" << "decrypts, no MAC";
+    QTest::newRow("mode 7, no MAC, wrong key") << Mode7NoMac << Mode5Key << xyz << "" << "aes-cbc-derived" << "wrong";
+    QTest::newRow("mode 7, no MAC, no key") << Mode7NoMac << "" << xyz << "" << "aes-cbc-derived" << "not given";
     QTest::newRow("mode 7, format B")        << Mode7FormatB << Mode7Key << xyz << "B" << "aes-cbc-derived" << "correct";
     QTest::newRow("mode 7, format B, wrong key") << Mode7FormatB << OtherKey << xyz << "B" << "aes-cbc-derived" << "wrong";
     QTest::newRow("mode 7, long header")     << Mode7Long << Mode7Key
@@ -482,21 +493,27 @@ void TestTelegram::keyCheckReport_data() {
     const QString sender = "Sent by AMB (0x05A2), meter id 12345678, version 0x00, device type 0x03 (Gas). ";
     // clang-format off
     QTest::newRow("right meter, right key") << amb << Mode5Key << "" << Mode5Short
-        << sender + "This is the meter of row 7. The row's key opens it.";
+        << sender + "This is the meter of row 7. The row's key opens it. The meter reads: status: no error.";
     QTest::newRow("right meter, wrong key") << amb << OtherKey << "" << Mode5Short
         << sender + "This is the meter of row 7. The row's key does NOT open it.";
     QTest::newRow("id typed as decimal")    << QStringList{"0x05A2", "12345678", "0", "3"} << Mode5Key << "" << Mode5Short
         << sender + "This is NOT the meter of row 7, which names AMB (0x05A2), meter id 00BC614E, version 0x00, "
-                    "device type 0x03 (Gas). The row's key opens it.";
+                    "device type 0x03 (Gas). The row's key opens it. The meter reads: status: no error.";
     QTest::newRow("no ids")                 << QStringList{"", "", "", ""} << "" << "" << PublishedPlain
-        << sender + "Row 7's ids are not all numbers in range, so it names no meter. It is not encrypted: no key is needed.";
+        << sender + "Row 7's ids are not all numbers in range, so it names no meter. It is not encrypted: no key is needed. "
+                    "The meter reads: status: no error.";
     QTest::newRow("two lines, one bad")     << amb << "" << "" << QString("%1\n# note\n12\n").arg(Mode5Short)
         << "Telegram 1: s" + sender.mid(1) + "This is the meter of row 7. It is encrypted, but the row's key is not "
            "switched on (Key En).\n\nTelegram 2: not a telegram: the length byte 0x12 calls for 19 bytes (23 with block "
            "CRCs), but there are 1.";
     QTest::newRow("mode 7, format B")       << QStringList{"0x633A", "0x20481632", "1", "4"} << Mode7Key << "" << Mode7FormatB
         << "Sent by XYZ (0x633A), meter id 20481632, version 0x01, device type 0x04 (Heat (outlet)). "
-           "This is the meter of row 7. The row's key opens it.";
+           "This is the meter of row 7. The row's key opens it. The meter reads: Volume: 12345.678 m³; Error flags: none; "
+           "status: no error.";
+    QTest::newRow("mode 7 without a MAC")   << QStringList{"0x633A", "0x20481632", "1", "4"} << Mode7Key << "" << Mode7NoMac
+        << "Sent by XYZ (0x633A), meter id 20481632, version 0x01, device type 0x04 (Heat (outlet)). "
+           "This is the meter of row 7. The row's key decrypts it, but the telegram carries no MAC that would "
+           "confirm the key. The meter reads: Volume: 12345.678 m³; Error flags: none; status: no error.";
     QTest::newRow("nothing")                << amb << "" << "" << " \n" << "No telegram was given.";
     // A key typed byte by byte, one byte in hex without "0x": the answer names it.
     QTest::newRow("key on, a byte typed as hex without 0x") << amb << Mode5Key << "d3" << Mode5Short
@@ -524,6 +541,55 @@ void TestTelegram::keyCheckReport() {
     if (!byte3.isEmpty())
         row[AccessKey1 + 2] = byte3;
     QCOMPARE(TelegramCells::keyCheckReport(LanguageTable::english(), row, 7, telegrams), report);
+}
+
+// Every word of an answer with readings comes from the language table: in a table whose entries are
+// only their numbers (and place-holders), what is left after taking those out is data (hex, ids,
+// the meters' letters, numbers, dates), never a word.
+void TestTelegram::readingsOnlyFromTheTable() {
+    static const QRegularExpression placeHolder(QStringLiteral("%[1-9]"));
+    QString lng;
+    const QStringList &defaults = LanguageTable::defaults();
+    for (qsizetype i = 0; i < defaults.size(); ++i) {
+        QStringList holders;
+        for (auto it = placeHolder.globalMatch(defaults[i]); it.hasNext();)
+            holders << it.next().captured();
+        holders.removeDuplicates();
+        lng += QStringLiteral("STR %1 = \u27E6%1%2\u27E7\r\n").arg(i).arg(holders.isEmpty() ? QString() : u'|' + holders.join(u'|'));
+    }
+    LanguageTable table;
+    table.loadDefaults();
+    table.applyText(lng);
+    QCOMPARE(table[TextId::ReadingValue],
+             u'\u27E6' + QString::number(int(TextId::ReadingValue)) + QStringLiteral("|%1|%2\u27E7"));
+    AccessRow row;
+    row[AccessEnable] = QStringLiteral("Y");
+    const QStringList ids{"0x633A", "0x20481632", "1", "4"};
+    for (int i = 0; i < 4; ++i)
+        row[AccessManufacturerId + i] = ids[i];
+    const QStringList cells = AccessClipboard::keyCellTexts(*AccessClipboard::parseKeyText(QString::fromLatin1(Mode7Key)));
+    for (int i = 0; i < AccessKeyBytes; ++i)
+        row[AccessKey1 + i] = cells[i];
+    row[AccessKeyEnable] = QStringLiteral("Y");
+    const char waterPlain[] = "4C44B4099729540317067AB00000000C1322910000046D063341330F8F000000000000000000000032030"
+                              "08C0300000000000000490000810000DF00002F0100950100FC0100580200D0020000";
+    const char compact[] = "1C44CE521122334401167B21000000E0D1FE7E887766552C3110390400";
+    const char full[] = "1F44CE521122334401167A200000000C1378563412046D2C30103902FD170000";
+    const QString text = QStringList{Mode7FormatB, waterPlain, compact, full, compact}.join(u'\n');
+    const TelegramCells::KeyCheckAnswer answer = TelegramCells::keyCheckAnswer(table, row, 2, text);
+    QVERIFY(answer.report.contains(QStringLiteral("\u27E6%1|").arg(int(TextId::ReadingMeterReads))));
+    QVERIFY(answer.report.contains(QStringLiteral("\u27E6%1\u27E7").arg(int(TextId::ReadingNeedsFullFrameClear))));
+    QVERIFY(answer.details.contains(QStringLiteral("\u27E6%1\u27E7").arg(int(TextId::ReadingAllRecords))));
+    for (QString shown : {answer.report, answer.details}) {
+        shown.remove(QRegularExpression(QStringLiteral("\u27E6\\d+")));
+        shown.remove(QRegularExpression(QStringLiteral("\\b0x[0-9A-F]+\\b")));
+        for (const char *letters : {"XYZ", "BMT", "TVN"})
+            shown.remove(QLatin1String(letters));
+        QVERIFY2(!shown.contains(QRegularExpression(QStringLiteral("\\p{L}"))), qPrintable(shown));
+    }
+    const QString preview = TelegramCells::fillPreview(table, QString::fromLatin1(waterPlain), std::nullopt)
+                                .remove(QRegularExpression(QStringLiteral("\u27E6\\d+|\\b0x[0-9A-F]+\\b")));
+    QVERIFY2(!preview.contains(QRegularExpression(QStringLiteral("\\p{L}"))), qPrintable(preview));
 }
 
 QTEST_GUILESS_MAIN(TestTelegram)

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cerrno>
+
 // The three XML files as a whole: what the writers refuse, which text forms the readers take, and
 // where a parse error is reported.
 namespace {
@@ -90,6 +92,8 @@ private slots:
     void checkNamesDocumentType();
     void readBoundedNamesAndBytes_data();
     void readBoundedNamesAndBytes();
+    void absentOnlyWithoutAnEntry_data();
+    void absentOnlyWithoutAnEntry();
 };
 
 void TestXmlFiles::writersRefuseWhatXmlCannotCarry_data() {
@@ -390,6 +394,71 @@ void TestXmlFiles::readBoundedNamesAndBytes() {
     QCOMPARE(reason, error);
     if (error.isEmpty())
         QCOMPARE(read, bytes);
+}
+
+// A file that may rightly be missing is absent only when no entry of that name exists: a dangling or
+// looping link, a folder or a file without permission is an error, named by readPresentNamed(). The
+// row without permission skips as root (TestUtil::runningAsRoot()).
+void TestXmlFiles::absentOnlyWithoutAnEntry_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("absent");
+    QTest::addColumn<QString>("error"); // a part of the reason; empty: read
+    QTest::newRow("absent") << "absent" << true << "";
+    QTest::newRow("file") << "file" << false << "";
+    QTest::newRow("link to a file") << "link" << false << "";
+    QTest::newRow("dangling link") << "dangling" << false << "a symbolic link to ";
+    QTest::newRow("link loop") << "loop" << false << qt_error_string(ELOOP);
+    QTest::newRow("folder") << "folder" << false << "file to open is a directory";
+    QTest::newRow("no permission") << "permission" << false << qt_error_string(EACCES);
+    QTest::newRow("folder above missing") << "deeper" << true << "";
+}
+
+void TestXmlFiles::absentOnlyWithoutAnEntry() {
+    QFETCH(QString, shape);
+    QFETCH(bool, absent);
+    QFETCH(QString, error);
+    TestUtil::ProgramFolder folder;
+    QString path = folder.file(QStringLiteral("ParGen.xml"));
+    folder.write(QStringLiteral("target.xml"), "<a/>");
+    if (shape == QLatin1String("file")) {
+        folder.write(QStringLiteral("ParGen.xml"), "<a/>");
+    } else if (shape == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (shape == QLatin1String("deeper")) {
+        path = folder.file(QStringLiteral("gone/ParGen.xml"));
+    } else if (shape == QLatin1String("permission")) {
+        if (TestUtil::runningAsRoot())
+            QSKIP("root reads a file without permissions");
+        TALVEN_SKIP_ON_WINDOWS("no mode keeps the owner from reading");
+        folder.write(QStringLiteral("ParGen.xml"), "<a/>");
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    } else if (shape != QLatin1String("absent")) {
+        TALVEN_SKIP_ON_WINDOWS("QFile::link makes a shortcut, not a link the file functions follow");
+        const QString target = shape == QLatin1String("link")       ? folder.file(QStringLiteral("target.xml"))
+                               : shape == QLatin1String("dangling") ? folder.file(QStringLiteral("gone.xml"))
+                                                                    : QStringLiteral("ParGen.xml");
+        QVERIFY(QFile::link(target, path));
+    }
+    QCOMPARE(XmlFile::isAbsent(path), absent);
+    QByteArray bytes("kept from before");
+    bool isAbsent = !absent;
+    QString reason;
+    QCOMPARE(XmlFile::readPresent(path, &bytes, &isAbsent, &reason), error.isEmpty());
+    QVERIFY2(reason.contains(error), qPrintable(reason));
+    if (error.isEmpty()) {
+        QCOMPARE(reason, QString());
+        QCOMPARE(isAbsent, absent);
+        QCOMPARE(bytes, absent ? QByteArray() : QByteArray("<a/>"));
+    } else {
+        QCOMPARE(isAbsent, false);
+        QString named;
+        QVERIFY(!XmlFile::readPresentNamed(path, &bytes, &isAbsent, &named));
+        QCOMPARE(named, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+    }
+    if (shape == QLatin1String("dangling"))
+        QVERIFY2(reason.contains(QDir::toNativeSeparators(folder.file(QStringLiteral("gone.xml")))), qPrintable(reason));
+    if (shape == QLatin1String("permission"))
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 }
 
 QTEST_GUILESS_MAIN(TestXmlFiles)

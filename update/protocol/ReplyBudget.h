@@ -12,7 +12,12 @@ public:
     static constexpr int DefaultPerSecond = 5000;
     static constexpr int MaxSenders = 256;
 
-    explicit ReplyBudget(int perSecond = DefaultPerSecond) : m_perSecond(perSecond) {}
+    static constexpr int DefaultWindowMs = 1000;
+
+    // `windowMs`: the span the budget counts over, a second but for the tests, which stretch it so
+    // that their count never depends on how fast the machine sends.
+    explicit ReplyBudget(int perSecond = DefaultPerSecond, int windowMs = DefaultWindowMs)
+        : m_perSecond(perSecond), m_windowMs(windowMs) {}
 
     // True when `sender` may get one more large reply at `nowMs` (milliseconds, never going back).
     [[nodiscard]] bool allow(quint64 sender, qint64 nowMs);
@@ -25,4 +30,5 @@ private:
     };
     QHash<quint64, Window> m_windows;
     int m_perSecond;
+    qint64 m_windowMs;
 };

@@ -46,7 +46,7 @@ bool isWaitingForProgram() {
 StartProgramResult startProgram(QWidget *owner, const QString &program, const QStringList &arguments,
                                 ProgramOutput output, std::chrono::milliseconds limit,
                                 ProgramOutputReceiver *receiver, const QString &logFile) {
-    ProgramRun run(program, arguments, receiver ? ProgramOutput::Receiver : output, receiver);
+    ProgramRun run(program, arguments, receiver ? ProgramOutput::Receiver : output, receiver, logFile);
     if (QString reason; !run.start(&reason)) {
         Messages::error(owner, QStringLiteral("%1\n%2").arg(program, reason));
         return {};
@@ -67,5 +67,5 @@ StartProgramResult startProgram(QWidget *owner, const QString &program, const QS
             QGuiApplication::restoreOverrideCursor();
         QCoreApplication::instance()->removeEventFilter(&blocker);
     }
-    return run.finish(limit, logFile);
+    return run.finish(limit);
 }

@@ -11,11 +11,13 @@
 #include "widgets/TitlePanel.h"
 #include "widgets/WindowStyle.h"
 #include "ping/IcmpEchoClient.h"
+#include "update/InstalledReadme.h"
 #include "update/UpdaterCall.h"
 #include "ping/ValidIP.h"
 #include "update/ui/UpdaterProgressWindow.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -26,9 +28,8 @@
 namespace {
 // The client area with the English texts.
 constexpr QSize EnglishClientSize{350, 233};
-// Ping, Cancel and Next are this wide at least; the update button spans both of the latter.
+// Ping, Cancel, Next, Back, the update button and Close are this wide at least.
 constexpr int ButtonWidth = 110;
-constexpr int UpdateButtonWidth = 228;
 constexpr int ButtonHeight = 28;
 // The address and the Ping button stand a little in from their prompts.
 constexpr int AddressIndent = 19;
@@ -43,6 +44,15 @@ constexpr int SectionGap = 8;
 const QString DeviceName = QStringLiteral(" TalvenGate");
 // In the configuration's folder: what an updater left running writes after the wait.
 const QString UpdaterLogName = QStringLiteral("updater.log");
+
+// The address prompt and the device's name, one blank apart: the entry keeps the blank at its end
+// that the translations keep too.
+QString addressPrompt(const QString &entry) {
+    QString prompt = entry;
+    while (prompt.endsWith(u' '))
+        prompt.chop(1);
+    return prompt + DeviceName;
+}
 
 template <typename W> W *named(W *widget, const char *name) {
     widget->setObjectName(QLatin1String(name));
@@ -78,21 +88,27 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &context, QWidget *parent)
     // takes their place.
     m_cancelButton = frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
     m_nextButton = frame.addButton(QStringLiteral("ok"), "Btn_Next");
-    // After a run, Back and Close take the update button's place.
+    // Where this computer allows no ping, Next leads nowhere: the way on without it takes its place.
+    m_noPingButton = frame.addButton(QStringLiteral("ok"), "Btn_No_Ping");
+    // On the second page Back takes Cancel's place and the update button Next's; after a run,
+    // Close takes the update button's place. Close only closes this window: the program's quit
+    // glyph would say more.
     m_backButton = frame.addButton(QString(), "Btn_Back");
     m_updateButton = frame.addButton(QStringLiteral("update"), "Btn_Update");
-    m_closeButton = frame.addButton(QStringLiteral("close"), "Btn_Close");
+    m_closeButton = frame.addButton(QStringLiteral("ok"), "Btn_Close");
     // After the buttons: the frame moves its stretch to the row's end, and buttons added later
     // would come after it.
     frame.setButtonsLeftAligned(true);
     m_cancelButton->setMinimumWidth(ButtonWidth);
     m_nextButton->setMinimumWidth(ButtonWidth);
-    m_updateButton->setMinimumWidth(UpdateButtonWidth);
+    m_noPingButton->setMinimumWidth(ButtonWidth);
+    m_updateButton->setMinimumWidth(ButtonWidth);
     m_backButton->setMinimumWidth(ButtonWidth);
     m_closeButton->setMinimumWidth(ButtonWidth);
 
     connect(m_pingButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::startPing);
     connect(m_nextButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::goToOptions);
+    connect(m_noPingButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::goOnWithoutPing);
     connect(m_updateButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::runUpdater);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_backButton, &QAbstractButton::clicked, this, &UpdateDeviceDialog::showAddressPage);
@@ -196,8 +212,10 @@ void UpdateDeviceDialog::retranslate() {
     m_updateButton->setText(t[TextId::UpdateExecute]);
     m_backButton->setText(t[TextId::UpdateBack]);
     m_closeButton->setText(t[TextId::UpdateClose]);
+    m_noPingButton->setText(t[TextId::UpdateGoOnWithoutPing]);
+    m_noPingButton->setAccessibleName(t[TextId::UpdateGoOnWithoutPing]);
     // The fields are named after the prompt over them, which the opening sets.
-    m_address->setAccessibleNames(AccessibleNames::fromLabelText(t[TextId::UpdateAddressOf] + DeviceName),
+    m_address->setAccessibleNames(AccessibleNames::fromLabelText(addressPrompt(t[TextId::UpdateAddressOf])),
                                   t[TextId::AccessibleOctet]);
     // Room for the longest result, so that the window keeps its size when a result comes in.
     int resultWidth = 0;
@@ -218,11 +236,12 @@ void UpdateDeviceDialog::showEvent(QShowEvent *event) {
     if (!m_ctx.settings.deviceAddress.isEmpty() && isValidIpAddress(m_ctx.settings.deviceAddress, &octets))
         m_address->setOctets(octets);
     // Set at each opening, so a language change reaches it at the next one.
-    m_addressLabel->setText(m_ctx.lang[TextId::UpdateAddressOf] + DeviceName);
+    m_addressLabel->setText(addressPrompt(m_ctx.lang[TextId::UpdateAddressOf]));
     m_deviceFound = false;
     m_pingedAddress.clear();
     m_pingTried = false;
     m_pingNotAllowed = false;
+    showNoPingOffer(false);
     DialogKeys::of(this)->setDefaultButton(m_pingButton);
     // The new texts take their room before the window appears.
     layout()->activate();
@@ -233,7 +252,8 @@ void UpdateDeviceDialog::showEvent(QShowEvent *event) {
 void UpdateDeviceDialog::showAddressPage() {
     m_pages->setCurrentIndex(0);
     m_cancelButton->show();
-    m_nextButton->show();
+    m_nextButton->setVisible(!m_offerNoPing);
+    m_noPingButton->setVisible(m_offerNoPing);
     m_updateButton->hide();
     m_backButton->hide();
     m_closeButton->hide();
@@ -245,8 +265,9 @@ void UpdateDeviceDialog::showOptionsPage() {
     m_pages->setCurrentIndex(1);
     m_cancelButton->hide();
     m_nextButton->hide();
+    m_noPingButton->hide();
     m_updateButton->show();
-    m_backButton->hide();
+    m_backButton->show();
     m_closeButton->hide();
     DialogKeys::of(this)->setDefaultButton(m_updateButton);
 }
@@ -301,6 +322,9 @@ void UpdateDeviceDialog::onPingFinished(PingOutcome outcome, const QString &reas
     DialogKeys::of(this)->setDefaultButton(outcome == PingOutcome::Found ? m_nextButton : m_pingButton);
     m_deviceFound = outcome == PingOutcome::Found;
     m_pingNotAllowed = outcome == PingOutcome::NotAllowed;
+    // An address that is none says nothing of the computer: the offer stays as it was.
+    if (outcome != PingOutcome::Failed)
+        showNoPingOffer(outcome == PingOutcome::NotAllowed);
     if (!m_deviceFound)
         m_pingedAddress.clear();
     m_pingResult->setToolTip(reason);
@@ -319,7 +343,7 @@ void UpdateDeviceDialog::onPingFinished(PingOutcome outcome, const QString &reas
     case PingOutcome::NotAllowed:
         // The computer, not the address, stops the test: say so, and how to go on.
         showPingResult(m_ctx.lang[TextId::UpdatePingNotAllowed], NotFoundColour);
-        Messages::error(this, pingNotAllowedText(m_ctx.lang));
+        Messages::error(this, pingNotAllowedMessage());
         break;
     }
     emit pingFinished();
@@ -327,7 +351,7 @@ void UpdateDeviceDialog::onPingFinished(PingOutcome outcome, const QString &reas
 
 void UpdateDeviceDialog::goToOptions() {
     if (!m_deviceFound && m_pingNotAllowed) {
-        Messages::error(this, pingNotAllowedText(m_ctx.lang));
+        Messages::error(this, pingNotAllowedMessage());
         return;
     }
     if (!m_deviceFound) {
@@ -337,10 +361,47 @@ void UpdateDeviceDialog::goToOptions() {
         Messages::error(this, m_ctx.lang[TextId::UpdateDeviceNotInNetwork] + hint);
         return;
     }
-    m_deviceAddressLabel->setText(DeviceName.trimmed() + QStringLiteral(": ") + m_pingedAddress);
+    enterOptions(m_pingedAddress);
+}
+
+void UpdateDeviceDialog::goOnWithoutPing() {
+    if (!m_offerNoPing)
+        return;
+    // The address is read as for a ping: one that is none is refused as it would be there.
+    QString address;
+    QString reason;
+    if (!deviceAddress(m_ctx.lang, addressText(), &address, &reason)) {
+        onPingFinished(PingOutcome::Failed, reason);
+        return;
+    }
+    m_pingedAddress = address;
+    enterOptions(address);
+}
+
+void UpdateDeviceDialog::showNoPingOffer(bool offer) {
+    m_offerNoPing = offer;
+    if (m_pages->currentIndex() == 0) {
+        m_nextButton->setVisible(!offer);
+        m_noPingButton->setVisible(offer);
+    }
+}
+
+void UpdateDeviceDialog::enterOptions(const QString &address) {
+    m_deviceAddressLabel->setText(DeviceName.trimmed() + QStringLiteral(": ") + address);
     showOptionsPage();
-    m_ctx.settings.deviceAddress = m_pingedAddress;
+    m_ctx.settings.deviceAddress = address;
     emit deviceAddressStored();
+}
+
+QString UpdateDeviceDialog::pingNotAllowedMessage() const {
+    const LanguageTable &t = m_ctx.lang;
+    QString text = t[TextId::UpdatePingNotAllowedReason] + QStringLiteral("\n\n") +
+                   t[TextId::UpdatePingNotAllowedHowToAllow];
+    // An installed copy names its README, which says how on each system.
+    if (const QString readme = installedReadmeFile(m_ctx.paths.programDir); !readme.isEmpty())
+        text += u' ' + t[TextId::UpdatePingNotAllowedReadme].arg(QDir::toNativeSeparators(readme));
+    return text + QStringLiteral("\n\n") +
+           t[TextId::UpdatePingNotAllowedGoOn].arg(t[TextId::UpdateGoOnWithoutPing]);
 }
 
 void UpdateDeviceDialog::runUpdater() {

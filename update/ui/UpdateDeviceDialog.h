@@ -17,8 +17,10 @@ class UpdaterProgressWindow;
 struct AppContext;
 
 // Update Device (described as form TFBootTCP): first page, the device's address and the
-// connection test; second page, what the update shall do and the updater run. Created once; the
-// option boxes keep their state between openings, and each opening starts again on the first page.
+// connection test; second page, what the update shall do and the updater run, with Back to the
+// address. Created once; the option boxes keep their state between openings, and each opening
+// starts again on the first page. Where this computer allows no ping, the first page offers to go
+// on without it.
 class UpdateDeviceDialog : public QDialog {
     Q_OBJECT
 public:
@@ -69,6 +71,15 @@ private:
     void onPingFinished(PingOutcome outcome, const QString &reason);
     void showPingResult(const QString &text, const QColor &colour);
     void goToOptions();
+    // Where this computer allows no ping: the options page for the address typed, once it is read
+    // as an address.
+    void goOnWithoutPing();
+    // Shows or hides the way on without a ping.
+    void showNoPingOffer(bool offer);
+    // Shows the options page for `address`, and stores it as the device's address.
+    void enterOptions(const QString &address);
+    // Why no ping can be sent, how to allow it, and the way on without it.
+    [[nodiscard]] QString pingNotAllowedMessage() const;
     void runUpdater();
 
     AppContext &m_ctx;
@@ -80,6 +91,8 @@ private:
     QLabel *m_pingLabel = nullptr;
     GlyphButton *m_pingButton = nullptr;
     QLabel *m_pingResult = nullptr;
+    // Shown only while the latest test found that this computer allows no ping.
+    GlyphButton *m_noPingButton = nullptr;
 
     QLabel *m_optionsLabel = nullptr;
     // The second page names the device it will update.
@@ -105,6 +118,9 @@ private:
     bool m_pingTried = false;
     // The latest test found that this computer lets the program send no echo.
     bool m_pingNotAllowed = false;
+    // The latest test that reached the system found that it allows no ping: Btn_No_Ping is offered
+    // until a test is allowed or the window opens again, whatever edits the address meanwhile.
+    bool m_offerNoPing = false;
     StartProgramResult m_lastUpdate;
     std::chrono::milliseconds m_updaterLimit = StartProgramLimit;
     // Shows the updater's output and verdict.

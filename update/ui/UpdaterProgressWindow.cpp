@@ -1,12 +1,13 @@
 #include "update/ui/UpdaterProgressWindow.h"
 
 #include "texts/LanguageTable.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/TitlePanel.h"
 #include "widgets/WindowStyle.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -52,7 +53,10 @@ UpdaterProgressWindow::UpdaterProgressWindow(const LanguageTable &texts, QWidget
         policy.setRetainSizeWhenHidden(true);
         w->setSizePolicy(policy);
     }
+    // The updater's lines are its own words, under a label that says whose they are.
+    m_outputLabel = named(new QLabel(content), "L_Output");
     m_output = named(new QPlainTextEdit(content), "M_Output");
+    m_outputLabel->setBuddy(m_output);
     m_output->setReadOnly(true);
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_output->setMaximumBlockCount(KeptOutputLines);
@@ -88,6 +92,7 @@ UpdaterProgressWindow::UpdaterProgressWindow(const LanguageTable &texts, QWidget
     barRow->addWidget(m_stepLabel);
     barRow->addWidget(m_bar, 1);
     layout->addLayout(barRow);
+    layout->addWidget(m_outputLabel);
     layout->addWidget(m_output, 1);
     layout->addWidget(m_endArea);
 
@@ -103,10 +108,11 @@ void UpdaterProgressWindow::begin(const QString &caption, const QString &program
                                   std::chrono::milliseconds limit) {
     setWindowTitle(caption);
     m_titlePanel->setDescription(caption);
-    m_programLabel->setText(m_texts[TextId::ProgressRunning].arg(QDir::toNativeSeparators(program)));
+    // The program's name is enough: its folder tells the user nothing.
+    m_programLabel->setText(m_texts[TextId::ProgressRunning].arg(QFileInfo(program).fileName()));
     m_closeButton->setText(m_texts[TextId::ProgressClose]);
-    // The output is what the program prints while it runs.
-    m_output->setAccessibleName(m_programLabel->text());
+    m_outputLabel->setText(m_texts[TextId::ProgressOutputOfUpdater]);
+    m_output->setAccessibleName(AccessibleNames::fromLabelText(m_outputLabel->text()));
     m_lines = UpdaterOutput();
     m_output->clear();
     m_stepLabel->hide();
@@ -136,7 +142,7 @@ void UpdaterProgressWindow::programOutput(const QByteArray &bytes, bool standard
 void UpdaterProgressWindow::addLines(const QList<UpdaterOutput::Line> &lines) {
     for (const UpdaterOutput::Line &line : lines) {
         if (line.progress) {
-            m_stepLabel->setText(line.progress->step);
+            m_stepLabel->setText(progressStepText(m_texts, line.progress->step));
             m_stepLabel->show();
             m_bar->setValue(line.progress->percent);
             m_bar->show();

@@ -61,6 +61,7 @@ private:
     QLabel *m_elapsedLabel = nullptr;
     QLabel *m_stepLabel = nullptr;
     QProgressBar *m_bar = nullptr;
+    QLabel *m_outputLabel = nullptr;
     QPlainTextEdit *m_output = nullptr;
     // The note during the run, then the verdict, in one place of fixed height.
     QStackedWidget *m_endArea = nullptr;

@@ -390,5 +390,5 @@ void TestAccessibleNames::labelsAreBuddiesOfTheirEdits() {
     }
 }
 
-QTEST_MAIN(TestAccessibleNames)
+TALVEN_TEST_MAIN(TestAccessibleNames)
 #include "tst_accessiblenames.moc"

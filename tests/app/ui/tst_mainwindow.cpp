@@ -28,6 +28,10 @@
 #include <algorithm>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using Kind = Messages::Kind;
 
 static const QString NoneOpened = QStringLiteral("None Configuration Opened ");
@@ -117,6 +121,8 @@ private slots:
     void closeWhenSettingsCannotBeSaved();
     void settingsThatCannotBeSavedAreSaidOnce();
     void unwritableDataFolderIsNamed();
+    void unreadableSettingsAreSaidOnce_data();
+    void unreadableSettingsAreSaidOnce();
 
 private:
     std::unique_ptr<MainWindow> startIn(const TestUtil::ProgramFolder &folder);
@@ -305,8 +311,9 @@ void TestMainWindow::updateNoticeLeavesTheButtonsFree() {
     CatchedUrls pages;
     bool aboutShown = false;
     auto *about = child<AboutDialog>(w.get(), "FAbout");
-    TestUtil::whenShown(about, [&] { aboutShown = true; });
-    QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(2, info->height() / 2));
+    TestUtil::whenShown(
+        about, [&] { aboutShown = true; },
+        [&] { QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(2, info->height() / 2)); });
     QVERIFY(aboutShown);
     QVERIFY(pages.urls().isEmpty());
     QTest::mouseClick(notice, Qt::LeftButton, {}, QPoint(2, 2));
@@ -428,11 +435,13 @@ void TestMainWindow::dialogsOpenOverTheMainWindow() {
             const QString where = QStringLiteral("%1, %2").arg(dialogName, left ? "left" : "right");
             auto *dialog = child<QDialog>(w.get(), dialogName);
             QRect shown;
-            TestUtil::whenShown(dialog, [&] {
-                shown = dialog->frameGeometry();
-                dialog->reject();
-            });
-            button(w.get(), buttonName)->click();
+            TestUtil::whenShown(
+                dialog,
+                [&] {
+                    shown = dialog->frameGeometry();
+                    dialog->reject();
+                },
+                [&] { button(w.get(), buttonName)->click(); });
             QVERIFY2(shown.isValid(), qPrintable(where));
             QVERIFY2(screen.contains(shown) || shown.width() > screen.width() || shown.height() > screen.height(),
                      qPrintable(where));
@@ -458,9 +467,9 @@ void TestMainWindow::newConfigurationRefused_data() {
         << "PLANT"
         << "Error! Name project is not valid because directory already exists";
     QTest::newRow("asterisk") << "A*"
-                              << "Error! Name project is not valid";
+                              << "Error! The configuration name is not valid: \"*\" is not allowed";
     QTest::newRow("leaves PROJECTS") << "../A1"
-                                     << "Error! Name project is not valid";
+                                     << "Error! The configuration name is not valid: \"/\" is not allowed";
 }
 
 void TestMainWindow::newConfigurationRefused() {
@@ -474,13 +483,15 @@ void TestMainWindow::newConfigurationRefused() {
     QString textAfter;
     NewConfigurationDialog *dialog = newDialog(*w);
     auto *edit = child<QLineEdit>(dialog, "E_New_Proj");
-    TestUtil::whenShown(dialog, [&] {
-        QTest::keyClicks(edit, name);
-        button(dialog, "Btn_OK")->click();
-        stayedOpen = dialog->isVisible();
-        textAfter = edit->text();
-    });
-    button(w.get(), "Btn_New")->click();
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            QTest::keyClicks(edit, name);
+            button(dialog, "Btn_OK")->click();
+            stayedOpen = dialog->isVisible();
+            textAfter = edit->text();
+        },
+        [&] { button(w.get(), "Btn_New")->click(); });
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.last(Kind::Error), error);
     QVERIFY(stayedOpen);
@@ -506,16 +517,20 @@ void TestMainWindow::newConfigurationCreated() {
     QString shownText = "not shown";
     NewConfigurationDialog *dialog = newDialog(*w);
     auto *edit = child<QLineEdit>(dialog, "E_New_Proj");
-    TestUtil::whenShown(dialog, [&] {
-        shownText = edit->text();
-        QTest::keyClicks(edit, "A1");
-        if (byEnterKey)
-            QTest::keyClick(edit, Qt::Key_Return);
-        else
-            button(dialog, "Btn_OK")->click();
-    });
-    edit->setText("left from before");
-    button(w.get(), "Btn_New")->click();
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            shownText = edit->text();
+            QTest::keyClicks(edit, "A1");
+            if (byEnterKey)
+                QTest::keyClick(edit, Qt::Key_Return);
+            else
+                button(dialog, "Btn_OK")->click();
+        },
+        [&] {
+            edit->setText("left from before");
+            button(w.get(), "Btn_New")->click();
+        });
     QVERIFY(boxes.boxes.isEmpty());
     QCOMPARE(shownText, QString()); // emptied on showing
     QVERIFY(QFileInfo(folder.file("PROJECTS/A1/bin")).isDir());
@@ -561,14 +576,16 @@ void TestMainWindow::openListsAndPreselects() {
     auto *list = child<QListWidget>(dialog, "ListBox1");
     QStringList listed;
     QString chosen;
-    TestUtil::whenShown(dialog, [&] {
-        for (int i = 0; i < list->count(); ++i)
-            listed << list->item(i)->text();
-        chosen = dialog->selectedName();
-        QCOMPARE(list->currentItem()->text(), chosen);
-        button(dialog, ok ? "Btn_OK" : "Btn_Cancel")->click();
-    });
-    button(w.get(), "Btn_Open")->click();
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            chosen = dialog->selectedName();
+            QCOMPARE(list->currentItem()->text(), chosen);
+            button(dialog, ok ? "Btn_OK" : "Btn_Cancel")->click();
+        },
+        [&] { button(w.get(), "Btn_Open")->click(); });
     QCOMPARE(listed, (QStringList{"A1", "b2", "c3"}));
     QCOMPARE(chosen, selected);
     QCOMPARE(w->context().paths.projectName(), opened);
@@ -579,12 +596,14 @@ void TestMainWindow::openListsAndPreselects() {
     }
 
     // Clicking another item chooses it.
-    TestUtil::whenShown(dialog, [&] {
-        const QRect c3 = list->visualItemRect(list->item(2));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, c3.center());
-        button(dialog, "Btn_OK")->click();
-    });
-    button(w.get(), "Btn_Open")->click();
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            const QRect c3 = list->visualItemRect(list->item(2));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, c3.center());
+            button(dialog, "Btn_OK")->click();
+        },
+        [&] { button(w.get(), "Btn_Open")->click(); });
     QCOMPARE(w->context().paths.projectName(), QStringLiteral("c3"));
 }
 
@@ -593,11 +612,13 @@ void TestMainWindow::openEmptyList() {
     auto w = startIn(folder);
     OpenConfigurationDialog *dialog = openDialog(*w);
     int rows = -1;
-    TestUtil::whenShown(dialog, [&] {
-        rows = child<QListWidget>(dialog, "ListBox1")->count();
-        button(dialog, "Btn_OK")->click();
-    });
-    button(w.get(), "Btn_Open")->click();
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            rows = child<QListWidget>(dialog, "ListBox1")->count();
+            button(dialog, "Btn_OK")->click();
+        },
+        [&] { button(w.get(), "Btn_Open")->click(); });
     QCOMPARE(rows, 0);
     QVERIFY(w->context().paths.projectDir.isEmpty());
     QVERIFY(w->context().settings.projectName.isEmpty());
@@ -606,11 +627,11 @@ void TestMainWindow::openEmptyList() {
 
     // An empty list keeps the name chosen at an earlier showing.
     QVERIFY(QDir().mkpath(folder.file("PROJECTS/Gone")));
-    TestUtil::whenShown(dialog, [&] { button(dialog, "Btn_OK")->click(); });
-    button(w.get(), "Btn_Open")->click();
+    TestUtil::whenShown(
+        dialog, [&] { button(dialog, "Btn_OK")->click(); }, [&] { button(w.get(), "Btn_Open")->click(); });
     QVERIFY(QDir(folder.file("PROJECTS/Gone")).removeRecursively());
-    TestUtil::whenShown(dialog, [&] { button(dialog, "Btn_OK")->click(); });
-    button(w.get(), "Btn_Open")->click();
+    TestUtil::whenShown(
+        dialog, [&] { button(dialog, "Btn_OK")->click(); }, [&] { button(w.get(), "Btn_Open")->click(); });
     QCOMPARE(w->context().paths.projectName(), QStringLiteral("Gone"));
     QCOMPARE(text(w.get(), "L_Name_Conf_L2"), QStringLiteral("Gone"));
 }
@@ -755,17 +776,19 @@ void TestMainWindow::aboutAndHomePage() {
     QList<QUrl> fromAbout;
     {
         CatchedUrls pages;
-        TestUtil::whenShown(about, [&] {
-            shown = QStringList{about->windowTitle()};
-            for (const char *label : {"L_Software", "L_Desc", "L_Code", "L_Version", "L_Doc"})
-                shown << text(about, label);
-            QCOMPARE(about->size(), QSize(406, 148));
-            problems = TestUtil::layoutProblems(about);
-            QTest::mouseClick(child<QLabel>(about, "L_Web"), Qt::LeftButton);
-            QTest::mouseClick(child<QLabel>(about, "Image_Logo"), Qt::LeftButton);
-            button(about, "Btn_OK")->click();
-        });
-        button(w.get(), "Btn_Info")->click();
+        TestUtil::whenShown(
+            about,
+            [&] {
+                shown = QStringList{about->windowTitle()};
+                for (const char *label : {"L_Software", "L_Desc", "L_Code", "L_Version", "L_Doc"})
+                    shown << text(about, label);
+                QCOMPARE(about->size(), QSize(406, 148));
+                problems = TestUtil::layoutProblems(about);
+                QTest::mouseClick(child<QLabel>(about, "L_Web"), Qt::LeftButton);
+                QTest::mouseClick(child<QLabel>(about, "Image_Logo"), Qt::LeftButton);
+                button(about, "Btn_OK")->click();
+            },
+            [&] { button(w.get(), "Btn_Info")->click(); });
         QTest::mouseClick(child<QLabel>(w.get(), "L_Norvane"), Qt::LeftButton);
         fromAbout = pages.urls();
     }
@@ -798,11 +821,13 @@ void TestMainWindow::settingsThatCannotBeSavedAreSaidOnce() {
     MessageRecorder boxes;
     for (const QString &name : {QStringLiteral("Plant 1"), QStringLiteral("Plant 2")}) {
         NewConfigurationDialog *dialog = newDialog(*w);
-        TestUtil::whenShown(dialog, [&] {
-            QTest::keyClicks(child<QLineEdit>(dialog, "E_New_Proj"), name);
-            button(dialog, "Btn_OK")->click();
-        });
-        button(w.get(), "Btn_New")->click();
+        TestUtil::whenShown(
+            dialog,
+            [&] {
+                QTest::keyClicks(child<QLineEdit>(dialog, "E_New_Proj"), name);
+                button(dialog, "Btn_OK")->click();
+            },
+            [&] { button(w.get(), "Btn_New")->click(); });
         QCOMPARE(w->context().settings.projectName, name);
     }
     QCOMPARE(boxes.boxes.size(), 1);
@@ -831,12 +856,14 @@ void TestMainWindow::unwritableDataFolderIsNamed() {
     QCOMPARE(boxes.boxes.size(), 1);
 
     NewConfigurationDialog *dialog = newDialog(*w);
-    TestUtil::whenShown(dialog, [&] {
-        QTest::keyClicks(child<QLineEdit>(dialog, "E_New_Proj"), "Plant");
-        button(dialog, "Btn_OK")->click();
-        dialog->reject();
-    });
-    button(w.get(), "Btn_New")->click();
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            QTest::keyClicks(child<QLineEdit>(dialog, "E_New_Proj"), "Plant");
+            button(dialog, "Btn_OK")->click();
+            dialog->reject();
+        },
+        [&] { button(w.get(), "Btn_New")->click(); });
     QCOMPARE(boxes.boxes.size(), 2);
     const QString projects = QDir::toNativeSeparators(folder.file("blocked/PROJECTS"));
     QVERIFY2(boxes.last().contains(projects), qPrintable(boxes.last()));
@@ -848,5 +875,61 @@ void TestMainWindow::unwritableDataFolderIsNamed() {
     QCOMPARE(TestUtil::readFile(folder.file("blocked")), QByteArray("not a folder"));
 }
 
-QTEST_MAIN(TestMainWindow)
+// Oxlen.xml there but not readable as the settings (a pipe, bytes that are no XML, a dangling link,
+// a folder): the defaults apply, and the window says so once, naming the file; an absent file is a
+// first run and says nothing.
+void TestMainWindow::unreadableSettingsAreSaidOnce_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("said");
+    QTest::newRow("absent") << "absent" << false;
+    QTest::newRow("pipe") << "pipe" << true;
+    QTest::newRow("not XML") << "garbage" << true;
+    QTest::newRow("dangling link") << "dangling" << true;
+    QTest::newRow("folder") << "folder" << true;
+}
+
+void TestMainWindow::unreadableSettingsAreSaidOnce() {
+    QFETCH(QString, shape);
+    QFETCH(bool, said);
+    TestUtil::ProgramFolder folder;
+    const QString oxlen = folder.file("Oxlen.xml");
+    if (shape == QLatin1String("pipe")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(oxlen).constData(), 0600), 0);
+#else
+        QSKIP("named pipes in a folder need POSIX");
+#endif
+    } else if (shape == QLatin1String("garbage")) {
+        folder.write("Oxlen.xml", "<Conf_Settings><lastproject><project>Plant</project></lastproject>\x01garbage");
+    } else if (shape == QLatin1String("dangling")) {
+        TALVEN_SKIP_ON_WINDOWS("QFile::link makes a shortcut, not a link the file functions follow");
+        QVERIFY(QFile::link(folder.file("gone.xml"), oxlen));
+    } else if (shape == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(oxlen));
+    }
+    MessageRecorder boxes;
+    auto w = startIn(folder);
+    QCOMPARE(w->context().settings, ProgramSettings());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    if (!said) {
+        QCoreApplication::processEvents();
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
+        return;
+    }
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Kind::Error);
+    const LanguageTable &texts = w->context().lang;
+    const QString expected =
+        texts[TextId::SettingsUnreadable].arg(QDir::toNativeSeparators(oxlen), QStringLiteral("\x01"));
+    QVERIFY2(boxes.boxes[0].text.startsWith(expected.section(u'\x01', 0, 0)), qPrintable(boxes.boxes[0].text));
+    QVERIFY2(boxes.boxes[0].text.endsWith(expected.section(u'\x01', 1)), qPrintable(boxes.boxes[0].text));
+    // Once: not again when the window is shown again.
+    w->hide();
+    w->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.boxes.size(), 1);
+}
+
+TALVEN_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -1,6 +1,7 @@
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
+#include "tests/support/gui/WhenShown.h"
 #include "tests/support/gui/WhenTelegramInput.h"
 
 #include "app/ui/MainWindow.h"
@@ -71,6 +72,14 @@ constexpr QChar Close = u'⟧';
 const QString ConfigurationName = QStringLiteral("Plant");
 const QString PseudoName = QStringLiteral("Pseudo");
 
+// How a reader's refusal begins: the file named by the table's entry, then the reason's text up to
+// its first place-holder.
+QString namedReason(const LanguageTable &texts, const QString &file, TextId reason) {
+    const QString named =
+        texts[TextId::ReadFileNamed].arg(QDir::toNativeSeparators(file), QStringLiteral("\x01"));
+    return named.section(u'\x01', 0, 0) + texts[reason].section(u'%', 0, 0);
+}
+
 // The test's language: every built-in text wrapped in the markers.
 QByteArray pseudoLanguage() {
     QString text = QStringLiteral("\uFEFF");
@@ -108,19 +117,23 @@ const QList<QRegularExpression> &entryPatterns() {
     static const QList<QRegularExpression> patterns = [] {
         QList<QRegularExpression> list;
         static const QRegularExpression placeHolder(QStringLiteral("%[1-9]"));
+        // Each twice: place-holders taking as much and as little as they can, for an entry whose
+        // filler may hold the text between its place-holders ("%1: %2" with a reason holding ": ").
         for (const QString &text : LanguageTable::defaults()) {
-            QString pattern;
-            qsizetype at = 0;
-            for (QRegularExpressionMatchIterator it = placeHolder.globalMatch(text.trimmed());
-                 it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                pattern += QRegularExpression::escape(text.trimmed().mid(at, m.capturedStart() - at)) +
-                           QStringLiteral("(.*)");
-                at = m.capturedEnd();
+            for (const QString &any : {QStringLiteral("(.*)"), QStringLiteral("(.*?)")}) {
+                QString pattern;
+                qsizetype at = 0;
+                for (QRegularExpressionMatchIterator it = placeHolder.globalMatch(text.trimmed());
+                     it.hasNext();) {
+                    const QRegularExpressionMatch m = it.next();
+                    pattern +=
+                        QRegularExpression::escape(text.trimmed().mid(at, m.capturedStart() - at)) + any;
+                    at = m.capturedEnd();
+                }
+                pattern += QRegularExpression::escape(text.trimmed().mid(at));
+                list << QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                           QRegularExpression::DotMatchesEverythingOption);
             }
-            pattern += QRegularExpression::escape(text.trimmed().mid(at));
-            list << QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                                       QRegularExpression::DotMatchesEverythingOption);
         }
         return list;
     }();
@@ -252,16 +265,6 @@ QStringList leaks(const QWidget *window, const QStringList &alsoAllowed = {}) {
         (recorder).clear();                                                                                  \
     } while (false)
 
-// Runs `act` on the modal `dialog` once it shows, then closes it without its questions (a failed
-// check must not leave it open).
-template <typename Dialog> void visit(Dialog *dialog, std::function<void()> act) {
-    QTimer::singleShot(0, dialog, [dialog, act] {
-        act();
-        if (dialog->isVisible())
-            static_cast<QDialog *>(dialog)->done(QDialog::Rejected);
-    });
-}
-
 // A program folder in the test's language, its main window started; with a configuration created
 // through New Configuration unless `withConfiguration` is false.
 struct PseudoMain {
@@ -277,18 +280,24 @@ struct PseudoMain {
             prepare(folder);
         main = std::make_unique<MainWindow>(folder.path());
         if (main->context().settings.language != PseudoName)
-            qFatal("the program did not start in the test's language");
+            TestUtil::failTest(QStringLiteral("the program did not start in the test's language"));
         if (withConfiguration) {
             auto *dialog = child<NewConfigurationDialog>(main.get(), "FNew_Project");
-            visit(dialog, [dialog] {
-                child<QLineEdit>(dialog, "E_New_Proj")->setText(ConfigurationName);
-                child<QAbstractButton>(dialog, "Btn_OK")->click();
-            });
-            click("Btn_New");
+            TestUtil::whenShown(
+                dialog,
+                [dialog] {
+                    child<QLineEdit>(dialog, "E_New_Proj")->setText(ConfigurationName);
+                    child<QAbstractButton>(dialog, "Btn_OK")->click();
+                },
+                [&] { click("Btn_New"); });
         }
     }
-    void click(const char *name) const {
-        main->findChild<QAbstractButton *>(QLatin1String(name), Qt::FindDirectChildrenOnly)->click();
+    void click(const char *name, const std::source_location &where = std::source_location::current()) const {
+        auto *button = main->findChild<QAbstractButton *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        if (!button)
+            TestUtil::failTest(QStringLiteral("no button %1 on the main window").arg(QLatin1String(name)),
+                               where);
+        button->click();
     }
     AppContext &ctx() const { return main->context(); }
 };
@@ -304,8 +313,8 @@ QMenu *openMenu(ColumnGrid *grid, int row) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &event);
     auto *menu = child<QMenu>(*grid, "TelegramMenu");
-    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-        qFatal("the telegram menu did not open");
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000))
+        TestUtil::failTest(QStringLiteral("the telegram menu did not open"));
     return menu;
 }
 
@@ -365,20 +374,22 @@ void TestPseudoLanguage::mainWindowAndConfigurations() {
 
     MessageRecorder boxes;
     auto *newDialog = child<NewConfigurationDialog>(main, "FNew_Project");
-    visit(newDialog, [&] {
-        VERIFY_MARKED(newDialog);
-        child<QAbstractButton>(newDialog, "Btn_OK")->click(); // no name
-        VERIFY_BOXES(boxes, 1);
-        child<QLineEdit>(newDialog, "E_New_Proj")->setText(ConfigurationName);
-        child<QAbstractButton>(newDialog, "Btn_OK")->click();
-    });
-    pseudo.click("Btn_New");
+    TestUtil::whenShown(
+        newDialog,
+        [&] {
+            VERIFY_MARKED(newDialog);
+            child<QAbstractButton>(newDialog, "Btn_OK")->click(); // no name
+            VERIFY_BOXES(boxes, 1);
+            child<QLineEdit>(newDialog, "E_New_Proj")->setText(ConfigurationName);
+            child<QAbstractButton>(newDialog, "Btn_OK")->click();
+        },
+        [&] { pseudo.click("Btn_New"); });
     QCOMPARE(pseudo.ctx().paths.projectName(), ConfigurationName);
     VERIFY_MARKED(main);
 
     auto *openDialog = child<OpenConfigurationDialog>(main, "FOpenConf");
-    visit(openDialog, [&] { VERIFY_MARKED(openDialog); });
-    pseudo.click("Btn_Open");
+    TestUtil::whenShown(
+        openDialog, [&] { VERIFY_MARKED(openDialog); }, [&] { pseudo.click("Btn_Open"); });
 
     // Another language at once: the Active Configuration frame included.
     const QString opened = pseudo.ctx().lang[TextId::MainOpenedConfiguration];
@@ -395,14 +406,16 @@ void TestPseudoLanguage::mainWindowAndConfigurations() {
     main->retranslateAll();
     VERIFY_MARKED(main);
     auto *comm = child<CommSettingsDialog>(main, "FParGen");
-    visit(comm, [comm] {
-        QStringList names;
-        for (const QComboBox *combo : comm->findChildren<QComboBox *>())
-            for (int i = 0; i < combo->count(); ++i)
-                names << combo->itemText(i);
-        VERIFY_MARKED(comm, names);
-    });
-    pseudo.click("Btn_Prm_Gen");
+    TestUtil::whenShown(
+        comm,
+        [comm] {
+            QStringList names;
+            for (const QComboBox *combo : comm->findChildren<QComboBox *>())
+                for (int i = 0; i < combo->count(); ++i)
+                    names << combo->itemText(i);
+            VERIFY_MARKED(comm, names);
+        },
+        [&] { pseudo.click("Btn_Prm_Gen"); });
 }
 
 // Set Communication: each field's refusal, the network warning's question, the question at
@@ -415,38 +428,40 @@ void TestPseudoLanguage::setCommunication() {
     for (const char *prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT", "E_Eth_IP_Comp"})
         for (int i = 1; i <= 4; ++i)
             fields << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i);
-    visit(dialog, [&] {
-        // The radio modes and channels are the standard's names.
-        QStringList names;
-        for (const QComboBox *combo : dialog->findChildren<QComboBox *>())
-            for (int i = 0; i < combo->count(); ++i)
-                names << combo->itemText(i);
-        VERIFY_MARKED(dialog, names);
-        child<QCheckBox>(dialog, "CB_Eth_EN_GAT")->setChecked(true);
-        for (const QString &field : std::as_const(fields)) {
-            const QString before = child<QLineEdit>(dialog, field)->text();
-            setEdit(dialog, field, QStringLiteral("300"));
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            // The radio modes and channels are the standard's names.
+            QStringList names;
+            for (const QComboBox *combo : dialog->findChildren<QComboBox *>())
+                for (int i = 0; i < combo->count(); ++i)
+                    names << combo->itemText(i);
+            VERIFY_MARKED(dialog, names);
+            child<QCheckBox>(dialog, "CB_Eth_EN_GAT")->setChecked(true);
+            for (const QString &field : std::as_const(fields)) {
+                const QString before = child<QLineEdit>(dialog, field)->text();
+                setEdit(dialog, field, QStringLiteral("300"));
+                child<QAbstractButton>(dialog, "Btn_OK")->click();
+                QVERIFY2(boxes.boxes.size() == 1, qPrintable(field));
+                VERIFY_BOXES(boxes, 1);
+                setEdit(dialog, field, before);
+            }
+            const QString port = child<QLineEdit>(dialog, "E_Eth_PORT")->text();
+            setEdit(dialog, QStringLiteral("E_Eth_PORT"), QStringLiteral("0"));
             child<QAbstractButton>(dialog, "Btn_OK")->click();
-            QVERIFY2(boxes.boxes.size() == 1, qPrintable(field));
             VERIFY_BOXES(boxes, 1);
-            setEdit(dialog, field, before);
-        }
-        const QString port = child<QLineEdit>(dialog, "E_Eth_PORT")->text();
-        setEdit(dialog, QStringLiteral("E_Eth_PORT"), QStringLiteral("0"));
-        child<QAbstractButton>(dialog, "Btn_OK")->click();
-        VERIFY_BOXES(boxes, 1);
-        setEdit(dialog, QStringLiteral("E_Eth_PORT"), port);
-        // A mask with a hole: asked, answered No, the window marks the addresses.
-        setEdit(dialog, QStringLiteral("E_Eth_SM2"), QStringLiteral("0"));
-        child<QAbstractButton>(dialog, "Btn_OK")->click();
-        VERIFY_BOXES(boxes, 1);
-        VERIFY_MARKED(dialog, names);
-        child<QAbstractButton>(dialog, "Btn_Cancel")->click(); // asks, No keeps the window
-        VERIFY_BOXES(boxes, 1);
-        boxes.answer = true;
-        child<QAbstractButton>(dialog, "Btn_Cancel")->click();
-    });
-    pseudo.click("Btn_Prm_Gen");
+            setEdit(dialog, QStringLiteral("E_Eth_PORT"), port);
+            // A mask with a hole: asked, answered No, the window marks the addresses.
+            setEdit(dialog, QStringLiteral("E_Eth_SM2"), QStringLiteral("0"));
+            child<QAbstractButton>(dialog, "Btn_OK")->click();
+            VERIFY_BOXES(boxes, 1);
+            VERIFY_MARKED(dialog, names);
+            child<QAbstractButton>(dialog, "Btn_Cancel")->click(); // asks, No keeps the window
+            VERIFY_BOXES(boxes, 1);
+            boxes.answer = true;
+            child<QAbstractButton>(dialog, "Btn_Cancel")->click();
+        },
+        [&] { pseudo.click("Btn_Prm_Gen"); });
 }
 
 // wM-Bus Access: the column hints, a cell marked as read as decimal and its question at OK,
@@ -455,53 +470,55 @@ void TestPseudoLanguage::meterAccess() {
     PseudoMain pseudo;
     auto *dialog = child<MeterAccessDialog>(pseudo.main.get(), "FwMBus_Access");
     MessageRecorder boxes(false);
-    visit(dialog, [&] {
-        VERIFY_MARKED(dialog);
-        auto *grid = child<ColumnGrid>(dialog, "ASG");
-        const int row = AccessGrid::row(0);
-        grid->setCellText(row, AccessGrid::column(AccessEnable), QStringLiteral("Y"));
-        grid->setCellText(row, AccessGrid::column(AccessManufacturerId), QStringLiteral("0x2C2D"));
-        grid->setCellText(row, AccessGrid::column(AccessAddress), QStringLiteral("12345678"));
-        grid->setCellText(row, AccessGrid::column(AccessKey1), QStringLiteral("10"));
-        grid->setCellText(row + 1, AccessGrid::column(AccessEnable), QStringLiteral("Y"));
-        grid->setCellText(row + 1, AccessGrid::column(AccessManufacturerId), QStringLiteral("0x2C2D"));
-        grid->setCellText(row + 1, AccessGrid::column(AccessAddress), QStringLiteral("12345678"));
-        QVERIFY(!grid->item(row, AccessGrid::column(AccessKey1))->toolTip().isEmpty());
-        VERIFY_MARKED(dialog);
-        child<QAbstractButton>(dialog, "Btn_OK")->click(); // the decimal readings: asked, No
-        VERIFY_BOXES(boxes, 1);
-        grid->setCellText(row, AccessGrid::column(AccessKey1), QStringLiteral("0x10"));
-        grid->setCellText(row, AccessGrid::column(AccessAddress), QStringLiteral("0x12345678"));
-        grid->setCellText(row + 1, AccessGrid::column(AccessAddress), QStringLiteral("0x12345678"));
-        child<QAbstractButton>(dialog, "Btn_OK")->click(); // the meter listed twice: asked, No
-        VERIFY_BOXES(boxes, 1);
-        VERIFY_MARKED(dialog);
-        grid->setCellText(row + 1, AccessGrid::column(AccessVersion), QStringLiteral("300"));
-        grid->setCellText(row + 1, AccessGrid::column(AccessAddress), QStringLiteral("0x1"));
-        boxes.answer = true;
-        child<QAbstractButton>(dialog, "Btn_OK")->click(); // version out of range: refused
-        VERIFY_BOXES(boxes, 1);
-        // A character the file cannot store: the writer refuses it.
-        for (const int r : {row, row + 1})
-            for (const int c : {AccessVersion, AccessDeviceType})
-                grid->setCellText(r, AccessGrid::column(c), QStringLiteral("0x01"));
-        grid->setCellText(row + 1, AccessGrid::column(AccessMnemonic),
-                          QStringLiteral("a") + QChar(0x01) + u'b');
-        child<QAbstractButton>(dialog, "Btn_OK")->click();
-        QVERIFY2(boxes.last().contains(QLatin1String("U+0001")), qPrintable(boxes.last()));
-        VERIFY_BOXES(boxes, 1);
-        boxes.answer = false;
-        grid->setCurrentCell(row, AccessGrid::column(AccessAddress));
-        child<QAbstractButton>(dialog, "Btn_InsRow")->click();
-        child<QAbstractButton>(dialog, "Btn_DelRow")->click(); // asked, No
-        VERIFY_BOXES(boxes, 1);
-        VERIFY_MARKED(dialog);
-        child<QAbstractButton>(dialog, "Btn_Cancel")->click(); // edits: asked, No
-        VERIFY_BOXES(boxes, 1);
-        boxes.answer = true;
-        child<QAbstractButton>(dialog, "Btn_Cancel")->click();
-    });
-    pseudo.click("Btn_wMBus_Access");
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            VERIFY_MARKED(dialog);
+            auto *grid = child<ColumnGrid>(dialog, "ASG");
+            const int row = AccessGrid::row(0);
+            grid->setCellText(row, AccessGrid::column(AccessEnable), QStringLiteral("Y"));
+            grid->setCellText(row, AccessGrid::column(AccessManufacturerId), QStringLiteral("0x2C2D"));
+            grid->setCellText(row, AccessGrid::column(AccessAddress), QStringLiteral("12345678"));
+            grid->setCellText(row, AccessGrid::column(AccessKey1), QStringLiteral("10"));
+            grid->setCellText(row + 1, AccessGrid::column(AccessEnable), QStringLiteral("Y"));
+            grid->setCellText(row + 1, AccessGrid::column(AccessManufacturerId), QStringLiteral("0x2C2D"));
+            grid->setCellText(row + 1, AccessGrid::column(AccessAddress), QStringLiteral("12345678"));
+            QVERIFY(!grid->item(row, AccessGrid::column(AccessKey1))->toolTip().isEmpty());
+            VERIFY_MARKED(dialog);
+            child<QAbstractButton>(dialog, "Btn_OK")->click(); // the decimal readings: asked, No
+            VERIFY_BOXES(boxes, 1);
+            grid->setCellText(row, AccessGrid::column(AccessKey1), QStringLiteral("0x10"));
+            grid->setCellText(row, AccessGrid::column(AccessAddress), QStringLiteral("0x12345678"));
+            grid->setCellText(row + 1, AccessGrid::column(AccessAddress), QStringLiteral("0x12345678"));
+            child<QAbstractButton>(dialog, "Btn_OK")->click(); // the meter listed twice: asked, No
+            VERIFY_BOXES(boxes, 1);
+            VERIFY_MARKED(dialog);
+            grid->setCellText(row + 1, AccessGrid::column(AccessVersion), QStringLiteral("300"));
+            grid->setCellText(row + 1, AccessGrid::column(AccessAddress), QStringLiteral("0x1"));
+            boxes.answer = true;
+            child<QAbstractButton>(dialog, "Btn_OK")->click(); // version out of range: refused
+            VERIFY_BOXES(boxes, 1);
+            // A character the file cannot store: the writer refuses it.
+            for (const int r : {row, row + 1})
+                for (const int c : {AccessVersion, AccessDeviceType})
+                    grid->setCellText(r, AccessGrid::column(c), QStringLiteral("0x01"));
+            grid->setCellText(row + 1, AccessGrid::column(AccessMnemonic),
+                              QStringLiteral("a") + QChar(0x01) + u'b');
+            child<QAbstractButton>(dialog, "Btn_OK")->click();
+            QVERIFY2(boxes.last().contains(QLatin1String("U+0001")), qPrintable(boxes.last()));
+            VERIFY_BOXES(boxes, 1);
+            boxes.answer = false;
+            grid->setCurrentCell(row, AccessGrid::column(AccessAddress));
+            child<QAbstractButton>(dialog, "Btn_InsRow")->click();
+            child<QAbstractButton>(dialog, "Btn_DelRow")->click(); // asked, No
+            VERIFY_BOXES(boxes, 1);
+            VERIFY_MARKED(dialog);
+            child<QAbstractButton>(dialog, "Btn_Cancel")->click(); // edits: asked, No
+            VERIFY_BOXES(boxes, 1);
+            boxes.answer = true;
+            child<QAbstractButton>(dialog, "Btn_Cancel")->click();
+        },
+        [&] { pseudo.click("Btn_wMBus_Access"); });
 }
 
 // The grid's context menu, the telegram box with a refused text, both answers, the id hints.
@@ -513,68 +530,71 @@ void TestPseudoLanguage::telegrams() {
     QString reason;
     QVERIFY(!TelegramCells::idCellTexts(u"1D44", &reason));
     const QStringList readerReason{reason};
-    visit(dialog, [&] {
-        auto *grid = child<ColumnGrid>(dialog, "ASG");
-        const int row = AccessGrid::row(0);
-        QMenu *menu = openMenu(grid, row);
-        VERIFY_MARKED(dialog);
-        menu->hide();
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            auto *grid = child<ColumnGrid>(dialog, "ASG");
+            const int row = AccessGrid::row(0);
+            QMenu *menu = openMenu(grid, row);
+            VERIFY_MARKED(dialog);
+            menu->hide();
 
-        // Fill from telegram: a text that is none is refused in the box, a telegram fills the row.
-        // Found in the box, told after it has closed: a failed check must not leave it open.
-        bool refusalSeen = false;
-        QStringList inputLeaks{QStringLiteral("the box did not open")};
-        TestUtil::whenTelegramInput(*dialog, [&](QDialog *input) {
-            QTest::keyClicks(child<QPlainTextEdit>(input, "E_Telegram"), QStringLiteral("1D44"));
-            auto *ok = input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
-            ok->click();
-            auto *refusal = child<QLabel>(input, "L_Telegram_Refusal");
-            refusalSeen = refusal->isVisibleTo(input);
-            inputLeaks = leaks(input, readerReason);
-            child<QPlainTextEdit>(input, "E_Telegram")->setPlainText(QString::fromLatin1(EllCtr));
-            ok->click();
-        });
-        QMenu *fill = openMenu(grid, row);
-        fill->setActiveAction(child<QAction>(*fill, "Act_FillFromTelegram"));
-        QTest::keyClick(fill, Qt::Key_Return);
-        QTRY_COMPARE(grid->cellText(row, AccessGrid::column(AccessDeviceType)), QStringLiteral("0x16"));
-        QVERIFY(refusalSeen);
-        QVERIFY2(inputLeaks.isEmpty(), qPrintable(inputLeaks.join(u'\n')));
-        // The medium's name is the Device Type cell's hint, the letters the Manufacturer ID's.
-        auto *actions = child<TelegramActions>(dialog, "TelegramActions");
-        const QString medium = actions->cellToolTip(row, AccessGrid::column(AccessDeviceType));
-        QVERIFY2(!medium.isEmpty() && leakOf(medium).isEmpty(), qPrintable(medium));
+            // Fill from telegram: a text that is none is refused in the box, a telegram fills the row.
+            // Found in the box, told after it has closed: a failed check must not leave it open.
+            bool refusalSeen = false;
+            QStringList inputLeaks{QStringLiteral("the box did not open")};
+            TestUtil::whenTelegramInput(*dialog, [&](QDialog *input) {
+                QTest::keyClicks(child<QPlainTextEdit>(input, "E_Telegram"), QStringLiteral("1D44"));
+                auto *ok = input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+                ok->click();
+                auto *refusal = child<QLabel>(input, "L_Telegram_Refusal");
+                refusalSeen = refusal->isVisibleTo(input);
+                inputLeaks = leaks(input, readerReason);
+                child<QPlainTextEdit>(input, "E_Telegram")->setPlainText(QString::fromLatin1(EllCtr));
+                ok->click();
+            });
+            QMenu *fill = openMenu(grid, row);
+            fill->setActiveAction(child<QAction>(*fill, "Act_FillFromTelegram"));
+            QTest::keyClick(fill, Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(grid->cellText(row, AccessGrid::column(AccessDeviceType)),
+                                      QStringLiteral("0x16"), 30000);
+            QVERIFY(refusalSeen);
+            QVERIFY2(inputLeaks.isEmpty(), qPrintable(inputLeaks.join(u'\n')));
+            // The medium's name is the Device Type cell's hint, the letters the Manufacturer ID's.
+            auto *actions = child<TelegramActions>(dialog, "TelegramActions");
+            const QString medium = actions->cellToolTip(row, AccessGrid::column(AccessDeviceType));
+            QVERIFY2(!medium.isEmpty() && leakOf(medium).isEmpty(), qPrintable(medium));
 
-        // Check key: two telegrams, one no telegram, one of the row's meter with its key off.
-        inputLeaks = QStringList{QStringLiteral("the box did not open")};
-        TestUtil::whenTelegramInput(*dialog, [&](QDialog *input) {
-            inputLeaks = leaks(input);
-            child<QPlainTextEdit>(input, "E_Telegram")
-                ->setPlainText(QString::fromLatin1(EllCtr) + QStringLiteral("\n1D44"));
-            input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        });
-        QMenu *check = openMenu(grid, row);
-        check->setActiveAction(child<QAction>(*check, "Act_CheckKeyWithTelegram"));
-        QTest::keyClick(check, Qt::Key_Return);
-        QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY(boxes.last(Messages::Kind::Information).contains(QStringLiteral("KAM")));
-        QVERIFY2(inputLeaks.isEmpty(), qPrintable(inputLeaks.join(u'\n')));
-        VERIFY_BOXES(boxes, 1, readerReason);
-        // A key that opens it.
-        grid->setCellText(row, AccessGrid::column(AccessKeyEnable), QStringLiteral("Y"));
-        TestUtil::whenTelegramInput(*dialog, [&](QDialog *input) {
-            child<QPlainTextEdit>(input, "E_Telegram")->setPlainText(QString::fromLatin1(EllCtr));
-            input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        });
-        QMenu *again = openMenu(grid, row);
-        again->setActiveAction(child<QAction>(*again, "Act_CheckKeyWithTelegram"));
-        QTest::keyClick(again, Qt::Key_Return);
-        QTRY_COMPARE(boxes.boxes.size(), 1);
-        VERIFY_BOXES(boxes, 1);
-        boxes.answer = true;
-        child<QAbstractButton>(dialog, "Btn_Cancel")->click();
-    });
-    pseudo.click("Btn_wMBus_Access");
+            // Check key: two telegrams, one no telegram, one of the row's meter with its key off.
+            inputLeaks = QStringList{QStringLiteral("the box did not open")};
+            TestUtil::whenTelegramInput(*dialog, [&](QDialog *input) {
+                inputLeaks = leaks(input);
+                child<QPlainTextEdit>(input, "E_Telegram")
+                    ->setPlainText(QString::fromLatin1(EllCtr) + QStringLiteral("\n1D44"));
+                input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+            QMenu *check = openMenu(grid, row);
+            check->setActiveAction(child<QAction>(*check, "Act_CheckKeyWithTelegram"));
+            QTest::keyClick(check, Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 30000);
+            QVERIFY(boxes.last(Messages::Kind::Information).contains(QStringLiteral("KAM")));
+            QVERIFY2(inputLeaks.isEmpty(), qPrintable(inputLeaks.join(u'\n')));
+            VERIFY_BOXES(boxes, 1, readerReason);
+            // A key that opens it.
+            grid->setCellText(row, AccessGrid::column(AccessKeyEnable), QStringLiteral("Y"));
+            TestUtil::whenTelegramInput(*dialog, [&](QDialog *input) {
+                child<QPlainTextEdit>(input, "E_Telegram")->setPlainText(QString::fromLatin1(EllCtr));
+                input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+            QMenu *again = openMenu(grid, row);
+            again->setActiveAction(child<QAction>(*again, "Act_CheckKeyWithTelegram"));
+            QTest::keyClick(again, Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 30000);
+            VERIFY_BOXES(boxes, 1);
+            boxes.answer = true;
+            child<QAbstractButton>(dialog, "Btn_Cancel")->click();
+        },
+        [&] { pseudo.click("Btn_wMBus_Access"); });
 }
 
 // Update Device: a failed ping, the refused address, the hint to ping first, page 2 and the
@@ -584,45 +604,48 @@ void TestPseudoLanguage::updateDevice() {
     MessageRecorder boxes;
     // The image is built from saved settings.
     auto *comm = child<CommSettingsDialog>(pseudo.main.get(), "FParGen");
-    visit(comm, [comm] { child<QAbstractButton>(comm, "Btn_OK")->click(); });
-    pseudo.click("Btn_Prm_Gen");
+    TestUtil::whenShown(
+        comm, [comm] { child<QAbstractButton>(comm, "Btn_OK")->click(); },
+        [&] { pseudo.click("Btn_Prm_Gen"); });
     VERIFY_BOXES(boxes, 0);
     // Before that, a configuration whose settings were never saved is refused.
     auto *dialog = child<UpdateDeviceDialog>(pseudo.main.get(), "FBootTCP");
     ToldEchoClient client;
     dialog->setEchoClient(&client, [&client] { return client.now; });
-    visit(dialog, [&] {
-        VERIFY_MARKED(dialog);
-        child<QAbstractButton>(dialog, "Btn_Next")->click(); // before any ping
-        VERIFY_BOXES(boxes, 1);
-        for (int i = 1; i <= 4; ++i)
-            setEdit(dialog, QStringLiteral("E_IP%1").arg(i), QStringLiteral("0"));
-        QSignalSpy pinged(dialog, &UpdateDeviceDialog::pingFinished);
-        child<QAbstractButton>(dialog, "Btn_Ping")->click(); // 0.0.0.0: refused
-        QVERIFY(pinged.count() == 1 || pinged.wait(5000));
-        VERIFY_BOXES(boxes, 1);
-        VERIFY_MARKED(dialog);
-        setEdit(dialog, QStringLiteral("E_IP1"), QStringLiteral("127"));
-        setEdit(dialog, QStringLiteral("E_IP4"), QStringLiteral("1"));
-        client.answers = false;
-        child<QAbstractButton>(dialog, "Btn_Ping")->click(); // the echo cannot be sent
-        QVERIFY(pinged.count() == 2 || pinged.wait(5000));
-        VERIFY_BOXES(boxes, 1);
-        VERIFY_MARKED(dialog, {QStringLiteral("/dev/null")});
-        child<QAbstractButton>(dialog, "Btn_Next")->click(); // pinged, not found
-        VERIFY_BOXES(boxes, 1);
-        client.answers = true;
-        child<QAbstractButton>(dialog, "Btn_Ping")->click();
-        QVERIFY(pinged.count() == 3 || pinged.wait(5000));
-        VERIFY_MARKED(dialog);
-        child<QAbstractButton>(dialog, "Btn_Next")->click();
-        QVERIFY(child(dialog, "Btn_Update")->isVisible());
-        VERIFY_MARKED(dialog);
-        child<QAbstractButton>(dialog, "Btn_Update")->click(); // no updater in the program folder
-        VERIFY_BOXES(boxes, 1);
-        dialog->reject();
-    });
-    pseudo.click("Btn_CreateBin");
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            VERIFY_MARKED(dialog);
+            child<QAbstractButton>(dialog, "Btn_Next")->click(); // before any ping
+            VERIFY_BOXES(boxes, 1);
+            for (int i = 1; i <= 4; ++i)
+                setEdit(dialog, QStringLiteral("E_IP%1").arg(i), QStringLiteral("0"));
+            QSignalSpy pinged(dialog, &UpdateDeviceDialog::pingFinished);
+            child<QAbstractButton>(dialog, "Btn_Ping")->click(); // 0.0.0.0: refused
+            QVERIFY(pinged.count() == 1 || pinged.wait(5000));
+            VERIFY_BOXES(boxes, 1);
+            VERIFY_MARKED(dialog);
+            setEdit(dialog, QStringLiteral("E_IP1"), QStringLiteral("127"));
+            setEdit(dialog, QStringLiteral("E_IP4"), QStringLiteral("1"));
+            client.answers = false;
+            child<QAbstractButton>(dialog, "Btn_Ping")->click(); // the echo cannot be sent
+            QVERIFY(pinged.count() == 2 || pinged.wait(5000));
+            VERIFY_BOXES(boxes, 1);
+            VERIFY_MARKED(dialog, {QStringLiteral("/dev/null")});
+            child<QAbstractButton>(dialog, "Btn_Next")->click(); // pinged, not found
+            VERIFY_BOXES(boxes, 1);
+            client.answers = true;
+            child<QAbstractButton>(dialog, "Btn_Ping")->click();
+            QVERIFY(pinged.count() == 3 || pinged.wait(5000));
+            VERIFY_MARKED(dialog);
+            child<QAbstractButton>(dialog, "Btn_Next")->click();
+            QVERIFY(child(dialog, "Btn_Update")->isVisible());
+            VERIFY_MARKED(dialog);
+            child<QAbstractButton>(dialog, "Btn_Update")->click(); // no updater in the program folder
+            VERIFY_BOXES(boxes, 1);
+            dialog->reject();
+        },
+        [&] { pseudo.click("Btn_CreateBin"); });
     VERIFY_BOXES(boxes, 0);
 }
 
@@ -666,13 +689,15 @@ void TestPseudoLanguage::progressWindow() {
 void TestPseudoLanguage::softwareOptions() {
     PseudoMain pseudo;
     auto *dialog = child<SoftwareOptionsDialog>(pseudo.main.get(), "FSoftOptions");
-    visit(dialog, [dialog] {
-        VERIFY_MARKED(dialog);
-        auto *pages = child<QTabWidget>(dialog, "PC_Options");
-        pages->setCurrentIndex(1);
-        VERIFY_MARKED(dialog);
-    });
-    pseudo.click("Btn_Opz");
+    TestUtil::whenShown(
+        dialog,
+        [dialog] {
+            VERIFY_MARKED(dialog);
+            auto *pages = child<QTabWidget>(dialog, "PC_Options");
+            pages->setCurrentIndex(1);
+            VERIFY_MARKED(dialog);
+        },
+        [&] { pseudo.click("Btn_Opz"); });
 }
 
 // The notices of a copy running without its lock, of a second start, of data folders that cannot
@@ -688,7 +713,7 @@ void TestPseudoLanguage::runningCopyAndFolders() {
         pseudo.main->warnUnguarded(pseudo.folder.file(QStringLiteral("data")),
                                    unguarded.lockProblem(pseudo.ctx().lang));
         pseudo.main->show();
-        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 30000);
         VERIFY_BOXES(boxes, 1);
         pseudo.main->comeForward();
         VERIFY_BOXES(boxes, 1);
@@ -696,11 +721,13 @@ void TestPseudoLanguage::runningCopyAndFolders() {
         QVERIFY(QFile::remove(pseudo.folder.file(QStringLiteral("Oxlen.xml"))));
         QVERIFY(QDir().mkpath(pseudo.folder.file(QStringLiteral("Oxlen.xml/blocked"))));
         auto *dialog = child<NewConfigurationDialog>(pseudo.main.get(), "FNew_Project");
-        visit(dialog, [dialog] {
-            child<QLineEdit>(dialog, "E_New_Proj")->setText(ConfigurationName);
-            child<QAbstractButton>(dialog, "Btn_OK")->click();
-        });
-        pseudo.click("Btn_New");
+        TestUtil::whenShown(
+            dialog,
+            [dialog] {
+                child<QLineEdit>(dialog, "E_New_Proj")->setText(ConfigurationName);
+                child<QAbstractButton>(dialog, "Btn_OK")->click();
+            },
+            [&] { pseudo.click("Btn_New"); });
         // The system's own reason stays in its words: a folder in the file's place, on Windows
         // access denied (system error 5).
 #ifdef Q_OS_WIN
@@ -717,23 +744,26 @@ void TestPseudoLanguage::runningCopyAndFolders() {
             folder.write(QStringLiteral("PROJECTS"), "not a folder");
         });
         pseudo.main->show();
-        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 30000);
         VERIFY_BOXES(boxes, 1);
         auto *dialog = child<NewConfigurationDialog>(pseudo.main.get(), "FNew_Project");
-        visit(dialog, [&] {
-            child<QLineEdit>(dialog, "E_New_Proj")->setText(ConfigurationName);
-            child<QAbstractButton>(dialog, "Btn_OK")->click();
-            VERIFY_BOXES(boxes, 1);
-        });
-        pseudo.click("Btn_New");
+        TestUtil::whenShown(
+            dialog,
+            [&] {
+                child<QLineEdit>(dialog, "E_New_Proj")->setText(ConfigurationName);
+                child<QAbstractButton>(dialog, "Btn_OK")->click();
+                VERIFY_BOXES(boxes, 1);
+            },
+            [&] { pseudo.click("Btn_New"); });
     }
     {
         // bin is a file where bank.bin's folder belongs.
         PseudoMain pseudo;
         MessageRecorder boxes;
         auto *comm = child<CommSettingsDialog>(pseudo.main.get(), "FParGen");
-        visit(comm, [comm] { child<QAbstractButton>(comm, "Btn_OK")->click(); });
-        pseudo.click("Btn_Prm_Gen");
+        TestUtil::whenShown(
+            comm, [comm] { child<QAbstractButton>(comm, "Btn_OK")->click(); },
+            [&] { pseudo.click("Btn_Prm_Gen"); });
         QVERIFY(QDir(pseudo.folder.file(QStringLiteral("PROJECTS/Plant/bin"))).removeRecursively());
         pseudo.folder.write(QStringLiteral("PROJECTS/Plant/bin"), "a file where the folder belongs");
         pseudo.click("Btn_CreateBin");
@@ -759,12 +789,31 @@ void TestPseudoLanguage::runningCopyAndFolders() {
         MessageRecorder boxes;
         pseudo.folder.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), QByteArray(2 * 1024 * 1024, ' '));
         auto *comm = child<CommSettingsDialog>(pseudo.main.get(), "FParGen");
-        visit(comm, [] {});
-        pseudo.click("Btn_Prm_Gen");
-        QVERIFY2(boxes.last().startsWith(pseudo.ctx().lang[TextId::ReadTooLarge].section(u'%', 0, 0)),
+        TestUtil::whenShown(
+            comm, [] {}, [&] { pseudo.click("Btn_Prm_Gen"); });
+        QVERIFY2(boxes.last().startsWith(namedReason(
+                     pseudo.ctx().lang, pseudo.folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml")),
+                     TextId::ReadTooLarge)),
                  qPrintable(boxes.last()));
         VERIFY_BOXES(boxes, 1);
     }
+#ifdef Q_OS_UNIX
+    {
+        // A dangling link in place of the settings: no file never saved, but one that cannot be read.
+        PseudoMain pseudo;
+        MessageRecorder boxes;
+        QVERIFY(QFile::link(pseudo.folder.file(QStringLiteral("gone.xml")),
+                            pseudo.folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml"))));
+        auto *comm = child<CommSettingsDialog>(pseudo.main.get(), "FParGen");
+        TestUtil::whenShown(
+            comm, [] {}, [&] { pseudo.click("Btn_Prm_Gen"); });
+        QVERIFY2(boxes.last().startsWith(namedReason(
+                     pseudo.ctx().lang, pseudo.folder.file(QStringLiteral("PROJECTS/Plant/ParGen.xml")),
+                     TextId::ReadDanglingLink)),
+                 qPrintable(boxes.last()));
+        VERIFY_BOXES(boxes, 1);
+    }
+#endif
     {
         // An access list whose row lacks its attributes: refused as wM-Bus Access opens.
         PseudoMain pseudo;
@@ -772,13 +821,15 @@ void TestPseudoLanguage::runningCopyAndFolders() {
         pseudo.folder.write(QStringLiteral("PROJECTS/Plant/wMBus_Access.xml"),
                             "<COBID><row Enable=\"Y\"/></COBID>");
         auto *meters = child<MeterAccessDialog>(pseudo.main.get(), "FwMBus_Access");
-        visit(meters, [] {});
-        pseudo.click("Btn_wMBus_Access");
-        QVERIFY2(boxes.last().startsWith(pseudo.ctx().lang[TextId::ReadNoAttribute].section(u'%', 0, 0)),
+        TestUtil::whenShown(
+            meters, [] {}, [&] { pseudo.click("Btn_wMBus_Access"); });
+        QVERIFY2(boxes.last().startsWith(namedReason(
+                     pseudo.ctx().lang, pseudo.folder.file(QStringLiteral("PROJECTS/Plant/wMBus_Access.xml")),
+                     TextId::ReadNoAttribute)),
                  qPrintable(boxes.last()));
         VERIFY_BOXES(boxes, 1);
     }
 }
 
-QTEST_MAIN(TestPseudoLanguage)
+TALVEN_TEST_MAIN(TestPseudoLanguage)
 #include "tst_pseudolanguage.moc"

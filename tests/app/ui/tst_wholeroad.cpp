@@ -60,32 +60,40 @@ void TestGuiWholeRoad::wholeRoad() {
 
     // Step 1: a new configuration.
     auto *newConfiguration = main.findChild<NewConfigurationDialog *>(QStringLiteral("FNew_Project"));
-    TestUtil::whenShown(newConfiguration, [&] {
-        newConfiguration->findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))
-            ->setText(QStringLiteral("Plant 1"));
-        newConfiguration->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
-    });
-    click("Btn_New");
+    TestUtil::whenShown(
+        newConfiguration,
+        [&] {
+            newConfiguration->findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))
+                ->setText(QStringLiteral("Plant 1"));
+            newConfiguration->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+        },
+        [&] { click("Btn_New"); });
     QCOMPARE(ctx.paths.projectName(), QStringLiteral("Plant 1"));
 
     // Step 2: the device's Ethernet settings.
     auto *comm = main.findChild<CommSettingsDialog *>(QStringLiteral("FParGen"));
     QVERIFY(comm);
-    TestUtil::whenShown(comm, [&] {
-        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP1"))->setText(QStringLiteral("10"));
-        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP2"))->setText(QStringLiteral("1"));
-        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP3"))->setText(QStringLiteral("2"));
-        comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->setText(QStringLiteral("3"));
-        comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
-    });
-    click("Btn_Prm_Gen");
+    TestUtil::whenShown(
+        comm,
+        [&] {
+            comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP1"))->setText(QStringLiteral("10"));
+            comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP2"))->setText(QStringLiteral("1"));
+            comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP3"))->setText(QStringLiteral("2"));
+            comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP4"))->setText(QStringLiteral("3"));
+            // The IP Companion on the same subnet: the device has no gateway to reach another.
+            comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP_Comp1"))->setText(QStringLiteral("10"));
+            comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP_Comp2"))->setText(QStringLiteral("1"));
+            comm->findChild<QLineEdit *>(QStringLiteral("E_Eth_IP_Comp3"))->setText(QStringLiteral("2"));
+            comm->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+        },
+        [&] { click("Btn_Prm_Gen"); });
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
     QVERIFY(QFile::exists(ctx.paths.parGenFile()));
 
     // Step 3: one meter.
     auto *meterAccess = main.findChild<MeterAccessDialog *>(QStringLiteral("FwMBus_Access"));
-    TestUtil::whenShown(meterAccess, [&] { TestUtil::saveOneMeter(meterAccess); });
-    click("Btn_wMBus_Access");
+    TestUtil::whenShown(
+        meterAccess, [&] { TestUtil::saveOneMeter(meterAccess); }, [&] { click("Btn_wMBus_Access"); });
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
     QVERIFY(QFile::exists(ctx.paths.accessFile()));
 
@@ -100,76 +108,78 @@ void TestGuiWholeRoad::wholeRoad() {
     QVERIFY(dlg);
     auto *pingResult = dlg->findChild<QLabel *>(QStringLiteral("LPing"));
     auto *updateButton = dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Update"));
-    TestUtil::whenShown(dlg, [&] {
-        const QStringList octets = address.split(u'.');
-        for (int i = 0; i < 4; ++i) {
-            auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("E_IP%1").arg(i + 1));
-            edit->clear();
-            // The dot of the first three edits is not typed; it moves on.
-            QTest::keyClicks(edit, octets[i] + (i < 3 ? QStringLiteral(".") : QString()));
-        }
-        QCOMPARE(dlg->addressText(), address);
-
-        QSignalSpy pinged(dlg, &UpdateDeviceDialog::pingFinished);
-        dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Ping"))->click();
-        QVERIFY(pinged.wait(15000));
-        if (pingResult->text() == ctx.lang[TextId::UpdateCheckAddress] &&
-            pingResult->toolTip().startsWith(QLatin1String("No ICMP socket"))) {
-            skipped = pingResult->toolTip();
-            return;
-        }
-        QCOMPARE(pingResult->text(), QStringLiteral("Device Found!"));
-        QCOMPARE(pingResult->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-
-        dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
-        QVERIFY(updateButton->isVisible());
-        QCOMPARE(ctx.settings.deviceAddress, address);
-        for (const char *box : {"CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf"})
-            QVERIFY(dlg->findChild<QCheckBox *>(QLatin1String(box))->isChecked());
-
-        for (int r = 0; r < int(std::size(runs)); ++r) {
-            const UpdaterRun &run = runs[r];
-            const QString device = folder.file(QStringLiteral("device-%1").arg(r + 1));
-            simulator.stop();
-            QVERIFY2(simulator.start(device, run.simulatorOptions, &error, address), qPrintable(error));
-            boxes.clear();
-            // After a run Back and Close stand in the update button's place; Back, then Next,
-            // leads to it again.
-            if (r > 0) {
-                dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Back"))->click();
-                dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
+    TestUtil::whenShown(
+        dlg,
+        [&] {
+            const QStringList octets = address.split(u'.');
+            for (int i = 0; i < 4; ++i) {
+                auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("E_IP%1").arg(i + 1));
+                edit->clear();
+                // The dot of the first three edits is not typed; it moves on.
+                QTest::keyClicks(edit, octets[i] + (i < 3 ? QStringLiteral(".") : QString()));
             }
-            QVERIFY2(updateButton->isVisible(), run.name);
-            QElapsedTimer clock;
-            clock.start();
-            updateButton->click();
-            const qint64 elapsed = clock.elapsed();
+            QCOMPARE(dlg->addressText(), address);
 
-            QVERIFY2(dlg->lastUpdate().finished, run.name);
-            QVERIFY2(dlg->lastUpdate().exitCode == run.exitCode, run.name);
-            QVERIFY2(dlg->findChild<QWidget *>(QStringLiteral("Btn_Close"))->isVisible(), run.name);
-            // The progress window tells the verdict and stays until closed.
-            auto *progress = dlg->findChild<QDialog *>(QStringLiteral("FUpdaterProgress"));
-            QVERIFY2(progress && progress->isVisible(), run.name);
-            const QString verdict = progress->findChild<QLabel *>(QStringLiteral("L_Verdict"))->text();
-            QVERIFY2(boxes.boxes.isEmpty(), run.name);
-            if (run.exitCode == 0) {
-                QCOMPARE(verdict, QStringLiteral("The update has finished successfully."));
-                QCOMPARE(TestUtil::readFile(device + QStringLiteral("/bank.bin")),
-                         TestUtil::readFile(ctx.paths.bankBinFile()));
-                QCOMPARE(TestUtil::readFile(device + QStringLiteral("/simTalven.sim")), firmware);
-            } else {
-                QVERIFY2(
-                    verdict.startsWith(QStringLiteral("The update failed: the updater ended with code 4.")),
-                    qPrintable(verdict));
-                QVERIFY2(elapsed < 10000, "the window returns within seconds");
+            QSignalSpy pinged(dlg, &UpdateDeviceDialog::pingFinished);
+            dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Ping"))->click();
+            QVERIFY(pinged.wait(15000));
+            if (pingResult->text() == ctx.lang[TextId::UpdateCheckAddress] &&
+                pingResult->toolTip().startsWith(QLatin1String("No ICMP socket"))) {
+                skipped = pingResult->toolTip();
+                return;
             }
-            progress->findChild<QAbstractButton *>(QStringLiteral("Btn_Close"))->click();
-            QVERIFY2(!progress->isVisible(), run.name);
-        }
-        dlg->close();
-    });
-    click("Btn_CreateBin");
+            QCOMPARE(pingResult->text(), QStringLiteral("Device Found!"));
+            QCOMPARE(pingResult->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+
+            dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
+            QVERIFY(updateButton->isVisible());
+            QCOMPARE(ctx.settings.deviceAddress, address);
+            for (const char *box : {"CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf"})
+                QVERIFY(dlg->findChild<QCheckBox *>(QLatin1String(box))->isChecked());
+
+            for (int r = 0; r < int(std::size(runs)); ++r) {
+                const UpdaterRun &run = runs[r];
+                const QString device = folder.file(QStringLiteral("device-%1").arg(r + 1));
+                simulator.stop();
+                QVERIFY2(simulator.start(device, run.simulatorOptions, &error, address), qPrintable(error));
+                boxes.clear();
+                // After a run Back and Close stand in the update button's place; Back, then Next,
+                // leads to it again.
+                if (r > 0) {
+                    dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Back"))->click();
+                    dlg->findChild<QAbstractButton *>(QStringLiteral("Btn_Next"))->click();
+                }
+                QVERIFY2(updateButton->isVisible(), run.name);
+                QElapsedTimer clock;
+                clock.start();
+                updateButton->click();
+                const qint64 elapsed = clock.elapsed();
+
+                QVERIFY2(dlg->lastUpdate().finished, run.name);
+                QVERIFY2(dlg->lastUpdate().exitCode == run.exitCode, run.name);
+                QVERIFY2(dlg->findChild<QWidget *>(QStringLiteral("Btn_Close"))->isVisible(), run.name);
+                // The progress window tells the verdict and stays until closed.
+                auto *progress = dlg->findChild<QDialog *>(QStringLiteral("FUpdaterProgress"));
+                QVERIFY2(progress && progress->isVisible(), run.name);
+                const QString verdict = progress->findChild<QLabel *>(QStringLiteral("L_Verdict"))->text();
+                QVERIFY2(boxes.boxes.isEmpty(), run.name);
+                if (run.exitCode == 0) {
+                    QCOMPARE(verdict, QStringLiteral("The update has finished successfully."));
+                    QCOMPARE(TestUtil::readFile(device + QStringLiteral("/bank.bin")),
+                             TestUtil::readFile(ctx.paths.bankBinFile()));
+                    QCOMPARE(TestUtil::readFile(device + QStringLiteral("/simTalven.sim")), firmware);
+                } else {
+                    QVERIFY2(verdict.startsWith(
+                                 QStringLiteral("The update failed: the updater ended with code 4.")),
+                             qPrintable(verdict));
+                    QVERIFY2(elapsed < 10000, "the window returns within seconds");
+                }
+                progress->findChild<QAbstractButton *>(QStringLiteral("Btn_Close"))->click();
+                QVERIFY2(!progress->isVisible(), run.name);
+            }
+            dlg->close();
+        },
+        [&] { click("Btn_CreateBin"); });
 
     // The same inputs through talvencfg-cli give the same bank.bin.
     TestUtil::ProgramFolder data;
@@ -182,7 +192,7 @@ void TestGuiWholeRoad::wholeRoad() {
                                              "Y;0x2C2D;0x12345678;1;7;N\r\n");
     QCOMPARE(cli({QStringLiteral("config"), QStringLiteral("new"), QStringLiteral("Plant 1")}), QByteArray());
     QCOMPARE(cli({QStringLiteral("comm"), QStringLiteral("set"), QStringLiteral("Plant 1"),
-                  QStringLiteral("ip=10.1.2.3")}),
+                  QStringLiteral("ip=10.1.2.3"), QStringLiteral("companion=10.1.2.10")}),
              QByteArray());
     QCOMPARE(cli({QStringLiteral("meters"), QStringLiteral("import"), QStringLiteral("Plant 1"),
                   data.file(QStringLiteral("meters.csv"))}),
@@ -197,5 +207,5 @@ void TestGuiWholeRoad::wholeRoad() {
     QCOMPARE(TestUtil::readFile(ctx.paths.bankBinFile()).size(), 3072);
 }
 
-QTEST_MAIN(TestGuiWholeRoad)
+TALVEN_TEST_MAIN(TestGuiWholeRoad)
 #include "tst_wholeroad.moc"

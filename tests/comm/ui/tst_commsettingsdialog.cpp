@@ -7,6 +7,7 @@
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/TestUtil.h"
+#include "tests/support/UnreadableName.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +17,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <tuple>
@@ -93,6 +98,35 @@ void setFolded(const QWidget &dlg, const Group &group, bool folded) {
 class TestCommSettingsDialog : public QObject {
     Q_OBJECT
 private slots:
+    // Unfolded, in every language and on whatever screen the test runs (also 1240×980 at 100 %, 125 %
+    // and 150 %): the window lies within the screen's free area with OK and Cancel in it, and where
+    // the screen is too low the groups scroll between the title and the buttons, every field still
+    // reachable and no caption cut.
+    void fitsTheScreen_data() { TestUtil::addShippedLanguageRows(); }
+    void fitsTheScreen() {
+        QFETCH(QString, language);
+        TestUtil::LanguageFixture fixture(language);
+        MessageRecorder boxes;
+        CommSettingsDialog dlg(fixture.ctx, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(child<QWidget>(dlg, "E_Eth_IP_Comp4")->isVisible()); // both groups unfolded
+        const QStringList problems = TestUtil::layoutProblems(&dlg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        const QRect area = dlg.screen()->availableGeometry();
+        for (const char *name : {"Btn_OK", "Btn_Cancel"}) {
+            auto *button = child<QWidget>(dlg, name);
+            QVERIFY(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+        }
+        // The last field can be scrolled into view.
+        auto *scroll = child<QScrollArea>(dlg, "contentScroll");
+        auto *last = child<QWidget>(dlg, "E_Eth_IP_Comp4");
+        scroll->ensureWidgetVisible(last);
+        QVERIFY(scroll->viewport()->rect().contains(QRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size())));
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
     void openingWithoutFileShowsDefaults() {
         Fixture f;
         CommSettingsDialog dlg(f.ctx, nullptr);
@@ -232,7 +266,9 @@ private slots:
         QTest::newRow("letters in mask 4")
             << QStringList{"E_Eth_SM4=abc"} << false << std::optional(TextId::CommErrorMask4)
             << QStringLiteral("E_Eth_SM4");
-        QTest::newRow("0 and 255 pass") << QStringList{"E_Eth_IP1=0", "E_Eth_IP2=255"} << false
+        // (The IP Companion moves along, so that the device without a gateway still reaches it.)
+        QTest::newRow("0 and 255 pass") << QStringList{"E_Eth_IP1=0", "E_Eth_IP2=255", "E_Eth_IP_Comp1=0",
+                                                       "E_Eth_IP_Comp2=255"} << false
                                         << std::optional<TextId>() << QStringLiteral("");
         QTest::newRow("port 10000") << QStringList{"E_Eth_PORT=10000"} << false
                                     << std::optional(TextId::CommErrorPort) << QStringLiteral("E_Eth_PORT");
@@ -290,27 +326,33 @@ private slots:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("marked");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("mask with a hole, No") << QStringList{"E_Eth_SM2=0"} << "E_Eth_SM" << false;
-        QTest::newRow("mask with a hole, Yes") << QStringList{"E_Eth_SM2=0"} << "E_Eth_SM" << true;
-        QTest::newRow("network address, No") << QStringList{"E_Eth_IP4=0"} << "E_Eth_IP" << false;
-        QTest::newRow("gateway elsewhere, No") << QStringList{"E_Eth_GAT2=1"} << "E_Eth_GAT" << false;
+        QTest::addColumn<bool>("gatewayOn");
+        QTest::newRow("mask with a hole, No") << QStringList{"E_Eth_SM2=0"} << "E_Eth_SM" << false << true;
+        QTest::newRow("mask with a hole, Yes") << QStringList{"E_Eth_SM2=0"} << "E_Eth_SM" << true << true;
+        QTest::newRow("network address, No") << QStringList{"E_Eth_IP4=0"} << "E_Eth_IP" << false << true;
+        QTest::newRow("gateway elsewhere, No") << QStringList{"E_Eth_GAT2=1"} << "E_Eth_GAT" << false << true;
+        QTest::newRow("companion out of reach, No")
+            << QStringList{"E_Eth_IP_Comp3=9"} << "E_Eth_IP_Comp" << false << false;
+        QTest::newRow("companion out of reach, Yes")
+            << QStringList{"E_Eth_IP_Comp3=9"} << "E_Eth_IP_Comp" << true << false;
     }
     void networkWarnings() {
         QFETCH(QStringList, typed);
         QFETCH(QString, marked);
         QFETCH(bool, answer);
+        QFETCH(bool, gatewayOn);
         Fixture f;
         CommSettingsDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes(answer);
         dlg.show();
-        checkBox(dlg, "CB_Eth_EN_GAT")->setChecked(true);
-        for (const QString prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT"})
+        checkBox(dlg, "CB_Eth_EN_GAT")->setChecked(gatewayOn);
+        for (const QString prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT", "E_Eth_IP_Comp"})
             QCOMPARE(edit(dlg, prefix + QLatin1Char('1'))->toolTip(), QString());
         type(dlg, typed);
         const QString warning = edit(dlg, marked + QLatin1Char('4'))->toolTip();
         QVERIFY(!warning.isEmpty());
         QCOMPARE(edit(dlg, marked + QLatin1Char('1'))->palette().color(QPalette::Base), WindowStyle::WarningColour);
-        for (const QString prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT"})
+        for (const QString prefix : {"E_Eth_IP", "E_Eth_SM", "E_Eth_GAT", "E_Eth_IP_Comp"})
             if (prefix != marked)
                 QCOMPARE(edit(dlg, prefix + QLatin1Char('1'))->toolTip(), QString());
         setFolded(dlg, Ethernet, true);
@@ -330,7 +372,7 @@ private slots:
         }
         // Put right, the mark goes.
         if (dlg.isVisible()) {
-            type(dlg, {"E_Eth_IP4=5", "E_Eth_SM2=255", "E_Eth_GAT2=168"});
+            type(dlg, {"E_Eth_IP4=5", "E_Eth_SM2=255", "E_Eth_GAT2=168", "E_Eth_IP_Comp3=0"});
             QCOMPARE(edit(dlg, marked + QLatin1Char('1'))->toolTip(), QString());
             QCOMPARE(edit(dlg, marked + QLatin1Char('1'))->palette().color(QPalette::Base),
                      dlg.palette().color(QPalette::Base));
@@ -409,11 +451,57 @@ private slots:
         dlg.show();
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
-        QVERIFY(!boxes.boxes[0].text.isEmpty());
+        // The refusal names the file and the line.
+        QVERIFY2(boxes.boxes[0].text.startsWith(QDir::toNativeSeparators(f.parGen()) + QStringLiteral(": ")),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.contains(QLatin1String("(line 1, column")), qPrintable(boxes.boxes[0].text));
         QCOMPARE(edit(dlg, "E_Eth_IP1")->text(), QStringLiteral("10"));
         QCOMPARE(edit(dlg, "E_Eth_IP2")->text(), QStringLiteral("20"));
         QVERIFY(dlg.isChanged());
         QCOMPARE(TestUtil::readFile(f.parGen()), broken);
+    }
+
+    // A name that is there but no file the dialog can read (a dangling or looping link, a folder, no
+    // permission) is said, naming the file in the window's language: it is no file never saved, whose
+    // defaults the fields would show without a word. The rows without permission skip as root
+    // (TestUtil::runningAsRoot()).
+    void nameThatIsNoFileIsSaid_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("kind");
+        for (const QString &language : TestUtil::shippedLanguages()) {
+            for (const auto &[name, kind] : TestUtil::unreadableKinds())
+                QTest::newRow(qPrintable(language + QStringLiteral(", ") + name)) << language << int(kind);
+        }
+    }
+    void nameThatIsNoFileIsSaid() {
+        QFETCH(QString, language);
+        QFETCH(int, kind);
+        const auto unreadable = TestUtil::UnreadableKind(kind);
+        TestUtil::LanguageFixture fixture(language);
+        AppContext &ctx = fixture.ctx;
+        const QString path = ctx.paths.parGenFile();
+        if (QString skip; !TestUtil::makeUnreadable(path, unreadable, &skip)) {
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+            QFAIL("the unreadable name could not be made");
+        }
+        const auto readableAgain = qScopeGuard([&] {
+            if (unreadable == TestUtil::UnreadableKind::NoPermission)
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        });
+        Messages::setTexts(&ctx.lang);
+        const auto englishBoxesAgain = qScopeGuard([] { Messages::setTexts(nullptr); });
+        CommSettingsDialog dlg(ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        const QString named = ctx.lang[TextId::ReadFileNamed]
+                                  .arg(QDir::toNativeSeparators(path), QStringLiteral("\x01"))
+                                  .section(u'\x01', 0, 0);
+        QVERIFY2(boxes.boxes[0].text.startsWith(named), qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.contains(TestUtil::unreadableReason(unreadable, ctx.lang)),
+                 qPrintable(boxes.boxes[0].text));
     }
 
     void modeOutsideTheListWritesMinusOne() {
@@ -634,5 +722,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommSettingsDialog)
+TALVEN_TEST_MAIN(TestCommSettingsDialog)
 #include "tst_commsettingsdialog.moc"

@@ -332,19 +332,21 @@ void TestSoftwareOptionsDialog::yesThenCancelRestoresLanguage() {
 
     MessageRecorder yes(true);
     QString optionsTipMeanwhile, openTitleMeanwhile;
-    TestUtil::whenShown(dialog, [&] {
-        clickLanguage(*dialog, QStringLiteral("Deutsch"));
-        // Every window speaks German at once ...
-        optionsTipMeanwhile = child(&window, "Btn_Opz")->toolTip();
-        openTitleMeanwhile = child(&window, "FOpenConf")->windowTitle();
-        if (leave == QLatin1String("cancel"))
-            child<QAbstractButton>(dialog, "Btn_Cancel")->click();
-        else if (leave == QLatin1String("escape"))
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        else
-            dialog->close();
-    });
-    openOptions(window);
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            clickLanguage(*dialog, QStringLiteral("Deutsch"));
+            // Every window speaks German at once ...
+            optionsTipMeanwhile = child(&window, "Btn_Opz")->toolTip();
+            openTitleMeanwhile = child(&window, "FOpenConf")->windowTitle();
+            if (leave == QLatin1String("cancel"))
+                child<QAbstractButton>(dialog, "Btn_Cancel")->click();
+            else if (leave == QLatin1String("escape"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->close();
+        },
+        [&] { openOptions(window); });
     QCOMPARE(yes.last(Kind::Question),
              QStringLiteral("Do you want to change the Language from English to Deutsch?"));
     QCOMPARE(optionsTipMeanwhile, QStringLiteral("Optionen"));
@@ -358,8 +360,8 @@ void TestSoftwareOptionsDialog::yesThenCancelRestoresLanguage() {
     QCOMPARE(window.context().settings.language, QStringLiteral("English"));
     QCOMPARE(folder.read(QStringLiteral("Oxlen.xml")), stored);
     // The next opening shows English as the language in use.
-    TestUtil::whenShown(dialog, [dialog] { dialog->reject(); });
-    openOptions(window);
+    TestUtil::whenShown(
+        dialog, [dialog] { dialog->reject(); }, [&] { openOptions(window); });
     QCOMPARE(dialog->languageInUse(), QStringLiteral("English"));
 }
 
@@ -370,26 +372,30 @@ void TestSoftwareOptionsDialog::okStoresChoices() {
     SoftwareOptionsDialog *dialog = optionsOf(window);
     MessageRecorder yes(true);
 
-    TestUtil::whenShown(dialog, [dialog] {
-        clickLanguage(*dialog, QStringLiteral("Italiano"));
-        child<QCheckBox>(dialog, "CB_En_Con")->setChecked(true);
-        child<QCheckBox>(dialog, "CB_Update")->setChecked(true);
-        child<QAbstractButton>(dialog, "Btn_OK")->click();
-    });
-    openOptions(window);
+    TestUtil::whenShown(
+        dialog,
+        [dialog] {
+            clickLanguage(*dialog, QStringLiteral("Italiano"));
+            child<QCheckBox>(dialog, "CB_En_Con")->setChecked(true);
+            child<QCheckBox>(dialog, "CB_Update")->setChecked(true);
+            child<QAbstractButton>(dialog, "Btn_OK")->click();
+        },
+        [&] { openOptions(window); });
     ProgramSettings saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
     QCOMPARE(saved.language, QStringLiteral("Italiano"));
     QVERIFY(saved.internetEnabled && saved.updateCheckEnabled);
     QVERIFY(window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->isActive());
     QCOMPARE(window.findChild<QTimer *>(QStringLiteral("Timer_Update"))->interval(), 60000);
 
-    TestUtil::whenShown(dialog, [dialog] {
-        QCOMPARE(child<QLabel>(dialog, "L_Sel_Lang")->text(),
-                 QStringLiteral("Lingua selezionata: Italiano"));
-        child<QCheckBox>(dialog, "CB_En_Con")->setChecked(false);
-        child<QAbstractButton>(dialog, "Btn_OK")->click();
-    });
-    openOptions(window);
+    TestUtil::whenShown(
+        dialog,
+        [dialog] {
+            QCOMPARE(child<QLabel>(dialog, "L_Sel_Lang")->text(),
+                     QStringLiteral("Lingua selezionata: Italiano"));
+            child<QCheckBox>(dialog, "CB_En_Con")->setChecked(false);
+            child<QAbstractButton>(dialog, "Btn_OK")->click();
+        },
+        [&] { openOptions(window); });
     saved = ProgramSettings::read(folder.file(QStringLiteral("Oxlen.xml")));
     QVERIFY(!saved.internetEnabled);
     QVERIFY(saved.updateCheckEnabled); // kept although its box was disabled
@@ -542,5 +548,5 @@ void TestSoftwareOptionsDialog::fitsInEveryLanguage() {
     QVERIFY2(found.isEmpty(), qPrintable(found));
 }
 
-QTEST_MAIN(TestSoftwareOptionsDialog)
+TALVEN_TEST_MAIN(TestSoftwareOptionsDialog)
 #include "tst_softwareoptionsdialog.moc"

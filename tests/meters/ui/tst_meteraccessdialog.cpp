@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "session/AppContext.h"
+#include "settings/ProgramSettings.h"
 #include "widgets/WindowStyle.h"
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
@@ -11,6 +12,7 @@
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/TestUtil.h"
+#include "tests/support/UnreadableName.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +23,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -75,17 +80,173 @@ QStringList emptyRow() {
     return QStringList(AccessColumnCount, QString());
 }
 
+// The next real message box (no recorder installed) is handed to `act` once it shows: its text, its
+// default button, a key or a click on it.
+struct OnNextBox {
+    QString text;
+    QString defaultButton;
+    QTimer timer;
+    explicit OnNextBox(QObject *context, std::function<void(QMessageBox *)> act) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, context, [this, act] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            timer.stop();
+            text = box->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            act(box);
+        });
+        timer.start();
+    }
+};
+
+// A supplier's row as the README shows it: ids, the key in one cell, the name.
+QString supplierLine(int flat) {
+    return QStringLiteral("KAM\t0x4102%1\t0x1B\t0x16\t00112233445566778899AABBCCDDEEFF\tFlat %2\r\n")
+        .arg(flat, 4, 10, QLatin1Char('0'))
+        .arg(flat);
+}
+
 } // namespace
+
+// A screen with room for the whole grid, as the window tests' own (tests/CMakeLists.txt); the runs on
+// a small or scaled screen have less.
+bool roomForTheWholeGrid() {
+    return QGuiApplication::primaryScreen()->availableGeometry().height() >= 1000 &&
+           QGuiApplication::primaryScreen()->availableGeometry().width() >= 1400;
+}
+
+// How many data rows the grid shows whole.
+int rowsInView(const ColumnGrid *asg) {
+    int rows = 0;
+    for (int r = AccessGrid::FirstRow; r <= AccessGrid::LastRow; ++r) {
+        const int top = asg->rowViewportPosition(r);
+        if (top >= 0 && top + asg->rowHeight(r) <= asg->viewport()->height())
+            ++rows;
+    }
+    return rows;
+}
 
 class TestMeterAccessDialog : public QObject {
     Q_OBJECT
 private slots:
+    // In every language, on whatever screen the test runs (also 1240×980 at 100 %, 125 % and 150 %):
+    // the window lies within the screen's free area, its buttons show, no caption is cut; with the
+    // room, every column and row shows.
+    void fitsTheScreen_data() { TestUtil::addShippedLanguageRows(); }
+    void fitsTheScreen() {
+        QFETCH(QString, language);
+        TestUtil::LanguageFixture fixture(language);
+        MeterAccessDialog dlg(fixture.ctx, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QStringList problems = TestUtil::layoutProblems(&dlg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY(TestUtil::screenProblems(&dlg).isEmpty());
+        ColumnGrid *asg = grid(dlg);
+        QVERIFY(rowsInView(asg) >= 1);
+        if (roomForTheWholeGrid()) {
+            QVERIFY(!asg->horizontalScrollBar()->isVisible());
+            QCOMPARE(rowsInView(asg), AccessMaxRows);
+        }
+    }
+
+    // On a screen with room to spare it opens as large as its content: every column without a
+    // horizontal scroll bar, all 32 rows, the Mnemonic whole; also where the style widens columns
+    // beyond the widths asked for (as Windows' fonts do).
+    void opensAsLargeAsItsContent_data() {
+        QTest::addColumn<int>("leastSection");
+        QTest::newRow("the style's columns") << 0;
+        QTest::newRow("wider least column") << 42;
+    }
+    void opensAsLargeAsItsContent() {
+        QFETCH(int, leastSection);
+        if (!roomForTheWholeGrid())
+            QSKIP("the screen has not the room for the whole grid");
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        ColumnGrid *asg = grid(dlg);
+        if (leastSection > 0) {
+            asg->horizontalHeader()->setMinimumSectionSize(leastSection);
+            dlg.retranslate();
+        }
+        putRow(dlg, 1, meter(QStringLiteral("0x0442")));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(!asg->horizontalScrollBar()->isVisible());
+        QVERIFY(!asg->verticalScrollBar()->isVisible());
+        QCOMPARE(rowsInView(asg), AccessMaxRows);
+        const int mnemonic = AccessGrid::column(AccessMnemonic);
+        const QFontMetrics header(asg->horizontalHeader()->font());
+        QVERIFY(asg->columnWidth(mnemonic) >= header.horizontalAdvance(asg->cellText(0, mnemonic)));
+        // The last column ends inside the view.
+        QVERIFY(asg->columnViewportPosition(mnemonic) + asg->columnWidth(mnemonic) <= asg->viewport()->width());
+        if (leastSection > 0)
+            QVERIFY(asg->columnWidth(AccessGrid::FirstKeyColumn) >= leastSection);
+        QVERIFY(dlg.width() >= 1100 && dlg.height() > 337);
+        const QStringList problems = TestUtil::layoutProblems(&dlg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // Closing remembers the window's size and its columns' widths in Oxlen.xml; the next opening,
+    // in the next run too, brings them back.
+    void remembersSizeAndColumns() {
+        if (!roomForTheWholeGrid())
+            QSKIP("the screen has not the room for the sizes remembered here");
+        Fixture f;
+        const int address = AccessGrid::column(AccessAddress);
+        QList<int> widths;
+        {
+            MeterAccessDialog dlg(f.ctx, nullptr);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            grid(dlg)->setColumnWidth(address, 150);
+            dlg.resize(1350, 600);
+            QTRY_COMPARE(dlg.size(), QSize(1350, 600));
+            widths = grid(dlg)->columnWidths();
+            dlg.reject();
+        }
+        QCOMPARE(f.ctx.settings.accessWindowSize, QSize(1350, 600));
+        QCOMPARE(f.ctx.settings.accessColumnWidths, widths);
+        const ProgramSettings stored = ProgramSettings::read(f.ctx.paths.oxlenFile());
+        QCOMPARE(stored.accessWindowSize, QSize(1350, 600));
+        QCOMPARE(stored.accessColumnWidths, widths);
+
+        // The next run reads them from the file.
+        AppContext next;
+        static_cast<void>(next.startUp(f.folder.path())); // its verdict is about the folders, not the settings
+        QCOMPARE(next.settings.accessWindowSize, QSize(1350, 600));
+        next.paths.setProject(f.ctx.paths.projectName());
+        MeterAccessDialog dlg(next, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.size(), QSize(1350, 600));
+        QCOMPARE(grid(dlg)->columnWidth(address), 150);
+        QVERIFY(!grid(dlg)->horizontalScrollBar()->isVisible());
+    }
+
+    // A remembered size larger than the screen (another screen's) opens within this one.
+    void rememberedSizeIsKeptWithinTheScreen() {
+        Fixture f;
+        f.ctx.settings.accessWindowSize = QSize(5000, 4000);
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QRect area = dlg.screen()->availableGeometry();
+        QVERIFY(dlg.width() < area.width() && dlg.height() < area.height());
+        QVERIFY2(area.contains(dlg.frameGeometry()), qPrintable(QStringLiteral("%1x%2").arg(dlg.width()).arg(dlg.height())));
+        const QStringList problems = TestUtil::screenProblems(&dlg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     void emptyOpenThenOkWritesAnEmptyList() {
         Fixture f;
         MeterAccessDialog dlg(f.ctx, nullptr);
         MessageRecorder boxes;
         dlg.show();
-        QCOMPARE(dlg.size(), QSize(1100, 337)); // the English client size
+        // At least the English client size; the grid's content makes it larger (fitsTheScreen).
+        QVERIFY(dlg.width() >= 1100 && dlg.height() >= 337);
         for (int r = 1; r <= 32; ++r) {
             QCOMPARE(grid(dlg)->cellText(r, 0), QString::number(r));
             QCOMPARE(rowTexts(dlg, r), emptyRow());
@@ -298,6 +459,21 @@ private slots:
         putRow(dlg, 2, meter(QStringLiteral(" 5"), QStringLiteral("0x01")));
         putRow(dlg, 3, meter(QStringLiteral("   ")));
         putRow(dlg, 4, meter(QStringLiteral("7"), QStringLiteral("not a number")));
+        // Row 4 would be lost without a word: OK names the row that ends the list.
+        click(dlg, "Btn_OK");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral(
+                     "Row 3 holds values but no Manufacturer ID, so the list ends there: the rows below "
+                     "it would not be saved. Give it a Manufacturer ID or empty it."));
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!QFile::exists(f.accessFile()));
+        QCOMPARE(grid(dlg)->currentRow(), 3);
+        QCOMPARE(grid(dlg)->currentColumn(), AccessGrid::column(AccessManufacturerId));
+        // Nothing below it: the rows before the blank one are saved.
+        putRow(dlg, 4, emptyRow());
+        boxes.clear();
         click(dlg, "Btn_OK");
         QVERIFY(boxes.boxes.isEmpty());
         // Reopening shows exactly the two rows before the blank one, texts as typed.
@@ -422,6 +598,11 @@ private slots:
         dlg.show();
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        // The refusal names the file, and the parser's the line.
+        QVERIFY2(boxes.boxes[0].text.startsWith(QDir::toNativeSeparators(f.accessFile()) + QStringLiteral(": ")),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(rowsShown > 0 || boxes.boxes[0].text.contains(QLatin1String("(line 1, column")),
+                 qPrintable(boxes.boxes[0].text));
         for (int r = 1; r <= 32; ++r) {
             QCOMPARE(grid(dlg)->cellText(r, 0), QString::number(r));
             QCOMPARE(grid(dlg)->cellText(r, 1).isEmpty(), r > rowsShown); // Enable defaults to "Y"
@@ -430,6 +611,50 @@ private slots:
             QCOMPARE(grid(dlg)->cellText(rowsShown, 3), lastCell);
             QCOMPARE(grid(dlg)->cellText(rowsShown, 4), QString()); // the missing attribute and after
         }
+    }
+
+    // A name that is there but no file the dialog can read (a dangling or looping link, a folder, no
+    // permission) is said, naming the file in the window's language, instead of showing an empty
+    // list. The rows without permission skip as root (TestUtil::runningAsRoot()).
+    void nameThatIsNoFileIsSaid_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("kind");
+        for (const QString &language : TestUtil::shippedLanguages()) {
+            for (const auto &[name, kind] : TestUtil::unreadableKinds())
+                QTest::newRow(qPrintable(language + QStringLiteral(", ") + name)) << language << int(kind);
+        }
+    }
+    void nameThatIsNoFileIsSaid() {
+        QFETCH(QString, language);
+        QFETCH(int, kind);
+        const auto unreadable = TestUtil::UnreadableKind(kind);
+        TestUtil::LanguageFixture fixture(language);
+        AppContext &ctx = fixture.ctx;
+        const QString path = ctx.paths.accessFile();
+        if (QString skip; !TestUtil::makeUnreadable(path, unreadable, &skip)) {
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+            QFAIL("the unreadable name could not be made");
+        }
+        const auto readableAgain = qScopeGuard([&] {
+            if (unreadable == TestUtil::UnreadableKind::NoPermission)
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        });
+        Messages::setTexts(&ctx.lang);
+        const auto englishBoxesAgain = qScopeGuard([] { Messages::setTexts(nullptr); });
+        MeterAccessDialog dlg(ctx, nullptr);
+        MessageRecorder boxes;
+        dlg.show();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        const QString named = ctx.lang[TextId::ReadFileNamed]
+                                  .arg(QDir::toNativeSeparators(path), QStringLiteral("\x01"))
+                                  .section(u'\x01', 0, 0);
+        QVERIFY2(boxes.boxes[0].text.startsWith(named), qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.contains(TestUtil::unreadableReason(unreadable, ctx.lang)),
+                 qPrintable(boxes.boxes[0].text));
+        for (int r = 1; r <= 32; ++r)
+            QCOMPARE(rowTexts(dlg, r), emptyRow());
     }
 
     void deleteAndInsertRow5_data() {
@@ -491,7 +716,11 @@ private slots:
         ShownDialog f;
         MeterAccessDialog &dlg = f.dlg;
         ColumnGrid *asg = grid(dlg);
-        QCOMPARE(dlg.size(), QSize(1100, 337));
+        // It opens as large as its rows (fitsTheScreen); the English size is the least it takes.
+        dlg.resize(1100, 337);
+        QTRY_COMPARE(dlg.size(), QSize(1100, 337));
+        QTRY_VERIFY(asg->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
         QCOMPARE(dlg.minimumSize(), QSize(1100, 337));
         QVERIFY(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
         const int mnemonic = AccessGrid::column(AccessMnemonic);
@@ -728,10 +957,16 @@ private slots:
         QVERIFY(editor);
         QTest::keyClicks(editor, typed.mid(1));
         QTest::keyClick(editor, Qt::Key_Tab); // leaves the cell
-        const int first = kept.size() == AccessKeyBytes ? int(AccessKey1) : cell;
+        const bool wholeKey = kept.size() == AccessKeyBytes;
+        const int first = wholeKey ? int(AccessKey1) : cell;
         QCOMPARE(rowTexts(dlg, 1).mid(first, kept.size()), kept);
-        if (cell != AccessMnemonic) // Tab from the last column goes on to the next row
+        // A whole key switches the key on; Tab goes on after Key 16, not into the next key byte.
+        QCOMPARE(rowTexts(dlg, 1)[AccessKeyEnable], wholeKey ? QStringLiteral("Y") : QString());
+        if (wholeKey)
+            QCOMPARE(asg->currentColumn(), AccessGrid::column(AccessKeyEnable));
+        else if (cell != AccessMnemonic) // Tab from the last column goes on to the next row
             QCOMPARE(asg->currentColumn(), AccessGrid::column(cell) + 1);
+        QCOMPARE(asg->currentRow(), cell == AccessMnemonic ? 2 : 1);
         const QColor plain = asg->item(2, AccessGrid::column(cell))->background().color();
         QCOMPARE(asg->item(1, AccessGrid::column(cell))->background().color() != plain,
                  !tip.isEmpty() && tip != QLatin1String("KAM"));
@@ -761,7 +996,8 @@ private slots:
         QCOMPARE(grid(dlg)->cellText(2, 6), QStringLiteral("0x00"));
         QCOMPARE(grid(dlg)->cellText(2, 16), QStringLiteral("0xAA"));
         QCOMPARE(grid(dlg)->cellText(2, 21), QStringLiteral("0xFF"));
-        QCOMPARE(grid(dlg)->cellText(2, 22), QString());
+        QCOMPARE(grid(dlg)->cellText(2, 22), QStringLiteral("Y")); // a whole key switches the key on
+        QCOMPARE(grid(dlg)->cellText(2, 1), QString());            // but names no meter
 
         clipboard->setText(QString(AccessMnemonicMaxLength + 1, u'p'));
         grid(dlg)->setCurrentCell(3, AccessGrid::column(AccessMnemonic));
@@ -838,6 +1074,9 @@ private slots:
         for (int k = 0; k < AccessKeyBytes; ++k)
             expected[AccessKey1 + k] = QStringLiteral("0x%1%1").arg(QString::number(k, 16).toUpper());
         expected[AccessMnemonic] = QStringLiteral("Kitchen");
+        // Switched on, its key too, as `meters import` takes such a row.
+        expected[AccessEnable] = QStringLiteral("Y");
+        expected[AccessKeyEnable] = QStringLiteral("Y");
         QCOMPARE(rowTexts(dlg, 3), expected);
         QVERIFY(boxes.boxes.isEmpty());
 
@@ -847,6 +1086,142 @@ private slots:
         QCOMPARE(boxes.last(),
                  QStringLiteral("The copied cells do not fit into the grid from the selected cell: nothing was pasted."));
         QCOMPARE(rowTexts(dlg, 4), emptyRow());
+    }
+
+    // Ten supplier rows pasted below five meters: every one is saved switched on, with its key, as
+    // `meters import` takes them; OK asks nothing.
+    void pastedSupplierRowsAreSavedSwitchedOn() {
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        MessageRecorder boxes;
+        for (int r = 1; r <= 5; ++r)
+            putRow(dlg, r, meter(QString::number(r)));
+        QString lines;
+        for (int flat = 1; flat <= 10; ++flat)
+            lines += supplierLine(flat);
+        QGuiApplication::clipboard()->setText(lines);
+        grid(dlg)->setCurrentCell(6, AccessGrid::column(AccessManufacturerId));
+        QTest::keyClick(grid(dlg), Qt::Key_V, Qt::ControlModifier);
+        click(dlg, "Btn_OK");
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QVERIFY(!dlg.isVisible());
+        QList<AccessRow> rows;
+        QVERIFY(readAccessList(f.accessFile(), &rows, nullptr));
+        QCOMPARE(rows.size(), 15);
+        for (int i = 5; i < 15; ++i) {
+            QCOMPARE(rows[i][AccessEnable], QStringLiteral("Y"));
+            QCOMPARE(rows[i][AccessKeyEnable], QStringLiteral("Y"));
+            QCOMPARE(rows[i][AccessMnemonic], QStringLiteral("Flat %1").arg(i - 4));
+        }
+    }
+
+    // Rows that hold a meter but are switched off (as a paste used to leave them) are named in one
+    // question at OK, in the window's language, with No as the answer Enter gives.
+    void switchedOffRowsAreAskedAbout_data() { TestUtil::addShippedLanguageRows(); }
+    void switchedOffRowsAreAskedAbout() {
+        QFETCH(QString, language);
+        TestUtil::LanguageFixture fixture(language);
+        AppContext &ctx = fixture.ctx;
+        // The boxes speak the windows' language, as the main window sets it.
+        Messages::setTexts(&ctx.lang);
+        const auto englishBoxesAgain = qScopeGuard([] { Messages::setTexts(nullptr); });
+        MeterAccessDialog dlg(ctx, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        for (int r = 1; r <= 15; ++r) {
+            QStringList cells = meter(QString::number(r));
+            if (r > 5)
+                cells[AccessEnable] = r == 9 ? QStringLiteral("N") : QString();
+            putRow(dlg, r, cells);
+        }
+        const QString question = ctx.lang[TextId::AccessSwitchedOffRows].arg(QStringLiteral("6\u201315")) +
+                                 u' ' + ctx.lang[TextId::AccessSwitchedOffSave];
+        QVERIFY(question.contains(QStringLiteral("6\u201315")));
+        {
+            MessageRecorder no(false);
+            click(dlg, "Btn_OK");
+            QCOMPARE(no.boxes.size(), 1);
+            QCOMPARE(no.boxes[0].kind, Messages::Kind::Question);
+            QCOMPARE(no.boxes[0].text, question);
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!QFile::exists(ctx.paths.accessFile()));
+            QCOMPARE(grid(dlg)->currentRow(), 6);
+            QCOMPARE(grid(dlg)->currentColumn(), AccessGrid::column(AccessEnable));
+        }
+        {
+            // The real box: Enter presses its default button, No.
+            OnNextBox enter(&dlg, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+            click(dlg, "Btn_OK");
+            QCOMPARE(enter.text, question);
+            QCOMPARE(enter.defaultButton, ctx.lang[TextId::MessageNo]);
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!QFile::exists(ctx.paths.accessFile()));
+        }
+        {
+            MessageRecorder yes(true);
+            click(dlg, "Btn_OK");
+            QCOMPARE(yes.boxes.size(), 1);
+            QVERIFY(!dlg.isVisible());
+        }
+        QList<AccessRow> rows;
+        QVERIFY(readAccessList(ctx.paths.accessFile(), &rows, nullptr));
+        QCOMPARE(rows.size(), 15); // saved as they were, switched off
+        QCOMPARE(rows[5][AccessEnable], QString());
+    }
+
+    // Rows 1 to 3 filled, row 4 left empty, a meter in row 5: OK says row 5 would be lost and offers
+    // to move it up (Enter) or to go back; nothing is dropped without a word.
+    void rowBelowAnEmptyRow_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("Enter: move up") << "Enter" << true;
+        QTest::newRow("Move Up") << "Move Up" << true;
+        QTest::newRow("Go Back") << "Go Back" << false;
+        QTest::newRow("Escape: go back") << "Escape" << false;
+    }
+    void rowBelowAnEmptyRow() {
+        QFETCH(QString, answer);
+        QFETCH(bool, moved);
+        Fixture f;
+        MeterAccessDialog dlg(f.ctx, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        for (int r = 1; r <= 3; ++r)
+            putRow(dlg, r, meter(QString::number(r)));
+        putRow(dlg, 5, meter(QStringLiteral("5")));
+        OnNextBox box(&dlg, [answer](QMessageBox *shown) {
+            if (answer == QLatin1String("Enter") || answer == QLatin1String("Escape")) {
+                QTest::keyClick(shown, answer == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton *button : shown->buttons()) {
+                if (button->text() == answer)
+                    button->click();
+            }
+        });
+        click(dlg, "Btn_OK");
+        QCOMPARE(box.text,
+                 QStringLiteral("Row 5 holds values but stands below the empty row 4. The list ends at the "
+                                "first row without a Manufacturer ID: it would not be saved.\n\n"
+                                "Move the rows up, so that no empty row stands between them?"));
+        QCOMPARE(box.defaultButton, QStringLiteral("Move Up"));
+        QCOMPARE(dlg.isVisible(), !moved);
+        if (!moved) {
+            // Back in the list as it was, at the row that would have been lost.
+            QVERIFY(!QFile::exists(f.accessFile()));
+            QCOMPARE(rowTexts(dlg, 4), emptyRow());
+            QCOMPARE(rowTexts(dlg, 5), meter(QStringLiteral("5")));
+            QCOMPARE(grid(dlg)->currentRow(), 5);
+            return;
+        }
+        QList<AccessRow> rows;
+        QVERIFY(readAccessList(f.accessFile(), &rows, nullptr));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[3][AccessMnemonic], QStringLiteral("meter 5"));
+        dlg.show();
+        QCOMPARE(rowTexts(dlg, 4), meter(QStringLiteral("5")));
+        QCOMPARE(rowTexts(dlg, 5), emptyRow());
     }
 
     void bothDialogsSaveACheckableConfiguration() {
@@ -868,9 +1243,9 @@ private slots:
         QTest::keyClick(grid(meters), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(grid(meters)->cellText(1, AccessGrid::LastKeyColumn), QStringLiteral("0xFF"));
         grid(meters)->setCellText(1, AccessGrid::column(AccessKeyEnable), QStringLiteral("Y"));
-        // A second meter whose Enable box was never touched: written with an empty Enable.
+        // A second meter whose Key En box was never touched: written with an empty KeyEnable. (One
+        // whose Enable box was never touched is asked about, and warned of: see switchedOffRows.)
         QStringList untouched = meter(QStringLiteral("0x2C2E"));
-        untouched[AccessEnable] = QString();
         untouched[AccessKeyEnable] = QString();
         putRow(meters, 2, untouched);
         const QStringList typed = rowTexts(meters, 1);
@@ -902,5 +1277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMeterAccessDialog)
+TALVEN_TEST_MAIN(TestMeterAccessDialog)
 #include "tst_meteraccessdialog.moc"

@@ -11,7 +11,7 @@ namespace TestUtil {
 
 // A program folder whose settings choose the shipped language `language` (none: the program's own
 // English), started up with the configuration `project` current, for a window's test in every
-// language: a language the start-up did not take ends the test run. `prepare` runs on the folder
+// language: a language the start-up did not take fails the test. `prepare` runs on the folder
 // before the start-up reads it.
 struct LanguageFixture : CurrentConfiguration {
     explicit LanguageFixture(const QString &language, const QString &project = QStringLiteral("Plant"),
@@ -23,7 +23,8 @@ struct LanguageFixture : CurrentConfiguration {
                   useShippedLanguage(folder.path(), language);
           }) {
         if (!language.isEmpty() && ctx.settings.language != language)
-            qFatal("the program started in %s, not %s", qPrintable(ctx.settings.language), qPrintable(language));
+            TestUtil::failTest(
+                QStringLiteral("the program started in %1, not %2").arg(ctx.settings.language, language));
     }
 };
 

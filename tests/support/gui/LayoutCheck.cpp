@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -104,6 +105,39 @@ void check(const QWidget *parent, QStringList *problems) {
 QStringList layoutProblems(const QWidget *window) {
     QStringList problems;
     check(window, &problems);
+    if (window->isWindow() && window->isVisible())
+        problems << screenProblems(window);
+    return problems;
+}
+
+QStringList screenProblems(const QWidget *window) {
+    QStringList problems;
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return {QStringLiteral("%1: on no screen").arg(nameOf(window))};
+    const QRect area = screen->availableGeometry();
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (!area.contains(window->frameGeometry()))
+        problems << QStringLiteral("%1: frame %2 outside the screen's %3")
+                        .arg(nameOf(window), text(window->frameGeometry()), text(area));
+    const QRect inside = window->rect();
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(window) || button->window() != window)
+            continue;
+        // A button in a part that scrolls is brought into view by scrolling.
+        bool scrolled = false;
+        for (const QWidget *w = button->parentWidget(); w && w != window; w = w->parentWidget())
+            scrolled = scrolled || qobject_cast<const QAbstractScrollArea *>(w);
+        if (scrolled)
+            continue;
+        const QRect at(button->mapTo(window, QPoint(0, 0)), button->size());
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (!inside.contains(at) || !area.contains(onScreen))
+            problems << QStringLiteral("%1: button %2 not whole on the screen's %3")
+                            .arg(nameOf(button), text(onScreen), text(area));
+    }
     return problems;
 }
 

@@ -19,7 +19,12 @@ void useShippedLanguage(const QString &programDir, const QString &language);
 // What a user would see as broken in `window` as it is laid out now: a visible caption (label,
 // button, check box, group box title) that does not fit its control, a visible control that
 // reaches outside its parent, and two visible sibling controls that overlap. One line for each
-// problem, naming the controls; empty when the window is sound.
+// problem, naming the controls; empty when the window is sound. A shown window is checked against
+// its screen too (screenProblems()).
 QStringList layoutProblems(const QWidget *window);
+
+// What of the shown `window` lies off its screen: its frame outside the screen's free area, or a
+// visible button (outside the parts that scroll) that is not whole inside the window and that area.
+QStringList screenProblems(const QWidget *window);
 
 } // namespace TestUtil

@@ -7,10 +7,13 @@
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "ping/EchoClient.h"
+#include "ping/ValidIP.h"
 #include "update/ui/UpdateDeviceDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -33,6 +36,15 @@ private slots:
     void retexting();
     void layoutFits_data();
     void layoutFits();
+    void goOnWithoutPing_data();
+    void goOnWithoutPing();
+    void backKeepsTheAddress_data();
+    void backKeepsTheAddress();
+    void captionFitsTheTitleBar_data();
+    void captionFitsTheTitleBar();
+    void pingRefusalNamesTheReadme();
+    void promptHasOneBlank_data();
+    void promptHasOneBlank();
 };
 
 namespace {
@@ -48,6 +60,7 @@ public:
     Mode mode = Answers;
     qint64 now = 0;
     QStringList hosts; // every host an echo went to
+    int reported = 0;  // the echoes reported so far
 
     bool send(const QString &host, const QByteArray &, QString *error) override {
         hosts << host;
@@ -59,6 +72,7 @@ public:
         }
         QTimer::singleShot(0, this, [this] {
             now += mode == Answers ? 1 : ReceiveTimeoutMs;
+            ++reported;
             emit replied(mode == Answers ? 64 : 0);
         });
         return true;
@@ -87,18 +101,19 @@ struct Fixture : TestUtil::LanguageFixture {
     }
     bool firstPage() const {
         for (const char *name : {"L_IP_Address", "E_IP1", "E_IP4", "Label2", "Label4", "L_Ping", "Btn_Ping",
-                                 "LPing", "Btn_Cancel", "Btn_Next"})
+                                 "LPing", "Btn_Cancel"})
             if (!child(name)->isVisible())
                 return false;
-        for (const char *name :
-             {"L_Options", "CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"})
+        for (const char *name : {"L_Options", "CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf",
+                                 "Btn_Update", "Btn_Back"})
             if (child(name)->isVisible())
                 return false;
-        return true;
+        // Next, or in its place the way on without a ping.
+        return child("Btn_Next")->isVisible() != child("Btn_No_Ping")->isVisible();
     }
     bool secondPage() const {
         for (const char *name : {"L_IP_Address", "E_IP1", "E_IP4", "Label3", "L_Ping", "Btn_Ping", "LPing",
-                                 "Btn_Cancel", "Btn_Next"})
+                                 "Btn_Cancel", "Btn_Next", "Btn_No_Ping"})
             if (child(name)->isVisible())
                 return false;
         for (const char *name :
@@ -111,7 +126,7 @@ struct Fixture : TestUtil::LanguageFixture {
     void ping() {
         QSignalSpy done(dlg.get(), &UpdateDeviceDialog::pingFinished);
         click("Btn_Ping");
-        QVERIFY(done.size() == 1 || done.wait(5000));
+        QVERIFY(done.size() == 1 || done.wait(30000));
     }
 };
 
@@ -139,7 +154,7 @@ void TestUpdateDeviceDialog::opening() {
     f.dlg->show();
     QCOMPARE(f.octets(), shown);
     QVERIFY(f.firstPage());
-    QCOMPARE(f.child<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of  TalvenGate"));
+    QCOMPARE(f.child<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of TalvenGate"));
     QCOMPARE(f.result()->text(), QString());
     QVERIFY(!f.dlg->deviceFound());
     QCOMPARE(f.dlg->objectName(), QStringLiteral("FBootTCP"));
@@ -174,7 +189,7 @@ void TestUpdateDeviceDialog::typingReplacesTheAddress() {
     QApplication::setActiveWindow(f.dlg.get());
     QVERIFY(QTest::qWaitForWindowActive(f.dlg.get()));
     QCOMPARE(QApplication::focusWidget(), f.edit(1));
-    QTRY_COMPARE(f.edit(1)->selectedText(), QStringLiteral("192"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.edit(1)->selectedText(), QStringLiteral("192"), 30000);
     for (const char *octet : {"127.", "0.", "33."}) {
         QTest::keyClicks(QApplication::focusWidget(), QLatin1String(octet));
         QCoreApplication::processEvents(); // the next field selects its text on taking the focus
@@ -194,8 +209,8 @@ void TestUpdateDeviceDialog::pingThenNext_data() {
     const QString notAllowed = QStringLiteral(
         "This computer does not allow the program to ping (send ICMP echo requests); the device address is "
         "not the problem.\n\nTo allow it, an administrator runs: sysctl -w "
-        "net.ipv4.ping_group_range=\"0 2147483647\" (see the README).\n\nWithout a ping, the command-line "
-        "tool can update the device: talvencfg-cli update CONFIG --address A --no-ping");
+        "net.ipv4.ping_group_range=\"0 2147483647\" (see the README).\n\nOr press \"Go on without ping\": "
+        "the update options follow for the address entered, and the updater needs no ping.");
     QTest::newRow("found") << int(TellingEchoClient::Answers) << TextId::UpdateDeviceFound
                            << QColor(0, 128, 0) << QString() << QString();
     QTest::newRow("not found") << int(TellingEchoClient::Silent) << TextId::UpdateDeviceNotFound
@@ -219,6 +234,7 @@ void TestUpdateDeviceDialog::pingThenNext() {
     MessageRecorder boxes;
     f.dlg->show();
     const QPoint cancelAt = f.child("Btn_Cancel")->pos();
+    const QPoint nextAt = f.child("Btn_Next")->pos();
     f.click("Btn_Next"); // before any ping: entry 72 and what to do
     QCOMPARE(boxes.last(),
              QStringLiteral("Device not found in network\n\nPress Ping first: Next needs a ping "
@@ -244,8 +260,9 @@ void TestUpdateDeviceDialog::pingThenNext() {
     }
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(f.secondPage());
-    // The update button takes the place where Cancel stood.
-    QCOMPARE(f.child("Btn_Update")->pos(), cancelAt);
+    // Back takes the place where Cancel stood, the update button Next's.
+    QCOMPARE(f.child("Btn_Back")->pos(), cancelAt);
+    QCOMPARE(f.child("Btn_Update")->pos(), nextAt);
     QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("192.168.2.7"));
     // The second page names the device it will update.
     QVERIFY(f.child("L_Device_Address")->isVisible());
@@ -313,8 +330,10 @@ void TestUpdateDeviceDialog::editAfterPing() {
     QTest::keyClick(g.edit(field), Qt::Key_Backspace);
     QVERIFY(!g.dlg->pingRunning());
     QVERIFY(g.child("Btn_Ping")->isEnabled());
-    QTest::qWait(50);
+    // The echo sent before the edit is still reported: after that report, no result came.
+    QTRY_COMPARE_WITH_TIMEOUT(g.client.reported, 1, 30000);
     QCOMPARE(done.size(), 0);
+    QCOMPARE(g.client.hosts.size(), 1);
     QCOMPARE(g.result()->text(), QString());
 }
 
@@ -387,7 +406,7 @@ void TestUpdateDeviceDialog::retexting() {
     QCOMPARE(f.child<QLabel>("L_SW_Desc")->text(), QStringLiteral("Aktualisieren"));
     QCOMPARE(f.child<QAbstractButton>("Btn_Ping")->text(), QStringLiteral("Pingen"));
     // The address prompt follows at the next opening.
-    QCOMPARE(f.child<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of  TalvenGate"));
+    QCOMPARE(f.child<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of TalvenGate"));
     f.dlg->close();
     f.dlg->show();
     QCOMPARE(f.child<QLabel>("L_IP_Address")->text(), QStringLiteral("Adresse von TalvenGate"));
@@ -434,5 +453,181 @@ void TestUpdateDeviceDialog::layoutFits() {
     check("second page");
 }
 
-QTEST_MAIN(TestUpdateDeviceDialog)
+void TestUpdateDeviceDialog::goOnWithoutPing_data() {
+    TestUtil::addShippedLanguageRows();
+}
+
+// Where this computer allows no ping, the message says why, how to allow it and the way on, which
+// the first page then offers: the options page for the address typed, read as a ping reads it;
+// an address that is none is refused as at a ping. An edit keeps the offer: the computer, not the
+// address, stopped the test.
+void TestUpdateDeviceDialog::goOnWithoutPing() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    const LanguageTable &t = f.ctx.lang;
+    MessageRecorder boxes;
+    f.dlg->show();
+    auto *noPing = f.child<QAbstractButton>("Btn_No_Ping");
+    QVERIFY(!noPing->isVisible());
+    for (int i = 1; i <= 4; ++i)
+        f.edit(i)->setText(QStringList{"127", "0", "0", "9"}[i - 1]);
+    f.client.mode = TellingEchoClient::NotAllowed;
+    f.ping();
+    QCOMPARE(f.result()->text(), t[TextId::UpdatePingNotAllowed]);
+    QVERIFY(noPing->isVisible());
+    QCOMPARE(noPing->text(), t[TextId::UpdateGoOnWithoutPing]);
+    QCOMPARE(noPing->accessibleName(), t[TextId::UpdateGoOnWithoutPing]);
+    const QString message = t[TextId::UpdatePingNotAllowedReason] + QStringLiteral("\n\n") +
+                            t[TextId::UpdatePingNotAllowedHowToAllow] + QStringLiteral("\n\n") +
+                            t[TextId::UpdatePingNotAllowedGoOn].arg(t[TextId::UpdateGoOnWithoutPing]);
+    QCOMPARE(boxes.last(), message);
+    // Never the command line's way in the window's words.
+    QVERIFY2(!boxes.last().contains(QLatin1String("talvencfg-cli")), qPrintable(boxes.last()));
+    boxes.clear();
+    f.click("Btn_Next");
+    QCOMPARE(boxes.last(), message);
+    QVERIFY(f.firstPage());
+    boxes.clear();
+
+    // An address that is none is refused, as at a ping, and nothing is stored.
+    f.edit(4)->setText(QStringLiteral("256"));
+    QVERIFY(noPing->isVisible());
+    noPing->click();
+    QString address;
+    QString reason;
+    QVERIFY(!deviceAddress(t, QStringLiteral("127.0.0.256"), &address, &reason));
+    QCOMPARE(boxes.last(), t[TextId::UpdateCheckAddress] + QStringLiteral("\n\n") + reason);
+    QCOMPARE(f.result()->text(), t[TextId::UpdateCheckAddress]);
+    QVERIFY(f.firstPage());
+    QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("192.168.2.205"));
+    boxes.clear();
+
+    // A good one leads on, read as a ping reads it, and is stored; no echo was sent for it.
+    f.edit(4)->setText(QStringLiteral("010"));
+    QVERIFY(noPing->isVisible());
+    const int echoes = int(f.client.hosts.size());
+    noPing->click();
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(f.secondPage());
+    QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("127.0.0.10"));
+    QCOMPARE(f.child<QLabel>("L_Device_Address")->text(), QStringLiteral("TalvenGate: 127.0.0.10"));
+    QCOMPARE(int(f.client.hosts.size()), echoes);
+
+    // A ping that is allowed again takes the offer away; so does a new opening.
+    f.click("Btn_Back");
+    f.client.mode = TellingEchoClient::Answers;
+    f.ping();
+    QVERIFY(!noPing->isVisible());
+    f.client.mode = TellingEchoClient::NotAllowed;
+    f.ping();
+    QVERIFY(noPing->isVisible());
+    f.dlg->close();
+    f.dlg->show();
+    QVERIFY(!noPing->isVisible());
+}
+
+void TestUpdateDeviceDialog::backKeepsTheAddress_data() {
+    TestUtil::addShippedLanguageRows();
+}
+
+// The options page has Back, to the address as it was pinged; Next leads on again without a new
+// ping, and the window keeps its size.
+void TestUpdateDeviceDialog::backKeepsTheAddress() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    MessageRecorder boxes;
+    f.dlg->show();
+    for (int i = 1; i <= 4; ++i)
+        f.edit(i)->setText(QStringList{"127", "0", "0", "33"}[i - 1]);
+    f.ping();
+    f.click("Btn_Next");
+    QVERIFY(f.secondPage());
+    auto *back = f.child<QAbstractButton>("Btn_Back");
+    QVERIFY(back->isVisible());
+    QCOMPARE(back->text(), f.ctx.lang[TextId::UpdateBack]);
+    QVERIFY(!f.child("Btn_Close")->isVisible());
+    const QSize size = f.dlg->size();
+    back->click();
+    QVERIFY(f.firstPage());
+    QVERIFY(!back->isVisible());
+    QCOMPARE(f.octets(), (QStringList{"127", "0", "0", "33"}));
+    QCOMPARE(f.result()->text(), f.ctx.lang[TextId::UpdateDeviceFound]);
+    QVERIFY(f.dlg->deviceFound());
+    const int echoes = int(f.client.hosts.size());
+    f.click("Btn_Next");
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(f.secondPage());
+    QCOMPARE(int(f.client.hosts.size()), echoes);
+    QCOMPARE(f.ctx.settings.deviceAddress, QStringLiteral("127.0.0.33"));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dlg->size(), size);
+    const QStringList problems = TestUtil::layoutProblems(f.dlg.get());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TestUpdateDeviceDialog::captionFitsTheTitleBar_data() {
+    TestUtil::addShippedLanguageRows();
+}
+
+// A title bar shows the caption beside the window's icon and its buttons, in the system's font:
+// the window is as wide in every language, so no caption may be much wider than the English one,
+// which fits.
+void TestUpdateDeviceDialog::captionFitsTheTitleBar() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    Fixture english(QStringLiteral("English"));
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int width = metrics.horizontalAdvance(f.dlg->windowTitle());
+    const int englishWidth = metrics.horizontalAdvance(english.dlg->windowTitle());
+    const QString shown =
+        QStringLiteral("\"%1\": %2 px, English %3 px").arg(f.dlg->windowTitle()).arg(width).arg(englishWidth);
+    QVERIFY2(width <= englishWidth * 105 / 100, qPrintable(shown));
+}
+
+// An installed copy's refusal of the ping names the README it installed, which says how to allow
+// the ping on each system.
+void TestUpdateDeviceDialog::pingRefusalNamesTheReadme() {
+#ifndef Q_OS_LINUX
+    QSKIP("only the Linux package installs the README in a documentation folder");
+#endif
+    Fixture f;
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QString program = prefix.filePath(QStringLiteral("lib/talvencfg"));
+    const QString readme = prefix.filePath(QStringLiteral("share/doc/talvencfg/README.md"));
+    QVERIFY(QDir().mkpath(program) && QDir().mkpath(QFileInfo(readme).path()));
+    for (const QString &file : {readme, AppPaths::join(program, AppPaths::InstalledMarkerName)})
+        TestUtil::writeFile(file, "x");
+    f.ctx.paths.programDir = program;
+    MessageRecorder boxes;
+    f.dlg->show();
+    f.client.mode = TellingEchoClient::NotAllowed;
+    f.ping();
+    const LanguageTable &t = f.ctx.lang;
+    QCOMPARE(boxes.last(), t[TextId::UpdatePingNotAllowedReason] + QStringLiteral("\n\n") +
+                               t[TextId::UpdatePingNotAllowedHowToAllow] + u' ' +
+                               t[TextId::UpdatePingNotAllowedReadme].arg(QDir::cleanPath(readme)) +
+                               QStringLiteral("\n\n") +
+                               t[TextId::UpdatePingNotAllowedGoOn].arg(t[TextId::UpdateGoOnWithoutPing]));
+}
+
+void TestUpdateDeviceDialog::promptHasOneBlank_data() {
+    TestUtil::addShippedLanguageRows();
+}
+
+// The address prompt ends in a blank in every language (a window that joins it relies on that):
+// the device's name follows one blank after it, never two.
+void TestUpdateDeviceDialog::promptHasOneBlank() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    f.dlg->show();
+    const QString prompt = f.child<QLabel>("L_IP_Address")->text();
+    QVERIFY2(!prompt.contains(QLatin1String("  ")), qPrintable(prompt));
+    QCOMPARE(prompt, f.ctx.lang[TextId::UpdateAddressOf].trimmed() + QStringLiteral(" TalvenGate"));
+    QVERIFY2(!f.edit(1)->accessibleName().contains(QLatin1String("  ")), qPrintable(f.edit(1)->accessibleName()));
+}
+
+TALVEN_TEST_MAIN(TestUpdateDeviceDialog)
 #include "tst_updatedevicedialog.moc"

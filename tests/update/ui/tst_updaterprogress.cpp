@@ -1,4 +1,5 @@
 #include "tests/support/gui/Child.h"
+#include "tests/support/gui/LanguageFixture.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/AnsweringEchoClient.h"
@@ -12,6 +13,8 @@
 #include "update/UpdaterCall.h"
 #include "update/ui/UpdateDeviceDialog.h"
 #include "update/ui/UpdaterProgressWindow.h"
+#include "widgets/AccessibleNames.h"
+#include "widgets/GlyphButton.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -40,6 +43,9 @@ private slots:
     void updaterUnusable_data();
     void updaterUnusable();
     void leftRunningOutlivesTheConfigurator();
+    void ownWordsInEveryLanguage_data();
+    void ownWordsInEveryLanguage();
+    void neutralCloseAfterARun();
 };
 
 using TestUtil::child;
@@ -108,7 +114,7 @@ void TestUpdaterProgress::childRun_data() {
     QTest::newRow("success with progress")
         << QStringList{"Calling the device", "progress: firmware write 10%", "progress: firmware write 60%",
                        "err:a warning", "progress: firmware read back 100%", "Update finished"}
-        << 0 << QStringList{"Calling the device", "a warning", "Update finished"} << 100 << "firmware read back"
+        << 0 << QStringList{"Calling the device", "a warning", "Update finished"} << 100 << "Reading back the firmware"
         << int(UpdaterVerdict::Success) << "The update has finished successfully.";
     QTest::newRow("failure, no progress, control characters")
         << QStringList{"one", "two \x1b[31mred\x07", "three", "four", "five", "err:update failed: no answer"}
@@ -126,7 +132,8 @@ void TestUpdaterProgress::childRun_data() {
 }
 
 // Lines appear one by one while the program runs, progress lines move the bar instead, and the
-// verdict comes with the Close button.
+// verdict comes with the Close button. The test child writes each line once the window has taken
+// the one before, and ends once it has taken the last: every line comes while it runs, in order.
 void TestUpdaterProgress::childRun() {
     QFETCH(QStringList, talk);
     QFETCH(int, code);
@@ -140,6 +147,16 @@ void TestUpdaterProgress::childRun() {
     texts.loadDefaults();
     UpdaterProgressWindow window(texts, nullptr);
     Watch watch(&window);
+    TestUtil::ProgramFolder scratch;
+    const QString gate = scratch.file(QStringLiteral("gate"));
+    QObject gateKeeper; // a line taken (shown, or a move of the bar) lets the child write the next
+    const auto taken = [&gate] {
+        if (isWaitingForProgram())
+            TestUtil::appendFile(gate, ".");
+    };
+    QObject::connect(&window, &UpdaterProgressWindow::lineShown, &gateKeeper, taken);
+    QObject::connect(child<QProgressBar>(&window, "PB_Progress"), &QProgressBar::valueChanged, &gateKeeper,
+                     taken);
     QSignalSpy verdicts(&window, &UpdaterProgressWindow::verdictShown);
     window.begin(QStringLiteral("Update"), Child, 20s);
     QVERIFY(window.isVisible());
@@ -155,8 +172,10 @@ void TestUpdaterProgress::childRun() {
     QCoreApplication::processEvents();
     const QSize sizeWhileRunning = window.size();
 
-    const StartProgramResult r = startProgram(
-        &window, Child, QStringList{"talk", "60", QString::number(code)} + talk, ProgramOutput::Receiver, 20s, &window);
+    const StartProgramResult r =
+        startProgram(&window, Child, QStringList{"gated", gate, QString::number(code)} + talk,
+                     ProgramOutput::Receiver, 20s, &window);
+    TestUtil::appendFile(gate, QByteArray(talk.size(), '.')); // lets a child still waiting end
     QVERIFY(r.finished);
     window.end(r);
     QVERIFY(boxes.boxes.isEmpty());
@@ -187,24 +206,29 @@ void TestUpdaterProgress::childRun() {
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!window.isVisible());
 
-    // A program past the limit is left running, and the window says so.
-    window.begin(QStringLiteral("Update"), Child, 1s);
+    // A program past the limit is left running, and the window says so: the child waits for the
+    // test's word after its first line, given only after the limit.
+    const QString lateGate = scratch.file(QStringLiteral("late gate"));
+    window.begin(QStringLiteral("Update"), Child, 5s);
     QVERIFY(child<QPlainTextEdit>(&window, "M_Output")->toPlainText().isEmpty());
     // The next run says again why it cannot be closed, not the last run's verdict.
     QVERIFY(child(&window, "L_Cannot_Stop")->isVisible());
     QVERIFY(!verdictLabel->isVisible());
     QCOMPARE(child<QLabel>(&window, "L_Cannot_Stop")->text(),
-             QStringLiteral("An update cannot be stopped safely: it ends by itself within 1 s."));
+             QStringLiteral("An update cannot be stopped safely: it ends by itself within 5 s."));
     const StartProgramResult late =
-        startProgram(&window, Child, {"talk", "5000", "0", "still here", "never shown"}, ProgramOutput::Receiver, 1s, &window);
+        startProgram(&window, Child, {"gated", lateGate, "0", "still here", "never shown"},
+                     ProgramOutput::Receiver, 5s, &window);
     QVERIFY(!late.finished);
     window.end(late);
     QCOMPARE(child<QPlainTextEdit>(&window, "M_Output")->toPlainText(), QStringLiteral("still here"));
     QCOMPARE(int(window.verdictKind()), int(UpdaterVerdict::StillRunning));
     QCOMPARE(verdictLabel->text(),
-             QStringLiteral("The updater has not ended within 1 s; it goes on running."));
+             QStringLiteral("The updater has not ended within 5 s; it goes on running."));
     QVERIFY(TestUtil::processRunning(late.pid));
-    TestUtil::killProcess(late.pid);
+    TestUtil::appendFile(lateGate, "..");
+    QTRY_VERIFY_WITH_TIMEOUT(!TestUtil::processRunning(late.pid), 30000);
+    QCOMPARE(child<QPlainTextEdit>(&window, "M_Output")->toPlainText(), QStringLiteral("still here"));
 }
 
 // The stand-in updater against the simulator: its lines appear while it runs, the bar moves
@@ -232,8 +256,15 @@ void TestUpdaterProgress::updaterAgainstSimulator() {
     UpdaterProgressWindow *window = f.progressWindow();
     QVERIFY(window && !window->isVisible());
     Watch watch(window);
+    // Seen at the updater's first line, while it runs.
     bool disabledWhileRunning = false;
-    QTimer::singleShot(50, [&] { disabledWhileRunning = isWaitingForProgram() && !execute->isEnabled(); });
+    bool lineWhileRunning = false;
+    connect(window, &UpdaterProgressWindow::lineShown, f.dlg.get(), [&] {
+        if (!isWaitingForProgram() || lineWhileRunning)
+            return;
+        lineWhileRunning = true;
+        disabledWhileRunning = !execute->isEnabled();
+    });
     execute->click();
 
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last()));
@@ -255,7 +286,7 @@ void TestUpdaterProgress::updaterAgainstSimulator() {
     QVERIFY(!text.contains(QLatin1String("progress:")));
     QVERIFY(text.startsWith(QStringLiteral("Calling the device at %1:2007").arg(simulator.address())));
     QVERIFY(text.endsWith(QLatin1String("Update finished (0 repeated requests).")));
-    QCOMPARE(child<QLabel>(window, "L_Step")->text(), QStringLiteral("configuration read back"));
+    QCOMPARE(child<QLabel>(window, "L_Step")->text(), QStringLiteral("Reading back the configuration"));
     QCOMPARE(child<QProgressBar>(window, "PB_Progress")->value(), 100);
     QCOMPARE(child<QLabel>(window, "L_Verdict")->text(),
              QStringLiteral("The update has finished successfully."));
@@ -296,7 +327,7 @@ void TestUpdaterProgress::updaterAgainstSimulator() {
     QVERIFY(!f.dlg->isVisible());
     QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
     f.toSecondPage(simulator.address());
-    QVERIFY(!child(f.dlg.get(), "Btn_Back")->isVisible());
+    QVERIFY(child(f.dlg.get(), "Btn_Back")->isVisible()); // the options page has Back before a run too
     QVERIFY(!child(f.dlg.get(), "Btn_Close")->isVisible());
     execute->click();
     child<QAbstractButton>(window, "Btn_Close")->click();
@@ -340,22 +371,31 @@ void TestUpdaterProgress::inputDuringRunDropped() {
                                     new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
         ++queued;
     };
+    // Input during the run: at the updater's first line, which comes seconds before its end.
     bool disabled = false;
-    QTimer::singleShot(200, [&] {
-        QVERIFY(isWaitingForProgram());
-        disabled = !execute->isEnabled();
-        QTest::mouseClick(execute, Qt::LeftButton);
-        QTest::mouseClick(f.progressWindow(), Qt::LeftButton);
-        queueInput();
-    });
+    bool inputGiven = false;
     // More input just as the run ends: with the updater's last line.
     connect(f.progressWindow(), &UpdaterProgressWindow::lineShown, [&](const QString &line) {
+        if (!inputGiven && isWaitingForProgram()) {
+            inputGiven = true;
+            disabled = !execute->isEnabled();
+            QTest::mouseClick(execute, Qt::LeftButton);
+            QTest::mouseClick(f.progressWindow(), Qt::LeftButton);
+            queueInput();
+        }
         if (line.contains(QLatin1String("update failed")))
             queueInput();
     });
+    // Whatever input is still queued is handled before a call queued after it.
+    const auto queuedInputHandled = [] {
+        bool handled = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&handled] { return handled; }, 30000);
+    };
     execute->click();
     QCOMPARE(f.dlg->lastUpdate().exitCode, 4);
-    QTest::qWait(500);
+    QVERIFY(queuedInputHandled());
     QCOMPARE(queued, 2);
     QCOMPARE(f.progressWindow()
                  ->findChild<QPlainTextEdit *>(QStringLiteral("M_Output"))
@@ -373,8 +413,8 @@ void TestUpdaterProgress::inputDuringRunDropped() {
     // Space queued behind it is dropped during that run.
     child<QAbstractButton>(f.progressWindow(), "Btn_Close")->click();
     queueInput();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+    QVERIFY(queuedInputHandled());
     QCOMPARE(finished.size(), 2);
     QCOMPARE(clicks, 2);
     child<QAbstractButton>(f.progressWindow(), "Btn_Close")->click();
@@ -415,17 +455,26 @@ void TestUpdaterProgress::updaterUnusable() {
 
 namespace {
 // The configurator's side of a run past the limit, in a process of its own that ends at once after
-// the verdict, as a user closing the window would: prints the verdict.
+// the verdict, as a user closing the window would: prints the verdict. The test child writes its
+// first six lines while the window shows them, the rest once the test says so (its gate file
+// beside the log), after this process has ended.
 int configuratorChild(const QString &logFile) {
     LanguageTable texts;
     texts.loadDefaults();
     UpdaterProgressWindow window(texts, nullptr);
-    window.begin(QStringLiteral("Update"), Child, 1s);
-    QStringList talk{"talk", "200", "0"};
+    const QString gate = logFile + QStringLiteral(".gate");
+    int shown = 0;
+    QObject::connect(&window, &UpdaterProgressWindow::lineShown, &window, [&gate, &shown] {
+        if (++shown < 6)
+            TestUtil::appendFile(gate, ".");
+    });
+    window.begin(QStringLiteral("Update"), Child, 5s);
+    QStringList talk{"gated", gate, "0"};
     for (int i = 1; i <= 12; ++i)
         talk << QStringLiteral("line %1").arg(i);
     talk << "err:last line";
-    const StartProgramResult r = startProgram(&window, Child, talk, ProgramOutput::Receiver, 1s, &window, logFile);
+    const StartProgramResult r =
+        startProgram(&window, Child, talk, ProgramOutput::Receiver, 5s, &window, logFile);
     window.end(r);
     QTextStream(stdout) << "PID " << r.pid << "\nSHOWN "
                         << child<QPlainTextEdit>(&window, "M_Output")->toPlainText().replace(u'\n', u'|')
@@ -437,16 +486,14 @@ int configuratorChild(const QString &logFile) {
 // A program still running at the limit writes on after the configurator has ended: its output goes
 // to the log named in the verdict, and it runs to its end rather than die on a closed pipe.
 void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
-    // The relay that carries a left-running updater's output into its log is built for Unix only.
-    TALVEN_SKIP_ON_WINDOWS("a left-running updater's output is not relayed into a log there");
     TestUtil::ProgramFolder folder;
     const QString log = folder.file(QStringLiteral("updater.log"));
     QProcess configurator;
     configurator.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--configurator-child"), log});
-    QVERIFY(configurator.waitForFinished(20000));
+    QVERIFY(configurator.waitForFinished(60000));
     const QString said = QString::fromUtf8(configurator.readAllStandardOutput());
     QVERIFY2(configurator.exitCode() == 0, qPrintable(said + configurator.readAllStandardError()));
-    QVERIFY2(said.contains(QStringLiteral("VERDICT The updater has not ended within 1 s; it goes on running. "
+    QVERIFY2(said.contains(QStringLiteral("VERDICT The updater has not ended within 5 s; it goes on running. "
                                           "Its further output goes to %1.")
                                .arg(log)),
              qPrintable(said));
@@ -455,20 +502,130 @@ void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
     };
     const qint64 pid = field(QStringLiteral("PID")).toLongLong();
     QVERIFY(pid > 0);
-    // The program outlives the configurator and writes its last line: it was not ended by its output.
-    QTRY_VERIFY_WITH_TIMEOUT(TestUtil::readFile(log).contains("last line\n"), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!TestUtil::processRunning(pid), 5000);
-    const QString written = QString::fromUtf8(TestUtil::readFile(log));
-    QVERIFY2(written.startsWith(u"--- ") && written.contains(u"still running after 1 s; its further output:\n"),
-             qPrintable(written));
-    // Every line once: in the window before the limit, in the log after it.
+    // The program outlives the configurator and, let go now, writes its last line: it was not ended
+    // by its output.
+    QVERIFY(TestUtil::processRunning(pid));
+    TestUtil::appendFile(log + QStringLiteral(".gate"), QByteArray(20, '.'));
+    // The lines as Unix ends them (the child's are CR LF on Windows).
+    const auto logText = [&log] {
+        return QString::fromUtf8(TestUtil::readFile(log)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(u"last line\n"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestUtil::processRunning(pid), 30000);
+    const QString written = logText();
+    const QString headerEnd = QStringLiteral("still running after 5 s; its further output:\n");
+    QVERIFY2(written.startsWith(u"--- ") && written.contains(headerEnd), qPrintable(written));
+    const qsizetype further = written.indexOf(headerEnd) + headerEnd.size();
+    // Every line once: in the window before the limit, in the log after it (on Windows the log has
+    // the shown ones too, before the header: the program writes into it from the start).
     const QStringList shown = field(QStringLiteral("SHOWN")).split(u'|');
-    QVERIFY2(!shown.isEmpty() && shown.size() < 12, qPrintable(said));
+    QVERIFY2(shown.size() == 6, qPrintable(said));
     for (int i = 1; i <= 12; ++i) {
-        const QString line = QStringLiteral("line %1").arg(i);
-        QVERIFY2(shown.contains(line) != written.contains(line + u'\n'), qPrintable(line + u'\n' + said + written));
+        const QString line = QStringLiteral("line %1").arg(i) + u'\n';
+        QVERIFY2(shown.contains(line.chopped(1)) != written.mid(further).contains(line),
+                 qPrintable(line + said + written));
+#ifdef Q_OS_WIN
+        QVERIFY2(shown.contains(line.chopped(1)) == written.left(further).contains(line),
+                 qPrintable(line + said + written));
+#endif
     }
+#ifdef Q_OS_UNIX
+    // The relay makes the log for its owner alone (Windows: the folder's own access rules).
     QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
+#endif
+}
+
+void TestUpdaterProgress::ownWordsInEveryLanguage_data() {
+    TestUtil::addShippedLanguageRows();
+}
+
+// The window's own words are in the user's language: the program by its name, the steps the
+// updater names, the label over its output and the verdict. What the updater prints stays as it
+// printed it, and so does a step of its own that the configurator does not know.
+void TestUpdaterProgress::ownWordsInEveryLanguage() {
+    QFETCH(QString, language);
+    TestUtil::LanguageFixture f(language);
+    const LanguageTable &t = f.ctx.lang;
+    const LanguageTable &builtIn = LanguageTable::english();
+    UpdaterProgressWindow window(t, nullptr);
+    const QString program = updaterProgramPath(f.folder.path());
+    window.begin(t[TextId::UpdateCaption], program, 150s);
+    auto *programLabel = child<QLabel>(&window, "L_Program");
+    QCOMPARE(programLabel->text(), t[TextId::ProgressRunning].arg(QFileInfo(program).fileName()));
+    QVERIFY2(!programLabel->text().contains(QDir::toNativeSeparators(f.folder.path())),
+             qPrintable(programLabel->text()));
+    auto *outputLabel = child<QLabel>(&window, "L_Output");
+    QVERIFY(outputLabel->isVisible());
+    QCOMPARE(outputLabel->text(), t[TextId::ProgressOutputOfUpdater]);
+    QCOMPARE(outputLabel->buddy(), child(&window, "M_Output"));
+    QCOMPARE(child(&window, "M_Output")->accessibleName(),
+             AccessibleNames::fromLabelText(t[TextId::ProgressOutputOfUpdater]));
+    // A translation of its own, not the English words.
+    if (language != QLatin1String("English"))
+        QVERIFY(t[TextId::ProgressOutputOfUpdater] != builtIn[TextId::ProgressOutputOfUpdater]);
+
+    const struct {
+        const char *step;
+        TextId text;
+    } steps[] = {
+        {"firmware write", TextId::ProgressStepFirmwareWrite},
+        {"firmware read back", TextId::ProgressStepFirmwareReadBack},
+        {"configuration write", TextId::ProgressStepConfigurationWrite},
+        {"configuration read back", TextId::ProgressStepConfigurationReadBack},
+    };
+    auto *step = child<QLabel>(&window, "L_Step");
+    int percent = 10;
+    for (const auto &[printed, text] : steps) {
+        const QString line = QStringLiteral("progress: %1 %2%\n").arg(QLatin1String(printed)).arg(percent);
+        window.programOutput(line.toUtf8(), false);
+        QVERIFY(step->isVisible());
+        QCOMPARE(step->text(), t[text]);
+        QVERIFY2(step->text() != QLatin1String(printed), printed);
+        if (language != QLatin1String("English"))
+            QVERIFY2(t[text] != builtIn[text], qPrintable(t[text]));
+        QCOMPARE(child<QProgressBar>(&window, "PB_Progress")->value(), percent);
+        percent += 20;
+    }
+    window.programOutput("progress: flash erase 95%\n", false);
+    QCOMPARE(step->text(), QStringLiteral("flash erase"));
+    window.programOutput("Sending block 3 of 400\n", false);
+    window.programOutput("warning: slow answer\n", true);
+    QCOMPARE(child<QPlainTextEdit>(&window, "M_Output")->toPlainText(),
+             QStringLiteral("Sending block 3 of 400\nwarning: slow answer"));
+
+    StartProgramResult result;
+    result.started = result.finished = true;
+    result.exitCode = 0;
+    window.end(result);
+    QCOMPARE(child<QLabel>(&window, "L_Verdict")->text(), t[TextId::ProgressSuccess]);
+    QCOMPARE(child<QAbstractButton>(&window, "Btn_Close")->text(), t[TextId::ProgressClose]);
+    QCoreApplication::processEvents();
+    const QStringList problems = TestUtil::layoutProblems(&window);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// After a run Update Device's Close closes only that window: it carries no quit glyph, which is the
+// main window's, the program's end.
+void TestUpdaterProgress::neutralCloseAfterARun() {
+    DialogFixture f;
+    // The test child stands in for the updater: it ends at once, refusing the updater's arguments.
+    const QString updater = updaterProgramPath(f.folder.path());
+    QVERIFY(QFile::copy(Child, updater));
+    QVERIFY(QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    f.toSecondPage(QStringLiteral("127.0.0.1"));
+    MessageRecorder boxes;
+    QSignalSpy finished(f.dlg.get(), &UpdateDeviceDialog::updateFinished);
+    child<QAbstractButton>(f.dlg.get(), "Btn_Update")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QVERIFY(f.dlg->lastUpdate().started);
+    child<QAbstractButton>(f.progressWindow(), "Btn_Close")->click();
+    auto *close = child<QAbstractButton>(f.dlg.get(), "Btn_Close");
+    QVERIFY(close->isVisible());
+    QVERIFY(!close->icon().isNull());
+    const QSize size(24, 24);
+    const QImage shown = close->icon().pixmap(size).toImage();
+    QVERIFY(shown != GlyphButton::glyphIcon(QStringLiteral("close")).pixmap(size).toImage());
+    QCOMPARE(shown, GlyphButton::glyphIcon(QStringLiteral("ok")).pixmap(size).toImage());
 }
 
 int main(int argc, char *argv[]) {
@@ -476,6 +633,7 @@ int main(int argc, char *argv[]) {
     if (argc == 3 && std::strcmp(argv[1], "--configurator-child") == 0)
         return configuratorChild(QString::fromLocal8Bit(argv[2]));
     TestUpdaterProgress test;
-    return QTest::qExec(&test, argc, argv);
+    TestUtil::setBeforeTestAborts(TestUtil::closeModalWindows);
+    return TestUtil::exec(test, argc, argv);
 }
 #include "tst_updaterprogress.moc"
