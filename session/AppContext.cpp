@@ -2,16 +2,31 @@
 
 #include "files/FolderAccess.h"
 #include "i18n/LanguageFile.h"
+#include "i18n/SystemLanguage.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
-bool AppContext::startUp(const QString &programDir, const QString &dataDirOverride) {
+QStringList AppContext::systemUiLanguages() {
+    return QLocale::system().uiLanguages();
+}
+
+bool AppContext::startUp(const QString &programDir, const QString &dataDirOverride,
+                         const QStringList &uiLanguages) {
     paths = AppPaths::locate(programDir, dataDirOverride);
     paths.createStandardFolders();
     // Found now, said once by the window, rather than as a puzzling refusal at the first save.
     QString unreadable;
+    const QFileInfo oxlen(paths.oxlenFile());
+    const bool firstStart = !oxlen.exists() && !oxlen.isSymLink();
     settings = ProgramSettings::read(paths.oxlenFile(), &unreadable);
+    if (firstStart) {
+        settings.language = systemLanguage(uiLanguages, [this](const QString &name) {
+            return QFileInfo(paths.languageFile(name)).isFile();
+        });
+        languageFromSystem = settings.language != ProgramSettings::DefaultLanguage;
+    }
     LanguageFile::load(lang, settings, paths);
     if (!unreadable.isEmpty()) {
         // Read again for the reason in the table's language, now that it is loaded.

@@ -79,6 +79,11 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString
     // The message boxes speak the windows' language.
     Messages::setTexts(&m_ctx.lang);
     m_savedSettings = m_ctx.settings;
+    // The language a first start took from the system is remembered as a chosen one would be.
+    if (m_ctx.languageFromSystem) {
+        m_savedSettings.language.clear();
+        rememberSettings();
+    }
     // The update timer (60 s, then 2 hours) drives the periodic check, which shows or hides the notice.
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("Timer_Update"));

@@ -122,8 +122,17 @@ private slots:
         auto *scroll = child<QScrollArea>(dlg, "contentScroll");
         auto *last = child<QWidget>(dlg, "E_Eth_IP_Comp4");
         scroll->ensureWidgetVisible(last);
-        QVERIFY(scroll->viewport()->rect().contains(QRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size())));
+        QVERIFY(scroll->viewport()->rect().contains(
+            QRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size())));
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        // Folded either way, it still fits.
+        for (int state = 1; state < 4; ++state) {
+            setFolded(dlg, WMBus, state & 1);
+            setFolded(dlg, Ethernet, state & 2);
+            const QStringList folded = TestUtil::layoutProblems(&dlg);
+            QVERIFY2(folded.isEmpty(),
+                     qPrintable(QString::number(state) + u'\n' + folded.join(QLatin1Char('\n'))));
+        }
         QVERIFY(boxes.boxes.isEmpty());
     }
 
