@@ -1,7 +1,7 @@
 #include "settings/ProgramSettings.h"
 
-#include "files/AtomicFile.h"
 #include "base/Error.h"
+#include "files/AtomicFile.h"
 #include "xml/XmlFile.h"
 #include "xml/XmlNodeReader.h"
 
@@ -36,9 +36,8 @@ struct Value {
     const QString *name;
 };
 const Value Values[] = {
-    {0, &ProjectElement},  {1, &AddressElement}, {2, &LanguageElement},
-    {3, &InternetElement}, {3, &UpdateElement},  {4, &AccessWidthElement},
-    {4, &AccessHeightElement}, {4, &AccessColumnsElement},
+    {0, &ProjectElement}, {1, &AddressElement},     {2, &LanguageElement},     {3, &InternetElement},
+    {3, &UpdateElement},  {4, &AccessWidthElement}, {4, &AccessHeightElement}, {4, &AccessColumnsElement},
 };
 
 // A length written as plain decimal digits, 1 to LargestLength; 0 for anything else.

@@ -42,9 +42,9 @@ DialogFrame::DialogFrame(QDialog *dialog, const char *objectName, QSize englishC
     // The least size is the English one; longer captions make the dialog grow, and the user
     // cannot resize it.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_leastContentSize = QSize(englishClientSize.width(), englishClientSize.height() -
-                                                              WindowStyle::Metrics::TitlePanelHeight -
-                                                              WindowStyle::Metrics::ButtonPanelHeight);
+    m_leastContentSize =
+        QSize(englishClientSize.width(), englishClientSize.height() - WindowStyle::Metrics::TitlePanelHeight -
+                                             WindowStyle::Metrics::ButtonPanelHeight);
     m_scroll->setLeastSize(m_leastContentSize);
     m_buttonPanel->setMinimumHeight(WindowStyle::Metrics::ButtonPanelHeight);
 }
@@ -106,7 +106,8 @@ void DialogFrame::openWithin(QSize size) {
     const QSize client = largestClientSize(m_dialog);
     // The content's own least size (its layout's) counts too: the English size, which stands for
     // it, must not cut a longer caption.
-    m_content->setMinimumSize(m_leastContentSize.expandedTo(m_content->minimumSizeHint()).boundedTo(contentRoom()));
+    m_content->setMinimumSize(
+        m_leastContentSize.expandedTo(m_content->minimumSizeHint()).boundedTo(contentRoom()));
     m_dialog->layout()->activate();
     if (!size.isValid())
         size = m_dialog->sizeHint();

@@ -258,15 +258,17 @@ void TestProgramSettings::accessWindowReading_data() {
                            << QSize(900, 700) << QList<int>{1, 2, 3};
     QTest::newRow("no columns") << QByteArray("<width>900</width><height>700</height>") << QSize(900, 700)
                                 << QList<int>();
-    QTest::newRow("height missing: no size") << QByteArray("<width>900</width>") << QSize(900, -1)
-                                             << QList<int>();
-    QTest::newRow("not numbers") << QByteArray("<width>wide</width><height>+700</height><columns>1,x</columns>")
+    QTest::newRow("height missing: no size")
+        << QByteArray("<width>900</width>") << QSize(900, -1) << QList<int>();
+    QTest::newRow("not numbers") << QByteArray(
+                                        "<width>wide</width><height>+700</height><columns>1,x</columns>")
                                  << QSize() << QList<int>();
-    QTest::newRow("zero and negative") << QByteArray("<width>0</width><height>-5</height><columns>1,0</columns>")
-                                       << QSize() << QList<int>();
-    QTest::newRow("beyond any screen") << QByteArray("<width>100001</width><height>99999999999</height>")
-                                       << QSize() << QList<int>();
-    QTest::newRow("empty width in the list") << QByteArray("<columns>1,,3</columns>") << QSize() << QList<int>();
+    QTest::newRow("zero and negative")
+        << QByteArray("<width>0</width><height>-5</height><columns>1,0</columns>") << QSize() << QList<int>();
+    QTest::newRow("beyond any screen")
+        << QByteArray("<width>100001</width><height>99999999999</height>") << QSize() << QList<int>();
+    QTest::newRow("empty width in the list")
+        << QByteArray("<columns>1,,3</columns>") << QSize() << QList<int>();
     QByteArray many = "<columns>1";
     for (int i = 0; i < 64; ++i)
         many += ",1";

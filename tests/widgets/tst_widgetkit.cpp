@@ -1,17 +1,17 @@
+#include "tests/support/gui/LayoutCheck.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/OctetAddressEdit.h"
 #include "widgets/TitlePanel.h"
-#include "tests/support/gui/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -120,12 +120,18 @@ void TestWidgetKit::octetTyping_data() {
     QTest::addColumn<int>("backspaces");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("five digits stop at three") << "" << 0 << "20350" << "203";
-    QTest::newRow("letters count too") << "" << 0 << "abcd" << "abc";
-    QTest::newRow("full field takes no more") << "255" << 0 << "1" << "255";
-    QTest::newRow("longer text from a file kept") << "01234" << 0 << "" << "01234";
-    QTest::newRow("longer text can shrink") << "01234" << 2 << "" << "012";
-    QTest::newRow("longer text cannot grow") << "01234" << 0 << "5" << "01234";
+    QTest::newRow("five digits stop at three") << "" << 0 << "20350"
+                                               << "203";
+    QTest::newRow("letters count too") << "" << 0 << "abcd"
+                                       << "abc";
+    QTest::newRow("full field takes no more") << "255" << 0 << "1"
+                                              << "255";
+    QTest::newRow("longer text from a file kept") << "01234" << 0 << ""
+                                                  << "01234";
+    QTest::newRow("longer text can shrink") << "01234" << 2 << ""
+                                            << "012";
+    QTest::newRow("longer text cannot grow") << "01234" << 0 << "5"
+                                             << "01234";
 }
 
 void TestWidgetKit::octetTyping() {
@@ -149,7 +155,8 @@ void TestWidgetKit::octetTyping() {
 // A field taking the focus (Tab, click, the dot key) selects its text: typing replaces the octet.
 void TestWidgetKit::focusSelectsOctet() {
     TwoAddresses f(OctetAddressEdit::DotInLastField::Dropped, true);
-    f.first->setOctets({QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("5")});
+    f.first->setOctets(
+        {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("5")});
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QLineEdit *first = f.field("A1");
     first->setFocus(Qt::TabFocusReason);
@@ -218,13 +225,20 @@ void TestWidgetKit::buttonRowAlignment() {
 void TestWidgetKit::labelTextAsName_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("name");
-    QTest::newRow("colon and blanks") << "Selected Language : " << "Selected Language";
-    QTest::newRow("padded caption") << " wM-Bus " << "wM-Bus";
-    QTest::newRow("mnemonic") << "&Port:" << "Port";
-    QTest::newRow("shown ampersand") << "Read && write" << "Read & write";
-    QTest::newRow("markup") << "<b>IP</b> address:" << "IP address";
-    QTest::newRow("two lines") << "Name of the\nconfiguration" << "Name of the configuration";
-    QTest::newRow("colon inside kept") << "Port: TCP" << "Port: TCP";
+    QTest::newRow("colon and blanks") << "Selected Language : "
+                                      << "Selected Language";
+    QTest::newRow("padded caption") << " wM-Bus "
+                                    << "wM-Bus";
+    QTest::newRow("mnemonic") << "&Port:"
+                              << "Port";
+    QTest::newRow("shown ampersand") << "Read && write"
+                                     << "Read & write";
+    QTest::newRow("markup") << "<b>IP</b> address:"
+                            << "IP address";
+    QTest::newRow("two lines") << "Name of the\nconfiguration"
+                               << "Name of the configuration";
+    QTest::newRow("colon inside kept") << "Port: TCP"
+                                       << "Port: TCP";
 }
 
 // A label's text, as the name of the control it names.
@@ -301,7 +315,8 @@ void TestWidgetKit::dialogFitsTheScreen() {
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     auto *scroll = f.dialog.findChild<QScrollArea *>(QStringLiteral("contentScroll"));
     QVERIFY(scroll);
-    const bool barShown = scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible();
+    const bool barShown =
+        scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible();
     QCOMPARE(barShown, scrolls);
     if (!scrolls)
         QCOMPARE(scroll->size(), f.frame.content()->size());
@@ -325,7 +340,9 @@ void TestWidgetKit::dialogFollowsItsContentUpToTheScreen() {
     QVERIFY(f.dialog.width() > before.width());
     QVERIFY(TestUtil::layoutProblems(&f.dialog).isEmpty());
     f.labels[0]->setText(QString(labelsFor(2, 0).width(), u'W'));
-    QTRY_VERIFY(f.dialog.findChild<QScrollArea *>(QStringLiteral("contentScroll"))->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(f.dialog.findChild<QScrollArea *>(QStringLiteral("contentScroll"))
+                    ->horizontalScrollBar()
+                    ->isVisible());
     const QStringList problems = TestUtil::layoutProblems(&f.dialog);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }

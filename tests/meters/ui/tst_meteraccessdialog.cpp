@@ -181,7 +181,8 @@ private slots:
         const QFontMetrics header(asg->horizontalHeader()->font());
         QVERIFY(asg->columnWidth(mnemonic) >= header.horizontalAdvance(asg->cellText(0, mnemonic)));
         // The last column ends inside the view.
-        QVERIFY(asg->columnViewportPosition(mnemonic) + asg->columnWidth(mnemonic) <= asg->viewport()->width());
+        QVERIFY(asg->columnViewportPosition(mnemonic) + asg->columnWidth(mnemonic) <=
+                asg->viewport()->width());
         if (leastSection > 0)
             QVERIFY(asg->columnWidth(AccessGrid::FirstKeyColumn) >= leastSection);
         QVERIFY(dlg.width() >= 1100 && dlg.height() > 337);
@@ -215,7 +216,8 @@ private slots:
 
         // The next run reads them from the file.
         AppContext next;
-        static_cast<void>(next.startUp(f.folder.path())); // its verdict is about the folders, not the settings
+        // Its verdict is about the folders, not the settings.
+        static_cast<void>(next.startUp(f.folder.path()));
         QCOMPARE(next.settings.accessWindowSize, QSize(1350, 600));
         next.paths.setProject(f.ctx.paths.projectName());
         MeterAccessDialog dlg(next, nullptr);
@@ -235,7 +237,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const QRect area = dlg.screen()->availableGeometry();
         QVERIFY(dlg.width() < area.width() && dlg.height() < area.height());
-        QVERIFY2(area.contains(dlg.frameGeometry()), qPrintable(QStringLiteral("%1x%2").arg(dlg.width()).arg(dlg.height())));
+        QVERIFY2(area.contains(dlg.frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2").arg(dlg.width()).arg(dlg.height())));
         const QStringList problems = TestUtil::screenProblems(&dlg);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
