@@ -188,6 +188,28 @@ ProgramSettings programSettings(const QByteArray &bytes) {
         valueOf(root, text("lastinternet"), text("enable_internet"), {}) == QLatin1String("1");
     s.updateCheckEnabled =
         valueOf(root, text("lastinternet"), text("enable_update"), {}) == QLatin1String("1");
+    // wM-Bus Access's size and column widths: plain decimal lengths of 1 to 100000, up to 64
+    // widths; a value that is there but no length is -1 (a size) or no widths at all.
+    const auto length = [](const QString &value) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        return ok && n > 0 && n <= 100000 && !value.isEmpty() && value.front().isDigit() ? n : 0;
+    };
+    const QString absent = QStringLiteral("\x01");
+    if (const QString w = valueOf(root, text("lastaccess"), text("width"), absent); w != absent)
+        s.accessWindowSize.setWidth(length(w) ? length(w) : -1);
+    if (const QString h = valueOf(root, text("lastaccess"), text("height"), absent); h != absent)
+        s.accessWindowSize.setHeight(length(h) ? length(h) : -1);
+    if (const QString c = valueOf(root, text("lastaccess"), text("columns"), absent); c != absent) {
+        for (const QString &part : c.split(u',')) {
+            const int width = part.isEmpty() ? 0 : length(part);
+            if (width == 0 || s.accessColumnWidths.size() == 64) {
+                s.accessColumnWidths.clear();
+                break;
+            }
+            s.accessColumnWidths << width;
+        }
+    }
     return s;
 }
 
@@ -287,6 +309,15 @@ QByteArray programSettingsXml(const ProgramSettings &settings) {
     addGroup(QStringLiteral("lastinternet"),
              {{QStringLiteral("enable_internet"), flag(settings.internetEnabled)},
               {QStringLiteral("enable_update"), flag(settings.updateCheckEnabled)}});
+    if (settings.accessWindowSize != QSize() || !settings.accessColumnWidths.isEmpty()) {
+        const auto length = [](int n) { return n > 0 ? QString::number(n) : QString(); };
+        QStringList widths;
+        for (int width : settings.accessColumnWidths)
+            widths << QString::number(width);
+        addGroup(QStringLiteral("lastaccess"), {{QStringLiteral("width"), length(settings.accessWindowSize.width())},
+                                               {QStringLiteral("height"), length(settings.accessWindowSize.height())},
+                                               {QStringLiteral("columns"), widths.join(u',')}});
+    }
     return XmlFile::toBytes(doc);
 }
 

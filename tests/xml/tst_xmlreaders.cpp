@@ -49,6 +49,15 @@ void TestXmlReaders::sameAsTree_data() {
     const QByteArray row = "<row Enable=\"Y\"" + Keyed + "/>";
     // Each document is read by every reader: a ParGen, an access list and an Oxlen in one.
     QTest::newRow("written shapes") << "<Root>" + comm + oxlen + row + "</Root><!--SW_VERSION = " TALVEN_VERSION "-->";
+    // wM-Bus Access's remembered size and columns: whole, and each way of not being a length.
+    QTest::newRow("window size remembered")
+        << QByteArray("<Root><lastaccess><width>1100</width><height>0847</height>"
+                      "<columns>35,50,120</columns></lastaccess></Root>");
+    QTest::newRow("window size not lengths")
+        << QByteArray("<Root><lastaccess><width>+5</width><height>100001</height>"
+                      "<columns>35,,120</columns></lastaccess></Root>");
+    QTest::newRow("window size half there")
+        << QByteArray("<Root><lastaccess><height> 7</height><columns></columns></lastaccess></Root>");
     QTest::newRow("declaration first") << "<?xml version=\"1.0\"?><Root>" + comm + row + "</Root>";
     QTest::newRow("comment first") << "<!-- c --><Root>" + comm + row + "</Root>";
     QTest::newRow("processing instruction first") << "<?pi x?><Root>" + comm + oxlen + "</Root>";
