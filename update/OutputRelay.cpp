@@ -32,7 +32,8 @@ QString systemError(int error) {
     // The three descriptors become 3, 4 and 5; everything else the configurator had open (its
     // display connection, sockets, the running-copy lock) is closed, so that nothing of it lives
     // on in the relay.
-    const int raised[3] = {::fcntl(outFd, F_DUPFD, 10), ::fcntl(errFd, F_DUPFD, 10), ::fcntl(logFd, F_DUPFD, 10)};
+    const int raised[3] = {::fcntl(outFd, F_DUPFD, 10), ::fcntl(errFd, F_DUPFD, 10),
+                           ::fcntl(logFd, F_DUPFD, 10)};
     for (int i = 0; i < 3; ++i)
         if (raised[i] < 0 || ::dup2(raised[i], 3 + i) < 0)
             ::_exit(1);
@@ -90,8 +91,10 @@ QString systemError(int error) {
 bool start(int outFd, int errFd, const QString &logFile, const QByteArray &header, QString *error) {
     QString problem;
     // Without a log the output is read and dropped.
-    int logFd = logFile.isEmpty() ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : ::open(QFile::encodeName(logFile).constData(),
-                       O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    int logFd = logFile.isEmpty()
+                    ? ::open("/dev/null", O_WRONLY | O_CLOEXEC)
+                    : ::open(QFile::encodeName(logFile).constData(),
+                             O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (logFd < 0 && !logFile.isEmpty()) {
         problem = QStringLiteral("%1 cannot be written: %2").arg(logFile, systemError(errno));
         logFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

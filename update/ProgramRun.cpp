@@ -159,8 +159,8 @@ public:
         SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         m_handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
                                FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (m_handle == INVALID_HANDLE_VALUE) {
             *problem = cannotBeWritten(qt_error_string(int(GetLastError())));
             return false;
@@ -192,13 +192,16 @@ public:
         return WriteFile(m_handle, bytes.constData(), DWORD(bytes.size()), &written, nullptr) &&
                written == DWORD(bytes.size());
     }
-    // Shows what arrives in the log as it comes.
-    void listen(ProgramOutputReceiver *receiver) {
-        m_poll.setInterval(100);
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this, receiver] {
+    // Shows what arrives in the log as it comes, and the rest as soon as `process` ends, still
+    // within the wait (as its pipes would).
+    void listen(ProgramOutputReceiver *receiver, QProcess *process) {
+        const auto show = [this, receiver] {
             if (const QByteArray bytes = take(); !bytes.isEmpty())
                 receiver->programOutput(bytes, false);
-        });
+        };
+        m_poll.setInterval(100);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, show);
+        QObject::connect(process, &QProcess::finished, &m_poll, show);
         m_poll.start();
     }
     // Shows the rest of what came before `header` (all that came, when empty), and no more.
@@ -214,10 +217,21 @@ public:
     void undo() {
         m_reader.close();
         closeHandle();
-        if (m_before < 0)
-            QFile::remove(m_path);
-        else
+        if (m_before >= 0) {
             QFile::resize(m_path, m_before);
+            return;
+        }
+        // The file goes once the last handle to it is closed (a helper of the program's console
+        // may still hold the one it inherited).
+        const HANDLE file =
+            CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(m_path).utf16()), DELETE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            FILE_DISPOSITION_INFO disposition{TRUE};
+            SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+            CloseHandle(file);
+        }
     }
     void closeHandle() {
         if (m_handle != INVALID_HANDLE_VALUE)
@@ -354,7 +368,7 @@ bool ProgramRun::start(QString *error) {
     }
 #elif defined(Q_OS_WIN)
     if (m_spool)
-        m_spool->listen(m_receiver);
+        m_spool->listen(m_receiver, m_process);
 #endif
     return true;
 }

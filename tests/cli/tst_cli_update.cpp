@@ -124,10 +124,20 @@ void TestCliUpdate::updaterOutputAndCode() {
     QCOMPARE(r.exitCode, 5);
     QCOMPARE(QFileInfo(f.project(QStringLiteral("bin/bank.bin"))).size(), 3072);
     // Byte for byte: the line ends are the updater's (CR LF on Windows).
+#ifdef Q_OS_WIN
+    // There the updater writes both channels into one log from the start (ProgramRun), shown as
+    // standard output, in the order written.
+    QVERIFY2(r.out.contains("progress line") && r.out.indexOf("progress line") < r.out.indexOf("reason line"),
+             r.out);
+    QVERIFY2(!r.err.contains("reason line") && !r.err.contains("progress line"), r.err);
+#else
     QVERIFY2(r.out.contains("progress line") && !r.out.contains("reason line"), r.out);
     QVERIFY2(r.err.contains("reason line") && !r.err.contains("progress line"), r.err);
+#endif
     QVERIFY2(r.err.contains("the updater ended with code 5"), r.err);
-    QVERIFY(!QFileInfo::exists(f.project(QStringLiteral("updater.log"))));
+    // Windows: once the last handle to it is closed (under Wine a helper of the updater's console
+    // may hold one a moment longer).
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(f.project(QStringLiteral("updater.log"))), 30000);
 }
 
 // An updater still running after the wait is left running: update ends with a code of its own and
@@ -166,7 +176,8 @@ void TestCliUpdate::leftRunningUpdaterFinishes() {
     const qsizetype opened = written.indexOf('\n') + 1;
     QVERIFY2(written.left(opened).endsWith(" started; its output:\n"), written);
     const QByteArray shown = written.mid(opened, written.lastIndexOf("--- ", further) - opened);
-    QVERIFY2(out.contains(shown) && shown.contains("first line\n") == out.contains("first line\n"), out + written);
+    QVERIFY2(out.contains(shown) && shown.contains("first line\n") == out.contains("first line\n"),
+             out + written);
 #endif
 }
 

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-
 using namespace std::chrono_literals;
 
 static const QString Child = QStringLiteral(TALVEN_TEST_CHILD);
@@ -76,7 +75,8 @@ void TestStartProgram::keepsRunningPastTheLimit() {
     MessageRecorder boxes;
     QElapsedTimer clock;
     clock.start();
-    const StartProgramResult r = startProgram(nullptr, Child, {"sleep", "60000"}, ProgramOutput::Hidden, 300ms);
+    const StartProgramResult r =
+        startProgram(nullptr, Child, {"sleep", "60000"}, ProgramOutput::Hidden, 300ms);
     const qint64 waited = clock.elapsed();
     QVERIFY2(waited >= 290 && waited < 10000, qPrintable(QString::number(waited)));
     QVERIFY(r.started);
@@ -99,7 +99,7 @@ void TestStartProgram::cannotBeStarted() {
         QString program;
         const char *reason;
 #ifdef Q_OS_WIN
-    // Windows' words for a file that is no program differ between its versions: only the name is sure.
+        // Windows' words for a file that is no program differ between its versions: only the name is sure.
     } cases[] = {{folder.file("missing"), "File not found"}, {folder.file("not-a-program"), ""}};
 #else
     } cases[] = {{folder.file("missing"), "No such file"}, {folder.file("not-a-program"), "ermission"}};
@@ -121,7 +121,8 @@ void TestStartProgram::argumentsArriveIntact() {
     const QStringList arguments{"192.168.2.205",         "2007", "with blanks",
                                 "\"quoted path\"",       "it's", "semi;colon && $HOME `x`",
                                 QStringLiteral("Zähler")};
-    const StartProgramResult r = startProgram(nullptr, Child, QStringList{"args", out} + arguments, ProgramOutput::Hidden, 20s);
+    const StartProgramResult r =
+        startProgram(nullptr, Child, QStringList{"args", out} + arguments, ProgramOutput::Hidden, 20s);
     QVERIFY(r.finished);
     QCOMPARE(QString::fromUtf8(TestUtil::readFile(out)), arguments.join('\n') + '\n');
 }
@@ -214,13 +215,15 @@ void TestStartProgram::logOfAReceiverRun() {
     if (!leftRunning) {
         QVERIFY(r.finished);
         QVERIFY(r.logFile.isEmpty() && r.logProblem.isEmpty());
-        QVERIFY2(lines(seen.out + seen.err).contains("out line\n") && lines(seen.out + seen.err).contains("err line\n"),
+        QVERIFY2(lines(seen.out + seen.err).contains("out line\n") &&
+                     lines(seen.out + seen.err).contains("err line\n"),
                  seen.out + seen.err);
 #ifdef Q_OS_UNIX
         QCOMPARE(lines(seen.err), QByteArray("err line\n"));
 #endif
-        QCOMPARE(QFileInfo::exists(log), !before.isEmpty());
-        if (!before.isEmpty())
+        if (before.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(log), 30000); // once the last handle is closed
+        else
             QCOMPARE(TestUtil::readFile(log), before);
         return;
     }
@@ -235,7 +238,8 @@ void TestStartProgram::logOfAReceiverRun() {
     QVERIFY2(written.startsWith(before + "--- ") && written.contains(headerEnd), written);
     const QByteArray further = written.mid(written.indexOf(headerEnd) + headerEnd.size());
     QCOMPARE(further.right(10), QByteArray("last line\n"));
-    QVERIFY2(lines(seen.out).contains("first line\n") != further.contains("first line\n"), seen.out + written);
+    QVERIFY2(lines(seen.out).contains("first line\n") != further.contains("first line\n"),
+             seen.out + written);
     QVERIFY(!seen.out.contains("last line"));
 }
 
@@ -247,8 +251,9 @@ void TestStartProgram::refusedLogStillShowsTheOutput() {
     const QString log = folder.file("updater.log");
     QVERIFY(QDir().mkpath(log));
     Collected seen;
-    const StartProgramResult ended = startProgram(nullptr, Child, {"talk", "0", "0", "out line", "err:err line"},
-                                                  ProgramOutput::Receiver, 60s, &seen, log);
+    const StartProgramResult ended =
+        startProgram(nullptr, Child, {"talk", "0", "0", "out line", "err:err line"}, ProgramOutput::Receiver,
+                     60s, &seen, log);
     QVERIFY(ended.finished);
     QVERIFY(ended.logFile.isEmpty() && ended.logProblem.isEmpty());
     QCOMPARE(lines(seen.out), QByteArray("out line\n"));
@@ -262,7 +267,8 @@ void TestStartProgram::refusedLogStillShowsTheOutput() {
     QVERIFY(!r.finished);
     QCOMPARE(r.logFile, log);
     const QString prefix = log + QStringLiteral(" cannot be written: ");
-    QVERIFY2(r.logProblem.startsWith(prefix) && r.logProblem.size() > prefix.size(), qPrintable(r.logProblem));
+    QVERIFY2(r.logProblem.startsWith(prefix) && r.logProblem.size() > prefix.size(),
+             qPrintable(r.logProblem));
     QTRY_VERIFY_WITH_TIMEOUT(!running(r.pid), 30000);
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(QFileInfo(log).isDir());

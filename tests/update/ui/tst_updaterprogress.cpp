@@ -1,16 +1,16 @@
+#include "tests/support/AnsweringEchoClient.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TestUtil.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/LanguageFixture.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
-#include "tests/support/AnsweringEchoClient.h"
-#include "tests/support/SimulatorProcess.h"
-#include "tests/support/TestUtil.h"
 
+#include "ping/EchoClient.h"
 #include "session/AppContext.h"
 #include "texts/LanguageTable.h"
-#include "update/ui/StartProgram.h"
-#include "ping/EchoClient.h"
 #include "update/UpdaterCall.h"
+#include "update/ui/StartProgram.h"
 #include "update/ui/UpdateDeviceDialog.h"
 #include "update/ui/UpdaterProgressWindow.h"
 #include "widgets/AccessibleNames.h"
@@ -444,10 +444,11 @@ void TestUpdaterProgress::updaterUnusable() {
     child<QAbstractButton>(f.dlg.get(), "Btn_Update")->click();
     QCOMPARE(boxes.boxes.size(), 1);
     const QString text = boxes.last();
-    QVERIFY2(text.contains(says) && text.contains(QDir::toNativeSeparators(updater)) &&
-                 text.contains(QStringLiteral("program folder, ") + QDir::toNativeSeparators(f.folder.path())) &&
-                 !text.contains("execvp"),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(says) && text.contains(QDir::toNativeSeparators(updater)) &&
+            text.contains(QStringLiteral("program folder, ") + QDir::toNativeSeparators(f.folder.path())) &&
+            !text.contains("execvp"),
+        qPrintable(text));
     QCOMPARE(finished.size(), 0);
     QVERIFY(!f.dlg->lastUpdate().started);
     QVERIFY(!f.progressWindow()->isVisible());
@@ -489,13 +490,15 @@ void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
     TestUtil::ProgramFolder folder;
     const QString log = folder.file(QStringLiteral("updater.log"));
     QProcess configurator;
-    configurator.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--configurator-child"), log});
+    configurator.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--configurator-child"), log});
     QVERIFY(configurator.waitForFinished(60000));
-    const QString said = QString::fromUtf8(configurator.readAllStandardOutput());
+    const QString said = QString::fromUtf8(configurator.readAllStandardOutput())
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QVERIFY2(configurator.exitCode() == 0, qPrintable(said + configurator.readAllStandardError()));
     QVERIFY2(said.contains(QStringLiteral("VERDICT The updater has not ended within 5 s; it goes on running. "
                                           "Its further output goes to %1.")
-                               .arg(log)),
+                               .arg(QDir::toNativeSeparators(log))),
              qPrintable(said));
     const auto field = [&said](const QString &name) {
         return said.section(name + u' ', 1).section(u'\n', 0, 0);
@@ -508,7 +511,8 @@ void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
     TestUtil::appendFile(log + QStringLiteral(".gate"), QByteArray(20, '.'));
     // The lines as Unix ends them (the child's are CR LF on Windows).
     const auto logText = [&log] {
-        return QString::fromUtf8(TestUtil::readFile(log)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return QString::fromUtf8(TestUtil::readFile(log))
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     };
     QTRY_VERIFY_WITH_TIMEOUT(logText().contains(u"last line\n"), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!TestUtil::processRunning(pid), 30000);
@@ -531,7 +535,8 @@ void TestUpdaterProgress::leftRunningOutlivesTheConfigurator() {
     }
 #ifdef Q_OS_UNIX
     // The relay makes the log for its owner alone (Windows: the folder's own access rules).
-    QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+             QFileDevice::Permissions());
 #endif
 }
 
