@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
+
 // The program's memory between runs, kept in Oxlen.xml in the data folder (AppPaths::oxlenFile()).
 struct ProgramSettings {
     // The language of a first run, and the one used when the chosen language's file is missing.
@@ -43,5 +45,13 @@ struct ProgramSettings {
     [[nodiscard]] bool save(const QString &path, QString *error,
                             const LanguageTable &texts = LanguageTable::english()) const;
 
-    bool operator==(const ProgramSettings &) const = default;
+    // Field by field; the widths compared by their values, as QList's own comparison hands an
+    // empty list without storage to memcmp() (undefined, though of no bytes).
+    bool operator==(const ProgramSettings &other) const {
+        return projectName == other.projectName && deviceAddress == other.deviceAddress &&
+               language == other.language && internetEnabled == other.internetEnabled &&
+               updateCheckEnabled == other.updateCheckEnabled && accessWindowSize == other.accessWindowSize &&
+               std::equal(accessColumnWidths.cbegin(), accessColumnWidths.cend(), other.accessColumnWidths.cbegin(),
+                          other.accessColumnWidths.cend());
+    }
 };

@@ -83,7 +83,8 @@ void DialogFrame::setResizable() {
         m_content->setMinimumSize(m_leastContentSize);
         m_scroll->takeWidget();
         auto *layout = static_cast<QBoxLayout *>(m_dialog->layout());
-        layout->replaceWidget(m_scroll, m_content);
+        // The layout's item of the scroll area is handed back: it is ours to delete.
+        delete layout->replaceWidget(m_scroll, m_content);
         layout->setStretchFactor(m_content, 1);
         m_content->show();
         delete m_scroll;
