@@ -32,8 +32,14 @@ if (($# > 1)); then
         done
     fi
     build_tool
+    # A screen as large as a desktop's, so that a window opens at its own size (the offscreen
+    # platform's default screen is 800x800).
+    screen=$(mktemp --suffix=.json)
+    trap 'rm -f "$screen"' EXIT
+    echo '{"screens":[{"name":"desktop","x":0,"y":0,"width":1920,"height":1200,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}' >"$screen"
     for language in "${languages[@]}"; do
-        QT_QPA_PLATFORM=offscreen "$build/tools/talven_screenshots" --language "$language" "$out/languages"
+        QT_QPA_PLATFORM="offscreen:configfile=$screen" "$build/tools/talven_screenshots" --language "$language" \
+            "$out/languages"
     done
     exit 0
 fi

@@ -97,6 +97,7 @@ bool save(QWidget *window, const QString &path) {
 // into `running` once the firmware is half read back, and into `verdict` at the end. Empty paths
 // are not taken.
 bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QString &caption,
+                  const QString &readBackStep,
                   const QString &running, const QString &verdict) {
     const QString programDir = QStringLiteral(TALVEN_PROGRAM_DIR);
     QTemporaryDir device;
@@ -133,10 +134,9 @@ bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QS
     bool taken = running.isEmpty();
     auto *bar = window->findChild<QProgressBar *>(QStringLiteral("PB_Progress"));
     QObject::connect(bar, &QProgressBar::valueChanged, window, [&](int value) {
+        // The last step, read back, in the window's language.
         if (taken || value < 50 ||
-            !window->findChild<QLabel *>(QStringLiteral("L_Step"))
-                 ->text()
-                 .contains(QLatin1String("read back")))
+            window->findChild<QLabel *>(QStringLiteral("L_Step"))->text() != readBackStep)
             return;
         taken = true;
         // No event processing here: output must not be handled inside the handling of output.
@@ -419,6 +419,7 @@ int main(int argc, char **argv) {
                                       QStringLiteral(".png"));
         };
         ok = window && shootUpdater(window, ctx.paths, ctx.lang[TextId::UpdateCaption],
+                                    ctx.lang[TextId::ProgressStepConfigurationReadBack],
                                     progress ? file("updater_progress") : QString(),
                                     verdict ? file("updater_verdict") : QString());
     }

@@ -19,6 +19,7 @@ set(allowed_includes
     "session: base files i18n settings texts"
     "config: base files settings texts"
     "wmbus: base"
+    "receivers: base wmbus"
     "comm: base files texts xml"
     "meters: base files texts wmbus xml"
     "checks: base comm meters settings texts xml"
@@ -38,10 +39,11 @@ set(allowed_includes
     "cli: base checks comm config files i18n image meters ping settings texts update wmbus xml"
     "updater: base files update update/protocol"
     "simulator: base files update update/protocol"
+    "receiver-sim: base receivers wmbus"
     "tools: app app/ui base comm image meters settings texts update update/ui widgets"
-    "bench: app app/ui base comm files i18n i18n/ui image meters releasecheck session settings tests texts update update/ui wmbus xml"
-    "fuzz: base checks comm files image meters ping releasecheck settings tests texts update update/protocol wmbus xml"
-    "tests: app app/ui base checks cli comm comm/ui config files i18n i18n/ui image meters meters/ui ping releasecheck session settings texts update update/protocol update/ui widgets wmbus xml")
+    "bench: app app/ui base comm files i18n i18n/ui image meters receivers releasecheck session settings tests texts update update/ui wmbus xml"
+    "fuzz: base checks comm files image meters ping receivers releasecheck settings tests texts update update/protocol wmbus xml"
+    "tests: app app/ui base checks cli comm comm/ui config files i18n i18n/ui image meters meters/ui ping receivers releasecheck session settings texts update update/protocol update/ui widgets wmbus xml")
 
 set(folders "")
 foreach(row ${allowed_includes})

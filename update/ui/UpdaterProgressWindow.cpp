@@ -47,6 +47,8 @@ UpdaterProgressWindow::UpdaterProgressWindow(const LanguageTable &texts, QWidget
     m_stepLabel = named(new QLabel(content), "L_Step");
     m_bar = named(new QProgressBar(content), "PB_Progress");
     m_bar->setRange(0, 100);
+    // A step's name is never cut: the bar gives way (a longer translation widens the window).
+    m_stepLabel->setSizePolicy(QSizePolicy::Minimum, m_stepLabel->sizePolicy().verticalPolicy());
     // The bar's row keeps its room while hidden: the window does not grow when progress starts.
     for (QWidget *w : {static_cast<QWidget *>(m_stepLabel), static_cast<QWidget *>(m_bar)}) {
         QSizePolicy policy = w->sizePolicy();
