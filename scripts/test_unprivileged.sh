@@ -41,6 +41,8 @@ fi
 cp -a "$build/program" "$work/program"
 chown -R root:root "$work/program"
 chmod -R go-w,a+rX "$work/program"
+# The screen the tests run on under CTest (tests/CMakeLists.txt): the windows open at their size.
+install -m 644 "$build/tests/screen_large.json" "$work/screen_large.json"
 
 echo "== permission tests as uid $uid (${names[*]}) =="
 failed=0
@@ -48,7 +50,8 @@ passed_cases=0
 for name in "${names[@]}"; do
     log="$work/$name.log"
     status=0
-    as_nobody TALVEN_TEST_PROGRAM_DIR="$work/program" "$work/bin/$name" >"$log" 2>&1 || status=$?
+    as_nobody TALVEN_TEST_PROGRAM_DIR="$work/program" QT_QPA_PLATFORM="offscreen:configfile=$work/screen_large.json" \
+        "$work/bin/$name" >"$log" 2>&1 || status=$?
     totals=$(grep -m1 '^Totals:' "$log" || true)
     skipped=$(sed -n 's/^Totals: .* \([0-9]*\) skipped.*/\1/p' <<<"$totals")
     if [[ $status -ne 0 || -z "$totals" || "${skipped:-1}" -ne 0 ]]; then
