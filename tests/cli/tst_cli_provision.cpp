@@ -424,7 +424,7 @@ void TestCliProvision::usage_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message"); // on standard error
     // clang-format off
-    QTest::newRow("config alone") << QStringList{"config"} << 2 << "config: say 'new NAME', 'list', 'copy NAME NEW', 'rename NAME NEW' or 'delete NAME --yes'";
+    QTest::newRow("config alone") << QStringList{"config"} << 2 << "config: say 'new NAME' or 'list'";
     QTest::newRow("comm set without a setting") << QStringList{"comm", "set", "P"} << 2 << "comm: say";
     QTest::newRow("meters list with an import option") << QStringList{"meters", "list", "P", "--append"} << 2 << "meters list: --append belongs to 'meters import'";
     QTest::newRow("option of two other actions") << QStringList{"meters", "import", "P", "f.csv", "--show-keys"} << 2 << "meters import: --show-keys belongs to 'meters list' or 'meters export'";
