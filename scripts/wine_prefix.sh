@@ -24,7 +24,7 @@ if [[ ! -f $WINEPREFIX/talven-ready ]]; then
     while IFS='=' read -r name value; do
         "$wine" reg add 'HKCU\Environment' /v "$name" /d "$value" /f >/dev/null 2>&1
     done <<EOF
-QT_QPA_PLATFORM=offscreen
+QT_QPA_PLATFORM=offscreen:configfile=$build/tests/screen_large.json
 QT_FORCE_STDERR_LOGGING=1
 QT_LOGGING_RULES=qt.qpa.*=false
 QT_PLUGIN_PATH=$(windowsPath "$cache/plugins")

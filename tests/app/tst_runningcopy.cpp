@@ -145,10 +145,14 @@ void TestRunningCopy::lockLetGoSoonIsTaken() {
     QVERIFY(!unanswered.cameForward());
     QVERIFY2(unanswered.lockProblem().contains(QDir::toNativeSeparators(stays.fileName())),
              qPrintable(unanswered.lockProblem()));
-    // It listens: a later copy of the user finds this one.
+#ifndef Q_OS_WIN
+    // It listens: a later copy of the user finds this one. (On Windows a named pipe takes a write
+    // only as its reader reads, and both ends would be this thread: comeForwardIsAsked asks from
+    // a thread of its own.)
     SingleInstance after(other.path());
     QCOMPARE(after.claim(), SingleInstance::Claim::AlreadyRunning);
     QVERIFY(after.cameForward());
+#endif
 }
 
 // Where no lock can be made the copy runs, and says so once rather than pretend to be the only one.

@@ -146,7 +146,7 @@ void TestConfigName::racingCreationIsAnExistingName() {
     });
     QString failure;
     QCOMPARE(ConfigName::create(projects, "Plant", &failure), std::optional(ConfigName::NameExists));
-    QCOMPARE(made, projects + "/Plant");
+    QCOMPARE(QDir::fromNativeSeparators(made), projects + "/Plant");
     QCOMPARE(failure, QString());
 }
 

@@ -644,7 +644,11 @@ void TestMainWindow::openConfigurationResizes() {
     OpenConfigurationDialog *dialog = openDialog(*w);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QCOMPARE(dialog->size(), QSize(377, 351));
+    // Wine's fonts are not the ones the sizes are measured with: there it is at least that size.
+    if (TestUtil::underWine())
+        QVERIFY2(dialog->width() >= 377 && dialog->height() >= 351, qPrintable(QString::number(dialog->width())));
+    else
+        QCOMPARE(dialog->size(), QSize(377, 351));
     QVERIFY(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
     auto *list = child<QListWidget>(dialog, "ListBox1");
     auto *cancel = button(dialog, "Btn_Cancel");

@@ -573,6 +573,7 @@ void TestUpdateDeviceDialog::captionFitsTheTitleBar_data() {
 // the window is as wide in every language, so no caption may be much wider than the English one,
 // which fits.
 void TestUpdateDeviceDialog::captionFitsTheTitleBar() {
+    TALVEN_SKIP_UNDER_WINE("its fonts are not the ones the window sizes are measured with");
     QFETCH(QString, language);
     Fixture f(language);
     Fixture english(QStringLiteral("English"));
