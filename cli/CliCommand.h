@@ -32,6 +32,9 @@ int fail(const QString &message, int code = ExitCode::Usage);
 // The leaf commands' handlers, called by the runner (cli/CommandRunner) once the arguments fit.
 int configNew(const Invocation &invocation);
 int configList(const Invocation &invocation);
+int configCopy(const Invocation &invocation);
+int configRename(const Invocation &invocation);
+int configDelete(const Invocation &invocation);
 int commShow(const Invocation &invocation);
 int commSet(const Invocation &invocation);
 int metersList(const Invocation &invocation);

@@ -33,5 +33,7 @@ inline const CliOption CfgWrite{{QStringLiteral("cfg-write")}, {}};
 inline const CliOption CfgRead{{QStringLiteral("cfg-read")}, {}};
 inline const CliOption NoPing{{QStringLiteral("no-ping")}, {}};
 inline const CliOption Wait{{QStringLiteral("wait")}, QStringLiteral("SECONDS")};
+inline const CliOption SettingsOnly{{QStringLiteral("settings-only")}, {}};
+inline const CliOption Yes{{QStringLiteral("yes")}, {}};
 
 } // namespace Cli::Options

@@ -29,6 +29,13 @@ std::optional<QString> checkImageBuild(const QCommandLineParser &parser) {
     return std::nullopt;
 }
 
+std::optional<QString> checkConfigDelete(const QCommandLineParser &parser) {
+    // A script has no question to answer: the deletion is asked for on its command line.
+    if (!parser.isSet(Yes.name()))
+        return QStringLiteral("config delete: give --yes to delete the configuration and its files");
+    return std::nullopt;
+}
+
 std::optional<QString> checkMetersImport(const QCommandLineParser &parser) {
     if (parser.isSet(Replace.name()) && parser.isSet(Append.name()))
         return MetersSay;
@@ -70,6 +77,35 @@ QList<LeafCommand> makeLeaves() {
          .options = {&Json},
          .wrongUse = QStringLiteral("config list takes no arguments"),
          .handler = Cli::configList},
+        {.words = {QStringLiteral("config"), QStringLiteral("copy")},
+         .forms = {{QStringLiteral("NAME NEW [--settings-only]"),
+                    QStringLiteral("copy a configuration's settings and meters as a new one (the name\n"
+                                   "rules of New Configuration); never its image or log")}},
+         .options = {&SettingsOnly},
+         .arguments = {Kind::Text, Kind::Text},
+         .minArguments = 2,
+         .maxArguments = 2,
+         .wrongUse = QStringLiteral("config: say 'copy NAME NEW [--settings-only]'"),
+         .handler = Cli::configCopy},
+        {.words = {QStringLiteral("config"), QStringLiteral("rename")},
+         .forms = {{QStringLiteral("NAME NEW"),
+                    QStringLiteral("rename a configuration (the name rules of New Configuration)")}},
+         .arguments = {Kind::Text, Kind::Text},
+         .minArguments = 2,
+         .maxArguments = 2,
+         .wrongUse = QStringLiteral("config: say 'rename NAME NEW'"),
+         .handler = Cli::configRename},
+        {.words = {QStringLiteral("config"), QStringLiteral("delete")},
+         .forms = {{QStringLiteral("NAME --yes"),
+                    QStringLiteral("delete a configuration's folder, when it holds only the program's\n"
+                                   "files")}},
+         .options = {&Yes},
+         .arguments = {Kind::Text},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = QStringLiteral("config: say 'delete NAME --yes'"),
+         .check = checkConfigDelete,
+         .handler = Cli::configDelete},
         {.words = {QStringLiteral("comm"), QStringLiteral("show")},
          .forms = {{QStringLiteral("CONFIG [--json]"),
                     QStringLiteral("print the communication settings as KEY=VALUE lines")}},
@@ -214,11 +250,21 @@ QList<CommandGroup> makeGroups() {
     return {
         {.word = QStringLiteral("config"),
          .description =
-             QStringLiteral("Create a configuration in PROJECTS (the rules of New Configuration) or "
-                            "list them (the order of Open Configuration)."),
-         .options = {help, {&Json, QStringLiteral("list: print a JSON array")}},
-         .arguments = {{QStringLiteral("action"), QStringLiteral("new NAME, or list"), {}}},
-         .noAction = QStringLiteral("config: say 'new NAME' or 'list'")},
+             QStringLiteral("Create a configuration in PROJECTS (the rules of New Configuration), "
+                            "list them (the order of Open Configuration), copy, rename or delete one. "
+                            "Each waits for another writer of the configuration as the other commands do. "
+                            "Delete removes only a folder holding nothing but the program's files "
+                            "(ParGen.xml, wMBus_Access.xml, bin/bank.bin, updater.log, the lock file) "
+                            "and names any other file instead."),
+         .options = {help,
+                     {&Json, QStringLiteral("list: print a JSON array")},
+                     {&SettingsOnly, QStringLiteral("copy: copy ParGen.xml alone, not the meters")},
+                     {&Yes, QStringLiteral("delete: needed, as the deletion cannot be undone")}},
+         .arguments = {{QStringLiteral("action"),
+                        QStringLiteral("new NAME, list, copy NAME NEW, rename NAME NEW, or delete NAME"),
+                        {}}},
+         .noAction = QStringLiteral("config: say 'new NAME', 'list', 'copy NAME NEW', 'rename NAME NEW' or "
+                                    "'delete NAME --yes'")},
         {.word = QStringLiteral("comm"),
          .description = QStringLiteral(
              "Show or change a configuration's communication settings (ParGen.xml) with the checks and "

@@ -42,13 +42,16 @@ _talvencfg_cli() {
     case $command in
         config)
             if ((COMP_CWORD == i + 1)); then
-                COMPREPLY=($(compgen -W "new list --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "new list copy rename delete --help" -- "$cur"))
                 return
             fi
             first=$((i + 2))
             case ${COMP_WORDS[i + 1]} in
                 new) options="--help"; kinds=(text); repeat=0 ;;
                 list) options="--json --help"; kinds=(); repeat=0 ;;
+                copy) options="--settings-only --help"; kinds=(text text); repeat=0 ;;
+                rename) options="--help"; kinds=(text text); repeat=0 ;;
+                delete) options="--yes --help"; kinds=(text); repeat=0 ;;
             esac
             ;;
         comm)

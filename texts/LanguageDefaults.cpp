@@ -479,6 +479,20 @@ constexpr DefaultText DefaultTexts[] = {
     {TextId::LockHolderUnknown, "not known which"},
     {TextId::RunningCopyLockHeld, "the lock file %1 is held by a program that does not answer as a copy of yours"},
     {TextId::CommWarningCompanionUnreachable, "the IP Companion %1 is outside the device's subnet %2, and no gateway is set: the device cannot reach it"},
+    {TextId::ConfigNotFound, "There is no configuration named \"%1\"."},
+    {TextId::ConfigForeignFiles, "The configuration \"%1\" holds files the program did not put there: %2. Move them elsewhere first; nothing was deleted."},
+    {TextId::ConfigIsCurrent, "\"%1\" is the current configuration: it cannot be renamed or deleted while it is open."},
+    {TextId::ConfigCopyFailed, "The configuration could not be copied: %1"},
+    {TextId::ConfigRenameFailed, "The configuration \"%1\" could not be renamed: %2"},
+    {TextId::ConfigDeleteFailed, "The configuration \"%1\" could not be deleted: %2"},
+    {TextId::ConfigDeleteQuestion, "Delete the configuration \"%1\" and all its files?"},
+    {TextId::OpenCopy, "Copy…"},
+    {TextId::OpenRename, "Rename…"},
+    {TextId::OpenDelete, "Delete"},
+    {TextId::OpenCopyPrompt, "Name of the copy of \"%1\":"},
+    {TextId::OpenRenamePrompt, "New name of \"%1\":"},
+    {TextId::OpenLastChange, "Last change: %1"},
+    {TextId::OpenNoChange, "Last change: none"},
 };
 static_assert(std::size(DefaultTexts) == TextCount, "one default text for every entry");
 

@@ -464,10 +464,24 @@ enum class TextId : int {
     LockHolderUnknown,
     RunningCopyLockHeld,
     CommWarningCompanionUnreachable,
+    ConfigNotFound,
+    ConfigForeignFiles,
+    ConfigIsCurrent,
+    ConfigCopyFailed,
+    ConfigRenameFailed,
+    ConfigDeleteFailed,
+    ConfigDeleteQuestion,
+    OpenCopy,
+    OpenRename,
+    OpenDelete,
+    OpenCopyPrompt,
+    OpenRenamePrompt,
+    OpenLastChange,
+    OpenNoChange,
 };
 
 // How many entries the table has.
-inline constexpr int TextCount = int(TextId::CommWarningCompanionUnreachable) + 1;
+inline constexpr int TextCount = int(TextId::OpenNoChange) + 1;
 
 // The entry `offset` places after `first`, for rows of numbered texts (a key's 16 bytes, the four
 // fields of an address, the eight step labels).

@@ -67,8 +67,11 @@ void TestCliProvision::configNew_data() {
     QTest::newRow("exists in another case")
         << "PLANT" << 1 << "Error! Name project is not valid because directory already exists";
     QTest::newRow("empty") << "" << 1 << "Error! Name Project is not valid";
-    QTest::newRow("asterisk") << "a*b" << 1 << "Error! Name project is not valid";
-    QTest::newRow("leaves PROJECTS") << "../outside" << 1 << "Error! Name project is not valid";
+    QTest::newRow("asterisk")
+        << "a*b" << 1 << "Error! The configuration name is not valid: \"*\" is not allowed";
+    QTest::newRow("leaves PROJECTS")
+        << "../outside" << 1 << "Error! The configuration name is not valid: \"/\" is not allowed";
+    QTest::newRow("a dot name") << ".." << 1 << "Error! Name project is not valid";
 }
 
 void TestCliProvision::configNew() {
@@ -424,7 +427,7 @@ void TestCliProvision::usage_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message"); // on standard error
     // clang-format off
-    QTest::newRow("config alone") << QStringList{"config"} << 2 << "config: say 'new NAME' or 'list'";
+    QTest::newRow("config alone") << QStringList{"config"} << 2 << "config: say 'new NAME', 'list', 'copy NAME NEW', 'rename NAME NEW' or 'delete NAME --yes'";
     QTest::newRow("comm set without a setting") << QStringList{"comm", "set", "P"} << 2 << "comm: say";
     QTest::newRow("meters list with an import option") << QStringList{"meters", "list", "P", "--append"} << 2 << "meters list: --append belongs to 'meters import'";
     QTest::newRow("option of two other actions") << QStringList{"meters", "import", "P", "f.csv", "--show-keys"} << 2 << "meters import: --show-keys belongs to 'meters list' or 'meters export'";
