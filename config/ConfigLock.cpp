@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include <vector>
+#else
+#include <windows.h>
 #endif
 
 namespace {
@@ -226,56 +228,109 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
 
 #else
 
-ConfigLock::ConfigLock(const QString &configDir)
-    : m_dir(configDir), m_lock(AppPaths::join(configDir, fileName())) {
-    // Only a lock whose process is gone is stale, however long a writer takes.
-    m_lock.setStaleLockTime(0);
+namespace {
+
+// The byte locked, far past any holder text: Windows' locks keep other programs from reading
+// the bytes they cover, and the text must stay readable for the message of a writer that waits.
+constexpr DWORD LockedOffsetHigh = 0x40000000;
+
+bool lockByte(HANDLE handle) {
+    OVERLAPPED at{};
+    at.OffsetHigh = LockedOffsetHigh;
+    return ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 
+} // namespace
+
+ConfigLock::ConfigLock(const QString &configDir)
+    : m_dir(configDir), m_path(AppPaths::join(configDir, fileName())) {}
+
 bool ConfigLock::isLocked() const {
-    return m_lock.isLocked();
+    return m_handle != nullptr;
 }
 
 void ConfigLock::unlock() {
-    if (m_lock.isLocked())
-        m_lock.unlock();
+    if (!m_handle)
+        return;
+    // The file stays (the lock is the locked byte, which the system drops with the handle or the
+    // process); its holder text goes, so that no one reads a finished writer's name.
+    HANDLE handle = static_cast<HANDLE>(m_handle);
+    LARGE_INTEGER start{};
+    if (::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
+        (void)::SetEndOfFile(handle);
+    ::CloseHandle(handle);
+    m_handle = nullptr;
 }
 
 QString ConfigLock::holder() const {
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    if (!m_lock.getLockInfo(&pid, &host, &program))
+    QFile file(m_path);
+    const QFileInfo info(m_path);
+    if (info.isSymLink() || info.isJunction() || !info.isFile() || !file.open(QIODevice::ReadOnly))
         return {};
-    return holderText(pid, printable(program.toUtf8()), printable(host.toUtf8()));
+    const QList<QByteArray> lines = file.read(HolderBytes).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).toLongLong(&ok);
+    if (!ok)
+        return {};
+    return holderText(pid, printable(lines.value(1)), printable(lines.value(2)));
 }
 
 ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *error,
                                     const LanguageTable &texts) {
-    if (m_lock.isLocked())
+    if (m_handle)
         return Result::Locked;
     // A link is never followed, and only a file can be a lock file.
-    const QString path = AppPaths::join(m_dir, fileName());
-    const QFileInfo info(path);
+    const QString shownPath = QDir::toNativeSeparators(m_path);
+    const QFileInfo info(m_path);
     if (info.isSymLink() || info.isJunction())
-        return refused(error, m_dir, texts[TextId::LockFileIsLink].arg(QDir::toNativeSeparators(path)),
-                       texts);
+        return refused(error, m_dir, texts[TextId::LockFileIsLink].arg(shownPath), texts);
     if (info.exists() && !info.isFile())
-        return refused(error, m_dir, texts[TextId::LockFileNotRegular].arg(QDir::toNativeSeparators(path)),
-                       texts);
-    bool locked = m_lock.tryLock(0);
-    if (!locked && m_lock.error() == QLockFile::LockFailedError && wait.count() > 0) {
-        if (m_waiting)
-            m_waiting();
-        locked = m_lock.tryLock(wait);
+        return refused(error, m_dir, texts[TextId::LockFileNotRegular].arg(shownPath), texts);
+    // Shared for reading (the holder text), writing and deleting (a configuration deleted or a
+    // folder renamed by its own holder); the file is kept after the lock goes.
+    HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(shownPath.utf16()),
+                                  GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return failed(error, m_dir, texts);
+    BY_HANDLE_FILE_INFORMATION opened{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &opened) ||
+        (opened.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        ::CloseHandle(handle);
+        return refused(error, m_dir, texts[TextId::LockFileNotRegular].arg(shownPath), texts);
     }
-    if (locked) {
-        removeStaleTemporaries();
-        return Result::Locked;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    bool waiting = false;
+    for (int pause = 1; !lockByte(handle);) {
+        const DWORD code = ::GetLastError();
+        if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
+            ::CloseHandle(handle);
+            return failed(error, m_dir, texts);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::CloseHandle(handle);
+            return busy(error, QDir::toNativeSeparators(m_dir), holder(), wait, texts);
+        }
+        if (!waiting) {
+            waiting = true;
+            if (m_waiting)
+                m_waiting();
+        }
+        QThread::msleep(pause);
+        pause = std::min(pause * 2, 50);
     }
-    if (m_lock.error() == QLockFile::LockFailedError)
-        return busy(error, QDir::toNativeSeparators(m_dir), holder(), wait, texts);
-    return failed(error, m_dir, texts);
+    m_handle = handle;
+    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                            QCoreApplication::applicationName().toUtf8() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n';
+    DWORD written = 0;
+    LARGE_INTEGER start{};
+    if (::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) &&
+        ::WriteFile(handle, text.constData(), DWORD(text.size()), &written, nullptr))
+        (void)::SetEndOfFile(handle); // the lock holds without the names
+    removeStaleTemporaries();
+    return Result::Locked;
 }
 
 #endif

@@ -2,7 +2,6 @@
 
 #include "texts/LanguageTable.h"
 
-#include <QLockFile>
 #include <QString>
 
 #include <chrono>
@@ -13,9 +12,10 @@
 // this lock on the configuration folder from the reading to the writing, so that no change made
 // by another program in between is lost. The lock is a file in the folder naming its holder's
 // program, process and host. On Unix the file carries an flock() lock, which the system drops when
-// its process ends; elsewhere it is a QLockFile, taken over once its process is gone. (QLockFile
-// also waits for the disk on every lock, which a batch of a thousand configurations would pay a
-// thousand times.) The lock file is opened without following a link or waiting on a pipe, and
+// its process ends; on Windows a byte of the file is locked with LockFileEx(), which the system
+// drops in the same way, and the file is kept. (A lock file taken over once its process is gone
+// would wait for the disk on every lock, which a batch of a thousand configurations pays a
+// thousand times, and read an empty or half-written file as held.) The lock file is opened without following a link or waiting on a pipe, and
 // only a regular file is taken: anything else at its name, or a file this user may not open, is
 // refused with a message that names it (and its owner) and says what to do.
 class ConfigLock {
@@ -65,6 +65,7 @@ private:
     QString m_path;
     int m_fd = -1;
 #else
-    QLockFile m_lock;
+    QString m_path;
+    void *m_handle = nullptr; // the lock file's HANDLE while held
 #endif
 };

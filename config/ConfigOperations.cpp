@@ -5,6 +5,7 @@
 #include "config/ConfigName.h"
 #include "files/AtomicFile.h"
 #include "files/BoundedFile.h"
+#include "files/TemporaryFiles.h"
 #include "settings/AppPaths.h"
 #include "texts/TextId.h"
 
@@ -59,6 +60,20 @@ std::optional<TextId> nameRefusal(const QString &projectsDir, const QString &nam
     if (newName == name)
         return ConfigName::NameExists;
     return std::nullopt;
+}
+
+// Renames the folder `from` to `to`. A change of letter case alone goes through a name of its own
+// first: a file system that ignores case (Windows', macOS's) may take the same name for no change.
+bool moveFolder(QDir &projects, const QString &from, const QString &to) {
+    if (from.compare(to, Qt::CaseInsensitive) != 0)
+        return projects.rename(from, to);
+    const QString between = from + QLatin1String(TemporaryFiles::Marker) + QStringLiteral("rename");
+    if (!projects.rename(from, between))
+        return false;
+    if (projects.rename(between, to))
+        return true;
+    (void)projects.rename(between, from);
+    return false;
 }
 
 } // namespace
@@ -173,7 +188,12 @@ bool renameConfiguration(const QString &projectsDir, const QString &name, const 
         return false;
     // No writer of the folder runs while it is held, so the folder moves with nothing half written.
     QDir projects(projectsDir);
-    if (!projects.rename(name, newName)) {
+#if defined(Q_OS_WIN)
+    // Windows moves no folder that holds an open file, and the lock is one: let go of it first. A
+    // writer that takes it in between makes the rename fail, and nothing is lost.
+    lock.unlock();
+#endif
+    if (!moveFolder(projects, name, newName)) {
         const QString reason = QFileInfo::exists(AppPaths::join(projectsDir, newName)) &&
                                        newName.compare(name, Qt::CaseInsensitive) != 0
                                    ? ConfigName::refusalText(texts, ConfigName::NameExists, newName)

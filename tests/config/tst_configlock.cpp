@@ -37,6 +37,12 @@ QString lockPath(const QString &dir) {
     return AppPaths::join(dir, ConfigLock::fileName());
 }
 
+// No writer holds the lock of `dir` (whether its file was kept or removed).
+bool lockIsFree(const QString &dir) {
+    ConfigLock probe(dir);
+    return probe.lock(std::chrono::milliseconds(0), nullptr) == ConfigLock::Result::Locked;
+}
+
 // A temporary file's name of the atomic writers for `target` (a path or a name).
 QString temporaryOf(const QString &target, const char *suffix) {
     return target + QLatin1String(TemporaryFiles::Marker) + QLatin1String(suffix);
@@ -99,7 +105,7 @@ void TestConfigLock::secondWriterWaitsThenNamesTheHolder() {
     first.unlock();
     QCOMPARE(second.lock(0ms, &error), ConfigLock::Result::Locked);
     second.unlock();
-    QVERIFY(!QFile::exists(AppPaths::join(dir, ConfigLock::fileName())));
+    QVERIFY(lockIsFree(dir));
 
     // A writer that waits while the holder lets go (which removes the lock file) ends up holding
     // the file in the folder, where a third writer finds it, not the one removed.
@@ -314,7 +320,7 @@ void TestConfigLock::userBackupsOutliveEveryWriter() {
         for (const QString &name : stale)
             QVERIFY2(QFile::exists(AppPaths::join(config, name)) != written.contains(config),
                      qPrintable(AppPaths::join(config, name)));
-        QVERIFY(!QFile::exists(lockPath(config)));
+        QVERIFY(lockIsFree(config));
         if (!written.contains(config))
             continue;
         for (const QString &sub : {QString(), QStringLiteral("bin")}) {
