@@ -35,6 +35,15 @@ const VifMeaning &primaryMeaning(quint8 code) {
     return table[code & 0x7F];
 }
 
+// Each byte's two BCD digits as a number, or NotBcd when a nibble is above 9.
+constexpr quint8 NotBcd = 0xFF;
+constexpr std::array<quint8, 256> BcdBytes = [] {
+    std::array<quint8, 256> values{};
+    for (int b = 0; b < 256; ++b)
+        values[b] = (b >> 4) > 9 || (b & 0x0F) > 9 ? NotBcd : quint8((b >> 4) * 10 + (b & 0x0F));
+    return values;
+}();
+
 // The fixed length of each data field coding; -1: variable, -2: special function.
 constexpr int FieldLengths[16] = {0, 1, 2, 3, 4, 4, 6, 8, 0, 1, 2, 3, 4, -1, 6, -2};
 
@@ -219,10 +228,29 @@ private:
     // nibble above 9 a letter (the meter's error code): then no value. More significant digits
     // than a qint64 holds give no value either.
     static void bcd(DataRecord *r, bool signNibble, bool negative) {
-        qint64 magnitude = 0;
-        int significant = 0;
         const QByteArrayView data = r->data();
         const qsizetype size = data.size();
+        // Up to 18 digits fit a qint64 whatever they are: two digits a byte, from a table.
+        if (size <= MaxMantissaDigits / 2) {
+            qint64 magnitude = 0;
+            for (qsizetype i = size - 1; i >= 0; --i) {
+                quint8 b = quint8(data[i]);
+                if (i == size - 1 && signNibble && (b >> 4) == 0xF) {
+                    negative = true;
+                    b = b == 0xFF ? 0 : b & 0x0F; // FF is the sign twice
+                }
+                const quint8 digits = BcdBytes[b];
+                if (digits == NotBcd) {
+                    r->bcdLetters = true;
+                    return;
+                }
+                magnitude = magnitude * 100 + digits;
+            }
+            r->value = DecimalValue{negative ? -magnitude : magnitude, 0};
+            return;
+        }
+        qint64 magnitude = 0;
+        int significant = 0;
         for (qsizetype i = size - 1; i >= 0; --i) {
             const quint8 b = quint8(data[i]);
             int high = b >> 4;

@@ -1,12 +1,12 @@
+#include "wmbus/CompactFrame.h"
 #include "wmbus/DataRecord.h"
 #include "wmbus/MainReadings.h"
 #include "wmbus/Payload.h"
 #include "wmbus/RecordDecoder.h"
 #include "wmbus/RecordNames.h"
 #include "wmbus/Telegram.h"
-#include "wmbus/TransportStatus.h"
-#include "wmbus/CompactFrame.h"
 #include "wmbus/TelegramReading.h"
+#include "wmbus/TransportStatus.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -127,6 +127,7 @@ private slots:
     void decimalText();
     void handMade_data();
     void handMade();
+    void everyBcd4Field();
     void recordFields();
     void badInput_data();
     void badInput();
@@ -181,6 +182,12 @@ void TestRecords::handMade_data() {
     QTest::newRow("negative BCD8") << hex("0C 13 78 56 34 F2") << "volume"
                                    << "m³"
                                    << "-2345.678" << now;
+    QTest::newRow("negative BCD6, FF the sign twice") << hex("0B 13 78 56 FF") << "volume"
+                                                      << "m³"
+                                                      << "-5.678" << now;
+    QTest::newRow("BCD with a letter beside the sign") << hex("0B 13 78 56 FA") << "volume"
+                                                       << "m³"
+                                                       << "letters:FA5678" << now;
     QTest::newRow("BCD with letters") << hex("0C 13 78 56 A4 12") << "volume"
                                       << "m³"
                                       << "letters:12A45678" << now;
@@ -337,6 +344,32 @@ void TestRecords::handMade_data() {
     QTest::newRow("manufacturer VIF") << hex("04 FF 0A 04 02 01 00") << "manufacturer_specific"
                                       << ""
                                       << "-" << now;
+}
+
+// Every 2-byte BCD field against the rule written out digit by digit: a top nibble F is the sign
+// (FF twice), any other nibble above 9 a letter.
+void TestRecords::everyBcd4Field() {
+    for (int word = 0; word < 0x10000; ++word) {
+        const quint8 low = quint8(word), high = quint8(word >> 8);
+        QList<DataRecord> records;
+        const char bytes[] = {'\x0A', '\x13', char(low), char(high)};
+        QVERIFY(decodeRecords(QByteArrayView(bytes, 4), &records, nullptr));
+        const DataRecord &r = records.at(0);
+        const int nibbles[] = {high >> 4, high & 15, low >> 4, low & 15};
+        const bool negative = nibbles[0] == 15;
+        bool letters = false;
+        qint64 magnitude = 0;
+        for (int i = 0; i < 4; ++i) {
+            const bool sign = i == 0 ? negative : i == 1 && high == 0xFF;
+            letters = letters || (!sign && nibbles[i] > 9);
+            magnitude = magnitude * 10 + (sign ? 0 : nibbles[i]);
+        }
+        QVERIFY2(r.bcdLetters == letters, qPrintable(QString::number(word, 16)));
+        if (!letters)
+            QVERIFY2(r.value && r.value->mantissa == (negative ? -magnitude : magnitude) &&
+                         r.value->exponent == -3,
+                     qPrintable(QString::number(word, 16)));
+    }
 }
 
 void TestRecords::handMade() {
