@@ -1,7 +1,5 @@
-// Where a telegram's application data starts, and its decryption. Telegram does not keep the
-// transport header's position, so it is found again from the CI fields: the extended link layer
-// (always at the first CI field), the authentication and fragmentation layer (its tplOffset),
-// then the transport header.
+// Where a telegram's application data starts (where the transport layer's reader found it), and
+// its decryption.
 #include "wmbus/Payload.h"
 
 #include "base/Error.h"
@@ -19,28 +17,14 @@ struct TransportPlace {
 };
 
 std::optional<TransportPlace> transportPlace(const Telegram &t) {
-    const QByteArrayView f(t.frame);
-    qsizetype ci = CiOffset;
-    if (t.afl.present) {
-        ci = t.afl.tplOffset;
-    } else if (ci < f.size()) {
-        const quint8 first = quint8(f[ci]);
-        ci += first == 0x8C ? 3 : first == 0x8D ? 9 : first == 0x8E ? 11 : 0;
-    }
-    if (ci >= f.size())
+    if (t.transportCiOffset < 0 || t.transportDataOffset < 0 || t.transportDataOffset > t.frame.size())
         return std::nullopt;
     TransportPlace place;
-    place.ci = ci;
-    const quint8 code = quint8(f[ci]);
-    const bool isShort = code == 0x7A || code == 0x7B || code == 0x6A;
-    const bool isLong = code == 0x72 || code == 0x73 || code == 0x6B;
+    place.ci = t.transportCiOffset;
+    const quint8 code = quint8(t.frame.at(place.ci));
     place.recordFrame = code == 0x78 || code == 0x7A || code == 0x72;
-    const qsizetype header = isLong ? 12 : isShort ? 4 : 0;
-    place.data = ci + 1 + header + (t.securityMode == 7 ? 1 : 0);
-    if (isShort || isLong)
-        place.status = ci + header - 2; // ACC, then ST
-    if (place.data > f.size())
-        return std::nullopt;
+    place.data = t.transportDataOffset;
+    place.status = t.transportStatusOffset;
     return place;
 }
 

@@ -64,6 +64,14 @@ struct Telegram {
     qsizetype encryptedOffset = 0;
     qsizetype encryptedLength = 0; // 0: nothing to open
     AesIv iv{};
+
+    // Where the transport layer lies in `frame`, as its reader found it: its CI field, the first
+    // byte after the header (and after the configuration field extension of mode 7), the status
+    // byte. -1: not read (no transport layer, or one inside an encrypted extended link layer);
+    // the status byte also without a header.
+    qsizetype transportCiOffset = -1;
+    qsizetype transportDataOffset = -1;
+    qsizetype transportStatusOffset = -1;
 };
 
 // Hex text to bytes: blanks, colons and one leading "0x" allowed; fails on an odd number of digits

@@ -62,8 +62,11 @@ bool LayerReader::readTransport(qsizetype ci) {
             return unsupported(m_t, QStringLiteral("manufacturer-specific ") + ciText(code));
         return unsupported(m_t, ciText(code) + QStringLiteral(", which this program does not read"));
     }
-    if (header == TransportHeader::None)
+    m_t->transportCiOffset = ci;
+    if (header == TransportHeader::None) {
+        m_t->transportDataOffset = ci + 1;
         return true;
+    }
     const bool isLong = header == TransportHeader::Long;
     if (!need(ci, isLong ? 12 : 4, isLong ? "long header" : "short header"))
         return false;
@@ -80,12 +83,14 @@ bool LayerReader::readTransport(qsizetype ci) {
         pos += 8;
     }
     const quint8 access = at(m_f, pos);
+    m_t->transportStatusOffset = pos + 1;
     const quint16 config = le16(m_f, pos + 2);
     pos += 4;
     const int mode = (config >> 8) & 0x1F;
     m_t->securityMode = mode;
     if (mode == 0) {
         m_t->security = TelegramSecurity::None;
+        m_t->transportDataOffset = pos;
         return true;
     }
     if (mode == ModeAesCbcDerived) {
@@ -108,6 +113,7 @@ bool LayerReader::readTransport(qsizetype ci) {
         return unsupported(m_t, securityModeReason(mode));
     }
     m_t->encryptedOffset = pos;
+    m_t->transportDataOffset = pos;
     m_t->encryptedLength = ((config >> 4) & 0x0F) * BlockSize;
     if (pos + m_t->encryptedLength > m_f.size())
         return failWith(m_error, QStringLiteral("the header announces %1 encrypted bytes, but %2 follow")
