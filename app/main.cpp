@@ -1,7 +1,7 @@
 // talvencfg: the configurator's windows.
+#include "app/SingleInstance.h"
 #include "app/ui/MainWindow.h"
 #include "settings/AppPaths.h"
-#include "app/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,13 +113,15 @@ int main(int argc, char **argv) {
         if (instance.cameForward())
             std::fputs("talvencfg: already running; its window has been brought forward\n", stderr);
         else
-            std::fprintf(stderr, "talvencfg: already running (its lock is in %s); its window could not be asked "
-                                 "to come forward: %s\n",
+            std::fprintf(stderr,
+                         "talvencfg: already running (its lock is in %s); its window could not be asked "
+                         "to come forward: %s\n",
                          qPrintable(QDir::toNativeSeparators(paths.dataDir)),
                          qPrintable(instance.notAskedReason()));
         return 0;
     }
-    MainWindow window(programDir);
+    // The dialogs are made once the first frame is on screen (or at the first click that needs one).
+    MainWindow window(programDir, nullptr, {}, MainWindow::DialogCreation::AfterFirstFrame);
     if (claim == SingleInstance::Claim::NoLock)
         window.warnUnguarded(paths.dataDir, instance.lockProblem(window.context().lang));
     QObject::connect(&instance, &SingleInstance::comeForwardRequested, &window, &MainWindow::comeForward);

@@ -4,22 +4,28 @@
 //   - a batch of 1,000 configurations built and written as bin/bank.bin by one
 //     `talvencfg-cli image build` call, timed as a whole process, per configuration (and the same
 //     in process, with one wait for the disk and with one wait per configuration);
+//   - the same with 10,000 configurations, per configuration against the batch of 1,000, and the
+//     peak memory of both;
 //   - the whole `talvencfg-cli image build` process against a minimal Qt program that reads the
-//     same two files (bench_read_files), run alternately, on the disk and on /dev/shm;
+//     same two files (bench_read_files), and against the minimal safe program that also saves the
+//     3,072 bytes with QSaveFile, waited for on the disk and renamed (bench_save_image), run
+//     alternately, on the disk and on /dev/shm;
 //   - the peak memory of the command.
 // Usage: bench_image [PATH_TO_TALVENCFG_CLI]
 //        bench_image --in-process N [--build-only]
 //                     (only N in-process builds and N file readings, for callgrind or a heap count)
 //        bench_image --batch-folders DIR N
 //                     (only writes N configurations DIR/c0 ... for strace or callgrind of the command)
+//        bench_image --peak-of PROGRAM [ARGUMENT...]
+//                     (only runs PROGRAM and prints its peak resident memory in KiB)
 #include "comm/CommSettings.h"
-#include "settings/AppPaths.h"
-#include "xml/XmlFile.h"
 #include "image/CreateBin.h"
 #include "image/DeviceImageBatch.h"
 #include "image/ImageLoader.h"
 #include "meters/AccessList.h"
+#include "settings/AppPaths.h"
 #include "tests/oracle/DomReaders.h"
+#include "xml/XmlFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -151,21 +159,14 @@ double batchSavedMicroseconds(const QList<AppPaths> &batch) {
     return double(timer.nsecsElapsed()) / 1000.0 / batch.size();
 }
 
-// Runs the program and gives its peak resident memory in KiB, or -1.
-long peakKibibytes(const QString &program, const QStringList &arguments) {
-    QList<QByteArray> storage = {QFile::encodeName(program)};
-    for (const QString &argument : arguments)
-        storage.append(argument.toLocal8Bit());
-    QList<char *> argv;
-    for (QByteArray &a : storage)
-        argv.append(a.data());
-    argv.append(nullptr);
+// Runs the program and gives its peak resident memory in KiB, or -1 (posix_spawn, wait4).
+long spawnPeak(char **argv) {
     // Its report would mix with ours.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return -1;
@@ -174,6 +175,20 @@ long peakKibibytes(const QString &program, const QStringList &arguments) {
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return usage.ru_maxrss;
+}
+
+// The same, measured from a small process of its own (this program with --peak-of, before any of
+// its work): a process started from this one, grown by the configurations it wrote, would count
+// this one's memory as its own (the system keeps the largest of a process's images across exec).
+long peakKibibytes(const QString &program, const QStringList &arguments) {
+    QProcess launcher;
+    launcher.start(QCoreApplication::applicationFilePath(),
+                   QStringList{QStringLiteral("--peak-of"), program} + arguments);
+    if (!launcher.waitForFinished(300000) || launcher.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const long peak = launcher.readAllStandardOutput().trimmed().toLong(&ok);
+    return ok ? peak : -1;
 }
 
 qint64 runProcess(const QString &program, const QStringList &arguments, int timeoutMs = 30000) {
@@ -189,6 +204,10 @@ qint64 runProcess(const QString &program, const QStringList &arguments, int time
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (argc > 2 && std::strcmp(argv[1], "--peak-of") == 0) {
+        std::printf("%ld\n", spawnPeak(argv + 2));
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
@@ -260,7 +279,9 @@ int main(int argc, char *argv[]) {
     const QString binDir = QCoreApplication::applicationDirPath();
     const QString cli = args.size() > 1 ? args.at(1) : binDir + QStringLiteral("/../program/talvencfg-cli");
     const QString baseline = binDir + QStringLiteral("/bench_read_files");
-    if (!QFileInfo(cli).isExecutable() || !QFileInfo(baseline).isExecutable()) {
+    const QString safeBaseline = binDir + QStringLiteral("/bench_save_image");
+    if (!QFileInfo(cli).isExecutable() || !QFileInfo(baseline).isExecutable() ||
+        !QFileInfo(safeBaseline).isExecutable()) {
         out << "talvencfg-cli or bench_read_files not found (" << cli << ", " << baseline
             << "); give the path of talvencfg-cli as the argument\n";
         return 1;
@@ -268,44 +289,58 @@ int main(int argc, char *argv[]) {
     // A batch of 1,000 configurations, each built and written as its bin/bank.bin: on the disk of
     // the temporary folder, and on a memory file system where there is one (no wait for the disk).
     // The command is timed as a whole process, start-up included; in process, the same batch with
-    // one wait for the disk (as the command does) and with one wait per configuration.
+    // one wait for the disk (as the command does) and with one wait per configuration. Then 10,000,
+    // whose cost per configuration should be that of 1,000.
     for (const QString &base : {dir.path(), QStringLiteral("/dev/shm")}) {
-        QTemporaryDir batchDir(base + QStringLiteral("/bench_image-XXXXXX"));
-        if (!batchDir.isValid())
-            continue;
-        const QList<AppPaths> batch = batchFolders(batchDir.path(), 1000, parGen, access);
-        if (batch.isEmpty()) {
-            out << "cannot write the configurations in " << batchDir.path() << '\n';
-            return 1;
-        }
-        QStringList batchArguments = {QStringLiteral("image"), QStringLiteral("build")};
-        for (const AppPaths &paths : batch)
-            batchArguments.append(paths.projectDir);
-        // The first call makes every bank.bin; the later ones replace them.
-        QList<qint64> calls;
-        for (int i = 0; i < 6; ++i) {
-            const qint64 elapsed = runProcess(cli, batchArguments, 300000);
-            if (elapsed < 0) {
-                out << "the batch command failed in " << batchDir.path() << '\n';
+        double perConfigurationOf1000 = 0;
+        for (const int count : {1000, 10000}) {
+            QTemporaryDir batchDir(base + QStringLiteral("/bench_image-XXXXXX"));
+            if (!batchDir.isValid())
+                continue;
+            const QList<AppPaths> batch = batchFolders(batchDir.path(), count, parGen, access);
+            if (batch.isEmpty()) {
+                out << "cannot write the configurations in " << batchDir.path() << '\n';
                 return 1;
             }
-            calls.append(elapsed);
+            QStringList batchArguments = {QStringLiteral("image"), QStringLiteral("build")};
+            for (const AppPaths &paths : batch)
+                batchArguments.append(paths.projectDir);
+            // The first call makes every bank.bin (and every lock file); the later ones replace them.
+            QList<qint64> calls;
+            for (int i = 0; i < (count > 1000 ? 4 : 6); ++i) {
+                const qint64 elapsed = runProcess(cli, batchArguments, 300000);
+                if (elapsed < 0) {
+                    out << "the batch command failed in " << batchDir.path() << '\n';
+                    return 1;
+                }
+                calls.append(elapsed);
+            }
+            const double first = double(calls.takeFirst()) / 1000.0;
+            const double perCall = medianMicroseconds(calls);
+            out << "batch of " << batch.size() << " configurations in " << base
+                << ", one talvencfg-cli image build call, bank.bin written: " << perCall / batch.size()
+                << " us per configuration replacing bank.bin (median of " << calls.size() << " calls of "
+                << perCall / 1000.0 << " ms), " << first / batch.size()
+                << " us making it (first call); target under 100 us\n";
+            const long batchPeak = peakKibibytes(cli, batchArguments);
+            out << "  peak memory of the call: " << batchPeak / 1024.0 << " MiB (target under 15 MiB)";
+            if (count == 1000)
+                perConfigurationOf1000 = perCall / batch.size();
+            else if (perConfigurationOf1000 > 0)
+                out << "; per configuration / the batch of 1,000: "
+                    << perCall / batch.size() / perConfigurationOf1000 << " (target at most 1.1)";
+            out << '\n';
+            if (count > 1000)
+                continue; // the in-process lines for 1,000 say the same
+            const double inBatch = batchSavedMicroseconds(batch);
+            const double eachSaved = eachSavedMicroseconds(batch);
+            if (inBatch < 0 || eachSaved < 0) {
+                out << "the batch failed in " << batchDir.path() << '\n';
+                return 1;
+            }
+            out << "  the same in process: one wait for the disk " << inBatch
+                << " us, one wait per configuration " << eachSaved << " us per configuration\n";
         }
-        const double first = double(calls.takeFirst()) / 1000.0;
-        const double perCall = medianMicroseconds(calls);
-        out << "batch of " << batch.size() << " configurations in " << base
-            << ", one talvencfg-cli image build call, bank.bin written: " << perCall / batch.size()
-            << " us per configuration replacing bank.bin (median of " << calls.size() << " calls of "
-            << perCall / 1000.0 << " ms), " << first / batch.size()
-            << " us making it (first call); target under 100 us\n";
-        const double inBatch = batchSavedMicroseconds(batch);
-        const double eachSaved = eachSavedMicroseconds(batch);
-        if (inBatch < 0 || eachSaved < 0) {
-            out << "the batch failed in " << batchDir.path() << '\n';
-            return 1;
-        }
-        out << "  the same in process: one wait for the disk " << inBatch
-            << " us, one wait per configuration " << eachSaved << " us per configuration\n";
     }
 
     const QStringList cliArguments = {QStringLiteral("image"), QStringLiteral("build"), dir.path()};
@@ -318,22 +353,31 @@ int main(int argc, char *argv[]) {
         const QStringList command = {QStringLiteral("image"), QStringLiteral("build"), configDir};
         const QStringList files = {configDir + QStringLiteral("/ParGen.xml"),
                                    configDir + QStringLiteral("/wMBus_Access.xml")};
-        QList<qint64> cliRuns, baselineRuns;
-        QList<double> ratios;
+        // The safe yardstick writes its image beside the configuration's, as the command does.
+        const QStringList save = files + QStringList{configDir + QStringLiteral("/bin/bench_save_image.bin")};
+        QList<qint64> cliRuns, baselineRuns, safeRuns;
+        QList<double> ratios, safeRatios;
         for (int i = 0; i < 41; ++i) {
             const qint64 c = runProcess(cli, command);
             const qint64 b = runProcess(baseline, files);
-            if (c < 0 || b < 0)
+            const qint64 s = runProcess(safeBaseline, save);
+            if (c < 0 || b < 0 || s < 0)
                 return false;
             cliRuns.append(c);
             baselineRuns.append(b);
+            safeRuns.append(s);
             ratios.append(double(c) / double(b));
+            safeRatios.append(double(c) / double(s));
         }
         out << "talvencfg-cli image build" << where << ", whole process: median "
             << medianMicroseconds(cliRuns) / 1000.0
             << " ms; minimal Qt program reading the two files: median "
             << medianMicroseconds(baselineRuns) / 1000.0 << " ms; median ratio " << median(ratios) << " over "
             << ratios.size() << " pairs (target at most 1.15)\n";
+        out << "  against the minimal safe program (the same reading, 3,072 bytes saved with QSaveFile, "
+               "synced and renamed): median "
+            << medianMicroseconds(safeRuns) / 1000.0 << " ms; median ratio " << median(safeRatios)
+            << " (target at most 1.05)\n";
         return true;
     };
     if (!compare(dir.path(), QString())) {

@@ -1,14 +1,19 @@
 #include "checks/ConfigCheck.h"
 
 #include "comm/CommValidation.h"
+#include "meters/AccessValidation.h"
 #include "settings/AppPaths.h"
 #include "texts/LanguageTable.h"
 #include "xml/XmlFile.h"
-#include "meters/AccessValidation.h"
 
 #include <QFileInfo>
 
 QList<ConfigFailure> configurationFailures(const AppPaths &paths, const LanguageTable &texts) {
+    return configurationFailures(paths, texts, nullptr);
+}
+
+QList<ConfigFailure> configurationFailures(const AppPaths &paths, const LanguageTable &texts,
+                                           ConfigFileBytes *read) {
     QList<ConfigFailure> failures;
     const QString parGen = QFileInfo(paths.parGenFile()).fileName();
     const QString access = QFileInfo(paths.accessFile()).fileName();
@@ -23,7 +28,15 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
     bool parGenAbsent = false;
     QString parGenError;
     CommSettings settings;
-    if (!XmlFile::readPresent(paths.parGenFile(), &parGenBytes, &parGenAbsent, &parGenError, texts)) {
+    const bool parGenRead =
+        XmlFile::readPresent(paths.parGenFile(), &parGenBytes, &parGenAbsent, &parGenError, texts);
+    if (read) {
+        read->parGenRead = parGenRead;
+        read->parGenAbsent = parGenAbsent;
+        if (parGenRead)
+            read->parGen = parGenBytes;
+    }
+    if (!parGenRead) {
         fail(ConfigFailure::Step::SetCommunication, parGen, parGenError);
     } else if (parGenAbsent) {
         fail(ConfigFailure::Step::SetCommunication, parGen,
@@ -35,19 +48,23 @@ QList<ConfigFailure> configurationFailures(const AppPaths &paths, const Language
             fail(ConfigFailure::Step::SetCommunication, parGen, texts[failure]);
     }
 
-    // The list as the image build takes it: a switched-off row without values is passed over.
-    QList<AccessRow> rows;
-    QList<int> numbers;
+    // The list as the image build takes it: a switched-off row without values is passed over. Its
+    // rows are checked as they are read, without making them (a tenth of a command's work).
+    QList<AccessFailure> rowFailures;
     QByteArray bytes;
     QString error;
     bool accessAbsent = false;
-    if (!XmlFile::readPresent(paths.accessFile(), &bytes, &accessAbsent, &error, texts) ||
-        (!accessAbsent && !accessListForImage(bytes, &rows, &numbers, &error, texts)))
+    const bool accessRead = XmlFile::readPresent(paths.accessFile(), &bytes, &accessAbsent, &error, texts);
+    if (!accessRead || (!accessAbsent && !accessFileFailures(bytes, &rowFailures, &error, texts)))
         fail(ConfigFailure::Step::MeterAccess, access, error);
-    for (AccessFailure failure : accessValidationFailures(rows)) {
-        failure.row = numbers.value(failure.row - 1, failure.row);
-        fail(ConfigFailure::Step::MeterAccess, access, accessFailureMessage(texts, failure));
+    if (read) {
+        read->accessRead = accessRead;
+        read->accessAbsent = accessAbsent;
+        if (accessRead)
+            read->access = std::move(bytes);
     }
+    for (const AccessFailure &failure : std::as_const(rowFailures))
+        fail(ConfigFailure::Step::MeterAccess, access, accessFailureMessage(texts, failure));
     return failures;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,20 @@ struct ConfigFailure {
 // that name; a dangling link cannot be read) is an empty list; a switched-off row without values is
 // passed over, as the image build passes it over.
 [[nodiscard]] QList<ConfigFailure> configurationFailures(const AppPaths &paths, const LanguageTable &texts);
+
+// The two files as configurationFailures() read them, for the build that follows under the same
+// lock (buildDeviceImage()) to take instead of reading them again. A file whose reading failed is
+// not kept: the build reads it itself and says why it cannot.
+struct ConfigFileBytes {
+    QByteArray parGen;
+    QByteArray access;
+    bool parGenRead = false; // read, or found absent (then parGenAbsent)
+    bool parGenAbsent = false;
+    bool accessRead = false;
+    bool accessAbsent = false;
+};
+[[nodiscard]] QList<ConfigFailure> configurationFailures(const AppPaths &paths, const LanguageTable &texts,
+                                                         ConfigFileBytes *read);
 
 // "Step 2: Set Communication" or "Step 3: wM-Bus Access", in the current language.
 [[nodiscard]] QString stepTitle(const LanguageTable &texts, ConfigFailure::Step step);

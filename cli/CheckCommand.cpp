@@ -1,4 +1,6 @@
 #include "cli/CliCommand.h"
+#include "history/KeyCheckHistory.h"
+#include "config/ConfigLock.h"
 #include "comm/NetworkSanity.h"
 #include "settings/AppPaths.h"
 #include "files/BoundedFile.h"
@@ -137,6 +139,10 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
     if (keys && !aesAvailable(&error))
         return Cli::fail(QStringLiteral("check: %1").arg(error));
     const TelegramCheckResult result = checkTelegrams(rows, telegramLines(QString::fromUtf8(input)));
+    // Each meter heard goes into the configuration's history, its key as a fingerprint only.
+    if (QString why; !recordKeyChecks(paths.projectDir, rows, result, KeyCheckRecord::How::Telegram,
+                                      ConfigLock::CommandWait, &why))
+        Cli::err() << "talvencfg-cli: " << why << Qt::endl;
 
     if (json) {
         QJsonArray rowArray, strangerArray, unreadableArray;

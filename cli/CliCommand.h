@@ -48,6 +48,8 @@ int imageShow(const Invocation &invocation);
 int check(const Invocation &invocation);
 int ping(const Invocation &invocation);
 int telegramShow(const Invocation &invocation);
+int listen(const Invocation &invocation);
+int report(const Invocation &invocation);
 
 // The KEYs of 'comm set KEY=VALUE', for the shell's completion.
 [[nodiscard]] const QStringList &commSettingKeys();

@@ -35,5 +35,15 @@ inline const CliOption NoPing{{QStringLiteral("no-ping")}, {}};
 inline const CliOption Wait{{QStringLiteral("wait")}, QStringLiteral("SECONDS")};
 inline const CliOption SettingsOnly{{QStringLiteral("settings-only")}, {}};
 inline const CliOption Yes{{QStringLiteral("yes")}, {}};
+inline const CliOption Receiver{{QStringLiteral("receiver")}, QStringLiteral("TYPE")};
+inline const CliOption Port{{QStringLiteral("port")}, QStringLiteral("PATH")};
+inline const CliOption Mode{{QStringLiteral("mode")}, QStringLiteral("MODE")};
+inline const CliOption Seconds{{QStringLiteral("seconds")}, QStringLiteral("N")};
+inline const CliOption Config{{QStringLiteral("config")}, QStringLiteral("NAME")};
+inline const CliOption Save{{QStringLiteral("save")}, QStringLiteral("FILE")};
+inline const CliOption Format{{QStringLiteral("format")}, QStringLiteral("FORMAT")};
+inline const CliOption Notes{{QStringLiteral("notes")}, QStringLiteral("TEXT")};
+inline const CliOption Installer{{QStringLiteral("installer")}, QStringLiteral("NAME")};
+inline const CliOption Customer{{QStringLiteral("customer")}, QStringLiteral("NAME")};
 
 } // namespace Cli::Options

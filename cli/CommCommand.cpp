@@ -1,5 +1,8 @@
 // talvencfg-cli comm: the Set Communication dialog without a window.
 #include "cli/CliCommand.h"
+#include "history/SettingsChanges.h"
+#include "files/BoundedFile.h"
+#include "xml/XmlFile.h"
 
 #include "comm/CommSettings.h"
 #include "comm/CommValidation.h"
@@ -177,10 +180,15 @@ int set(const AppPaths &paths, const QStringList &assignments) {
         return Cli::ExitCode::Failed;
     }
     QByteArray bytes;
+    QByteArray before; // for the history's list of what changed; none when there was no file
+    (void)BoundedFile::readFile(paths.parGenFile(), XmlFile::MaxFileSize, &before);
     if (!settings.toCheckedXml(&bytes, &error) ||
         !writeFileAtomically(paths.parGenFile(), bytes, {.ownerOnly = true}, &error))
         return Cli::fail(QStringLiteral("cannot write %1: %2").arg(paths.parGenFile(), error),
                          Cli::ExitCode::Failed);
+    if (!appendSaveEntry(paths.projectDir, QStringLiteral("ParGen.xml"), commSettingsChanges(before, bytes),
+                         &error))
+        Cli::err() << "talvencfg-cli: " << error << Qt::endl;
     Cli::out() << "wrote " << paths.parGenFile() << '\n';
     return Cli::ExitCode::Done;
 }

@@ -92,7 +92,9 @@ cannot be loaded; update: 1 also when the dialogs' checks refuse the configurati
 found no device, 7 when the updater is still running after the wait (150 s, or
 .BR \-\-wait ):
 it is never stopped, and its further output goes to updater.log in the configuration's folder;
-otherwise the updater's own exit code.
+otherwise the updater's own exit code; listen: 8 when the receiver cannot be opened, does not
+answer its ping or refuses the radio mode, 9 when it went away while listening (the coverage of
+what was heard is printed).
 .SH SEE ALSO
 .BR talvencfg (1)
 )";

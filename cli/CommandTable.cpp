@@ -6,6 +6,8 @@
 #include "texts/LanguageTable.h"
 #include "texts/TextId.h"
 #include "ping/ValidIP.h"
+#include "listen/ReceiverType.h"
+#include "report/ReportWriter.h"
 
 namespace {
 
@@ -58,6 +60,46 @@ std::optional<QString> checkUpdate(const QCommandLineParser &parser) {
                 .arg(value)
                 .arg(MaxWaitSeconds);
     }
+    return std::nullopt;
+}
+
+const QString ListenSay = QStringLiteral(
+    "listen: say '--receiver im871a|amb8465|rtlwmbus --port PATH [--mode MODE] [--seconds N] [--config NAME] "
+    "[--save FILE] [--json]' (rtlwmbus: --port FILE, - for standard input, or -- PROGRAM ARGUMENTS...)");
+
+// The longest --seconds of listen: a day.
+constexpr int MaxListenSeconds = 86400;
+
+std::optional<QString> checkListen(const QCommandLineParser &parser) {
+    const std::optional<ReceiverType> receiver = receiverTypeOf(parser.value(Receiver.name()));
+    if (!parser.isSet(Receiver.name()) || !receiver)
+        return ListenSay;
+    const bool program = !parser.positionalArguments().mid(1).isEmpty();
+    if (parser.isSet(Port.name()) == program || (program && *receiver != ReceiverType::RtlWmbus))
+        return ListenSay;
+    if (parser.isSet(Mode.name())) {
+        if (!radioModeOfText(parser.value(Mode.name())) || *receiver == ReceiverType::RtlWmbus)
+            return QStringLiteral("listen: --mode takes S1, T1, C1 or C1+T1 (not for rtlwmbus, whose lines "
+                                  "name their mode)");
+    }
+    if (parser.isSet(Seconds.name())) {
+        const QString value = parser.value(Seconds.name());
+        bool ok = false;
+        const int seconds = value.toInt(&ok);
+        if (!ok || !value.front().isDigit() || seconds < 1 || seconds > MaxListenSeconds)
+            return QStringLiteral("listen: --seconds %1: give the seconds to listen, 1 to %2")
+                .arg(value)
+                .arg(MaxListenSeconds);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> checkReport(const QCommandLineParser &parser) {
+    if (!parser.isSet(Output.name()) || parser.value(Output.name()).isEmpty())
+        return QStringLiteral("report: give -o FILE");
+    if (parser.isSet(Format.name()) ? !reportFormatNamed(parser.value(Format.name()))
+                                    : !reportFormatOfPath(parser.value(Output.name())))
+        return QStringLiteral("report: say --format pdf, html, csv or json (or end FILE so)");
     return std::nullopt;
 }
 
@@ -241,6 +283,35 @@ QList<LeafCommand> makeLeaves() {
          .maxArguments = 1,
          .wrongUse = TelegramSay,
          .handler = Cli::telegramShow},
+        {.words = {QStringLiteral("listen")},
+         .forms = {{QStringLiteral("--receiver TYPE --port PATH [--mode MODE] [--seconds N] [--config NAME] "
+                                   "[--save FILE] [--json]"),
+                    QStringLiteral("listen through a USB wM-Bus receiver and hold each telegram\n"
+                                   "against the configuration's list; the coverage at the end")},
+                   {QStringLiteral("--receiver rtlwmbus -- PROGRAM [ARGUMENTS...]"),
+                    QStringLiteral("the same from a radio receiver's text lines printed by PROGRAM")}},
+         .options = {&Receiver, &Port, &Mode, &Seconds, &Config, &Save, &Json},
+         .arguments = {Kind::Text},
+         .minArguments = 0,
+         .maxArguments = -1,
+         .wrongUse = ListenSay,
+         .check = checkListen,
+         .handler = Cli::listen},
+        {.words = {QStringLiteral("report")},
+         .forms = {{QStringLiteral(
+                        "CONFIG -o FILE [--format pdf|html|csv|json] [--notes TEXT] [--installer NAME] "
+                        "[--customer NAME]"),
+                    QStringLiteral("write the commissioning report: settings, image, last update,\n"
+                                   "meters and their checks, from the configuration's history")}},
+         .options = {&Output, &Format, &Notes, &Installer, &Customer},
+         .arguments = {Kind::Config},
+         .minArguments = 1,
+         .maxArguments = 1,
+         .wrongUse = QStringLiteral("report: give one CONFIG and -o FILE"),
+         .takesConfig = true,
+         .configError = QStringLiteral("report: %1"),
+         .check = checkReport,
+         .handler = Cli::report},
     };
 }
 
@@ -384,6 +455,55 @@ QList<CommandGroup> makeGroups() {
                             "input"),
                         {}}},
          .noAction = TelegramSay},
+        {.word = QStringLiteral("listen"),
+         .description = QStringLiteral(
+             "Listen through a USB wM-Bus receiver (im871a, amb8465: a serial port, a pseudo-terminal's path "
+             "too) or a radio receiver's text lines (rtlwmbus: a file, - for standard input, or a PROGRAM "
+             "started with its ARGUMENTS after --). The stick is pinged (no answer within 2 s names the "
+             "types "
+             "tried) and set to the radio mode. Each telegram is printed with its time, radio mode, RSSI and "
+             "its verdict against the configuration's access list (--config): its row, whether the row's key "
+             "opens it, the main reading; or that it is not on the list. At the end (--seconds, or Ctrl+C) "
+             "the "
+             "coverage: the rows not heard, heard and with a wrong or missing key, and the meters not on the "
+             "list. On Linux the port needs the dialout group. Exit code 0, 1 when a heard meter's key is "
+             "wrong "
+             "or missing (or --save fails), 2 wrong use, 8 when the receiver cannot be opened, does not "
+             "answer "
+             "or refuses the mode, 9 when it went away while listening."),
+         .options =
+             {help,
+              {&Receiver, QStringLiteral("im871a, amb8465 or rtlwmbus")},
+              {&Port, QStringLiteral("the serial port (/dev/ttyUSB0, COM3); rtlwmbus: a file or -")},
+              {&Mode, QStringLiteral("the radio mode: S1, T1 (the default), C1 or C1+T1")},
+              {&Seconds, QStringLiteral("stop after N seconds (without it: at Ctrl+C or the input's end)")},
+              {&Config, QStringLiteral("the configuration whose list the telegrams are held against")},
+              {&Save, QStringLiteral("write the telegrams heard to FILE, one a line with time, RSSI and "
+                                     "mode (check --telegrams reads it)")},
+              {&Json, QStringLiteral("one JSON object per telegram, one per line, then the coverage")}},
+         .arguments = {{QStringLiteral("PROGRAM"),
+                        QStringLiteral(
+                            "rtlwmbus: the program printing the lines, and its arguments, after --"),
+                        QStringLiteral("[-- PROGRAM ARGUMENTS...]")}},
+         .noAction = ListenSay},
+        {.word = QStringLiteral("report"),
+         .description = QStringLiteral(
+             "Write a configuration's commissioning report: the device's settings, the image's SHA-256 and "
+             "checksum, the last update and its verdict, the meters (key as a fingerprint only) with their "
+             "last check against a telegram or hearing on site, RSSI and main reading, and fields for the "
+             "installer's and the customer's names and signatures. The format follows FILE's extension "
+             "(.pdf, .html, .csv, .json) or --format; the file is written whole or not at all. Exit code 0, "
+             "1 when it cannot be written, 2 wrong use."),
+         .options = {help,
+                     {&Output, QStringLiteral("the report's file")},
+                     {&Format, QStringLiteral("pdf, html, csv or json (default: FILE's extension)")},
+                     {&Notes, QStringLiteral("free notes printed in the report")},
+                     {&Installer, QStringLiteral("the installer's name")},
+                     {&Customer, QStringLiteral("the customer's name")}},
+         .arguments = {{QStringLiteral("CONFIG"),
+                        QStringLiteral("a configuration in PROJECTS, or a configuration folder"),
+                        {}}},
+         .noAction = QStringLiteral("report: give one CONFIG and -o FILE")},
     };
 }
 

@@ -171,12 +171,14 @@ int build(const AppPaths &program, const QString &config, const QString &outputF
     if (outputFile.isEmpty() && !Cli::lockConfiguration(&lock))
         return Cli::ExitCode::Failed;
     // The image is the files' as they are; what Update Device would refuse is said (--strict: refused).
-    if (!reportCheckFailures(config, configurationFailures(paths, LanguageTable::english()), strict) &&
+    // The build takes the files as the checks read them.
+    ConfigFileBytes read;
+    if (!reportCheckFailures(config, configurationFailures(paths, LanguageTable::english(), &read), strict) &&
         strict)
         return Cli::fail(QStringLiteral("%1: not built: the dialogs' checks refuse it").arg(config),
                          Cli::ExitCode::Failed);
     QByteArray image;
-    if (!buildDeviceImage(paths, &image, &error))
+    if (!buildDeviceImage(paths, read, &image, &error))
         return Cli::fail(QStringLiteral("%1: %2").arg(config, error), Cli::ExitCode::Failed);
     const QString target = outputFile.isEmpty() ? paths.bankBinFile() : outputFile;
     const bool saved = outputFile.isEmpty() ? saveDeviceImage(paths, image, &error)

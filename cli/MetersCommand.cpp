@@ -6,6 +6,9 @@
 #include "texts/LanguageTable.h"
 #include "meters/AccessCsv.h"
 #include "meters/AccessList.h"
+#include "history/SettingsChanges.h"
+#include "xml/XmlFile.h"
+#include "meters/AccessImport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -21,12 +24,7 @@ bool readList(const AppPaths &paths, QList<AccessRow> *rows) {
         return false;
     }
     // The list ends at the first row without a manufacturer, as in the dialog.
-    for (qsizetype i = 0; i < rows->size(); ++i) {
-        if (endsAccessList(rows->at(i))) {
-            rows->resize(i);
-            break;
-        }
-    }
+    *rows = AccessImport::listedMeters(*rows);
     return true;
 }
 
@@ -86,7 +84,7 @@ enum class ImportMode { New, Replace, Append };
 
 int import(const AppPaths &paths, const QString &csvPath, ImportMode mode) {
     QByteArray bytes;
-    if (QString error; !BoundedFile::readFile(csvPath, AccessCsv::MaxFileSize, &bytes, &error))
+    if (QString error; !AccessImport::readFile(csvPath, &bytes, &error))
         return Cli::fail(QStringLiteral("cannot read %1: %2").arg(csvPath, error), Cli::ExitCode::Failed);
     // From reading the list to writing it, no other program changes the configuration.
     ConfigLock lock(paths.projectDir);
@@ -100,24 +98,26 @@ int import(const AppPaths &paths, const QString &csvPath, ImportMode mode) {
         return Cli::fail(QStringLiteral("the list already holds %1 meters; say --replace or --append")
                              .arg(existing.size()));
 
-    QList<AccessCsv::Meter> meters;
-    QStringList problems;
-    QList<AccessRow> rows;
-    if (AccessCsv::readMeters(bytes, &meters, &problems))
-        (void)AccessCsv::combine(mode == ImportMode::Append ? existing : QList<AccessRow>(), meters,
-                                 LanguageTable::english(), &rows, &problems);
-    if (!problems.isEmpty()) {
-        for (const QString &problem : problems)
+    const AccessImport::Preview plan = AccessImport::preview(
+        bytes, existing,
+        mode == ImportMode::Append ? AccessImport::Mode::Append : AccessImport::Mode::Replace);
+    if (!plan.accepted()) {
+        for (const QString &problem : plan.problems)
             Cli::err() << "talvencfg-cli: " << csvPath << ": " << problem << '\n';
         Cli::err() << "talvencfg-cli: nothing written" << Qt::endl;
         return Cli::ExitCode::Failed;
     }
     QString error;
-    if (!saveAccessList(paths.accessFile(), rows, &error))
+    QByteArray before; // for the history's list of what changed
+    (void)BoundedFile::readFile(paths.accessFile(), XmlFile::MaxFileSize, &before);
+    if (!saveAccessList(paths.accessFile(), plan.rows, &error))
         return Cli::fail(QStringLiteral("cannot write %1: %2").arg(paths.accessFile(), error),
                          Cli::ExitCode::Failed);
-    Cli::out() << "wrote " << paths.accessFile() << ": " << meters.size() << " meters imported, " << rows.size()
-               << " in the list\n";
+    if (!appendSaveEntry(paths.projectDir, QStringLiteral("wMBus_Access.xml"),
+                         accessListChanges(before, accessListToXml(plan.rows)), &error))
+        Cli::err() << "talvencfg-cli: " << error << Qt::endl;
+    Cli::out() << "wrote " << paths.accessFile() << ": " << plan.meters.size() << " meters imported, "
+               << plan.rows.size() << " in the list\n";
     return Cli::ExitCode::Done;
 }
 
@@ -127,7 +127,7 @@ int exportList(const AppPaths &paths, const QString &output, bool showKeys) {
         return Cli::ExitCode::Failed;
     QByteArray bytes;
     QString error;
-    if (!AccessCsv::toCsv(rows, showKeys, &bytes, &error))
+    if (!AccessImport::exportBytes(rows, showKeys, &bytes, &error))
         return Cli::fail(error, Cli::ExitCode::Failed);
     if (output.isEmpty() || output == QLatin1String("-")) {
         Cli::out().flush();

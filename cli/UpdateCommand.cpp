@@ -1,5 +1,6 @@
 // talvencfg-cli update: the Update Device step without a window.
 #include "cli/CliCommand.h"
+#include "history/UpdateHistory.h"
 
 #include "image/PreparedImage.h"
 #include "ping/DevicePing.h"
@@ -90,6 +91,10 @@ int update(const Invocation &invocation) {
                     ExitCode::Failed);
     updater.wait(limit);
     const StartProgramResult result = updater.finish(limit);
+    // The history keeps how it ended, as Update Device's does; a history that cannot take it is
+    // told, not a failure of the update.
+    if (QString why; !recordUpdate(paths, address, options, result, ConfigLock::CommandWait, &why))
+        err() << "talvencfg-cli: " << why << Qt::endl;
     if (!result.finished) {
         // A firmware write may be under way: ending the updater would leave the device half
         // written. It runs on by itself, its output going into the log.

@@ -4,9 +4,12 @@
 #include "settings/AppPaths.h"
 #include "base/BinaryStandardStreams.h"
 #include "base/ProductInfo.h"
+#include "report/PdfRenderer.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <memory>
 
 namespace {
 
@@ -33,11 +36,33 @@ bool takeDataOption(QStringList *args, QString *dataDir) {
     return true;
 }
 
+// A report that may be a PDF: its command is "report" and an argument names a PDF. Decided before
+// any application object exists, since only then can it be a QGuiApplication.
+bool mayWritePdf(int argc, char *argv[]) {
+    int i = 1;
+    while (i < argc && QByteArray(argv[i]).startsWith("--data"))
+        i += QByteArray(argv[i]) == "--data" ? 2 : 1;
+    if (i >= argc || QByteArray(argv[i]) != "report")
+        return false;
+    for (; i < argc; ++i) {
+        const QByteArray arg = QByteArray(argv[i]).toLower();
+        if (arg == "pdf" || arg.endsWith(".pdf") || arg.endsWith("=pdf"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     useBinaryStandardStreams();
-    QCoreApplication app(argc, argv);
+    // Qt GUI only for a PDF report, from the module talven_pdf: every other command, and a report
+    // whose module cannot be loaded (the report then says why), keeps to Qt Core.
+    std::unique_ptr<QCoreApplication> application;
+    if (mayWritePdf(argc, argv))
+        application.reset(PdfRenderer::createApplication(argc, argv));
+    if (!application)
+        application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvencfg-cli"));
     QCoreApplication::setApplicationVersion(ProductInfo::SoftwareVersion);
 

@@ -18,10 +18,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
 #include <vector>
 #else
 #include <windows.h>
@@ -77,18 +79,26 @@ namespace {
 
 enum class Attempt { Locked, Held, Moved, Failed };
 
-// One try at the lock on the open lock file `fd`, which must still be the file at `path`: a
-// holder that lets go removes the file first, so a lock won on a removed (or replaced) file is no
-// lock, and the file now in the folder is to be opened.
-Attempt tryLock(int fd, const QByteArray &path) {
+// One try at the lock on the open lock file `fd` (`opened` its status when opened), which must
+// still be the file at `path`: the file is kept when its holder lets go, but a folder deleted or
+// renamed by its holder, or an older release that removed the file on letting go, leaves a lock won
+// on a removed (or replaced) file no lock, and the file now in the folder is to be opened.
+Attempt tryLock(int fd, const struct stat &opened, const QByteArray &path) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK || errno == EINTR ? Attempt::Held : Attempt::Failed;
-    struct stat mine {};
     struct stat named {};
-    if (::fstat(fd, &mine) != 0 || ::lstat(path.constData(), &named) != 0 || mine.st_dev != named.st_dev ||
-        mine.st_ino != named.st_ino)
+    if (::lstat(path.constData(), &named) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
         return Attempt::Moved;
     return Attempt::Locked;
+}
+
+// Who holds the lock, as the holder writes it: the process, the program and the host, one a line.
+// The host is asked once: the lock is taken once per configuration of a batch.
+QByteArray holderRecord() {
+    static const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+           QCoreApplication::applicationName().toUtf8() + '\n' + host + '\n';
 }
 
 // The user name of `uid`, or "UID 1234" when it has none.
@@ -108,11 +118,17 @@ QString userName(uid_t uid) {
 // or a read for ever. Another user's file is taken when we may open it for writing (its holder's
 // flock() still says whether it is held); one we may not open cannot be taken, and the message
 // says whose it is.
-int openLockFile(const QByteArray &path, const QString &dir, const QString &shownPath, QString *error,
-                 const LanguageTable &texts) {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+int openLockFile(const QByteArray &path, const QString &dir, const QString &shownPath, struct stat *opened,
+                 QString *error, const LanguageTable &texts) {
+    // Readable by those who may enter the folder (a configuration folder is the user's own, see
+    // PrivateFolder): the kept file of one user is then no bar to another who shares the folder.
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     const int code = errno;
-    struct stat info {};
+    // flock() needs no right to write: a kept file we may only read is locked all the same (our
+    // name is then not written in it).
+    if (fd < 0 && code == EACCES)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK); // else still EACCES
+    struct stat &info = *opened;
     if (fd >= 0) {
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
             return fd;
@@ -146,8 +162,8 @@ bool ConfigLock::isLocked() const {
 void ConfigLock::unlock() {
     if (m_fd < 0)
         return;
-    // Removed before the lock goes, so that no one finds it held by nobody.
-    ::unlink(QFile::encodeName(m_path).constData());
+    // The file stays for the next writer (making and removing it per lock journals two changes of
+    // the folder); the lock is the flock(), which goes with the file's last descriptor.
     ::close(m_fd);
     m_fd = -1;
 }
@@ -159,7 +175,9 @@ QString ConfigLock::holder() const {
         return {};
     QByteArray text;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    // The file is kept when its holder lets go: what it names is the holder only while the file is
+    // locked (a shared lock we can take is a lock no one holds).
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         text.resize(HolderBytes);
         const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
         text.resize(n > 0 ? qsizetype(n) : 0);
@@ -170,7 +188,13 @@ QString ConfigLock::holder() const {
     const qint64 pid = lines.value(0).toLongLong(&ok);
     if (!ok)
         return {};
-    return holderText(pid, printable(lines.value(1)), printable(lines.value(2)));
+    const QString host = printable(lines.value(2));
+    // A new holder names itself just after winning the lock: until then the file names the one
+    // before, whose process on this host is gone.
+    if (pid > 0 && pid <= std::numeric_limits<pid_t>::max() && host == QSysInfo::machineHostName() &&
+        ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return {};
+    return holderText(pid, printable(lines.value(1)), host);
 }
 
 ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *error,
@@ -183,11 +207,12 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
     // The file tried stays open while its holder works; once the holder lets go, the lock is won
     // on it or it is found gone, and the file now in the folder is opened.
     int fd = -1;
+    struct stat opened {};
     bool waiting = false;
     for (int pause = 1, moves = 0;;) {
-        if (fd < 0 && (fd = openLockFile(path, m_dir, shownPath, error, texts)) < 0)
+        if (fd < 0 && (fd = openLockFile(path, m_dir, shownPath, &opened, error, texts)) < 0)
             return Result::Failed;
-        const Attempt attempt = tryLock(fd, path);
+        const Attempt attempt = tryLock(fd, opened, path);
         if (attempt == Attempt::Locked)
             break;
         if (attempt == Attempt::Failed) {
@@ -214,13 +239,12 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
         pause = std::min(pause * 2, 50);
     }
     m_fd = fd;
-    // Who holds it, for the message of a writer that waits in vain; no wait for the disk, since
-    // the lock ends with its process.
-    const QByteArray info = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                            QCoreApplication::applicationName().toUtf8() + '\n' +
-                            QSysInfo::machineHostName().toUtf8() + '\n';
-    const bool named =
-        ::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, info.constData(), size_t(info.size()), 0) == info.size();
+    // Who holds it, for the message of a writer that waits in vain, written over the name of the
+    // one before (no wait for the disk: the lock ends with its process). The file is cut only
+    // when it was longer, so that a kept file of the same length changes no size.
+    const QByteArray info = holderRecord();
+    const bool named = ::pwrite(m_fd, info.constData(), size_t(info.size()), 0) == info.size() &&
+                       (opened.st_size <= info.size() || ::ftruncate(m_fd, info.size()) == 0);
     Q_UNUSED(named); // the lock holds without the names
     removeStaleTemporaries();
     return Result::Locked;
@@ -288,10 +312,10 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
         return refused(error, m_dir, texts[TextId::LockFileNotRegular].arg(shownPath), texts);
     // Shared for reading (the holder text), writing and deleting (a configuration deleted or a
     // folder renamed by its own holder); the file is kept after the lock goes.
-    HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(shownPath.utf16()),
-                                  GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE handle =
+        ::CreateFileW(reinterpret_cast<const wchar_t *>(shownPath.utf16()), GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return failed(error, m_dir, texts);
     BY_HANDLE_FILE_INFORMATION opened{};
@@ -340,10 +364,16 @@ ConfigLock::~ConfigLock() {
 }
 
 void ConfigLock::removeStaleTemporaries() const {
+    // One listing of each folder, and of bin only when the configuration folder's listing has it.
+    static const QStringList inFolder = {QFileInfo(AppPaths().parGenFile()).fileName(),
+                                         QFileInfo(AppPaths().accessFile()).fileName()};
+    static const QStringList inBin = {AppPaths::BankBinFileName};
     AppPaths paths;
     paths.projectDir = m_dir;
-    (void)TemporaryFiles::removeStale(
-        m_dir, {QFileInfo(paths.parGenFile()).fileName(), QFileInfo(paths.accessFile()).fileName()});
-    (void)TemporaryFiles::removeStale(QFileInfo(paths.bankBinFile()).absolutePath(),
-                                      {AppPaths::BankBinFileName});
+    const QString bin = QFileInfo(paths.bankBinFile()).absolutePath();
+    const QByteArray binName = QFile::encodeName(QFileInfo(bin).fileName());
+    bool binSeen = false;
+    (void)TemporaryFiles::removeStale(m_dir, inFolder, binName.constData(), &binSeen);
+    if (binSeen)
+        (void)TemporaryFiles::removeStale(bin, inBin);
 }

@@ -13,11 +13,13 @@
 // by another program in between is lost. The lock is a file in the folder naming its holder's
 // program, process and host. On Unix the file carries an flock() lock, which the system drops when
 // its process ends; on Windows a byte of the file is locked with LockFileEx(), which the system
-// drops in the same way, and the file is kept. (A lock file taken over once its process is gone
-// would wait for the disk on every lock, which a batch of a thousand configurations pays a
-// thousand times, and read an empty or half-written file as held.) The lock file is opened without following a link or waiting on a pipe, and
-// only a regular file is taken: anything else at its name, or a file this user may not open, is
-// refused with a message that names it (and its owner) and says what to do.
+// drops in the same way. On both the file is kept when the lock goes (making and removing it per
+// lock would cost a batch two changes of every folder), and what it names is read as the holder
+// only while it is locked. (A lock file taken over once its process is gone would wait for the
+// disk on every lock, which a batch of a thousand configurations pays a thousand times, and read
+// an empty or half-written file as held.) The lock file is opened without following a link or
+// waiting on a pipe, and only a regular file is taken: anything else at its name, or a file this
+// user may not open, is refused with a message that names it (and its owner) and says what to do.
 class ConfigLock {
 public:
     enum class Result { Locked, Busy, Failed };

@@ -80,7 +80,7 @@ bool moveFolder(QDir &projects, const QString &from, const QString &to) {
 
 QStringList programFiles() {
     return {ParGenName, AccessName, BinName + QLatin1Char('/') + AppPaths::BankBinFileName, UpdaterLogName,
-            ConfigLock::fileName()};
+            AppPaths::HistoryFileName, ConfigLock::fileName()};
 }
 
 QStringList foreignFiles(const QString &configDir) {
@@ -121,7 +121,10 @@ std::optional<QDateTime> lastChange(const QString &configDir) {
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        if (info.fileName() == ConfigLock::fileName() && info.path() == QFileInfo(configDir).filePath())
+        // The lock says who is writing, the history what was done with the settings: neither is a
+        // change of them.
+        if ((info.fileName() == ConfigLock::fileName() || info.fileName() == AppPaths::HistoryFileName) &&
+            info.path() == QFileInfo(configDir).filePath())
             continue;
         const QDateTime changed = info.lastModified();
         if (!newest || changed > *newest)

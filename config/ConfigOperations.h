@@ -48,8 +48,8 @@ enum class CopyContent {
 // than bin/ are named with a trailing "/".
 [[nodiscard]] QStringList foreignFiles(const QString &configDir);
 
-// The newest modification time of the files in `configDir` (its lock file aside, which only says
-// who is writing); nothing when it holds no file.
+// The newest modification time of the files in `configDir` (its lock file and its history aside,
+// which say who is writing and what was done); nothing when it holds no file.
 [[nodiscard]] std::optional<QDateTime> lastChange(const QString &configDir);
 
 } // namespace ConfigOperations

@@ -9,8 +9,11 @@
 #include <QRandomGenerator>
 
 #if defined(Q_OS_UNIX)
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace {
@@ -67,21 +70,51 @@ bool isTemporaryOf(const QString &name, const QString &targetName) {
     return true;
 }
 
-int removeStale(const QString &folder, const QStringList &targetNames) {
+int removeStale(const QString &folder, const QStringList &targetNames, const char *subfolder,
+                bool *subfolderSeen) {
+    if (subfolderSeen)
+        *subfolderSeen = false;
     int removed = 0;
-    // Names only: the few that match are looked at before they go.
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
+    const auto take = [&](const QString &name) {
         for (const QString &target : targetNames) {
             if (!isTemporaryOf(name, target))
                 continue;
             const QString path = QDir(folder).filePath(name);
             if (isOwnRegularFile(path) && QFile::remove(path))
                 ++removed;
-            break;
+            return;
         }
+    };
+#if defined(Q_OS_UNIX)
+    // One pass over the folder's names as the system lists them: only a name bearing the marker is
+    // made a QString and looked at (a configuration folder is listed at every lock).
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return 0;
+    while (const dirent *entry = ::readdir(listing)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        // A link may lead to the folder: it is listed as it was before (a writer writes through it).
+        if (subfolderSeen &&
+            (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+            std::strcmp(name, subfolder) == 0)
+            *subfolderSeen = true;
+        if (std::strstr(name, Marker))
+            take(QFile::decodeName(name));
     }
+    ::closedir(listing);
+#else
+    // Names only: the few that match are looked at before they go.
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (subfolderSeen && name == QLatin1String(subfolder) && QFileInfo(dir.filePath(name)).isDir())
+            *subfolderSeen = true;
+        take(name);
+    }
+#endif
     return removed;
 }
 

@@ -35,6 +35,10 @@ inline constexpr QFileDevice::Permissions NewFilePermissions =
 
 // Removes the temporary files of the files `targetNames` in `folder`: only regular files of the
 // user running the program, never a link, a folder or another user's file. Returns how many went.
-int removeStale(const QString &folder, const QStringList &targetNames);
+// With `subfolderSeen`, it is also told from the same listing whether `folder` holds a folder named
+// `subfolder` (or an entry of that name whose kind the listing does not give), so that a folder
+// that is not there is not listed.
+int removeStale(const QString &folder, const QStringList &targetNames, const char *subfolder = nullptr,
+                bool *subfolderSeen = nullptr);
 
 } // namespace TemporaryFiles

@@ -8,6 +8,7 @@
 #include "texts/LanguageTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -18,10 +19,20 @@
 #include <utility>
 #include <vector>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 namespace {
 
-// The same folder, however it was named.
+// The same folder, however it was named (through links too): its file system and node where the
+// system tells them (one stat() instead of reading every link on the way), else its canonical path.
 QString folderKey(const QString &folder) {
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0)
+        return QStringLiteral("%1:%2").arg(qulonglong(info.st_dev)).arg(qulonglong(info.st_ino));
+#endif
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return canonical.isEmpty() ? folder : canonical;
 }
@@ -31,14 +42,15 @@ QString writeFailure(const AtomicFileBatch::Result &result) {
 }
 
 // Locks the configurations of a group, each folder once (a folder named twice is one writer), in
-// the order of their paths so that two batches never wait for each other crosswise. All share one
+// the order of their folderKey() so that two batches never wait for each other crosswise. All share one
 // wait for other writers. Returns the reason for each folder (folderKey()) not locked.
-QHash<QString, QString> lockAll(const std::vector<const AppPaths *> &configurations,
+// `configurations` holds each one's folderKey() and folder.
+QHash<QString, QString> lockAll(const std::vector<std::pair<QString, QString>> &configurations,
                                 std::chrono::milliseconds wait,
                                 std::vector<std::unique_ptr<ConfigLock>> *held) {
     std::map<QString, QString> folders; // folderKey() -> folder
-    for (const AppPaths *paths : configurations)
-        folders.emplace(folderKey(paths->projectDir), paths->projectDir);
+    for (const auto &[key, folder] : configurations)
+        folders.emplace(key, folder);
     QHash<QString, QString> refused;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (const auto &[key, folder] : folders) {
@@ -70,6 +82,7 @@ bool ImageBuildBatch::build(const QStringList &configs, const Report &report) co
 bool ImageBuildBatch::buildGroup(const QStringList &configs, const Report &report) const {
     struct Outcome {
         AppPaths paths;
+        QString key; // folderKey() of its folder, asked once (it reads every link on the way)
         QByteArray image;
         QString failure;
         QList<ConfigFailure> checkFailures;
@@ -83,30 +96,33 @@ bool ImageBuildBatch::buildGroup(const QStringList &configs, const Report &repor
         Outcome &outcome = outcomes[i];
         if (QString error; !resolveConfiguration(m_program, configs.at(qsizetype(i)), &outcome.paths, &error))
             outcome.failure = QStringLiteral("image build: %1").arg(error);
+        else
+            outcome.key = folderKey(outcome.paths.projectDir);
     });
-    std::vector<const AppPaths *> resolved;
+    std::vector<std::pair<QString, QString>> resolved;
     for (const Outcome &outcome : outcomes) {
         if (outcome.failure.isEmpty())
-            resolved.push_back(&outcome.paths);
+            resolved.emplace_back(outcome.key, outcome.paths.projectDir);
     }
     // Held from the reading of the files until the group has been reported.
     std::vector<std::unique_ptr<ConfigLock>> locks;
     const QHash<QString, QString> refused = lockAll(resolved, m_lockWait, &locks);
     for (Outcome &outcome : outcomes) {
         if (outcome.failure.isEmpty())
-            outcome.failure = refused.value(folderKey(outcome.paths.projectDir));
+            outcome.failure = refused.value(outcome.key);
     }
     parallelFor(outcomes.size(), helpers, [&](size_t i) {
         Outcome &outcome = outcomes[i];
+        // The state that is built is the state checked: both under the lock, from one reading.
+        ConfigFileBytes read;
         if (outcome.failure.isEmpty() && m_checks != Checks::Skip) {
-            // The state that is built is the state checked: both under the lock.
-            outcome.checkFailures = configurationFailures(outcome.paths, LanguageTable::english());
+            outcome.checkFailures = configurationFailures(outcome.paths, LanguageTable::english(), &read);
             if (m_checks == Checks::Refuse && !outcome.checkFailures.isEmpty())
                 outcome.failure = QStringLiteral("%1: not built: the dialogs' checks refuse it")
                                       .arg(configs.at(qsizetype(i)));
         }
         if (QString error;
-            outcome.failure.isEmpty() && !buildDeviceImage(outcome.paths, &outcome.image, &error))
+            outcome.failure.isEmpty() && !buildDeviceImage(outcome.paths, read, &outcome.image, &error))
             outcome.failure = QStringLiteral("%1: %2").arg(configs.at(qsizetype(i)), error);
     });
 

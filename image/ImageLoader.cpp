@@ -1,12 +1,12 @@
 #include "image/ImageLoader.h"
 
-#include "comm/CommSettings.h"
-#include "comm/RadioModes.h"
 #include "base/Error.h"
 #include "base/ReadIntegerText.h"
 #include "base/SparePool.h"
-#include "xml/XmlFile.h"
+#include "comm/CommSettings.h"
+#include "comm/RadioModes.h"
 #include "meters/AccessList.h"
+#include "xml/XmlFile.h"
 
 #include <QDir>
 
@@ -191,6 +191,22 @@ bool loadCommSettingsFrom(DeviceImage &image, const QByteArray &bytes, const QSt
     image.Eth_Port = quint16(values.numberOr(Port, 10001));
     image.Eth_Port_2 = image.Eth_Port;
     values.octets(Companion1, image.Eth_IP_Comp, {192, 168, 0, 10});
+    return true;
+}
+
+bool loadCommSettingsRead(DeviceImage &image, const QByteArray &bytes, bool absent, const QString &path,
+                          QString *error) {
+    if (!absent)
+        return loadCommSettingsFrom(image, bytes, path, error);
+    storeFixedValues(image);
+    return true;
+}
+
+bool loadAccessListRead(DeviceImage &image, const QByteArray &bytes, bool absent, const QString &path,
+                        QString *error) {
+    if (!absent)
+        return loadAccessListFrom(image, bytes, path, error);
+    image.Access_Count = 0;
     return true;
 }
 

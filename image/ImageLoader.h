@@ -21,3 +21,10 @@
                                         QString *error);
 [[nodiscard]] bool loadAccessListFrom(DeviceImage &image, const QByteArray &bytes, const QString &path,
                                       QString *error);
+
+// loadCommSettings() and loadAccessList() of a file read already as they read it
+// (XmlFile::readPresentNamed()): `absent` when there was none.
+[[nodiscard]] bool loadCommSettingsRead(DeviceImage &image, const QByteArray &bytes, bool absent,
+                                        const QString &path, QString *error);
+[[nodiscard]] bool loadAccessListRead(DeviceImage &image, const QByteArray &bytes, bool absent,
+                                      const QString &path, QString *error);

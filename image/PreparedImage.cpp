@@ -40,15 +40,17 @@ PreparedImage prepareDeviceImage(const AppPaths &paths, std::chrono::millisecond
     case ConfigLock::Result::Failed:
         return failed(PreparedImage::Outcome::LockFailed, error, error);
     }
-    // Both dialogs' checks first: a configuration they would not save is never built or sent.
-    if (QList<ConfigFailure> failures = configurationFailures(paths, texts); !failures.isEmpty()) {
+    // Both dialogs' checks first: a configuration they would not save is never built or sent. The
+    // build takes the files as the checks read them.
+    ConfigFileBytes read;
+    if (QList<ConfigFailure> failures = configurationFailures(paths, texts, &read); !failures.isEmpty()) {
         const QString text = configFailureText(texts, failures.constFirst());
         PreparedImage result = failed(PreparedImage::Outcome::Refused, text, text);
         result.failures = std::move(failures);
         return result;
     }
     QByteArray image;
-    if (!buildDeviceImage(paths, &image, &error))
+    if (!buildDeviceImage(paths, read, &image, &error))
         return failed(PreparedImage::Outcome::BuildFailed, error, error);
     if (!saveDeviceImage(paths, image, &error)) {
         // The window names the folder that could not take bank.bin, with the system's reason.

@@ -9,6 +9,7 @@
 #include "meters/AccessValidation.h"
 #include "wmbus/MeterIdentity.h"
 #include "meters/ManufacturerCell.h"
+#include "base/Error.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -198,14 +199,14 @@ QList<Record> parseRecords(QStringView text, QChar separator, int *unclosedQuote
     return records;
 }
 
-bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *problems) {
+bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *problems,
+                const LanguageTable &texts) {
     problems->clear();
     meters->clear();
     // A file without its byte order mark would be read as one of 8-bit characters, half of them NUL.
     if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0') && !bytes.startsWith("\xFF\xFE") &&
         !bytes.startsWith("\xFE\xFF")) {
-        *problems << QStringLiteral("the file looks like UTF-16 without a byte order mark: save it as UTF-8, "
-                                    "or as UTF-16 with a byte order mark");
+        *problems << texts[TextId::CsvUtf16WithoutMark];
         return false;
     }
     const QString text = decodeText(bytes);
@@ -213,20 +214,22 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
     QList<Record> records = parseRecords(text, detectSeparator(text), &unclosedQuoteLine);
     // Everything after an unclosed quote would be one cell: rows would vanish into a Mnemonic.
     if (unclosedQuoteLine > 0) {
-        *problems << QStringLiteral("line %1: a quote opens a cell here and is never closed")
-                         .arg(unclosedQuoteLine);
+        *problems
+            << texts[TextId::CsvLineProblem].arg(unclosedQuoteLine).arg(texts[TextId::CsvUnclosedQuote]);
         return false;
     }
     while (!records.isEmpty() && isBlank(records.first().fields))
         records.removeFirst();
     if (records.isEmpty()) {
-        *problems << QStringLiteral("no header row: name the columns %1")
-                         .arg(columnNames().join(QStringLiteral(", ")));
+        *problems << texts[TextId::CsvNoHeader].arg(columnNames().join(QStringLiteral(", ")));
         return false;
     }
 
     // Which field of a record holds which column.
     const Record &header = records.first();
+    const auto headerProblem = [&](const QString &what) {
+        *problems << texts[TextId::CsvLineProblem].arg(header.line).arg(what);
+    };
     std::array<int, ColumnCount> fieldOf;
     fieldOf.fill(-1);
     for (int f = 0; f < header.fields.size(); ++f) {
@@ -237,19 +240,16 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
         while (column < ColumnCount && headerKey(columnNames().at(column)) != key)
             ++column;
         if (column == ColumnCount)
-            *problems << QStringLiteral("line %1: unknown column \"%2\"; the columns are %3")
-                             .arg(header.line)
-                             .arg(shownCell(header.fields.at(f)), columnNames().join(QStringLiteral(", ")));
+            headerProblem(texts[TextId::CsvUnknownColumn].arg(shownCell(header.fields.at(f)),
+                                                              columnNames().join(QStringLiteral(", "))));
         else if (fieldOf[column] >= 0)
-            *problems
-                << QStringLiteral("line %1: column %2 twice").arg(header.line).arg(columnNames().at(column));
+            headerProblem(texts[TextId::CsvColumnTwice].arg(columnNames().at(column)));
         else
             fieldOf[column] = f;
     }
     for (const int column : {ManufacturerId, Address, Version, DeviceType}) {
         if (fieldOf[column] < 0)
-            *problems
-                << QStringLiteral("line %1: no column %2").arg(header.line).arg(columnNames().at(column));
+            headerProblem(texts[TextId::CsvNoColumn].arg(columnNames().at(column)));
     }
     if (!problems->isEmpty())
         return false;
@@ -264,10 +264,10 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
             return column == Mnemonic ? value : value.trimmed();
         };
         const auto problem = [&](const QString &what) {
-            *problems << QStringLiteral("line %1: %2").arg(record.line).arg(what);
+            *problems << texts[TextId::CsvLineProblem].arg(record.line).arg(what);
         };
         if (record.fields.size() > header.fields.size() && !isBlank(record.fields.mid(header.fields.size())))
-            problem(QStringLiteral("more fields than the header row names"));
+            problem(texts[TextId::CsvMoreFields]);
 
         Meter meter;
         meter.line = record.line;
@@ -279,14 +279,13 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
             if (value.isEmpty())
                 return fallback;
             if (value != QLatin1String("Y") && value != QLatin1String("N"))
-                problem(QStringLiteral("%1 must be Y or N, not \"%2\"")
-                            .arg(columnNames().at(column), shownCell(cell(column))));
+                problem(texts[TextId::CsvYesNo].arg(columnNames().at(column), shownCell(cell(column))));
             return value;
         };
         row[AccessEnable] = yesNo(Enable, QStringLiteral("Y"));
         const QString manufacturer = cell(ManufacturerId);
         if (manufacturer.isEmpty())
-            problem(QStringLiteral("ManufacturerID is empty"));
+            problem(texts[TextId::CsvNoManufacturer]);
         row[AccessManufacturerId] = manufacturerCellText(manufacturer);
         row[AccessAddress] = cell(Address);
         row[AccessVersion] = cell(Version);
@@ -298,19 +297,20 @@ bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *prob
                 for (int k = 0; k < AccessKeyBytes; ++k)
                     row[AccessKey1 + k] = texts.at(k);
             } else {
-                problem(QStringLiteral("Key is not 32 hexadecimal digits"));
+                problem(texts[TextId::CsvBadKey]);
             }
         }
         row[AccessKeyEnable] = yesNo(KeyEnable, key.isEmpty() ? QStringLiteral("N") : QStringLiteral("Y"));
         // The dialog's check would name each of the 16 missing bytes; one line says it better.
         if (key.isEmpty() && row[AccessKeyEnable].toUpper() == QLatin1String("Y"))
-            problem(QStringLiteral("KeyEnable is Y but there is no Key"));
+            problem(texts[TextId::CsvKeyEnableWithoutKey]);
         row[AccessMnemonic] = cell(Mnemonic);
         if (row[AccessMnemonic].size() > AccessMnemonicMaxLength)
-            problem(QStringLiteral("Mnemonic is longer than %1 characters").arg(AccessMnemonicMaxLength));
+            problem(texts[TextId::CsvMnemonicTooLong].arg(AccessMnemonicMaxLength));
         // Said here with the file's line; the list's writer would name a row of the list.
         for (int column = 0; column < ColumnCount; ++column) {
-            if (QString reason; !XmlFile::checkWritable(cell(column), columnNames().at(column), &reason))
+            if (QString reason;
+                !XmlFile::checkWritable(cell(column), columnNames().at(column), &reason, texts))
                 problem(reason);
         }
         *meters << meter;
@@ -323,11 +323,8 @@ bool combine(const QList<AccessRow> &kept, const QList<Meter> &imported, const L
     problems->clear();
     const qsizetype total = kept.size() + imported.size();
     if (total > AccessMaxRows) {
-        *problems << (kept.isEmpty() ? QStringLiteral("the file holds %1 meters; the list takes at most %2")
-                                           .arg(imported.size())
-                                           .arg(AccessMaxRows)
-                                     : QStringLiteral("the file holds %1 meters and the list %2 already; the "
-                                                      "list takes at most %3")
+        *problems << (kept.isEmpty() ? texts[TextId::CsvTooManyMeters].arg(imported.size()).arg(AccessMaxRows)
+                                     : texts[TextId::CsvTooManyWithList]
                                            .arg(imported.size())
                                            .arg(kept.size())
                                            .arg(AccessMaxRows));
@@ -338,14 +335,14 @@ bool combine(const QList<AccessRow> &kept, const QList<Meter> &imported, const L
         rows << meter.row;
     // Where a row of the list came from, for the messages.
     const auto origin = [&](qsizetype index) {
-        return index < kept.size() ? QStringLiteral("row %1 of the list").arg(index + 1)
-                                   : QStringLiteral("line %1").arg(imported.at(index - kept.size()).line);
+        return index < kept.size() ? texts[TextId::CsvListRow].arg(index + 1)
+                                   : texts[TextId::CsvFileLine].arg(imported.at(index - kept.size()).line);
     };
     QHash<QString, qsizetype> seen;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QString id = identity(rows.at(i));
         if (const auto first = seen.constFind(id); first != seen.constEnd())
-            *problems << QStringLiteral("%1: the same meter as %2").arg(origin(i), origin(*first));
+            *problems << texts[TextId::CsvSameMeter].arg(origin(i), origin(*first));
         else
             seen.insert(id, i);
     }
@@ -358,7 +355,8 @@ bool combine(const QList<AccessRow> &kept, const QList<Meter> &imported, const L
     return true;
 }
 
-bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QString *error) {
+bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QString *error,
+           const LanguageTable &texts) {
     const QChar separator = QLatin1Char(',');
     QStringList lines{columnNames().join(separator)};
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -374,11 +372,8 @@ bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QStri
                 if (value && *value >= 0 && *value <= 0xFF)
                     keyBytes[k] = quint8(*value);
                 else if (!cell.trimmed().isEmpty()) {
-                    *error = QStringLiteral("row %1: key byte %2 (\"%3\") is not a byte")
-                                 .arg(r + 1)
-                                 .arg(k + 1)
-                                 .arg(cell);
-                    return false;
+                    return failWith(
+                        error, texts[TextId::CsvKeyByteNotByte].arg(r + 1).arg(k + 1).arg(shownCell(cell)));
                 }
             }
             if (!empty)
@@ -397,10 +392,8 @@ bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QStri
                                     row[AccessMnemonic]};
         // What the import refuses is not written.
         if (row[AccessMnemonic].size() > AccessMnemonicMaxLength) {
-            *error = QStringLiteral("row %1: the Mnemonic is longer than %2 characters, more than an import takes")
-                         .arg(r + 1)
-                         .arg(AccessMnemonicMaxLength);
-            return false;
+            return failWith(error,
+                            texts[TextId::CsvWriteMnemonicTooLong].arg(r + 1).arg(AccessMnemonicMaxLength));
         }
         QStringList cells;
         for (const QString &field : fields)
@@ -410,9 +403,7 @@ bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QStri
     const QByteArray written =
         QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     if (written.size() > MaxFileSize) {
-        *error = QStringLiteral("the file would be larger than %1, more than an import takes")
-                     .arg(BoundedFile::sizeText(MaxFileSize));
-        return false;
+        return failWith(error, texts[TextId::CsvWriteTooLarge].arg(BoundedFile::sizeText(MaxFileSize)));
     }
     *bytes = written;
     return true;

@@ -58,7 +58,9 @@ struct Meter {
 // allowed) as its 16 cells. False with every problem found, each naming its line, in *problems:
 // an unclosed quote, a Mnemonic longer than AccessMnemonicMaxLength, a character the access list
 // cannot store, a file in UTF-16 without its byte order mark.
-[[nodiscard]] bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *problems);
+// Every problem is worded in `texts`.
+[[nodiscard]] bool readMeters(const QByteArray &bytes, QList<Meter> *meters, QStringList *problems,
+                              const LanguageTable &texts = LanguageTable::english());
 
 // The list an import leaves: `kept` (the rows already there when appending), then `imported`.
 // Refused, with every reason in *problems, when it would hold more than 32 rows, holds one meter
@@ -72,6 +74,7 @@ struct Meter {
 // a key is set. Cells are neutralised as readMeters() describes. False when a key to write is not
 // 16 bytes, a Mnemonic is longer than AccessMnemonicMaxLength or the file would be larger than
 // MaxFileSize: nothing is written that reading refuses.
-[[nodiscard]] bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QString *error);
+[[nodiscard]] bool toCsv(const QList<AccessRow> &rows, bool withKeys, QByteArray *bytes, QString *error,
+                         const LanguageTable &texts = LanguageTable::english());
 
 } // namespace AccessCsv

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "texts/LanguageTable.h"
 #include "meters/AccessList.h"
+#include "texts/LanguageTable.h"
 
 #include <optional>
 
@@ -11,7 +11,7 @@ struct AccessFailure {
     AccessFailure(int row, TextId text, QString hexDigits = {})
         : row(row), text(text), hexDigits(std::move(hexDigits)) {}
 
-    int row = 0;   // grid row, 1-based
+    int row = 0;                                     // grid row, 1-based
     TextId text = TextId::AccessErrorManufacturerId; // the rule's text
     // The refused cell's digits when it holds hex without "0x" ("D3"): the message says "write 0xD3".
     QString hexDigits;
@@ -23,6 +23,14 @@ struct AccessFailure {
 // Returns every failure in row order and, within a row, in the order of the rules; empty when the
 // list may be saved. The dialog shows only the first.
 [[nodiscard]] QList<AccessFailure> accessValidationFailures(const QList<AccessRow> &gridRows);
+
+// The same for a wMBus_Access.xml's bytes as the image build takes them: what
+// accessValidationFailures() finds in the rows accessListForImage() reads, each failure's row the
+// file's row number, without making the rows. False when accessListForImage() fails, with its
+// *error (a file that is no XML has no failures then; one with a switched-on row lacking a value
+// has those of the rows up to it).
+[[nodiscard]] bool accessFileFailures(const QByteArray &bytes, QList<AccessFailure> *failures, QString *error,
+                                      const LanguageTable &texts = LanguageTable::english());
 
 // "Error row ", the row number and the rule's text, with nothing between them; on a line of its own
 // the hint to write the hex digits with "0x", where there is one.

@@ -125,9 +125,14 @@ QList<TelegramLine> telegramLines(const QString &text) {
     QList<TelegramLine> lines;
     const QStringList all = text.split(u'\n');
     for (qsizetype i = 0; i < all.size(); ++i) {
-        const QString trimmed = all.at(i).trimmed();
-        if (!trimmed.isEmpty() && !trimmed.startsWith(u'#'))
-            lines.append({int(i + 1), trimmed});
+        QString trimmed = all.at(i).trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+            continue;
+        // A line of a capture file ("TIME;RSSI;MODE;HEX") or of a radio receiver's text output
+        // ("MODE;...;0xHEX"): the telegram is its last field.
+        if (const qsizetype semicolon = trimmed.lastIndexOf(u';'); semicolon >= 0)
+            trimmed = trimmed.mid(semicolon + 1).trimmed();
+        lines.append({int(i + 1), trimmed});
     }
     return lines;
 }

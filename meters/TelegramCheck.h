@@ -87,7 +87,8 @@ struct TelegramCheckResult {
 // The most a telegram file or standard input may hold: thousands of captured telegrams.
 constexpr qint64 MaxTelegramInput = 1024 * 1024;
 
-// The lines of a telegram file that hold telegrams: no blank lines, none beginning with "#".
+// The lines of a telegram file that hold telegrams: no blank lines, none beginning with "#". Of a
+// line with ";" (a capture file's "TIME;RSSI;MODE;HEX"), the text after the last one.
 [[nodiscard]] QList<TelegramLine> telegramLines(const QString &text);
 // Holds each telegram against the enabled rows of the list (up to its first blank Manufacturer ID).
 // A meter matches a row when manufacturer, address, version and device type agree as numbers.

@@ -34,7 +34,7 @@ _talvencfg_cli() {
 
     if [[ -z $command ]]; then
         COMPREPLY=($(compgen -W "--help --version --data --print-data-dir
-            config comm meters update lang image check ping telegram" -- "$cur"))
+            config comm meters update lang image check ping telegram listen report" -- "$cur"))
         return
     fi
     # The leaf command's options and the kinds of its positional arguments.
@@ -118,11 +118,17 @@ _talvencfg_cli() {
                 show) options="--key --json --help"; kinds=(text); repeat=0 ;;
             esac
             ;;
+        listen)
+            options="--receiver --port --mode --seconds --config --save --json --help"; kinds=(text); repeat=1
+            ;;
+        report)
+            options="-o --output --format --notes --installer --customer --help"; kinds=(config); repeat=0
+            ;;
     esac
 
     case $prev in
-        -o|--output|--telegrams) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        -o|--output|--address|--wait|--telegrams|--key) return ;;
+        -o|--output|--telegrams|--save) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        -o|--output|--address|--wait|--telegrams|--key|--receiver|--port|--mode|--seconds|--config|--save|--format|--notes|--installer|--customer) return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -132,7 +138,7 @@ _talvencfg_cli() {
     n=0
     for ((j = first; j < COMP_CWORD; j++)); do
         case ${COMP_WORDS[j]} in
-            -o|--output|--address|--wait|--telegrams|--key) ((j++)) ;;
+            -o|--output|--address|--wait|--telegrams|--key|--receiver|--port|--mode|--seconds|--config|--save|--format|--notes|--installer|--customer) ((j++)) ;;
             -*) ;;
             *) ((n++)) ;;
         esac

@@ -99,4 +99,5 @@ shoot update_device 'mkdir -p "PROJECTS/Plant 1/bin" && printf "%s" "<Par_Gen/>"
 build_tool
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/talven_screenshots" "$out" set_communication wmbus_access \
     wmbus_access_decimal_key wmbus_access_pasted_row update_device_refused set_communication_network_warning \
-    set_communication_network_question wmbus_access_grown updater_progress updater_verdict
+    set_communication_network_question wmbus_access_grown wmbus_access_filtered wmbus_access_import \
+    listen updater_progress updater_verdict

@@ -6,9 +6,13 @@ packages=(
     cmake ninja-build g++ pkg-config
     libssl-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # The USB wM-Bus receivers' serial port (the module talven_serial).
+    qt6-serialport-dev
     xvfb xauth fonts-dejavu-core fonts-liberation2
     # The .deb and its checks (scripts/package.sh, scripts/test_installed.sh).
     dpkg-dev file lintian desktop-file-utils appstream
+    # The report's PDF read back and drawn by the tests and the screenshots (pdftotext, pdftoppm).
+    poppler-utils
 )
 # Extra packages a caller asks for (for example the fuzzing run).
 packages+=("$@")

@@ -183,12 +183,16 @@ if [[ -n $installer ]] && timeout 300 "$wine" "$installer" /S '/D=C:\TalvenCfg' 
         failed=1
     fi
     # The installed copy driven as a user (from a data folder of its own), and its programs as
-    # Windows reads them: subsystem, icon, version block, no symbols.
+    # Windows reads them: subsystem, icon, version block, no symbols; its Qt Serial Port loaded.
     if [[ $data == *'\AppData\Local\talvencfg' ]]; then
         rm -rf "$("$wine" winepath -u "$data" 2>/dev/null | tr -d '\r')"
     fi
-    for program in tst_installedcopy tst_windowsprograms; do
-        if TALVEN_INSTALLED_PROGRAM_DIR='C:\TalvenCfg' timeout 600 "$wine" "$build/tests/$program.exe" \
+    # Qt Serial Port's test finds the installed folder's DLLs before Qt's own: it loads the
+    # Qt6SerialPort.dll the installer put there.
+    for program in tst_installedcopy tst_windowsprograms tst_serialportruntime; do
+        path=$WINEPATH
+        [[ $program == tst_serialportruntime ]] && path="C:\TalvenCfg;$(windowsPath "$cache/bin")"
+        if WINEPATH=$path TALVEN_INSTALLED_PROGRAM_DIR='C:\TalvenCfg' timeout 600 "$wine" "$build/tests/$program.exe" \
             </dev/null >"$build/wine-$program.log" 2>&1; then
             echo "$program on the installed copy: $(grep -E '^Totals' "$build/wine-$program.log" | tr -d '\r')"
             grep -E '^SKIP' "$build/wine-$program.log" | sed 's/^/  /' || true

@@ -13,6 +13,18 @@
 #   stamp_text      what the cache's stamp (talven-qt-stamp) says of a Qt built so: the version and
 #                   the options; a cache whose stamp says otherwise is built again (scripts/windows.sh)
 #                   and a prebuilt archive whose stamp says otherwise is not used (scripts/ci_windows.sh)
+#   serialport_cache        Qt Serial Port for Windows, an add-on built against that Qt into a folder
+#                           of its own (TALVEN_QT_SERIALPORT_CACHE, by default
+#                           qtserialport-$qt_version-mingw64 beside the cache folder), so that Qt
+#                           itself, and the prebuilt archive of it, stay as they are
+#   serialport_work         where its source is unpacked and built (TALVEN_QT_SERIALPORT_WORK)
+#   serialport_options      its CMake options
+#   serialport_stamp_text   what its stamp (talven-qtserialport-stamp) says: its version, its options
+#                           and the stamp of the Qt it was built against
+#   build_info_file         the name of the informational file beside each stamp: the compiler and
+#                           the Debian source version a folder was built with (not part of a stamp,
+#                           so that recording them invalidates no cache; scripts/windows.sh warns
+#                           when the compiler running now is another one)
 qt_version=6.4.2
 cache=${TALVEN_QT_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvencfg/qt-$qt_version-mingw64}
 qt_work=${TALVEN_QT_WIN_WORK:-$(dirname "$cache")/qt-$qt_version-work}
@@ -25,3 +37,8 @@ qt_options=(
     -nomake examples -nomake tests
 )
 stamp_text="qt $qt_version mingw64 posix: ${qt_options[*]}"
+serialport_cache=${TALVEN_QT_SERIALPORT_CACHE:-$(dirname "$cache")/qtserialport-$qt_version-mingw64}
+serialport_work=${TALVEN_QT_SERIALPORT_WORK:-$(dirname "$serialport_cache")/qtserialport-$qt_version-work}
+serialport_options=(-DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF)
+serialport_stamp_text="qtserialport $qt_version mingw64 posix: ${serialport_options[*]}; against $stamp_text"
+build_info_file=talven-build-info

@@ -20,6 +20,8 @@ struct AppPaths {
     // The names of the firmware file and of the device image, wherever they are kept.
     static inline const QString FirmwareFileName = QStringLiteral("simTalven.sim");
     static inline const QString BankBinFileName = QStringLiteral("bank.bin");
+    // A configuration's history (history/HistoryJournal), in its folder.
+    static inline const QString HistoryFileName = QStringLiteral("history.jsonl");
     // Written beside the executable by the install step: this copy keeps its data per user.
     static inline const QString InstalledMarkerName = QStringLiteral("talvencfg-installed");
 

@@ -21,8 +21,9 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, bo
 } // namespace
 
 void LanguageTable::loadDefaults() {
-    m_entries = defaults();
-    m_size = int(m_entries.size());
+    m_entries.clear();
+    m_builtIn = true;
+    m_size = DefaultCount;
 }
 
 QString LanguageTable::decode(const QByteArray &bytes) {
@@ -138,6 +139,10 @@ QString LanguageTable::describe(const LanguageLine &line) {
 }
 
 void LanguageTable::applyText(const QString &text) {
+    if (m_builtIn) {
+        m_entries = defaults();
+        m_builtIn = false;
+    }
     const QStringList lines = splitLines(text);
     for (const QString &line : lines) {
         const LanguageLine parsed = parseLine(line, m_size);

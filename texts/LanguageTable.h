@@ -36,15 +36,16 @@ public:
     // any language is chosen.
     [[nodiscard]] static const LanguageTable &english();
 
-    // Clears the table and appends the built-in texts.
+    // Clears the table and appends the built-in texts. They are made from their UTF-8 only when a
+    // text is first asked for (a command that fails nowhere never asks).
     void loadDefaults();
     // Overlays the entries that decoded file text sets.
     void applyText(const QString &text);
 
-    [[nodiscard]] QString text(TextId id) const { return m_entries.value(int(id)); }
+    [[nodiscard]] QString text(TextId id) const { return entries().value(int(id)); }
     [[nodiscard]] QString operator[](TextId id) const { return text(id); }
-    [[nodiscard]] int size() const { return int(m_entries.size()); }
-    [[nodiscard]] const QStringList &entries() const { return m_entries; }
+    [[nodiscard]] int size() const { return int(entries().size()); }
+    [[nodiscard]] const QStringList &entries() const { return m_builtIn ? defaults() : m_entries; }
 
     // File-level helpers, shared with the checker of the command-line tool.
     [[nodiscard]] static QString decode(const QByteArray &bytes);
@@ -55,4 +56,5 @@ public:
 private:
     QStringList m_entries;
     int m_size = 0;
+    bool m_builtIn = false; // the entries are defaults(), not yet copied into m_entries
 };

@@ -9,7 +9,9 @@
 //   update_device_refused, set_communication_changed (the question OK asks when another program
 //   changed ParGen.xml meanwhile), set_communication_network_warning (addresses a network cannot use,
 //   marked), set_communication_network_question (the question at OK about them),
-//   wmbus_access_grown (the window made larger), updater_progress, updater_verdict (default: all). The last two run the
+//   wmbus_access_grown (the window made larger), wmbus_access_filtered (Find on a meter id and the rows
+//   by Address), wmbus_access_import (Import Meters with a line refused), listen (the Listen window
+//   with the receiver simulator), updater_progress, updater_verdict (default: all). The last two run the
 //   stand-in updater of the built program folder against its device simulator on a loopback
 //   address and take the progress window while it runs and once it has ended.
 //   Without --language the windows speak English and the pictures are NAME.png; with it, the
@@ -20,13 +22,19 @@
 #include "settings/ProgramSettings.h"
 #include "widgets/Messages.h"
 #include "image/CreateBin.h"
+#include "listen/SerialPort.h"
+#include "listen/ui/ListenDialog.h"
+#include "meters/AccessImport.h"
 #include "meters/AccessList.h"
+#include "meters/ui/CsvImportDialog.h"
 #include "update/UpdaterCall.h"
 #include "update/ui/UpdaterProgressWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -93,12 +101,50 @@ bool save(QWidget *window, const QString &path) {
     return ok;
 }
 
+// The Listen window on the sample list with the receiver simulator playing a stick: the list's
+// first meter heard, two meters not on the list.
+bool shootListen(AppContext &ctx, const QString &path) {
+    SerialPort::setModuleFolder(QStringLiteral(TALVEN_PROGRAM_DIR "/modules"));
+    QTemporaryDir dir;
+    const QString telegrams = dir.filePath(QStringLiteral("telegrams.txt"));
+    if (QFile file(telegrams); file.open(QIODevice::WriteOnly))
+        file.write("16442D2C785634121B077A350000002F2F0C1378563412\n" // water, kitchen: 12345.678 m3
+                   "1E44A2057856341200037A350000002F2F007C085453455420434E452F2F2F\n"
+                   "16442D2C795634121B077A360000002F2F0C1379563412\n"
+                   "1D442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF65049461BC\n");
+    QProcess simulator;
+    simulator.start(QStringLiteral(TALVEN_PROGRAM_DIR "/talvengate-receiver-sim"),
+                    {QStringLiteral("--receiver"), QStringLiteral("amb8465"), QStringLiteral("--rate"),
+                     QStringLiteral("50"), QStringLiteral("--telegrams"), telegrams});
+    if (!simulator.waitForStarted(30000) || !simulator.waitForReadyRead(30000))
+        return false;
+    const QString port = QString::fromLatin1(simulator.readLine().trimmed());
+    QList<AccessRow> rows;
+    if (!readAccessList(ctx.paths.accessFile(), &rows, nullptr, ctx.lang))
+        return false;
+    ListenDialog listen(ctx, rows, nullptr);
+    listen.show();
+    auto *receiver = listen.findChild<QComboBox *>(QStringLiteral("CB_Receiver"));
+    receiver->setCurrentIndex(receiver->findText(QStringLiteral("amb8465")));
+    listen.findChild<QComboBox *>(QStringLiteral("CB_Port"))->setEditText(port);
+    listen.findChild<QAbstractButton *>(QStringLiteral("Btn_Start"))->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (listen.summary().telegrams < 40 && waited.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    listen.refresh();
+    const bool ok = save(&listen, path);
+    listen.stop();
+    simulator.kill();
+    simulator.waitForFinished(30000);
+    return ok;
+}
+
 // Runs the stand-in updater against the simulator with `window` showing it: grabs the window
 // into `running` once the firmware is half read back, and into `verdict` at the end. Empty paths
 // are not taken.
 bool shootUpdater(UpdaterProgressWindow *window, const AppPaths &paths, const QString &caption,
-                  const QString &readBackStep,
-                  const QString &running, const QString &verdict) {
+                  const QString &readBackStep, const QString &running, const QString &verdict) {
     const QString programDir = QStringLiteral(TALVEN_PROGRAM_DIR);
     QTemporaryDir device;
     QProcess simulator;
@@ -256,6 +302,7 @@ int main(int argc, char **argv) {
         return main.findChild<QDialog *>(QLatin1String(name));
     };
     std::unique_ptr<QMessageBox> refusalBox;
+    std::unique_ptr<CsvImportDialog> importPreview;
     std::unique_ptr<QMessageBox> questionBox;
     // Set Communication with the device on its subnet's broadcast address and the gateway outside
     // the subnet: both addresses are marked.
@@ -354,6 +401,33 @@ int main(int argc, char **argv) {
              meters->resize(1240, 640);
              return meters;
          }},
+        // Find on the id printed on the second meter, the rows by Address: it shows with its number.
+        {QStringLiteral("wmbus_access_filtered"),
+         [&] {
+             QWidget *meters = dialog("FwMBus_Access");
+             meters->show();
+             auto *order = meters->findChild<QComboBox *>(QStringLiteral("CB_Order"));
+             const int byAddress = order->findData(int(AccessAddress));
+             order->setCurrentIndex(byAddress);
+             emit order->activated(byAddress);
+             meters->findChild<QLineEdit *>(QStringLiteral("E_Find"))->setText(QStringLiteral("12345679"));
+             return meters;
+         }},
+        // Import Meters: a supplier's file whose third meter's key is too short.
+        {QStringLiteral("wmbus_access_import"),
+         [&]() -> QWidget * {
+             QList<AccessRow> rows;
+             if (!readAccessList(ctx.paths.accessFile(), &rows, nullptr, ctx.lang))
+                 return nullptr;
+             const QByteArray csv = "Enable,ManufacturerID,Address,Version,DeviceType,Key,KeyEnable,Mnemonic\r\n"
+                                    "Y,KAM,0x75175732,0x1B,0x16,51728910E66D83F851728910E66D83F8,Y,Flat 3 kitchen\r\n"
+                                    "Y,KAM,0x75175733,0x1B,0x16,51728910E66D83F851728910E66D83F8,Y,Flat 3 bath\r\n"
+                                    "Y,KAM,0x75175734,0x1B,0x16,51728910E66D83F8,Y,Flat 4 kitchen\r\n";
+             importPreview = std::make_unique<CsvImportDialog>(
+                 ctx.lang, QStringLiteral("/home/installer/supplier.csv"), csv, AccessImport::listedMeters(rows),
+                 &main);
+             return importPreview.get();
+         }},
         // Update Device on a configuration whose Set Communication was never saved.
         {QStringLiteral("update_device_refused"),
          [&]() -> QWidget * {
@@ -423,6 +497,11 @@ int main(int argc, char **argv) {
                                     progress ? file("updater_progress") : QString(),
                                     verdict ? file("updater_verdict") : QString());
     }
+    if (wanted.isEmpty() || wanted.contains(QLatin1String("listen")))
+        ok = shootListen(ctx, QDir(out).filePath((language.isEmpty() ? QStringLiteral("listen")
+                                                                     : QStringLiteral("listen_") + language) +
+                                                 QStringLiteral(".png"))) &&
+             ok;
     for (const auto &[name, window] : shots) {
         if (!wanted.isEmpty() && !wanted.contains(name))
             continue;

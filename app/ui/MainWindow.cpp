@@ -1,23 +1,24 @@
 #include "app/ui/MainWindow.h"
+#include "report/ui/ReportWindow.h"
 
 #include "app/ui/AboutDialog.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "app/ui/OpenConfigurationDialog.h"
+#include "base/ProductInfo.h"
 #include "comm/ui/CommSettingsDialog.h"
 #include "config/ConfigLock.h"
 #include "files/FolderAccess.h"
-#include "base/ProductInfo.h"
+#include "i18n/ui/SoftwareOptionsDialog.h"
+#include "image/PreparedImage.h"
+#include "meters/ui/MeterAccessDialog.h"
+#include "releasecheck/PeriodicVersionCheck.h"
+#include "releasecheck/VersionClient.h"
+#include "update/ui/UpdateDeviceDialog.h"
 #include "widgets/DialogKeys.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/Messages.h"
 #include "widgets/WebPage.h"
 #include "widgets/WindowStyle.h"
-#include "image/PreparedImage.h"
-#include "i18n/ui/SoftwareOptionsDialog.h"
-#include "meters/ui/MeterAccessDialog.h"
-#include "update/ui/UpdateDeviceDialog.h"
-#include "releasecheck/PeriodicVersionCheck.h"
-#include "releasecheck/VersionClient.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -70,7 +71,9 @@ void setTextColour(QWidget *w, const QColor &colour) {
 }
 } // namespace
 
-MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString &dataDir) : QWidget(parent) {
+MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString &dataDir,
+                       DialogCreation dialogs)
+    : QWidget(parent) {
     // The language table is empty until loadLanguage; nothing has been texted yet.
     buildControls();
     buildLayout();
@@ -96,7 +99,11 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent, const QString
     m_descriptionLabel->setText(ProductInfo::SoftwareDescription);
     showActiveConfiguration();
     retranslate();
-    createDialogs();
+    // The first frame needs none of the dialogs (a third of the window's making).
+    if (dialogs == DialogCreation::AtOnce)
+        createDialogs();
+    else
+        m_dialogsAfterFirstFrame = true;
 
     // Centred on the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -151,8 +158,9 @@ void MainWindow::buildControls() {
     button(m_commSettingsButton, "Btn_Prm_Gen", "comm");
     button(m_meterAccessButton, "Btn_wMBus_Access", "meters");
     button(m_updateDeviceButton, "Btn_CreateBin", "update");
-    for (GlyphButton *b :
-         {m_newButton, m_openButton, m_commSettingsButton, m_meterAccessButton, m_updateDeviceButton}) {
+    button(m_reportButton, "Btn_Report", "open");
+    for (GlyphButton *b : {m_newButton, m_openButton, m_commSettingsButton, m_meterAccessButton,
+                           m_updateDeviceButton, m_reportButton}) {
         // At least the English size; a longer caption widens its column.
         b->setMinimumSize(StepButtonSize);
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -236,14 +244,14 @@ void MainWindow::buildLayout() {
     } rows[] = {{1, m_newButton, m_openButton},
                 {2, m_commSettingsButton, nullptr},
                 {3, m_meterAccessButton, nullptr},
-                {4, m_updateDeviceButton, nullptr}};
+                {4, m_updateDeviceButton, m_reportButton}};
     for (const auto &r : rows) {
         steps->addWidget(m_stepLabels[r.row - 1], r.row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         steps->addWidget(r.first, r.row, 1);
         if (r.second)
             steps->addWidget(r.second, r.row, 2);
     }
-    steps->addWidget(m_makerLabel, 4, 2, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
+    steps->addWidget(m_makerLabel, 4, 3, Qt::AlignRight | Qt::AlignVCenter);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(SeparatorInset, TopMargin, SeparatorInset, 0);
@@ -275,6 +283,9 @@ int MainWindow::noticeRoom() const {
 }
 
 void MainWindow::createDialogs() {
+    m_dialogsAfterFirstFrame = false;
+    if (m_aboutDialog)
+        return;
     m_aboutDialog = new AboutDialog(m_ctx, this);
     m_newConfigurationDialog = new NewConfigurationDialog(m_ctx, this);
     m_openConfigurationDialog = new OpenConfigurationDialog(m_ctx, this);
@@ -286,6 +297,8 @@ void MainWindow::createDialogs() {
     m_updateDeviceDialog = new UpdateDeviceDialog(m_ctx, this);
     connect(m_updateDeviceDialog, &UpdateDeviceDialog::deviceAddressStored, this,
             &MainWindow::rememberSettings);
+    connect(m_updateDeviceDialog, &UpdateDeviceDialog::reportRequested, this, &MainWindow::openReport);
+    m_reportWindow = new ReportWindow(m_ctx, this);
 }
 
 void MainWindow::retranslate() {
@@ -303,6 +316,7 @@ void MainWindow::retranslate() {
     m_newButton->setText(t[TextId::MainNewConfiguration]);
     m_openButton->setText(t[TextId::MainOpenConfiguration]);
     m_updateDeviceButton->setText(t[TextId::MainUpdateDevice]);
+    m_reportButton->setText(t[TextId::MainReport]);
     m_commSettingsButton->setText(t[TextId::MainSetCommunication]);
     m_meterAccessButton->setText(t[TextId::MainMeterAccess]);
     // The Active Configuration frame and the steps' hints are texts too.
@@ -311,12 +325,16 @@ void MainWindow::retranslate() {
 
 void MainWindow::retranslateAll() {
     retranslate();
+    // Dialogs not made yet take the texts when they are.
+    if (!m_aboutDialog)
+        return;
     m_updateDeviceDialog->retranslate();
     m_newConfigurationDialog->retranslate();
     m_openConfigurationDialog->retranslate();
     m_softwareOptionsDialog->retranslate();
     m_commSettingsDialog->retranslate();
     m_meterAccessDialog->retranslate();
+    m_reportWindow->retranslate();
 }
 
 void MainWindow::showActiveConfiguration() {
@@ -338,13 +356,16 @@ void MainWindow::showStepsAvailability() {
     setWindowTitle(ProductInfo::mainCaption(current ? m_ctx.paths.projectName() : QString()));
     // Steps 2 to 4 work on the current configuration: unavailable until there is one, with the
     // hint to use step 1 where the mouse rests on them.
-    for (GlyphButton *step : {m_commSettingsButton, m_meterAccessButton, m_updateDeviceButton}) {
+    for (GlyphButton *step :
+         {m_commSettingsButton, m_meterAccessButton, m_updateDeviceButton, m_reportButton}) {
         step->setEnabled(current);
         step->setToolTip(current ? QString() : m_ctx.lang[TextId::MainUseStep1]);
     }
 }
 
 void MainWindow::onButtonClicked(QAbstractButton *button) {
+    // A click before the first frame's dialogs were made makes them now.
+    createDialogs();
     if (button == m_newButton) {
         createConfiguration();
     } else if (button == m_openButton) {
@@ -365,7 +386,17 @@ void MainWindow::onButtonClicked(QAbstractButton *button) {
         m_meterAccessDialog->exec();
     } else if (button == m_updateDeviceButton) {
         updateDevice();
+    } else if (button == m_reportButton) {
+        openReport();
     }
+}
+
+void MainWindow::openReport() {
+    // The report is made at Save, as talvencfg-cli report makes it: from the files and the history
+    // as they are then. The configuration's name may have changed since the window was last shown.
+    createDialogs();
+    m_reportWindow->retranslate();
+    m_reportWindow->exec();
 }
 
 void MainWindow::createConfiguration() {
@@ -505,6 +536,22 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 void MainWindow::warnUnguarded(const QString &folder, const QString &reason) {
     m_unguardedFolder = folder;
     m_unguardedReason = reason;
+}
+
+void MainWindow::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    // Made once this frame is on the screen and the window system's events have been dealt with:
+    // a timer of 0 ms (a queued call would run before the frame's other events).
+    if (m_dialogsAfterFirstFrame) {
+        m_dialogsAfterFirstFrame = false;
+        auto *later = new QTimer(this);
+        later->setSingleShot(true);
+        connect(later, &QTimer::timeout, this, [this, later] {
+            later->deleteLater();
+            createDialogs();
+        });
+        later->start(0);
+    }
 }
 
 void MainWindow::showEvent(QShowEvent *event) {

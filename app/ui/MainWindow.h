@@ -17,6 +17,7 @@ class QLabel;
 class QTimer;
 class SoftwareOptionsDialog;
 class UpdateDeviceDialog;
+class ReportWindow;
 class VersionClient;
 
 // The main window (described as form TFDivoroFirmWare): the four steps, the Active Configuration
@@ -25,9 +26,15 @@ class VersionClient;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
+    // When the seven dialogs are made: with the window, or (the program's start) once its first
+    // frame has been painted, or at the first click that needs one, whichever comes first. Each
+    // copies its texts from the language table when made, so a dialog made later shows the same.
+    enum class DialogCreation { AtOnce, AfterFirstFrame };
+
     // `programDir` is the executable's folder; the data folder follows AppPaths::locate, or is
     // `dataDir` when given.
-    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr, const QString &dataDir = {});
+    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr, const QString &dataDir = {},
+                        DialogCreation dialogs = DialogCreation::AtOnce);
     ~MainWindow() override;
 
     AppContext &context() { return m_ctx; }
@@ -55,6 +62,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -66,6 +74,7 @@ private:
     void fitToContents();
     // The width the update notice may take before it wraps.
     int noticeRoom() const;
+    // Makes the dialogs unless they are made already.
     void createDialogs();
 
     // The one click handler of the eight buttons.
@@ -73,6 +82,7 @@ private:
     void createConfiguration();
     void openConfiguration();
     void updateDevice();
+    void openReport();
     // Checks the configuration and writes its bin/bank.bin under its lock (prepareDeviceImage()); false
     // after saying why not.
     [[nodiscard]] bool saveDeviceImageForUpdate();
@@ -96,7 +106,8 @@ private:
     QString m_unguardedFolder;
     QString m_unguardedReason;
     bool m_unguardedReported = false;
-    bool m_writeProblemReported = false; // the data folder's or Oxlen.xml's problem is said once
+    bool m_writeProblemReported = false;   // the data folder's or Oxlen.xml's problem is said once
+    bool m_dialogsAfterFirstFrame = false; // still to be made once the first frame is painted
 
     QLabel *m_codeLabel = nullptr;
     QLabel *m_descriptionLabel = nullptr;
@@ -110,6 +121,7 @@ private:
     GlyphButton *m_commSettingsButton = nullptr;
     GlyphButton *m_meterAccessButton = nullptr;
     GlyphButton *m_updateDeviceButton = nullptr;
+    GlyphButton *m_reportButton = nullptr;
     GlyphButton *m_infoButton = nullptr;
     GlyphButton *m_optionsButton = nullptr;
     GlyphButton *m_closeButton = nullptr;
@@ -123,7 +135,7 @@ private:
     VersionClient *m_versionClient = nullptr;
     PeriodicVersionCheck *m_periodicCheck = nullptr;
 
-    // Dialogs, created in this order at start-up.
+    // Dialogs, created in this order (createDialogs()).
     AboutDialog *m_aboutDialog = nullptr;
     NewConfigurationDialog *m_newConfigurationDialog = nullptr;
     OpenConfigurationDialog *m_openConfigurationDialog = nullptr;
@@ -131,4 +143,5 @@ private:
     CommSettingsDialog *m_commSettingsDialog = nullptr;
     MeterAccessDialog *m_meterAccessDialog = nullptr;
     UpdateDeviceDialog *m_updateDeviceDialog = nullptr;
+    ReportWindow *m_reportWindow = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "app/ui/OpenConfigurationDialog.h"
 
+#include "history/UpdateHistory.h"
+#include "report/ReportText.h"
+
 #include "config/ConfigList.h"
 #include "config/ConfigLock.h"
 #include "config/ConfigOperations.h"
@@ -53,6 +56,8 @@ OpenConfigurationDialog::OpenConfigurationDialog(AppContext &context, QWidget *p
     });
     m_lastChangeLabel = new QLabel(m_frame.content());
     m_lastChangeLabel->setObjectName(QStringLiteral("Label_LastChange"));
+    m_lastUpdateLabel = new QLabel(m_frame.content());
+    m_lastUpdateLabel->setObjectName(QStringLiteral("Label_LastUpdate"));
     m_copyButton = new QPushButton(m_frame.content());
     m_copyButton->setObjectName(QStringLiteral("Btn_Copy"));
     m_renameButton = new QPushButton(m_frame.content());
@@ -77,6 +82,7 @@ OpenConfigurationDialog::OpenConfigurationDialog(AppContext &context, QWidget *p
     content->addWidget(m_listLabel);
     content->addWidget(m_list, 1);
     content->addWidget(m_lastChangeLabel);
+    content->addWidget(m_lastUpdateLabel);
     content->addLayout(actions);
 
     m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
@@ -117,6 +123,10 @@ void OpenConfigurationDialog::showLastChange() {
         changed ? t[TextId::OpenLastChange].arg(
                       QLocale(t[TextId::ReadingLocale]).toString(*changed, QLocale::ShortFormat))
                 : t[TextId::OpenNoChange]);
+    const std::optional<UpdateRecord> updated =
+        item ? lastUpdate(AppPaths::join(m_ctx.paths.projectsDir, item->text())) : std::nullopt;
+    m_lastUpdateLabel->setText(updated ? t[TextId::OpenLastUpdate].arg(ReportText::updateLine(t, *updated))
+                                       : t[TextId::OpenNoUpdate]);
     for (QPushButton *button : {m_copyButton, m_renameButton, m_deleteButton})
         button->setEnabled(item != nullptr);
 }

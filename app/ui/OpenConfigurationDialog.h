@@ -57,6 +57,7 @@ private:
     GlyphButton *m_okButton = nullptr;
     GlyphButton *m_cancelButton = nullptr;
     QLabel *m_lastChangeLabel = nullptr;
+    QLabel *m_lastUpdateLabel = nullptr;
     QPushButton *m_copyButton = nullptr;
     QPushButton *m_renameButton = nullptr;
     QPushButton *m_deleteButton = nullptr;

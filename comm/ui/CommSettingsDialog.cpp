@@ -13,6 +13,10 @@
 #include "widgets/TitlePanel.h"
 #include "widgets/TypedLengthLimit.h"
 #include "widgets/WindowSave.h"
+#include "config/ConfigLock.h"
+#include "files/BoundedFile.h"
+#include "history/SettingsChanges.h"
+#include "xml/XmlFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -453,10 +457,16 @@ void CommSettingsDialog::onOkClicked() {
         Messages::error(this, error);
         return;
     }
+    QByteArray before; // for the history's list of what changed; none when there was no file
+    (void)BoundedFile::readFile(m_ctx.paths.parGenFile(), XmlFile::MaxFileSize, &before);
     // Reload fills the window from the file again, and it stays open.
     if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.parGenFile(), m_loadedStamp,
-                         bytes, {}, [this] { loadSettings(); }))
+                         bytes, {}, [this] { loadSettings(); })) {
+        if (QString why; !recordSave(m_ctx.paths.projectDir, m_ctx.paths.parGenFile(), before, bytes,
+                                     ConfigLock::WindowWait, &why, m_ctx.lang))
+            Messages::error(this, why);
         accept();
+    }
 }
 
 void CommSettingsDialog::onCancelClicked() {

@@ -212,6 +212,28 @@ QSize ColumnGrid::sizeHint() const {
     return QSize(m_columnsWidth, m_titleHeader->height() + rowsHeight + 2 * frameWidth());
 }
 
+void ColumnGrid::setRowOrder(const QList<int> &rows) {
+    // Row 0, the hidden title row, stays first.
+    int place = 1;
+    for (const int row : rows) {
+        if (row < 1 || row >= rowCount())
+            continue;
+        m_numberHeader->moveSection(m_numberHeader->visualIndex(row), place++);
+    }
+}
+
+void ColumnGrid::showRowsInOrder() {
+    for (int row = 1; row < rowCount(); ++row)
+        m_numberHeader->moveSection(m_numberHeader->visualIndex(row), row);
+}
+
+bool ColumnGrid::rowsInOrder() const {
+    for (int row = 1; row < rowCount(); ++row)
+        if (m_numberHeader->visualIndex(row) != row)
+            return false;
+    return true;
+}
+
 QString ColumnGrid::cellText(int row, int column) const {
     const QTableWidgetItem *cell = item(row, column);
     return cell ? cell->text() : QString();
@@ -292,8 +314,20 @@ void ColumnGrid::keyPressEvent(QKeyEvent *event) {
 }
 
 bool ColumnGrid::focusNextPrevChild(bool next) {
-    const bool atEnd = next ? currentRow() == rowCount() - 1 && currentColumn() == columnCount() - 1
-                            : currentRow() <= 1 && currentColumn() <= 1;
+    // The first and last row shown, in the order shown (rows may be hidden or moved).
+    int firstShown = -1;
+    int lastShown = -1;
+    for (int place = 1; place < rowCount(); ++place) {
+        const int row = m_numberHeader->logicalIndex(place);
+        if (isRowHidden(row))
+            continue;
+        if (firstShown < 0)
+            firstShown = row;
+        lastShown = row;
+    }
+    const bool atEnd = lastShown < 0 ? true
+                       : next        ? currentRow() == lastShown && currentColumn() == columnCount() - 1
+                              : (currentRow() == firstShown || currentRow() <= 0) && currentColumn() <= 1;
     if (atEnd && state() != EditingState)
         return QWidget::focusNextPrevChild(next);
     return QTableWidget::focusNextPrevChild(next);

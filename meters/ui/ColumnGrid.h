@@ -52,6 +52,14 @@ public:
     // Empty for the title row and the number column, and before a template is set.
     QString cellName(int row, int column) const;
 
+    // Shows the data rows in the order `rows` (grid rows, each once; rows left out follow in their
+    // own order). Only the view changes: a row keeps its index, its cells and its number, so every
+    // reading of the grid stays in its own order.
+    void setRowOrder(const QList<int> &rows);
+    // Shows the rows in their own order again; whether they are shown so.
+    void showRowsInOrder();
+    [[nodiscard]] bool rowsInOrder() const;
+
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);
 

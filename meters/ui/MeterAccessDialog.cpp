@@ -1,4 +1,8 @@
 #include "meters/ui/MeterAccessDialog.h"
+#include "config/ConfigLock.h"
+#include "files/BoundedFile.h"
+#include "history/SettingsChanges.h"
+#include "xml/XmlFile.h"
 
 #include "session/AppContext.h"
 #include "settings/ProgramSettings.h"
@@ -17,6 +21,12 @@
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/RowGlyphs.h"
 #include "meters/ui/TelegramActions.h"
+#include "files/AtomicFile.h"
+#include "listen/ui/ListenDialog.h"
+#include "meters/AccessFinder.h"
+#include "meters/AccessImport.h"
+#include "meters/ui/CsvImportDialog.h"
+#include "widgets/AccessibleNames.h"
 
 #include <QClipboard>
 #include <QHideEvent>
@@ -26,6 +36,17 @@
 
 #include <algorithm>
 #include <array>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 
 namespace {
 
@@ -67,6 +88,18 @@ QList<int> leastColumnWidths() {
     return widths;
 }
 
+// The columns Order offers, by AccessColumn (the key bytes are no order a person looks for).
+constexpr int OrderCells[] = {AccessEnable,     AccessManufacturerId, AccessAddress, AccessVersion,
+                              AccessDeviceType, AccessKeyEnable,      AccessMnemonic};
+
+// The local .csv file a drag brings, or an empty text when it brings anything else.
+QString droppedCsvFile(const QMimeData *data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return {};
+    const QString path = data->urls().constFirst().toLocalFile();
+    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : QString();
+}
+
 // Pasting works in grid coordinates of its own; they must be the grid's.
 static_assert(AccessClipboard::LastRow == AccessGrid::LastRow);
 static_assert(AccessClipboard::LastColumn == AccessGrid::ColumnCount - 1);
@@ -81,7 +114,33 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     m_grid->setObjectName(QStringLiteral("ASG"));
     auto *content = new QVBoxLayout(m_frame.content());
     content->setContentsMargins(0, 0, 0, 0);
+    // Find and Order above the grid.
+    auto *findRow = new QHBoxLayout;
+    m_findLabel = new QLabel(m_frame.content());
+    m_findLabel->setObjectName(QStringLiteral("L_Find"));
+    m_findEdit = new QLineEdit(m_frame.content());
+    m_findEdit->setObjectName(QStringLiteral("E_Find"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findLabel->setBuddy(m_findEdit);
+    m_findCount = new QLabel(m_frame.content());
+    m_findCount->setObjectName(QStringLiteral("L_FindCount"));
+    m_orderLabel = new QLabel(m_frame.content());
+    m_orderLabel->setObjectName(QStringLiteral("L_Order"));
+    m_orderBox = new QComboBox(m_frame.content());
+    m_orderBox->setObjectName(QStringLiteral("CB_Order"));
+    m_orderBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_orderLabel->setBuddy(m_orderBox);
+    findRow->addWidget(m_findLabel);
+    findRow->addWidget(m_findEdit, 1);
+    findRow->addWidget(m_findCount, 1);
+    findRow->addWidget(m_orderLabel);
+    findRow->addWidget(m_orderBox);
+    content->addLayout(findRow);
     content->addWidget(m_grid);
+    connect(m_findEdit, &QLineEdit::textChanged, this, &MeterAccessDialog::applyFilter);
+    connect(m_orderBox, &QComboBox::activated, this, &MeterAccessDialog::applyOrder);
+    m_grid->viewport()->setAcceptDrops(true);
+    m_grid->viewport()->installEventFilter(this);
 
     m_grid->setFixedColumnWidth(NumberColumnWidth);
     m_grid->setRowsHeight(RowHeight);
@@ -100,15 +159,27 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     connect(m_grid, &ColumnGrid::cellTyped, this, &MeterAccessDialog::onCellTyped);
     connect(m_grid, &ColumnGrid::copyRequested, this, &MeterAccessDialog::copyCells);
     connect(m_grid, &ColumnGrid::pasteRequested, this, &MeterAccessDialog::pasteCells);
-    new TelegramActions(m_grid, m_ctx.lang, this); // context menu and id hints for captured telegrams
+    // The context menu and id hints for captured telegrams; each key check goes into the history.
+    auto *telegramActions = new TelegramActions(m_grid, m_ctx.lang, this);
+    telegramActions->setHistoryFolder([this] { return m_ctx.paths.projectDir; });
 
     m_okButton = m_frame.addButton(QStringLiteral("ok"), "Btn_OK");
     m_cancelButton = m_frame.addButton(QStringLiteral("cancel"), "Btn_Cancel");
     m_deleteRowButton = m_frame.addButton(QString(), "Btn_DelRow");
     m_insertRowButton = m_frame.addButton(QString(), "Btn_InsRow");
+    // Import and export share one button and its menu: a button each would not fit a small screen.
+    m_csvButton = m_frame.addButton(QString(), "Btn_Csv");
+    m_csvMenu = new QMenu(this);
+    m_csvMenu->setObjectName(QStringLiteral("M_Csv"));
+    m_importAction = m_csvMenu->addAction(QString(), this, &MeterAccessDialog::importCsv);
+    m_importAction->setObjectName(QStringLiteral("Act_ImportCsv"));
+    m_exportAction = m_csvMenu->addAction(QString(), this, &MeterAccessDialog::exportCsv);
+    m_exportAction->setObjectName(QStringLiteral("Act_ExportCsv"));
+    m_listenButton = m_frame.addButton(QString(), "Btn_Listen");
     m_deleteRowButton->setIcon(RowGlyphs::deleteRow());
     m_insertRowButton->setIcon(RowGlyphs::insertRow());
-    for (GlyphButton *button : {m_okButton, m_cancelButton, m_deleteRowButton, m_insertRowButton})
+    for (GlyphButton *button : {m_okButton, m_cancelButton, m_deleteRowButton, m_insertRowButton,
+                                m_csvButton, m_listenButton})
         button->setMinimumWidth(ButtonWidth);
     // After the buttons: the frame moves its stretch behind the buttons it holds at that time.
     m_frame.setButtonsLeftAligned(true);
@@ -119,6 +190,10 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_deleteRowButton, &QAbstractButton::clicked, this, &MeterAccessDialog::deleteCurrentRow);
     connect(m_insertRowButton, &QAbstractButton::clicked, this, &MeterAccessDialog::insertRowAtCurrent);
+    connect(m_csvButton, &QAbstractButton::clicked, this, [this] {
+        m_csvMenu->popup(m_csvButton->mapToGlobal(QPoint(0, 0)) - QPoint(0, m_csvMenu->sizeHint().height()));
+    });
+    connect(m_listenButton, &QAbstractButton::clicked, this, &MeterAccessDialog::listen);
 
     retranslate();
 }
@@ -137,6 +212,16 @@ void MeterAccessDialog::retranslate() {
     m_cancelButton->setText(t[TextId::AccessCancel]);
     m_deleteRowButton->setText(t[TextId::AccessDeleteRow]);
     m_insertRowButton->setText(t[TextId::AccessInsertRow]);
+    m_csvButton->setText(t[TextId::AccessCsvMenu]);
+    m_importAction->setText(t[TextId::AccessImportCsv]);
+    m_exportAction->setText(t[TextId::AccessExportCsv]);
+    m_listenButton->setText(t[TextId::AccessListen]);
+    m_findLabel->setText(t[TextId::AccessFilterLabel]);
+    m_findEdit->setPlaceholderText(t[TextId::AccessFilterHint]);
+    m_findEdit->setAccessibleName(AccessibleNames::fromLabelText(m_findLabel->text()));
+    m_findEdit->setAccessibleDescription(t[TextId::AccessFilterHint]);
+    m_orderLabel->setText(t[TextId::AccessSortLabel]);
+    m_orderBox->setAccessibleName(AccessibleNames::fromLabelText(m_orderLabel->text()));
 
     auto setTitle = [this](int column, const QString &text) { m_grid->setCellText(0, column, text); };
     setTitle(0, t[TextId::AccessColumnNumber]);
@@ -150,6 +235,14 @@ void MeterAccessDialog::retranslate() {
     for (int c = AccessManufacturerId; c <= AccessKey1 + AccessKeyBytes - 1; ++c)
         m_grid->horizontalHeaderItem(AccessGrid::column(c))->setToolTip(AccessHints::columnHint(t, c));
     m_grid->fitColumnsToTitles(leastColumnWidths());
+    const int order = std::max(0, m_orderBox->currentIndex());
+    m_orderBox->clear();
+    m_orderBox->addItem(t[TextId::AccessSortFileOrder], -1);
+    for (const int cell : OrderCells)
+        m_orderBox->addItem(
+            t[TextId::AccessSortBy].arg(m_grid->cellText(0, AccessGrid::column(cell)).simplified()), cell);
+    m_orderBox->setCurrentIndex(order);
+    applyFilter();
     // Each cell says its column and row to a screen reader.
     m_grid->setAccessibleName(t[TextId::AccessCaption]);
     m_grid->setCellNameTemplate(t[TextId::AccessibleGridCell]);
@@ -162,6 +255,7 @@ void MeterAccessDialog::retranslate() {
 }
 
 void MeterAccessDialog::reloadList() {
+    showWholeList();
     for (int i = 0; i < AccessMaxRows; ++i) {
         const int r = AccessGrid::row(i);
         m_grid->setCellText(r, 0, QString::number(i + 1));
@@ -338,6 +432,8 @@ bool MeterAccessDialog::confirmSwitchedOffRows() {
 }
 
 void MeterAccessDialog::saveAndClose() {
+    // The questions and refusals name rows and go to cells: all of them show, in the list's order.
+    showWholeList();
     // First, as moving rows up renumbers them for every later message.
     if (!closeGapsAbove())
         return;
@@ -351,10 +447,16 @@ void MeterAccessDialog::saveAndClose() {
         Messages::error(this, error);
         return;
     }
+    QByteArray before; // for the history's list of the rows that changed
+    (void)BoundedFile::readFile(m_ctx.paths.accessFile(), XmlFile::MaxFileSize, &before);
     // Reload fills the window from the file again, and it stays open.
     if (WindowSave::save(this, m_ctx.lang, m_ctx.paths.projectDir, m_ctx.paths.accessFile(), m_loadedStamp,
-                         bytes, accessListFileOptions(), [this] { reloadList(); }))
+                         bytes, accessListFileOptions(), [this] { reloadList(); })) {
+        if (QString why; !recordSave(m_ctx.paths.projectDir, m_ctx.paths.accessFile(), before, bytes,
+                                     ConfigLock::WindowWait, &why, m_ctx.lang))
+            Messages::error(this, why);
         accept();
+    }
 }
 
 int MeterAccessDialog::currentDataRow() const {
@@ -364,6 +466,8 @@ int MeterAccessDialog::currentDataRow() const {
 
 void MeterAccessDialog::deleteCurrentRow() {
     const int row = currentDataRow();
+    // The rows below move up: all of them show as they stand.
+    showWholeList();
     const QString number = QString::number(row - AccessGrid::FirstRow + 1);
     if (Messages::question(this, m_ctx.lang[TextId::AccessDeleteRowQuestion] + number))
         deleteGridRow(row, m_grid);
@@ -380,7 +484,9 @@ void MeterAccessDialog::insertRowAtCurrent() {
         if (!Messages::question(this, question))
             return;
     }
-    insertGridRow(currentDataRow(), m_grid);
+    const int row = currentDataRow();
+    showWholeList();
+    insertGridRow(row, m_grid);
 }
 
 void MeterAccessDialog::reject() {
@@ -404,6 +510,12 @@ void MeterAccessDialog::pasteCells() {
         Messages::error(this, m_ctx.lang[*refusal]);
         return;
     }
+    // Rows pasted below the current one are the list's next rows: they must be the ones in view.
+    const bool severalRows =
+        std::any_of(cells.cbegin(), cells.cend(),
+                    [&](const AccessClipboard::CellText &cell) { return cell.row != m_grid->currentRow(); });
+    if (severalRows)
+        showWholeList();
     for (const AccessClipboard::CellText &cell : cells)
         m_grid->setCellText(cell.row, cell.column, cell.text);
 }
@@ -439,4 +551,167 @@ void MeterAccessDialog::hideEvent(QHideEvent *event) {
     // writes these with the next value it remembers.
     QString error;
     static_cast<void>(settings.save(m_ctx.paths.oxlenFile(), &error, m_ctx.lang));
+}
+
+void MeterAccessDialog::applyFilter() {
+    const QString text = m_findEdit->text();
+    const QList<AccessRow> rows = gridRows();
+    int listed = 0;
+    int shown = 0;
+    for (int i = 0; i < AccessMaxRows; ++i) {
+        const bool match = AccessFinder::matches(rows.at(i), text);
+        m_grid->setRowHidden(AccessGrid::row(i), !match);
+        listed += AccessHints::isBlankRow(rows.at(i)) ? 0 : 1;
+        shown += match && !AccessHints::isBlankRow(rows.at(i)) ? 1 : 0;
+    }
+    const bool filtered = !text.trimmed().isEmpty();
+    m_findCount->setText(filtered ? m_ctx.lang[TextId::AccessFilterCount].arg(shown).arg(listed) : QString());
+}
+
+void MeterAccessDialog::applyOrder() {
+    const int cell = m_orderBox->currentData().toInt();
+    if (cell < 0) {
+        m_grid->showRowsInOrder();
+        return;
+    }
+    QList<int> order;
+    for (const int index : AccessFinder::sortedOrder(gridRows(), cell))
+        order << AccessGrid::row(index);
+    m_grid->setRowOrder(order);
+}
+
+void MeterAccessDialog::showWholeList() {
+    if (!m_findEdit->text().isEmpty())
+        m_findEdit->clear(); // applyFilter() shows every row
+    if (m_orderBox->currentIndex() > 0)
+        m_orderBox->setCurrentIndex(0);
+    m_grid->showRowsInOrder();
+}
+
+QString MeterAccessDialog::chooseCsvFile(bool forSaving) {
+    const LanguageTable &t = m_ctx.lang;
+    QFileDialog dialog(this, t[forSaving ? TextId::AccessExportCsvTitle : TextId::AccessImportCsvTitle]);
+    dialog.setObjectName(QStringLiteral("CsvFileDialog"));
+    dialog.setNameFilters(t[TextId::AccessCsvFileFilter].split(QStringLiteral(";;")));
+    dialog.setLabelText(QFileDialog::LookIn, t[TextId::FileDialogLookIn]);
+    dialog.setLabelText(QFileDialog::FileName, t[TextId::FileDialogFileName]);
+    dialog.setLabelText(QFileDialog::FileType, t[TextId::FileDialogFileType]);
+    dialog.setLabelText(QFileDialog::Accept, t[forSaving ? TextId::FileDialogSave : TextId::FileDialogOpen]);
+    dialog.setLabelText(QFileDialog::Reject, t[TextId::MessageCancel]);
+    if (forSaving) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        // Asked below in the program's own words.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(m_ctx.paths.projectName() + QStringLiteral(".csv"));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    if (forSaving && QFileInfo::exists(path) &&
+        !Messages::question(this, t[TextId::AccessCsvReplaceFile].arg(QDir::toNativeSeparators(path)),
+                            Messages::DefaultAnswer::No))
+        return {};
+    return path;
+}
+
+void MeterAccessDialog::importCsv() {
+    const QString path = chooseCsvFile(false);
+    if (!path.isEmpty())
+        importCsvFile(path);
+}
+
+void MeterAccessDialog::importCsvFile(const QString &path) {
+    QByteArray bytes;
+    if (QString error; !AccessImport::readFile(path, &bytes, &error, m_ctx.lang)) {
+        Messages::error(this,
+                        m_ctx.lang[TextId::AccessCsvCannotRead].arg(QDir::toNativeSeparators(path), error));
+        return;
+    }
+    CsvImportDialog preview(m_ctx.lang, path, bytes, AccessImport::listedMeters(gridRows()), this);
+    // OK is there only for a file nothing of which is refused.
+    if (preview.exec() != QDialog::Accepted)
+        return;
+    // The outcome shows whole, in the list's order.
+    showWholeList();
+    const QList<AccessRow> &rows = preview.rows();
+    for (int i = 0; i < AccessMaxRows; ++i)
+        for (int c = 0; c < AccessColumnCount; ++c)
+            m_grid->setCellText(AccessGrid::row(i), AccessGrid::column(c),
+                                i < rows.size() ? rows.at(i)[c] : QString());
+    focusCell(1, AccessManufacturerId);
+}
+
+void MeterAccessDialog::listen() {
+    ListenDialog dialog(m_ctx, gridRows(), this);
+    dialog.exec();
+    if (!dialog.rowsAdded())
+        return;
+    showWholeList();
+    const QList<AccessRow> &rows = dialog.rows();
+    for (int i = 0; i < AccessMaxRows && i < rows.size(); ++i)
+        for (int c = 0; c < AccessColumnCount; ++c)
+            if (m_grid->cellText(AccessGrid::row(i), AccessGrid::column(c)) != rows.at(i)[c])
+                m_grid->setCellText(AccessGrid::row(i), AccessGrid::column(c), rows.at(i)[c]);
+}
+
+void MeterAccessDialog::exportCsv() {
+    const QList<AccessRow> rows = AccessImport::listedMeters(gridRows());
+    const bool anyKey = std::any_of(rows.cbegin(), rows.cend(), [](const AccessRow &row) {
+        for (int k = 0; k < AccessKeyBytes; ++k)
+            if (!row[AccessKey1 + k].trimmed().isEmpty())
+                return true;
+        return false;
+    });
+    // The keys are secrets: they go only when asked for, and No is the default.
+    const bool withKeys = anyKey && Messages::question(this, m_ctx.lang[TextId::AccessCsvExportKeys],
+                                                       Messages::DefaultAnswer::No);
+    QByteArray bytes;
+    if (QString error; !AccessImport::exportBytes(rows, withKeys, &bytes, &error, m_ctx.lang)) {
+        Messages::error(this, m_ctx.lang[TextId::AccessCsvCannotExport].arg(error));
+        return;
+    }
+    const QString path = chooseCsvFile(true);
+    if (path.isEmpty())
+        return;
+    if (QString error; !writeFileAtomically(path, bytes, {.ownerOnly = true}, &error, m_ctx.lang)) {
+        Messages::error(this,
+                        m_ctx.lang[TextId::AccessCsvCannotWrite].arg(QDir::toNativeSeparators(path), error));
+        return;
+    }
+    Messages::information(
+        this, m_ctx.lang[TextId::AccessCsvExported].arg(rows.size()).arg(QDir::toNativeSeparators(path)));
+}
+
+bool MeterAccessDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_grid->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (droppedCsvFile(drag->mimeData()).isEmpty())
+                return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QString path = droppedCsvFile(drop->mimeData());
+            if (path.isEmpty())
+                return false;
+            drop->acceptProposedAction();
+            // After the drop has ended: the preview is a modal dialog of its own.
+            QMetaObject::invokeMethod(
+                this, [this, path] { importCsvFile(path); }, Qt::QueuedConnection);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -9,11 +9,18 @@
 
 class ColumnGrid;
 class GlyphButton;
+class QAction;
+class QComboBox;
+class QMenu;
+class QLabel;
+class QLineEdit;
 struct AppContext;
 
 // wM-Bus Access (described as form TFwMBus_Access): the grid of up to 32 meters the device accepts
 // (wMBus_Access.xml). Every opening loads the file again, so Cancel and the close box discard all
-// edits; OK saves only a list that passes validation.
+// edits; OK saves only a list that passes validation. Import CSV (or a .csv file dropped on the
+// grid) and Export CSV exchange the list with spreadsheets as `talvencfg-cli meters` does; Find and
+// Order only change which rows show and in what order, never the list's own.
 class MeterAccessDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +39,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Remembers the size and the column widths in Oxlen.xml.
     void hideEvent(QHideEvent *event) override;
+    // A .csv file dropped on the grid is imported as Import CSV's.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Empties and renumbers the grid, then loads the file.
@@ -66,6 +75,26 @@ private:
     void copyCells();
     void pasteCells();
 
+    // Import CSV: the file the user picks, then importCsvFile().
+    void importCsv();
+    // Reads the file and shows what it brings (CsvImportDialog); with OK there, the grid takes the
+    // list it leaves. A file that cannot be read is said in an error box; nothing changes.
+    void importCsvFile(const QString &path);
+    // Export CSV: asks whether the keys go too (when there are any), then writes the grid's list
+    // to the file the user picks (AccessImport::exportBytes(), owner-only).
+    void exportCsv();
+    // Listen...: the Listen window on the grid's rows; the meters it adds fill the grid's free rows.
+    void listen();
+    // A file dialog of the program's own texts; an empty name when cancelled.
+    [[nodiscard]] QString chooseCsvFile(bool forSaving);
+    // Hides the rows the Find text does not match and says how many show.
+    void applyFilter();
+    // Shows the rows in the order Order names (AccessFinder::sortedOrder()).
+    void applyOrder();
+    // Every row in the list's own order, the Find text cleared: before the rows move or a
+    // change reaches rows that might not show.
+    void showWholeList();
+
     // The 32 data rows, 23 cell texts each.
     [[nodiscard]] QList<AccessRow> gridRows() const;
     // The row Delete Row and Insert Row work on: the current row, the first when there is none.
@@ -78,6 +107,16 @@ private:
     GlyphButton *m_cancelButton = nullptr;
     GlyphButton *m_deleteRowButton = nullptr;
     GlyphButton *m_insertRowButton = nullptr;
+    GlyphButton *m_csvButton = nullptr;
+    QMenu *m_csvMenu = nullptr;
+    QAction *m_importAction = nullptr;
+    QAction *m_exportAction = nullptr;
+    GlyphButton *m_listenButton = nullptr;
+    QLabel *m_findLabel = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+    QLabel *m_findCount = nullptr;
+    QLabel *m_orderLabel = nullptr;
+    QComboBox *m_orderBox = nullptr;
     // The rows as the opening loaded them: Cancel asks only when they differ.
     QList<AccessRow> m_openedRows;
     // The access list as the grid was last filled from it: OK asks before replacing another change.

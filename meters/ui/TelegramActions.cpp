@@ -1,4 +1,7 @@
 #include "meters/ui/TelegramActions.h"
+#include "config/ConfigLock.h"
+#include "history/KeyCheckHistory.h"
+#include "meters/TelegramCheck.h"
 
 #include "texts/LanguageTable.h"
 #include "widgets/Messages.h"
@@ -107,6 +110,17 @@ void TelegramActions::checkKeyWithTelegram() {
     const TelegramCells::KeyCheckAnswer answer = TelegramCells::keyCheckAnswer(m_texts, cells, number, *text);
     Messages::information(m_dialog, answer.report, answer.details, m_texts[TextId::ReadingShowAll],
                           m_texts[TextId::ReadingHideAll]);
+    // The history keeps what this row's meter did, as check --telegrams keeps it.
+    if (const QString folder = m_historyFolder ? m_historyFolder() : QString(); !folder.isEmpty()) {
+        QList<AccessRow> rows;
+        for (int r = AccessGrid::FirstRow; r <= row; ++r)
+            rows << rowCells(r);
+        TelegramCheckResult result = checkTelegrams(rows, telegramLines(*text));
+        result.rows.removeIf([number](const RowHearing &hearing) { return hearing.row != number; });
+        if (QString why; !recordKeyChecks(folder, rows, result, KeyCheckRecord::How::Telegram,
+                                          ConfigLock::WindowWait, &why, m_texts))
+            Messages::error(m_dialog, why);
+    }
 }
 
 AccessRow TelegramActions::rowCells(int row) const {

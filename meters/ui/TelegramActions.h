@@ -25,6 +25,10 @@ class TelegramActions : public QObject {
 public:
     TelegramActions(ColumnGrid *grid, const LanguageTable &texts, QWidget *dialog);
 
+    // The configuration folder whose history keeps each key check (the key as its fingerprint
+    // only), asked at each check: the current configuration changes while the dialog lives.
+    void setHistoryFolder(std::function<QString()> folder) { m_historyFolder = std::move(folder); }
+
     // For tests: the hint a data cell shows (grid coordinates), empty for none.
     [[nodiscard]] QString cellToolTip(int row, int column) const;
 
@@ -52,6 +56,7 @@ private:
     QWidget *m_viewport; // the grid's, whose tooltip events this filters
     QWidget *m_dialog;
     const LanguageTable &m_texts;
+    std::function<QString()> m_historyFolder;
     QMenu *m_menu;
     QAction *m_fill;
     QAction *m_check;

@@ -40,7 +40,8 @@ void TestCliDocs::shippedFilesAreGenerated() {
     QCOMPARE(QString::fromUtf8(made.out), QString::fromUtf8(shipped));
 }
 
-// Every command line of --help, with its words bold, is an entry of the manual page.
+// Every command line of --help, with its words bold (up to its first argument or option), is an
+// entry of the manual page.
 void TestCliDocs::manPageListsEveryUsageLine() {
     const QString usage = QString::fromUtf8(TestUtil::runCli({QStringLiteral("--help")}).out);
     const QString man = QString::fromUtf8(TestUtil::runCli({QStringLiteral("--help-man")}).out);
@@ -50,7 +51,7 @@ void TestCliDocs::manPageListsEveryUsageLine() {
     for (const QString &line : commands.split(QLatin1Char('\n'))) {
         if (!line.startsWith(QLatin1String("  ")) || line.startsWith(QLatin1String("   ")))
             continue;
-        const QString words = line.trimmed().section(QRegularExpression(QStringLiteral(" [A-Z\\[]")), 0, 0);
+        const QString words = line.trimmed().section(QRegularExpression(QStringLiteral(" [A-Z\\[-]")), 0, 0);
         QVERIFY2(man.contains(QStringLiteral(".TP\n\\fB%1\\fR").arg(words)), qPrintable(words));
         ++entries;
     }
@@ -73,7 +74,8 @@ void TestCliDocs::manPageShowsEveryNameOfAnOption() {
             entries << line.section(QLatin1String("\\fR"), 0, 0);
         }
     }
-    QCOMPARE(entries, (QStringList{QStringLiteral("\\fBmeters export"), QStringLiteral("\\fBimage build")}));
+    QCOMPARE(entries, (QStringList{QStringLiteral("\\fBmeters export"), QStringLiteral("\\fBimage build"),
+                                   QStringLiteral("\\fBreport")}));
 }
 
 void TestCliDocs::commandHelp_data() {

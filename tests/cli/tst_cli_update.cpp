@@ -5,9 +5,13 @@
 #include "texts/LanguageTable.h"
 #include "update/UpdaterCall.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 // talvencfg-cli update against a stand-in updater (the test child) in a program folder of the
@@ -123,6 +127,19 @@ void TestCliUpdate::updaterOutputAndCode() {
     const RunResult r = f.update(QStringLiteral("talk|0|5|progress line|err:reason line"));
     QCOMPARE(r.exitCode, 5);
     QCOMPARE(QFileInfo(f.project(QStringLiteral("bin/bank.bin"))).size(), 3072);
+    // The history keeps how it ended, with the image that was sent.
+    const QJsonObject entry =
+        QJsonDocument::fromJson(TestUtil::readFile(f.project(QStringLiteral("history.jsonl")))).object();
+    QCOMPARE(entry.value("kind").toString(), QStringLiteral("update"));
+    QCOMPARE(entry.value("verdict").toString(), QStringLiteral("failure"));
+    QCOMPARE(entry.value("exit_code").toInt(), 5);
+    QCOMPARE(entry.value("device").toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(entry.value("options").toArray().size(), 4);
+    QCOMPARE(entry.value("image_sha256").toString(),
+             QString::fromLatin1(
+                 QCryptographicHash::hash(TestUtil::readFile(f.project(QStringLiteral("bin/bank.bin"))),
+                                          QCryptographicHash::Sha256)
+                     .toHex()));
     // Byte for byte: the line ends are the updater's (CR LF on Windows).
 #ifdef Q_OS_WIN
     // There the updater writes both channels into one log from the start (ProgramRun), shown as

@@ -123,7 +123,8 @@ void TestCliWriters::twoCommandsLoseNothing() {
     }
     qInfo("%s: %d trials, %d lost updates, %lld ms", qPrintable(pair), Trials, lost, timer.elapsed());
     QCOMPARE(lost, 0);
-    QVERIFY(!QFile::exists(AppPaths::join(config, ConfigLock::fileName())));
+    // The lock file is kept, and no one holds it.
+    QCOMPARE(ConfigLock(config).lock(std::chrono::milliseconds(0), nullptr), ConfigLock::Result::Locked);
 }
 
 // A configuration that another program holds all the while: the command waits its bounded time,
@@ -188,13 +189,13 @@ void TestCliWriters::plantedLinkIsReplaced_data() {
                               << true;
     QTest::newRow("meters import") << "wMBus_Access.xml" << emptyList
                                    << QStringList{"meters", "import", "Plant", "CSV"} << true;
-    QTest::newRow("meters import --replace") << "wMBus_Access.xml" << emptyList
-                                             << QStringList{"meters", "import", "Plant", "CSV", "--replace"}
-                                             << false;
+    QTest::newRow("meters import --replace")
+        << "wMBus_Access.xml" << emptyList << QStringList{"meters", "import", "Plant", "CSV", "--replace"}
+        << false;
     QTest::newRow("image build") << "bin/bank.bin" << QByteArray("old image")
                                  << QStringList{"image", "build", "Plant"} << false;
-    QTest::newRow("image build, batch")
-        << "bin/bank.bin" << QByteArray("old image") << QStringList{"image", "build", "Plant", "Other"} << false;
+    QTest::newRow("image build, batch") << "bin/bank.bin" << QByteArray("old image")
+                                        << QStringList{"image", "build", "Plant", "Other"} << false;
 }
 
 void TestCliWriters::plantedLinkIsReplaced() {
@@ -222,7 +223,8 @@ void TestCliWriters::plantedLinkIsReplaced() {
         QVERIFY(QFile::link(target, path));
         const RunResult r = cli(data, command);
         if (reads && !targetExists) {
-            QVERIFY2(r.exitCode == 1 && r.err.contains(QDir::toNativeSeparators(path).toUtf8() + ": "), r.err);
+            QVERIFY2(r.exitCode == 1 && r.err.contains(QDir::toNativeSeparators(path).toUtf8() + ": "),
+                     r.err);
             QVERIFY(QFileInfo(path).isSymLink());
             QVERIFY(!QFile::exists(target));
             continue;
@@ -300,7 +302,8 @@ void TestCliWriters::killedBatchLeavesNothingAfterNextRun() {
     QCOMPARE(temporaryFilesBelow(projects), QStringList());
     for (const QString &config : std::as_const(configs)) {
         QCOMPARE(QFileInfo(AppPaths::join(config, QStringLiteral("bin/bank.bin"))).size(), 3072);
-        QVERIFY(!QFile::exists(AppPaths::join(config, ConfigLock::fileName())));
+        QCOMPARE(ConfigLock(config).lock(std::chrono::milliseconds(0), nullptr), ConfigLock::Result::Locked);
+        QCOMPARE(ConfigLock(config).holder(), QString());
     }
 }
 

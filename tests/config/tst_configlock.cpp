@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QThread>
 #include <QtTest>
 
@@ -72,6 +73,10 @@ private slots:
     void secondWriterWaitsThenNamesTheHolder();
     void lockFollowsTheFileInTheFolder_data();
     void lockFollowsTheFileInTheFolder();
+    void keptLockFileNamesOnlyAHolder_data();
+    void keptLockFileNamesOnlyAHolder();
+    void staleTemporariesWithoutABinFolder();
+    void keptLockFileWeMayOnlyReadIsTaken();
     void lockRemovesStaleTemporaries();
     void userBackupsOutliveEveryWriter_data();
     void userBackupsOutliveEveryWriter();
@@ -179,6 +184,126 @@ void TestConfigLock::lockFollowsTheFileInTheFolder() {
     QCOMPARE(third.lock(0ms, nullptr), ConfigLock::Result::Busy);
     QVERIFY2(third.holder().contains(QStringLiteral("PID %1").arg(QCoreApplication::applicationPid())),
              qPrintable(third.holder()));
+#endif
+}
+
+// The lock file is kept when its holder lets go (or is killed): what it names is a holder only
+// while someone has it locked, and not a process of this host that is gone (a new holder names
+// itself just after winning the lock). Each row: the text in the file, whether it is held, and
+// whether holder() names someone.
+void TestConfigLock::keptLockFileNamesOnlyAHolder_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("named");
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray me = QByteArray::number(QCoreApplication::applicationPid());
+    QTest::newRow("held, by this process") << me + "\nwriter\n" + host + '\n' << true << true;
+    QTest::newRow("held, a process of another host") << QByteArray("1\nwriter\nelsewhere\n") << true << true;
+    QTest::newRow("held, named by a process gone")
+        << QByteArray("GONE\nwriter\n" + host + '\n') << true << false;
+    QTest::newRow("not held, by this process") << me + "\nwriter\n" + host + '\n' << false << false;
+    QTest::newRow("not held, another host") << QByteArray("1\nwriter\nelsewhere\n") << false << false;
+}
+
+void TestConfigLock::keptLockFileNamesOnlyAHolder() {
+#if !defined(Q_OS_UNIX)
+    QSKIP("the holder here is an flock() of its own");
+#else
+    QFETCH(QByteArray, text);
+    QFETCH(bool, held);
+    QFETCH(bool, named);
+    TestUtil::ProgramFolder folder;
+    const QString dir = folder.configFolder();
+    const QString path = lockPath(dir);
+    if (text.startsWith("GONE")) {
+        // A process that was, and is no more.
+        QProcess gone;
+        gone.start(TestUtil::cliPath(), {QStringLiteral("--version")});
+        QVERIFY(gone.waitForStarted(30000));
+        const qint64 pid = gone.processId();
+        QVERIFY(gone.waitForFinished(30000));
+        text.replace("GONE", QByteArray::number(pid));
+    }
+    TestUtil::writeFile(path, text);
+    int fd = held ? holdLockFile(path) : -1;
+    const auto closed = qScopeGuard([&fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    QVERIFY(!held || fd >= 0);
+    ConfigLock lock(dir);
+    QVERIFY2(lock.holder().isEmpty() != named, qPrintable(lock.holder()));
+    QString error;
+    QCOMPARE(lock.lock(0ms, &error), held ? ConfigLock::Result::Busy : ConfigLock::Result::Locked);
+    if (held)
+        QCOMPARE(error.contains(QLatin1String("writer")), named);
+    lock.unlock();
+
+    // Our own lock, taken and let go: the file stays, names no one, and is taken again.
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    const auto inodeOf = [](const QString &file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t inode = inodeOf(path);
+    {
+        ConfigLock first(dir);
+        QCOMPARE(first.lock(0ms, nullptr), ConfigLock::Result::Locked);
+        QVERIFY(ConfigLock(dir).holder().contains(
+            QStringLiteral("PID %1").arg(QCoreApplication::applicationPid())));
+    }
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(inodeOf(path), inode); // the same file, not made anew
+    QCOMPARE(ConfigLock(dir).holder(), QString());
+    QVERIFY(lockIsFree(dir));
+#endif
+}
+
+// The kept lock file of a folder shared with another user may be one we may only read: flock()
+// needs no right to write, so it is a lock all the same (run unprivileged: root may write any file).
+void TestConfigLock::keptLockFileWeMayOnlyReadIsTaken() {
+#if !defined(Q_OS_UNIX)
+    QSKIP("the Unix file modes");
+#else
+    TestUtil::ProgramFolder folder;
+    const QString dir = folder.configFolder();
+    const QString path = lockPath(dir);
+    QVERIFY(lockIsFree(dir)); // makes the kept file
+    // No one else may write it, whatever the file mask.
+    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    ConfigLock first(dir);
+    QString error;
+    QVERIFY2(first.lock(0ms, &error) == ConfigLock::Result::Locked, qPrintable(error));
+    ConfigLock second(dir);
+    QCOMPARE(second.lock(0ms, nullptr), ConfigLock::Result::Busy);
+    first.unlock();
+    QCOMPARE(second.lock(0ms, nullptr), ConfigLock::Result::Locked);
+#endif
+}
+
+// A configuration without a bin folder: the temporary files of its own folder still go (its listing
+// says there is no bin to look in).
+void TestConfigLock::staleTemporariesWithoutABinFolder() {
+    TestUtil::ProgramFolder folder;
+    const QString dir = folder.configFolder();
+    QVERIFY(QDir(AppPaths::join(dir, QStringLiteral("bin"))).removeRecursively());
+    const QString stale = AppPaths::join(dir, temporaryOf(QStringLiteral("ParGen.xml"), "q1W2e3"));
+    TestUtil::writeFile(stale, "x");
+    QVERIFY(lockIsFree(dir));
+    QVERIFY(!QFile::exists(stale));
+#if defined(Q_OS_UNIX)
+    // A bin that is a link to a folder is looked in, as the writers write through it.
+    const QString elsewhere = folder.file(QStringLiteral("images"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QFile::link(elsewhere, AppPaths::join(dir, QStringLiteral("bin"))));
+    const QString staleImage = AppPaths::join(elsewhere, temporaryOf(QStringLiteral("bank.bin"), "r4T5y6"));
+    TestUtil::writeFile(staleImage, "x");
+    QVERIFY(lockIsFree(dir));
+    QVERIFY(!QFile::exists(staleImage));
 #endif
 }
 

@@ -29,13 +29,15 @@ bool run(Operation operation, const QString &projects, const QString &name, cons
     return ConfigOperations::renameConfiguration(projects, name, newName, 0ms, error);
 }
 
-// A configuration as the program leaves it: both settings files, the image, the log and the lock file.
+// A configuration as the program leaves it: both settings files, the image, the log, the history
+// and the lock file.
 QString plant(const TestUtil::ProgramFolder &folder, const QString &name = QStringLiteral("Plant")) {
     const QString dir = folder.configFolder(name);
     TestUtil::writeFile(AppPaths::join(dir, QStringLiteral("ParGen.xml")), "<pargen/>");
     TestUtil::writeFile(AppPaths::join(dir, QStringLiteral("wMBus_Access.xml")), "<access/>");
     TestUtil::writeFile(AppPaths::join(dir, QStringLiteral("bin/bank.bin")), TestUtil::validBankBin());
     TestUtil::writeFile(AppPaths::join(dir, QStringLiteral("updater.log")), "done\n");
+    TestUtil::writeFile(AppPaths::join(dir, AppPaths::HistoryFileName), "{\"kind\":\"save\"}\n");
     TestUtil::writeFile(AppPaths::join(dir, ConfigLock::fileName()), {});
     return dir;
 }

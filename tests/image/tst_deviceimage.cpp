@@ -1,9 +1,11 @@
-#include "settings/AppPaths.h"
+#include "checks/ConfigCheck.h"
 #include "image/CreateBin.h"
 #include "image/DecodedImage.h"
 #include "image/ImageLayout.h"
 #include "image/ImageWriter.h"
+#include "settings/AppPaths.h"
 #include "tests/support/TestUtil.h"
+#include "texts/LanguageTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +115,8 @@ private slots:
     void accessList();
     void loaderErrors_data();
     void loaderErrors();
+    void builtFromTheChecksReading_data();
+    void builtFromTheChecksReading();
     void unreadableFileFails_data();
     void unreadableFileFails();
     void checksumCoversParametersOnly();
@@ -247,6 +251,55 @@ void TestDeviceImage::loaderErrors_data() {
     QTest::newRow("comment as a row") << QByteArray() << QByteArray("<COBID><!-- meters --></COBID>") << "\"ManufacturerID\" is missing";
     QTest::newRow("33 switched on") << QByteArray() << "<COBID>" + meterRow("N", "9", noKey) + meterRow("Y", "1", noKey).repeated(33) + "</COBID>" << "row 34 is the 33rd switched-on meter";
     // clang-format on
+}
+
+// The build that takes the files as the checks read them (one reading of each under the lock)
+// gives what the build that reads them itself gives: the image, or the same failure; a file the
+// checks could not read is read again by the build.
+void TestDeviceImage::builtFromTheChecksReading_data() {
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("access");
+    const QByteArray noKey = " KeyEnable=\"N\"";
+    const QByteArray meters = "<COBID>" + meterRow("Y", "0x2C2D", keyAttributes("Y")) +
+                              meterRow("N", "7", noKey) + meterRow("y", "0x1234", noKey) + "</COBID>";
+    const QByteArray settings = "<Par_Gen><wMBus_Mode>1</wMBus_Mode><Port>10002</Port></Par_Gen>";
+    QTest::newRow("both files") << settings << meters;
+    QTest::newRow("no ParGen.xml") << QByteArray() << meters;
+    QTest::newRow("no access list") << settings << QByteArray();
+    QTest::newRow("neither") << QByteArray() << QByteArray();
+    QTest::newRow("ParGen not well-formed") << QByteArray("<Par_Gen>") << meters;
+    QTest::newRow("list not well-formed") << settings << QByteArray("<COBID><row");
+    QTest::newRow("no KeyEnable") << settings << "<COBID>" + meterRow("Y", "1") + "</COBID>";
+    QTest::newRow("33 switched on") << settings
+                                    << "<COBID>" + meterRow("Y", "1", noKey).repeated(33) + "</COBID>";
+    QTest::newRow("access list a dangling link") << settings << QByteArray("LINK");
+    QTest::newRow("ParGen a dangling link") << QByteArray("LINK") << meters;
+}
+
+void TestDeviceImage::builtFromTheChecksReading() {
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, access);
+    TestUtil::ProgramFolder folder;
+    const AppPaths paths = configuration(folder.path());
+    for (const auto &[name, bytes] : {std::pair{QStringLiteral("ParGen.xml"), parGen},
+                                      std::pair{QStringLiteral("wMBus_Access.xml"), access}}) {
+        if (bytes == "LINK")
+            QVERIFY(QFile::link(folder.file(QStringLiteral("nowhere")), folder.file(name)));
+        else if (!bytes.isEmpty())
+            folder.write(name, bytes);
+    }
+    QByteArray expected = "untouched";
+    QString expectedError;
+    const bool expectedBuilt = buildDeviceImage(paths, &expected, &expectedError);
+    ConfigFileBytes read;
+    (void)configurationFailures(paths, LanguageTable::english(), &read);
+    QCOMPARE(read.parGenRead, parGen != "LINK");
+    QCOMPARE(read.accessRead, access != "LINK");
+    QByteArray image = "untouched";
+    QString error;
+    QCOMPARE(buildDeviceImage(paths, read, &image, &error), expectedBuilt);
+    QCOMPARE(image, expected);
+    QCOMPARE(error, expectedError);
 }
 
 void TestDeviceImage::loaderErrors() {

@@ -22,28 +22,33 @@ set(allowed_includes
     "receivers: base wmbus"
     "comm: base files texts xml"
     "meters: base files texts wmbus xml"
+    "listen: base comm config files history meters receivers texts wmbus"
+    "listen/ui: base config files history listen meters receivers session settings texts widgets wmbus"
     "checks: base comm meters settings texts xml"
     "image: base checks comm config files meters settings texts xml"    # a batch locks each configuration; an update's image is checked first
+    "history: base checks comm config files image meters settings texts update wmbus xml"
+    "report: base checks comm config files history image meters report settings texts wmbus xml" # report/pdf: the PDF module
+    "report/ui: base config files history image meters report session settings texts widgets wmbus"
     "ping: base files texts"
     "update: base settings texts"
     "update/protocol: base files image settings update"   # the device checks bank.bin; the updater's arguments
     "releasecheck: base"
     "widgets: base config files texts"
-    "comm/ui: base comm config files session settings texts widgets"
-    "meters/ui: base config files meters session settings texts widgets wmbus"
+    "comm/ui: base comm config files history session settings texts widgets xml"
+    "meters/ui: base config files history listen listen/ui meters receivers session settings texts widgets wmbus xml"
     "i18n/ui: base files i18n releasecheck session settings texts widgets" # Software Options holds the release check's switches
-    "update/ui: base files ping session settings texts update widgets"
+    "update/ui: base config files history ping session settings texts update widgets"
     "app: base files settings texts"
-    "app/ui: app base checks comm comm/ui config files i18n i18n/ui image meters meters/ui releasecheck session settings texts update update/ui widgets wmbus"
+    "app/ui: app base checks comm comm/ui config files history i18n i18n/ui image meters meters/ui releasecheck report report/ui session settings texts update update/ui widgets wmbus"
     "talvencfg: app app/ui base i18n session settings texts widgets"   # app/main.cpp, the program
-    "cli: base checks comm config files i18n image meters ping settings texts update wmbus xml"
+    "cli: base checks comm config files history i18n image listen meters ping receivers report settings texts update wmbus xml"
     "updater: base files update update/protocol"
     "simulator: base files update update/protocol"
     "receiver-sim: base receivers wmbus"
-    "tools: app app/ui base comm image meters settings texts update update/ui widgets"
-    "bench: app app/ui base comm files i18n i18n/ui image meters receivers releasecheck session settings tests texts update update/ui wmbus xml"
+    "tools: app app/ui base comm image listen listen/ui meters meters/ui settings texts update update/ui widgets"
+    "bench: app app/ui base comm files i18n i18n/ui image listen listen/ui meters receivers releasecheck session settings tests texts update update/ui wmbus xml"
     "fuzz: base checks comm files image meters ping receivers releasecheck settings tests texts update update/protocol wmbus xml"
-    "tests: app app/ui base checks cli comm comm/ui config files i18n i18n/ui image meters meters/ui ping receivers releasecheck session settings texts update update/protocol update/ui widgets wmbus xml")
+    "tests: app app/ui base checks cli comm history report report/ui comm/ui config files i18n i18n/ui image listen listen/ui meters meters/ui ping receivers releasecheck session settings texts update update/protocol update/ui widgets wmbus xml")
 
 set(folders "")
 foreach(row ${allowed_includes})

@@ -1,8 +1,9 @@
 // What wM-Bus Access says at OK about rows the file or the device would not take: meters switched
 // off, and rows standing below the row that ends the list.
-#include "texts/LanguageTable.h"
 #include "meters/AccessValidation.h"
+#include "texts/LanguageTable.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<AccessRow>)
@@ -29,6 +30,52 @@ QList<AccessRow> rowsOf(const QStringList &enables, const QString &manufacturer 
     while (rows.size() < AccessMaxRows)
         rows << AccessRow{};
     return rows;
+}
+
+// The checks of a file's bytes as they were made before accessFileFailures(): the rows read as
+// the image build takes them, then the grid's rules, each failure's row the file's row number.
+bool failuresThroughRows(const QByteArray &bytes, QList<AccessFailure> *failures, QString *error) {
+    QList<AccessRow> rows;
+    QList<int> numbers;
+    const bool read = accessListForImage(bytes, &rows, &numbers, error);
+    failures->clear();
+    for (AccessFailure failure : accessValidationFailures(rows)) {
+        failure.row = numbers.value(failure.row - 1, failure.row);
+        failures->append(failure);
+    }
+    return read;
+}
+
+// A wMBus_Access.xml of random rows, the same for the same seed: values right and wrong (hex
+// without 0x, out of range, blank, spaces), Enable and KeyEnable in every spelling, attributes left
+// out, up to 40 rows, now and then a file cut short.
+QByteArray randomAccessFile(quint32 seed) {
+    QRandomGenerator random(seed);
+    const QStringList values = {"0x12",       "D3", "300", "-1", "255", "65535",      "65536", "4294967295",
+                                "4294967296", " 7", "",    "0x", "12",  "0xFFFFFFFF", "abc",   "$1"};
+    const QStringList switches = {"Y", "y", "N", "n", "", " Y", "YY"};
+    QByteArray file = "<COBID>";
+    const int rows = random.bounded(41);
+    for (int r = 0; r < rows; ++r) {
+        file += "<row";
+        for (int column = 0; column < AccessColumnCount; ++column) {
+            if (random.bounded(40) == 0)
+                continue; // left out
+            const bool isSwitch = column == AccessEnable || column == AccessKeyEnable;
+            QString value = isSwitch ? switches.at(random.bounded(int(switches.size())))
+                                     : values.at(random.bounded(int(values.size())));
+            if (column == AccessManufacturerId && random.bounded(12) == 0)
+                value.clear(); // ends the list
+            if (column == AccessMnemonic)
+                value = QStringLiteral("m%1").arg(r);
+            file += ' ' + accessAttributeNames().at(column).toUtf8() + "=\"" + value.toUtf8() + '"';
+        }
+        file += "/>";
+    }
+    file += "</COBID>";
+    if (random.bounded(20) == 0)
+        file.chop(1 + random.bounded(int(file.size())));
+    return file;
 }
 
 } // namespace
@@ -136,6 +183,32 @@ private slots:
                  QStringLiteral(
                      "Row 3 holds values but no Manufacturer ID, so the list ends there: the rows below "
                      "it would not be saved. Give it a Manufacturer ID or empty it."));
+    }
+
+    // The checks of a file's bytes find what the grid's rules find in the rows read from it, with the
+    // same reading error, whatever the file holds.
+    void fileFailuresAsThroughRows_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty list") << QByteArray("<COBID></COBID>");
+        QTest::newRow("no XML") << QByteArray("<COBID><row Enable=\"Y\"");
+        QTest::newRow("switched-on row without its values")
+            << QByteArray("<COBID><row Enable=\"Y\" ManufacturerID=\"D3\"/><row Enable=\"Y\"/></COBID>");
+        QTest::newRow("switched-off row without its values, then a wrong one")
+            << QByteArray("<COBID><row Enable=\"N\"/><row Enable=\"y\" ManufacturerID=\"70000\"/></COBID>");
+        for (quint32 seed = 1; seed <= 400; ++seed)
+            QTest::addRow("random %u", seed) << randomAccessFile(seed);
+    }
+    void fileFailuresAsThroughRows() {
+        QFETCH(QByteArray, bytes);
+        QList<AccessFailure> expected;
+        QString expectedError;
+        const bool expectedRead = failuresThroughRows(bytes, &expected, &expectedError);
+        QList<AccessFailure> failures{AccessFailure(99, TextId::AccessErrorAddress)}; // replaced
+        QString error;
+        QCOMPARE(accessFileFailures(bytes, &failures, &error), expectedRead);
+        QCOMPARE(failures, expected);
+        if (!expectedRead)
+            QCOMPARE(error, expectedError);
     }
 
     // Moving up keeps every row that holds a value, in order; the blank ones go to the end.

@@ -238,8 +238,8 @@ void TestWindowsPrograms::installedCopyStripped() {
                      qPrintable(path + ": section " + section));
         read << it.fileName();
     }
-    for (const char *binary :
-         {"talvencfg.exe", "talvencfg-cli.exe", "libstdc++-6.dll", "Qt6Core.dll", "qwindows.dll"})
+    for (const char *binary : {"talvencfg.exe", "talvencfg-cli.exe", "libstdc++-6.dll", "Qt6Core.dll",
+                               "Qt6SerialPort.dll", "qwindows.dll"})
         QVERIFY2(read.contains(QLatin1String(binary)), binary);
 }
 

@@ -15,6 +15,8 @@
 #include "update/UpdaterCall.h"
 #include "ping/ValidIP.h"
 #include "update/ui/UpdaterProgressWindow.h"
+#include "history/UpdateHistory.h"
+#include "config/ConfigLock.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -116,6 +118,8 @@ UpdateDeviceDialog::UpdateDeviceDialog(AppContext &context, QWidget *parent)
     connect(m_address, &OctetAddressEdit::edited, this, &UpdateDeviceDialog::onAddressEdited);
 
     m_progressWindow = new UpdaterProgressWindow(m_ctx.lang, this);
+    connect(m_progressWindow, &UpdaterProgressWindow::reportRequested, this,
+            &UpdateDeviceDialog::reportRequested);
 
     m_systemClient = new IcmpEchoClient(this);
     m_systemClient->setTexts(&m_ctx.lang);
@@ -408,10 +412,9 @@ void UpdateDeviceDialog::runUpdater() {
     // Never two runs at once, whatever reaches the button meanwhile.
     if (m_updating)
         return;
-    const UpdaterCall call =
-        buildUpdaterCall(m_ctx.paths, m_pingedAddress,
-                         UpdateOptions{m_firmwareBox->isChecked(), m_readFirmwareBox->isChecked(),
-                                       m_configurationBox->isChecked(), m_readConfigurationBox->isChecked()});
+    const UpdateOptions options{m_firmwareBox->isChecked(), m_readFirmwareBox->isChecked(),
+                                m_configurationBox->isChecked(), m_readConfigurationBox->isChecked()};
+    const UpdaterCall call = buildUpdaterCall(m_ctx.paths, m_pingedAddress, options);
     if (QString reason; !checkUpdaterProgram(m_ctx.lang, call.program, &reason)) {
         Messages::error(this, reason);
         return;
@@ -424,7 +427,13 @@ void UpdateDeviceDialog::runUpdater() {
                                 m_progressWindow, AppPaths::join(m_ctx.paths.projectDir, UpdaterLogName));
     // The window tells how the run ended (the error box has told why it could not start).
     if (m_lastUpdate.started) {
+        // The history keeps how it ended; one that cannot take it is said after the verdict.
+        QString why;
+        const bool recorded = recordUpdate(m_ctx.paths, m_pingedAddress, options, m_lastUpdate,
+                                           ConfigLock::WindowWait, &why, m_ctx.lang);
         m_progressWindow->end(m_lastUpdate);
+        if (!recorded)
+            Messages::error(m_progressWindow, why);
         offerClose();
     } else {
         m_progressWindow->hide();

@@ -51,6 +51,8 @@ signals:
     // Next has stored the pinged address in the program settings.
     void deviceAddressStored();
     void updateFinished();
+    // The progress window's Report... after a successful update.
+    void reportRequested();
 
 public slots:
     void done(int result) override;

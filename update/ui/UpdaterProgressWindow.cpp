@@ -98,6 +98,10 @@ UpdaterProgressWindow::UpdaterProgressWindow(const LanguageTable &texts, QWidget
     layout->addWidget(m_output, 1);
     layout->addWidget(m_endArea);
 
+    // Offered after a successful update: the commissioning report of what was sent.
+    m_reportButton = frame.addButton(QStringLiteral("open"), "Btn_Report");
+    m_reportButton->hide();
+    connect(m_reportButton, &QAbstractButton::clicked, this, &UpdaterProgressWindow::reportRequested);
     m_closeButton = frame.addButton(QStringLiteral("ok"), "Btn_Close");
     connect(m_closeButton, &QAbstractButton::clicked, this, &QDialog::accept);
 
@@ -113,6 +117,9 @@ void UpdaterProgressWindow::begin(const QString &caption, const QString &program
     // The program's name is enough: its folder tells the user nothing.
     m_programLabel->setText(m_texts[TextId::ProgressRunning].arg(QFileInfo(program).fileName()));
     m_closeButton->setText(m_texts[TextId::ProgressClose]);
+    m_reportButton->setText(m_texts[TextId::MainReport]);
+    m_reportButton->setAccessibleName(AccessibleNames::fromLabelText(m_texts[TextId::MainReport]));
+    m_reportButton->hide();
     m_outputLabel->setText(m_texts[TextId::ProgressOutputOfUpdater]);
     m_output->setAccessibleName(AccessibleNames::fromLabelText(m_outputLabel->text()));
     m_lines = UpdaterOutput();
@@ -183,6 +190,7 @@ void UpdaterProgressWindow::end(const StartProgramResult &result) {
     // The verdict's place takes the focus to scroll a long one: a screen reader says the verdict.
     m_verdictScroll->setAccessibleName(verdict.text);
     m_endArea->setCurrentIndex(1);
+    m_reportButton->setVisible(verdict.kind == UpdaterVerdict::Success);
     m_closeButton->setEnabled(true);
     m_closeButton->setFocus();
     emit verdictShown();

@@ -49,6 +49,8 @@ signals:
     void lineShown(const QString &line);
     // The verdict is shown.
     void verdictShown();
+    // Report... was pressed (offered after a successful update only).
+    void reportRequested();
 
 private:
     void addLines(const QList<UpdaterOutput::Line> &lines);
@@ -69,6 +71,7 @@ private:
     QLabel *m_verdictLabel = nullptr;
     QScrollArea *m_verdictScroll = nullptr;
     GlyphButton *m_closeButton = nullptr;
+    GlyphButton *m_reportButton = nullptr;
     QTimer *m_ticker = nullptr;
 
     UpdaterOutput m_lines;

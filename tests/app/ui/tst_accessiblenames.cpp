@@ -2,6 +2,7 @@
 #include "i18n/LanguageFile.h"
 #include "session/AppContext.h"
 #include "widgets/Messages.h"
+#include "meters/ui/CsvImportDialog.h"
 #include "meters/ui/TelegramInputDialog.h"
 #include "tests/support/AnsweringEchoClient.h"
 #include "tests/support/gui/Child.h"
@@ -154,6 +155,15 @@ const WindowState States[] = {
          s.extra =
              std::make_unique<TelegramInputDialog>(QStringLiteral("Telegram"), QStringLiteral("Telegrams:"),
                                                    TelegramInputDialog::Check{}, s.texts(), &s.window);
+         return s.show(s.extra.get());
+     }},
+    {"Import Meters",
+     [](Scene &s) {
+         s.extra = std::make_unique<CsvImportDialog>(
+             s.texts(), QStringLiteral("/tmp/meters.csv"),
+             "Enable,ManufacturerID,Address,Version,DeviceType,Key,KeyEnable,Mnemonic\r\n"
+             "Y,KAM,0x11111111,1,7,0011,Y,Flat 1\r\n",
+             QList<AccessRow>{}, &s.window);
          return s.show(s.extra.get());
      }},
     {"choice box",

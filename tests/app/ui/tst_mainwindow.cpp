@@ -1,27 +1,27 @@
 #include "app/ui/AboutDialog.h"
-#include "i18n/LanguageFile.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "app/ui/OpenConfigurationDialog.h"
 #include "base/ProductInfo.h"
+#include "i18n/LanguageFile.h"
 #include "settings/ProgramSettings.h"
-#include "widgets/GlyphButton.h"
+#include "tests/support/TestUtil.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/UrlCatcher.h"
 #include "tests/support/gui/WhenShown.h"
-#include "tests/support/TestUtil.h"
+#include "widgets/GlyphButton.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -43,8 +43,8 @@ static const QSize EnglishClientSize(694, 396);
 static const QSize StepButtonSize(170, 36);
 static const QSize IconButtonSize(50, 50);
 
-using TestUtil::UrlCatcher;
 using TestUtil::child;
+using TestUtil::UrlCatcher;
 
 // Catches the http pages opened while it lives.
 class CatchedUrls {
@@ -117,6 +117,7 @@ private slots:
     void updateDeviceErrors_data();
     void updateDeviceErrors();
     void changeLanguage();
+    void dialogsMadeAfterTheFirstFrame();
     void aboutAndHomePage();
     void closeWhenSettingsCannotBeSaved();
     void settingsThatCannotBeSavedAreSaidOnce();
@@ -392,7 +393,8 @@ void TestMainWindow::enterPressesTheFocusedButton() {
     w->show();
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    for (const auto &[name, opened] : {std::pair{"Btn_Info", "FAbout"}, std::pair{"Btn_New", "FNew_Project"}}) {
+    for (const auto &[name, opened] :
+         {std::pair{"Btn_Info", "FAbout"}, std::pair{"Btn_New", "FNew_Project"}}) {
         // The main window is active again once the previous dialog has closed.
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -430,8 +432,9 @@ void TestMainWindow::dialogsOpenOverTheMainWindow() {
         const QPoint centre = w->frameGeometry().center();
         for (const auto &[buttonName, dialogName] :
              {std::pair{"Btn_New", "FNew_Project"}, std::pair{"Btn_Open", "FOpenConf"},
-              std::pair{"Btn_Opz", "FSoftOptions"}, std::pair{"Btn_Info", "FAbout"}, std::pair{"Btn_Prm_Gen", "FParGen"},
-              std::pair{"Btn_wMBus_Access", "FwMBus_Access"}, std::pair{"Btn_CreateBin", "FBootTCP"}}) {
+              std::pair{"Btn_Opz", "FSoftOptions"}, std::pair{"Btn_Info", "FAbout"},
+              std::pair{"Btn_Prm_Gen", "FParGen"}, std::pair{"Btn_wMBus_Access", "FwMBus_Access"},
+              std::pair{"Btn_CreateBin", "FBootTCP"}}) {
             const QString where = QStringLiteral("%1, %2").arg(dialogName, left ? "left" : "right");
             auto *dialog = child<QDialog>(w.get(), dialogName);
             QRect shown;
@@ -443,12 +446,14 @@ void TestMainWindow::dialogsOpenOverTheMainWindow() {
                 },
                 [&] { button(w.get(), buttonName)->click(); });
             QVERIFY2(shown.isValid(), qPrintable(where));
-            QVERIFY2(screen.contains(shown) || shown.width() > screen.width() || shown.height() > screen.height(),
+            QVERIFY2(screen.contains(shown) || shown.width() > screen.width() ||
+                         shown.height() > screen.height(),
                      qPrintable(where));
             // Centred where the screen leaves room for it.
             const auto centred = [](int dialogCentre, int windowCentre, int size, int first, int last) {
                 const int least = first + size / 2, most = last + 1 - (size - size / 2);
-                return size > last - first + 1 || qAbs(dialogCentre - std::clamp(windowCentre, least, most)) <= 1;
+                return size > last - first + 1 ||
+                       qAbs(dialogCentre - std::clamp(windowCentre, least, most)) <= 1;
             };
             QVERIFY2(centred(shown.center().x(), centre.x(), shown.width(), screen.left(), screen.right()),
                      qPrintable(where));
@@ -646,7 +651,8 @@ void TestMainWindow::openConfigurationResizes() {
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     // Wine's fonts are not the ones the sizes are measured with: there it is at least that size.
     if (TestUtil::underWine())
-        QVERIFY2(dialog->width() >= 377 && dialog->height() >= 351, qPrintable(QString::number(dialog->width())));
+        QVERIFY2(dialog->width() >= 377 && dialog->height() >= 351,
+                 qPrintable(QString::number(dialog->width())));
     else
         QCOMPARE(dialog->size(), QSize(377, 351));
     QVERIFY(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -673,7 +679,8 @@ void TestMainWindow::updateDevice_data() {
     // Removed since the configuration was made: made again for bank.bin.
     QTest::newRow("bin folder missing") << false << QByteArray();
     // The image build passes a switched-off row over; so do the checks before it.
-    QTest::newRow("switched-off row without values") << true << QByteArray("<COBID><row Enable=\"N\"/></COBID>");
+    QTest::newRow("switched-off row without values")
+        << true << QByteArray("<COBID><row Enable=\"N\"/></COBID>");
 }
 
 void TestMainWindow::updateDevice() {
@@ -764,6 +771,47 @@ void TestMainWindow::changeLanguage() {
     QCOMPARE(text(openDialog(*w), "Label1"), QStringLiteral("Liste"));
     // The Active Configuration frame ("Start" box) changes at once too.
     QCOMPARE(text(w.get(), "L_Name_Conf"), QStringLiteral("Keine"));
+}
+
+// The program's start makes the dialogs once the first frame is painted, or at the first click
+// that needs one: each then shows the texts of the language table as it is then, as the dialogs
+// made with the window do after a change of language.
+void TestMainWindow::dialogsMadeAfterTheFirstFrame() {
+    TestUtil::ProgramFolder folder;
+    folder.write("LANGUAGE/Test.lng", "STR0 = Anfang\nSTR25 = Neue Konfiguration\nSTR35 = Liste\n");
+    const qsizetype dialogs = startIn(folder)->findChildren<QDialog *>(Qt::FindDirectChildrenOnly).size();
+    QVERIFY(dialogs >= 7); // About, New, Open, Options, Set Communication, wM-Bus Access, Update Device
+
+    MainWindow w(folder.path(), nullptr, {}, MainWindow::DialogCreation::AfterFirstFrame);
+    QCOMPARE(w.findChildren<QDialog *>().size(), 0);
+    // A change of language before they are made: they take the new texts when they are.
+    w.context().settings.language = "Test";
+    LanguageFile::load(w.context().lang, w.context().settings, w.context().paths);
+    w.retranslateAll();
+    QCOMPARE(text(&w, "L_Begin"), QStringLiteral("Anfang"));
+    QCOMPARE(w.findChildren<QDialog *>().size(), 0);
+    w.show();
+    QTRY_COMPARE_WITH_TIMEOUT(w.findChildren<QDialog *>(Qt::FindDirectChildrenOnly).size(), dialogs, 30000);
+    QCOMPARE(newDialog(w)->windowTitle(), QStringLiteral("Neue Konfiguration"));
+    QCOMPARE(text(openDialog(w), "Label1"), QStringLiteral("Liste"));
+
+    // A click before the first frame makes them at once.
+    MainWindow notShown(folder.path(), nullptr, {}, MainWindow::DialogCreation::AfterFirstFrame);
+    QString title;
+    QTimer closer;
+    // The About box, made by the click, is closed from its own event loop.
+    connect(&closer, &QTimer::timeout, &notShown, [&] {
+        if (auto *about = notShown.findChild<AboutDialog *>(QStringLiteral("FAbout"));
+            about && about->isVisible()) {
+            title = about->windowTitle();
+            about->done(QDialog::Rejected);
+        }
+    });
+    closer.start(10);
+    button(&notShown, "Btn_Info")->click();
+    closer.stop();
+    QCOMPARE(title, QStringLiteral("About..."));
+    QCOMPARE(notShown.findChildren<QDialog *>(Qt::FindDirectChildrenOnly).size(), dialogs);
 }
 
 void TestMainWindow::aboutAndHomePage() {
@@ -904,7 +952,8 @@ void TestMainWindow::unreadableSettingsAreSaidOnce() {
         QSKIP("named pipes in a folder need POSIX");
 #endif
     } else if (shape == QLatin1String("garbage")) {
-        folder.write("Oxlen.xml", "<Conf_Settings><lastproject><project>Plant</project></lastproject>\x01garbage");
+        folder.write("Oxlen.xml",
+                     "<Conf_Settings><lastproject><project>Plant</project></lastproject>\x01garbage");
     } else if (shape == QLatin1String("dangling")) {
         TALVEN_SKIP_ON_WINDOWS("QFile::link makes a shortcut, not a link the file functions follow");
         QVERIFY(QFile::link(folder.file("gone.xml"), oxlen));
@@ -926,7 +975,8 @@ void TestMainWindow::unreadableSettingsAreSaidOnce() {
     const LanguageTable &texts = w->context().lang;
     const QString expected =
         texts[TextId::SettingsUnreadable].arg(QDir::toNativeSeparators(oxlen), QStringLiteral("\x01"));
-    QVERIFY2(boxes.boxes[0].text.startsWith(expected.section(u'\x01', 0, 0)), qPrintable(boxes.boxes[0].text));
+    QVERIFY2(boxes.boxes[0].text.startsWith(expected.section(u'\x01', 0, 0)),
+             qPrintable(boxes.boxes[0].text));
     QVERIFY2(boxes.boxes[0].text.endsWith(expected.section(u'\x01', 1)), qPrintable(boxes.boxes[0].text));
     // Once: not again when the window is shown again.
     w->hide();

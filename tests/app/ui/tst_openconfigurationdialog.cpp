@@ -6,6 +6,8 @@
 #include "tests/support/gui/TestMain.h"
 
 #include "app/ui/OpenConfigurationDialog.h"
+#include "history/HistoryJournal.h"
+#include "report/ReportText.h"
 #include "session/AppContext.h"
 #include "settings/AppPaths.h"
 
@@ -40,6 +42,14 @@ void prepareOther(const TestUtil::ProgramFolder &folder) {
     QFile file(folder.file(QStringLiteral("PROJECTS/Other/ParGen.xml")));
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 14), QTime(9, 26)), QFileDevice::FileModificationTime));
+    // Its history: an update, written later than the settings (and no change of them).
+    UpdateRecord update;
+    update.time = QDateTime(QDate(2026, 3, 15), QTime(10, 5), Qt::UTC);
+    update.deviceAddress = QStringLiteral("127.0.0.1");
+    update.verdict = QStringLiteral("success");
+    QString error;
+    QVERIFY2(HistoryJournal(folder.file(QStringLiteral("PROJECTS/Other"))).append(update.toJson(), &error),
+             qPrintable(error));
 }
 
 QStringList listed(OpenConfigurationDialog &dialog) {
@@ -83,6 +93,13 @@ void TestOpenConfigurationDialog::buttonsAndLastChange() {
                              .toString(QDateTime(QDate(2026, 3, 14), QTime(9, 26)), QLocale::ShortFormat);
     QCOMPARE(TestUtil::child<QLabel>(dialog, "Label_LastChange")->text(),
              t[TextId::OpenLastChange].arg(date));
+    HistoryEntries history;
+    QVERIFY(HistoryJournal(f.folder.file(QStringLiteral("PROJECTS/Other"))).read(&history, nullptr));
+    QCOMPARE(TestUtil::child<QLabel>(dialog, "Label_LastUpdate")->text(),
+             t[TextId::OpenLastUpdate].arg(ReportText::updateLine(t, history.updates.at(0))));
+    QVERIFY(TestUtil::child<QLabel>(dialog, "Label_LastUpdate")->text().contains(QStringLiteral("127.0.0.1")));
+    select(dialog, QStringLiteral("Plant"));
+    QCOMPARE(TestUtil::child<QLabel>(dialog, "Label_LastUpdate")->text(), t[TextId::OpenNoUpdate]);
 }
 
 void TestOpenConfigurationDialog::copyRenameDelete_data() {

@@ -1,4 +1,5 @@
 #include "tests/support/TestUtil.h"
+#include "report/ui/ReportWindow.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/WhenShown.h"
@@ -24,18 +25,22 @@
 #include "update/ui/UpdateDeviceDialog.h"
 #include "update/ui/UpdaterProgressWindow.h"
 
+#include <QTemporaryDir>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -56,9 +61,11 @@ private slots:
     void mainWindowAndConfigurations();
     void setCommunication();
     void meterAccess();
+    void meterAccessCsvAndFind();
     void telegrams();
     void updateDevice();
     void progressWindow();
+    void reportWindow();
     void softwareOptions();
     void runningCopyAndFolders();
 };
@@ -521,6 +528,111 @@ void TestPseudoLanguage::meterAccess() {
         [&] { pseudo.click("Btn_wMBus_Access"); });
 }
 
+// wM-Bus Access's CSV file and Find: Import Meters with a refused line, a file that cannot be read,
+// the keys' question of Export CSV, Find's count and Order's entries.
+void TestPseudoLanguage::meterAccessCsvAndFind() {
+    PseudoMain pseudo;
+    auto *dialog = child<MeterAccessDialog>(pseudo.main.get(), "FwMBus_Access");
+    MessageRecorder boxes(false);
+    const QString csv = pseudo.folder.file(QStringLiteral("meters.csv"));
+    pseudo.folder.write(QStringLiteral("meters.csv"),
+                        "Enable,ManufacturerID,Address,Version,DeviceType,Key,KeyEnable,Mnemonic\r\n"
+                        "Y,KAM,0x11111111,1,7,0011,Y,\r\nY,KAM,0x11111111,1,7,,N,\r\n");
+    const QString folderCsv = pseudo.folder.file(QStringLiteral("folder.csv"));
+    QVERIFY(QDir().mkpath(folderCsv));
+    const auto drop = [&](const QString &path) {
+        QWidget *viewport = child<ColumnGrid>(dialog, "ASG")->viewport();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = viewport->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    TestUtil::whenShown(
+        dialog,
+        [&] {
+            auto *grid = child<ColumnGrid>(dialog, "ASG");
+            const int row = AccessGrid::row(0);
+            grid->setCellText(row, AccessGrid::column(AccessEnable), QStringLiteral("Y"));
+            grid->setCellText(row, AccessGrid::column(AccessManufacturerId), QStringLiteral("0x2C2D"));
+            grid->setCellText(row, AccessGrid::column(AccessAddress), QStringLiteral("0x12345678"));
+            grid->setCellText(row, AccessGrid::column(AccessKey1), QStringLiteral("0x10"));
+
+            // Import Meters: a key too short on line 2, the same meter twice (when replacing).
+            bool previewed = false;
+            QTimer poll;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+                auto *preview = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!preview || preview->objectName() != QLatin1String("FCsvImport") || !preview->isVisible())
+                    return;
+                poll.stop();
+                VERIFY_MARKED(preview, {QStringLiteral("meters.csv")});
+                auto *problems = child<QListWidget>(preview, "LW_CsvProblems");
+                QCOMPARE(problems->count(), 1);
+                for (int i = 0; i < problems->count(); ++i)
+                    QVERIFY2(leakOf(problems->item(i)->text(), {}).isEmpty(),
+                             qPrintable(problems->item(i)->text()));
+                pseudo.folder.write(
+                    QStringLiteral("meters.csv"),
+                    "Enable,ManufacturerID,Address,Version,DeviceType,Key,KeyEnable,Mnemonic\r\n"
+                    "Y,KAM,0x11111111,1,7,,N,\r\n");
+                previewed = true;
+                preview->reject();
+            });
+            poll.start();
+            drop(csv);
+            QTRY_VERIFY_WITH_TIMEOUT(previewed, 30000);
+            // A preview that is taken: its summary.
+            previewed = false;
+            QTimer poll2;
+            poll2.setInterval(10);
+            QObject::connect(&poll2, &QTimer::timeout, &poll2, [&] {
+                auto *preview = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!preview || preview->objectName() != QLatin1String("FCsvImport") || !preview->isVisible())
+                    return;
+                poll2.stop();
+                child<QAbstractButton>(preview, "RB_CsvReplace")->click();
+                VERIFY_MARKED(preview, {QStringLiteral("meters.csv")});
+                previewed = true;
+                child<QAbstractButton>(preview, "Btn_CsvOk")->click();
+            });
+            poll2.start();
+            drop(csv);
+            QTRY_VERIFY_WITH_TIMEOUT(previewed, 30000);
+
+            drop(folderCsv); // cannot be read: a folder
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 30000);
+            VERIFY_BOXES(boxes, 1, {QStringLiteral("folder.csv")});
+
+            // Export CSV with a key in the list: the keys' question; the file dialog is left.
+            grid->setCellText(row, AccessGrid::column(AccessKey1), QStringLiteral("0x10"));
+            QTimer files;
+            files.setInterval(10);
+            QObject::connect(&files, &QTimer::timeout, &files, [&] {
+                auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!chooser)
+                    return;
+                files.stop();
+                QCOMPARE(chooser->windowTitle().front(), Open);
+                chooser->reject();
+            });
+            files.start();
+            child<QAction>(dialog, "Act_ExportCsv")->trigger();
+            QVERIFY(!files.isActive());
+            VERIFY_BOXES(boxes, 1);
+
+            child<QLineEdit>(dialog, "E_Find")->setText(QStringLiteral("KAM"));
+            VERIFY_MARKED(dialog);
+            QVERIFY(!child<QLabel>(dialog, "L_FindCount")->text().isEmpty());
+            boxes.answer = true;
+            child<QAbstractButton>(dialog, "Btn_Cancel")->click();
+        },
+        [&] { pseudo.click("Btn_wMBus_Access"); });
+}
+
 // The grid's context menu, the telegram box with a refused text, both answers, the id hints.
 void TestPseudoLanguage::telegrams() {
     PseudoMain pseudo;
@@ -683,6 +795,22 @@ void TestPseudoLanguage::progressWindow() {
         VERIFY_MARKED(progress, printed + QStringList{QStringLiteral("flash")});
         progress->hide();
     }
+}
+
+// The report window from the main window's Report..., and what Save tells.
+void TestPseudoLanguage::reportWindow() {
+    PseudoMain pseudo;
+    auto *window = child<ReportWindow>(pseudo.main.get(), "FReport");
+    QTemporaryDir out;
+    MessageRecorder boxes;
+    TestUtil::whenShown(
+        window,
+        [&] {
+            VERIFY_MARKED(window);
+            QVERIFY(window->saveAs(ReportFormat::Html, out.filePath(QStringLiteral("report.html"))));
+            VERIFY_BOXES(boxes, 1, {out.filePath(QStringLiteral("report.html"))});
+        },
+        [&] { pseudo.click("Btn_Report"); });
 }
 
 // Software Options, both pages, with the answer of an update check.

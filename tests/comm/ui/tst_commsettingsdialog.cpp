@@ -316,6 +316,11 @@ private slots:
             QVERIFY(!dlg.isVisible());
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
             QCOMPARE(readBack(f.parGen()), typedSettings); // saved exactly as typed
+            // The history names the save and what it changed.
+            const QByteArray history =
+                TestUtil::readFile(QDir(f.ctx.paths.projectDir).filePath(QStringLiteral("history.jsonl")));
+            QVERIFY2(history.contains("\"kind\":\"save\"") && history.contains("\"file\":\"ParGen.xml\""),
+                     history.constData());
         } else {
             QCOMPARE(boxes.boxes.size(), 1);
             QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);

@@ -14,7 +14,14 @@
 #include "tests/support/TestUtil.h"
 #include "tests/support/UnreadableName.h"
 
+#include "meters/AccessImport.h"
+#include "widgets/AccessibleNames.h"
+
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMimeData>
+#include <QRadioButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -100,6 +107,55 @@ struct OnNextBox {
         timer.start();
     }
 };
+
+// Modal dialogs the step under test opens one after another (a file dialog, then Import Meters),
+// each found by its object name once it shows and handed to its action, which closes it.
+struct ModalSteps {
+    QList<std::pair<QString, std::function<void(QDialog *)>>> steps;
+    QTimer timer;
+    explicit ModalSteps(QList<std::pair<QString, std::function<void(QDialog *)>>> list)
+        : steps(std::move(list)) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (steps.isEmpty() || !dialog || !dialog->isVisible() ||
+                dialog->objectName() != steps.first().first)
+                return;
+            const auto act = steps.takeFirst().second;
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject(); // a failed check inside left it open
+        });
+        timer.start();
+    }
+    bool done() const { return steps.isEmpty(); }
+};
+
+// The file dialog's step: `path` chosen.
+std::pair<QString, std::function<void(QDialog *)>> chooseFile(const QString &path) {
+    return {QStringLiteral("CsvFileDialog"), [path](QDialog *dialog) {
+                // Typed as the user would: the dialog takes a typed path as it is.
+                child<QLineEdit>(dialog, "fileNameEdit")->setText(QDir::toNativeSeparators(path));
+                dialog->accept();
+            }};
+}
+
+// `path` dragged onto the grid and dropped there; whether the grid took the drag.
+bool dropOnGrid(const MeterAccessDialog &dlg, const QString &path) {
+    QWidget *viewport = child<ColumnGrid>(dlg, "ASG")->viewport();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+const QByteArray CsvHeader("Enable,ManufacturerID,Address,Version,DeviceType,Key,KeyEnable,Mnemonic\r\n");
 
 // A supplier's row as the README shows it: ids, the key in one cell, the name.
 QString supplierLine(int flat) {
@@ -264,6 +320,11 @@ private slots:
         QVERIFY(!root.hasChildNodes());
         QVERIFY(root.nextSibling().isComment());
         QCOMPARE(root.nextSibling().nodeValue(), QStringLiteral("SW_VERSION = " TALVEN_VERSION));
+        // The history names the save.
+        const QByteArray history =
+            TestUtil::readFile(QDir(f.ctx.paths.projectDir).filePath(QStringLiteral("history.jsonl")));
+        QVERIFY2(history.contains("\"kind\":\"save\"") && history.contains("\"file\":\"wMBus_Access.xml\""),
+                 history.constData());
     }
 
     void gridLayout() {
@@ -319,7 +380,11 @@ private slots:
         auto *title = child<QWidget>(dlg, "P_Title");
         auto *buttons = child<QWidget>(dlg, "P_Button");
         QCOMPARE(title->mapTo(&dlg, QPoint(0, 0)).y(), 0);
-        QCOMPARE(grid(dlg)->mapTo(&dlg, QPoint(0, 0)).y(), title->height());
+        // Find and Order stand between the title and the grid.
+        auto *find = child<QWidget>(dlg, "E_Find");
+        QVERIFY(find->mapTo(&dlg, QPoint(0, 0)).y() >= title->height());
+        QVERIFY(grid(dlg)->mapTo(&dlg, QPoint(0, 0)).y() > find->mapTo(&dlg, QPoint(0, find->height())).y());
+        QVERIFY(grid(dlg)->mapTo(&dlg, QPoint(0, 0)).y() < title->height() + 3 * find->height());
         QCOMPARE(buttons->mapTo(&dlg, QPoint(0, 0)).y() + buttons->height(), dlg.height());
         QCOMPARE(grid(dlg)->width(), dlg.width());
 
@@ -1264,6 +1329,333 @@ private slots:
         const TestUtil::RunResult check =
             TestUtil::runCli({QStringLiteral("check"), QStringLiteral("--strict"), f.ctx.paths.projectDir});
         QVERIFY2(check.exitCode == 0 && check.out.isEmpty(), check.out + check.err);
+    }
+
+    // Import CSV: the file chosen, a preview of what it brings (appended, then replacing), nothing
+    // changed by Cancel, the grid filled by OK and the file written only by the dialog's OK.
+    void importShowsWhatComesInFirst_data() { TestUtil::addShippedLanguageRows(); }
+    void importShowsWhatComesInFirst() {
+        QFETCH(QString, language);
+        TestUtil::LanguageFixture fixture(language);
+        const LanguageTable &t = fixture.ctx.lang;
+        const QString csv = fixture.folder.file(QStringLiteral("supplier.csv"));
+        TestUtil::writeFile(csv, CsvHeader +
+                                     "Y,KAM,0x11111111,1,7,,N,Flat 1\r\nY,KAM,0x22222222,1,7,,N,Flat 2\r\n");
+        MeterAccessDialog dlg(fixture.ctx, nullptr);
+        dlg.show();
+        putRow(dlg, 1, meter(QStringLiteral("0x2C2D")));
+        const QByteArray before = TestUtil::readFile(fixture.ctx.paths.accessFile());
+        QCOMPARE(child<QAbstractButton>(dlg, "Btn_Csv")->text(), t[TextId::AccessCsvMenu]);
+        QCOMPARE(child<QAction>(dlg, "Act_ImportCsv")->text(), t[TextId::AccessImportCsv]);
+        QCOMPARE(child<QAction>(dlg, "Act_ExportCsv")->text(), t[TextId::AccessExportCsv]);
+
+        const auto summary = [](QDialog *preview) { return child<QLabel>(preview, "L_CsvSummary")->text(); };
+        bool previewChecked = false;
+        {
+            ModalSteps steps(
+                {chooseFile(csv), {QStringLiteral("FCsvImport"), [&](QDialog *preview) {
+                                       QCOMPARE(preview->windowTitle(), t[TextId::CsvPreviewCaption]);
+                                       auto *meters = child<QTableWidget>(preview, "TW_CsvMeters");
+                                       QCOMPARE(meters->rowCount(), 2);
+                                       QCOMPARE(meters->item(1, 0)->text(), QStringLiteral("3"));
+                                       QCOMPARE(meters->item(1, 7)->text(), QStringLiteral("Flat 2"));
+                                       QVERIFY(child<QRadioButton>(preview, "RB_CsvAppend")->isChecked());
+                                       QCOMPARE(summary(preview), t[TextId::CsvPreviewSummary].arg(2).arg(3));
+                                       QVERIFY(child<QListWidget>(preview, "LW_CsvProblems")->isHidden());
+                                       QVERIFY(child<QAbstractButton>(preview, "Btn_CsvOk")->isEnabled());
+                                       // Nothing changes before OK.
+                                       QCOMPARE(rowTexts(dlg, 2), emptyRow());
+                                       previewChecked = true;
+                                       child<QAbstractButton>(preview, "Btn_CsvCancel")->click();
+                                   }}});
+            child<QAction>(dlg, "Act_ImportCsv")->trigger();
+            QVERIFY(steps.done());
+        }
+        QVERIFY(previewChecked);
+        QCOMPARE(rowTexts(dlg, 1), meter(QStringLiteral("0x2C2D")));
+        QCOMPARE(rowTexts(dlg, 2), emptyRow());
+
+        {
+            ModalSteps steps({chooseFile(csv), {QStringLiteral("FCsvImport"), [&](QDialog *preview) {
+                                                    child<QRadioButton>(preview, "RB_CsvReplace")->click();
+                                                    QCOMPARE(summary(preview),
+                                                             t[TextId::CsvPreviewSummary].arg(2).arg(2));
+                                                    child<QAbstractButton>(preview, "Btn_CsvOk")->click();
+                                                }}});
+            child<QAction>(dlg, "Act_ImportCsv")->trigger();
+            QVERIFY(steps.done());
+        }
+        QCOMPARE(grid(dlg)->cellText(AccessGrid::row(0), AccessGrid::column(AccessManufacturerId)),
+                 QStringLiteral("0x2C2D"));
+        QCOMPARE(grid(dlg)->cellText(AccessGrid::row(1), AccessGrid::column(AccessMnemonic)),
+                 QStringLiteral("Flat 2"));
+        QCOMPARE(rowTexts(dlg, 3), emptyRow());
+        QCOMPARE(TestUtil::readFile(fixture.ctx.paths.accessFile()), before);
+        MessageRecorder boxes;
+        click(dlg, "Btn_OK");
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.last(Messages::Kind::Question)));
+        QList<AccessRow> saved;
+        QString error;
+        QVERIFY2(readAccessList(fixture.ctx.paths.accessFile(), &saved, &error), qPrintable(error));
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved[0][AccessAddress], QStringLiteral("0x11111111"));
+    }
+
+    // A .csv file dropped on the grid is previewed as Import CSV's; a line refused is shown with its
+    // reason, OK is off and nothing changes. Anything but a .csv file is not taken.
+    void droppedFileWithRefusedLines_data() { TestUtil::addShippedLanguageRows(); }
+    void droppedFileWithRefusedLines() {
+        QFETCH(QString, language);
+        TestUtil::LanguageFixture fixture(language);
+        const LanguageTable &t = fixture.ctx.lang;
+        const QString csv = fixture.folder.file(QStringLiteral("Bad.CSV"));
+        TestUtil::writeFile(
+            csv, CsvHeader + "Y,KAM,0x11111111,1,7,,N,Flat 1\r\nY,KAM,0x22222222,1,7,0011,Y,Flat 2\r\n");
+        MeterAccessDialog dlg(fixture.ctx, nullptr);
+        dlg.show();
+        putRow(dlg, 1, meter(QStringLiteral("0x2C2D")));
+        const QString text = fixture.folder.file(QStringLiteral("meters.txt"));
+        TestUtil::writeFile(text, CsvHeader);
+        QVERIFY(!dropOnGrid(dlg, text));
+
+        bool checked = false;
+        ModalSteps steps({{QStringLiteral("FCsvImport"), [&](QDialog *preview) {
+                               auto *problems = child<QListWidget>(preview, "LW_CsvProblems");
+                               QVERIFY(!problems->isHidden());
+                               QCOMPARE(problems->count(), 1);
+                               QCOMPARE(problems->item(0)->text(),
+                                        t[TextId::CsvLineProblem].arg(3).arg(t[TextId::CsvBadKey]));
+                               QCOMPARE(child<QLabel>(preview, "L_CsvSummary")->text(),
+                                        t[TextId::CsvPreviewRefused]);
+                               QVERIFY(!child<QAbstractButton>(preview, "Btn_CsvOk")->isEnabled());
+                               // Replacing refuses the same line.
+                               child<QRadioButton>(preview, "RB_CsvReplace")->click();
+                               QVERIFY(!child<QAbstractButton>(preview, "Btn_CsvOk")->isEnabled());
+                               checked = true;
+                               preview->reject();
+                           }}});
+        QVERIFY(dropOnGrid(dlg, csv));
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), 30000);
+        QVERIFY(checked);
+        QCOMPARE(rowTexts(dlg, 1), meter(QStringLiteral("0x2C2D")));
+        QCOMPARE(rowTexts(dlg, 2), emptyRow());
+    }
+
+    // A file that cannot be read is said in the user's language, naming it; nothing changes.
+    void unreadableCsvFile_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("kind");
+        for (const QString &language : TestUtil::shippedLanguages())
+            for (const char *kind : {"missing", "folder", "oversize"})
+                QTest::addRow("%s, %s", qPrintable(language), kind) << language << QString::fromLatin1(kind);
+    }
+    void unreadableCsvFile() {
+        QFETCH(QString, language);
+        QFETCH(QString, kind);
+        TestUtil::LanguageFixture fixture(language);
+        const LanguageTable &t = fixture.ctx.lang;
+        const QString csv = fixture.folder.file(QStringLiteral("meters.csv"));
+        QString reason = t[TextId::AccessCsvMissing];
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(csv));
+            reason = t[TextId::AccessCsvFolder];
+        } else if (kind == QLatin1String("oversize")) {
+            TestUtil::writeFile(csv, CsvHeader + QByteArray(AccessCsv::MaxFileSize, ' '));
+            reason = t[TextId::AccessCsvTooLarge].arg(QStringLiteral("1 MiB"));
+        }
+        MeterAccessDialog dlg(fixture.ctx, nullptr);
+        dlg.show();
+        MessageRecorder boxes;
+        QVERIFY(dropOnGrid(dlg, csv));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 30000);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+        QCOMPARE(boxes.boxes[0].text,
+                 t[TextId::AccessCsvCannotRead].arg(QDir::toNativeSeparators(csv), reason));
+        QCOMPARE(rowTexts(dlg, 1), emptyRow());
+    }
+
+    // Export CSV writes what `talvencfg-cli meters export` writes, the keys only when asked for,
+    // readable by its owner only; an existing file is replaced only after a question.
+    void exportWritesWhatTheCommandLineWrites() {
+        Fixture f;
+        QList<AccessRow> rows;
+        for (const QString &id : {QStringLiteral("0x2C2D"), QStringLiteral("0x14C5")}) {
+            AccessRow row;
+            const QStringList cells = meter(id);
+            for (int c = 0; c < AccessColumnCount; ++c)
+                row[c] = cells[c];
+            rows << row;
+        }
+        for (int k = 0; k < AccessKeyBytes; ++k)
+            rows[0][AccessKey1 + k] = QStringLiteral("0x%1").arg(k, 2, 16, QLatin1Char('0'));
+        rows[0][AccessKeyEnable] = QStringLiteral("Y");
+        QString error;
+        QVERIFY2(saveAccessList(f.accessFile(), rows, &error), qPrintable(error));
+        const QString config = f.ctx.paths.projectDir;
+        for (const bool keys : {false, true}) {
+            QStringList arguments{QStringLiteral("meters"), QStringLiteral("export"), config};
+            if (keys)
+                arguments << QStringLiteral("--show-keys");
+            const TestUtil::RunResult cli = TestUtil::runCli(arguments);
+            QCOMPARE(cli.exitCode, 0);
+
+            MeterAccessDialog dlg(f.ctx, nullptr);
+            dlg.show();
+            const QString out = f.folder.file(QStringLiteral("export.csv"));
+            MessageRecorder boxes(keys); // the keys' question; the file's, the second time
+            ModalSteps steps({chooseFile(out)});
+            child<QAction>(dlg, "Act_ExportCsv")->trigger();
+            QVERIFY(steps.done());
+            QCOMPARE(boxes.boxes.size(), keys ? 3 : 2);
+            QCOMPARE(boxes.boxes[0].text, f.ctx.lang[TextId::AccessCsvExportKeys]);
+            if (keys)
+                QCOMPARE(boxes.boxes[1].text,
+                         f.ctx.lang[TextId::AccessCsvReplaceFile].arg(QDir::toNativeSeparators(out)));
+            QCOMPARE(boxes.boxes.constLast().text,
+                     f.ctx.lang[TextId::AccessCsvExported].arg(2).arg(QDir::toNativeSeparators(out)));
+            QCOMPARE(TestUtil::readFile(out), cli.out);
+#ifdef Q_OS_UNIX
+            QCOMPARE(QFile(out).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                     QFileDevice::Permissions());
+#endif
+            dlg.hide();
+        }
+    }
+
+    // Find hides the rows that do not match (manufacturer letters, id, Mnemonic) and says how many
+    // show; the rows keep their numbers, and OK saves every row in the list's order.
+    void findHidesRowsKeepsNumbers_data() {
+        TestUtil::addShippedLanguageRows();
+    }
+    void findHidesRowsKeepsNumbers() {
+        QFETCH(QString, language);
+        TestUtil::LanguageFixture fixture(language);
+        const LanguageTable &t = fixture.ctx.lang;
+        MeterAccessDialog dlg(fixture.ctx, nullptr);
+        dlg.show();
+        putRow(dlg, 1, meter(QStringLiteral("0x2C2D")));
+        putRow(dlg, 2, meter(QStringLiteral("0x14C5")));
+        putRow(dlg, 3, meter(QStringLiteral("0x2C2D"), QStringLiteral("2")));
+        auto *find = child<QLineEdit>(dlg, "E_Find");
+        QCOMPARE(find->accessibleName(), AccessibleNames::fromLabelText(t[TextId::AccessFilterLabel]));
+        QCOMPARE(find->placeholderText(), t[TextId::AccessFilterHint]);
+        QVERIFY(child<QLabel>(dlg, "L_FindCount")->text().isEmpty());
+        QTest::keyClicks(find, QStringLiteral("kam"));
+        ColumnGrid *asg = grid(dlg);
+        QList<bool> hidden;
+        for (int r = AccessGrid::FirstRow; r <= AccessGrid::LastRow; ++r)
+            hidden << asg->isRowHidden(r);
+        QList<bool> expected(AccessMaxRows, true);
+        expected[0] = expected[2] = false;
+        QCOMPARE(hidden, expected);
+        for (int i = 0; i < AccessMaxRows; ++i)
+            QCOMPARE(asg->cellText(AccessGrid::row(i), 0), QString::number(i + 1));
+        QCOMPARE(child<QLabel>(dlg, "L_FindCount")->text(), t[TextId::AccessFilterCount].arg(2).arg(3));
+        // Tab from the last cell of the last row shown leaves the grid.
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        asg->setFocus();
+        asg->setCurrentCell(AccessGrid::row(2), AccessGrid::column(AccessMnemonic));
+        QTest::keyClick(asg, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != asg);
+        QCOMPARE(asg->currentRow(), AccessGrid::row(2));
+        // The id printed on the meter finds it too.
+        find->setText(QStringLiteral("12345678"));
+        QVERIFY(!asg->isRowHidden(AccessGrid::row(1)));
+        find->setText(QStringLiteral("no such meter"));
+        QCOMPARE(child<QLabel>(dlg, "L_FindCount")->text(), t[TextId::AccessFilterCount].arg(0).arg(3));
+        find->setText(QStringLiteral("0x14c5"));
+
+        MessageRecorder boxes(true); // meters listed twice: save anyway
+        click(dlg, "Btn_OK");
+        QVERIFY(!dlg.isVisible());
+        QList<AccessRow> saved;
+        QString error;
+        QVERIFY2(readAccessList(fixture.ctx.paths.accessFile(), &saved, &error), qPrintable(error));
+        QCOMPARE(saved.size(), 3);
+        QCOMPARE(saved[1][AccessManufacturerId], QStringLiteral("0x14C5"));
+        QCOMPARE(saved[2][AccessVersion], QStringLiteral("2"));
+    }
+
+    // Order shows the rows by a column without moving them: numbers, reading and saving keep the
+    // list's order; inserting a row or pasting rows shows the list's order again first.
+    void orderShowsWithoutMovingRows() {
+        ShownDialog d;
+        const QStringList addresses{QStringLiteral("0x300"), QStringLiteral("0x100"),
+                                    QStringLiteral("0x200")};
+        for (int i = 0; i < 3; ++i) {
+            QStringList cells = meter(QStringLiteral("0x2C2D"));
+            cells[AccessAddress] = addresses[i];
+            putRow(d.dlg, i + 1, cells);
+        }
+        auto *order = child<QComboBox>(d.dlg, "CB_Order");
+        QCOMPARE(order->currentText(), d.ctx.lang[TextId::AccessSortFileOrder]);
+        const int byAddress = order->findData(int(AccessAddress));
+        QVERIFY(byAddress > 0);
+        QCOMPARE(order->itemText(byAddress),
+                 d.ctx.lang[TextId::AccessSortBy].arg(d.ctx.lang[TextId::AccessColumnAddress].simplified()));
+        order->setCurrentIndex(byAddress);
+        emit order->activated(byAddress);
+        ColumnGrid *asg = grid(d.dlg);
+        const auto shownRows = [&] {
+            QList<int> rows;
+            for (int place = 1; place <= 3; ++place)
+                rows << asg->verticalHeader()->logicalIndex(place);
+            return rows;
+        };
+        QCOMPARE(shownRows(), (QList<int>{2, 3, 1}));
+        QVERIFY(!asg->rowsInOrder());
+        QCOMPARE(asg->cellText(2, 0), QStringLiteral("2"));
+        QCOMPARE(rowTexts(d.dlg, 1)[AccessAddress], QStringLiteral("0x300"));
+        // Tab and Shift+Tab follow the rows as shown: from row 1's first cell, now shown third, back
+        // to the last cell of row 3 above it.
+        d.dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d.dlg));
+        asg->setFocus();
+        asg->setCurrentCell(AccessGrid::row(0), AccessGrid::column(AccessEnable));
+        QTest::keyClick(asg, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), asg);
+        QCOMPARE(asg->currentRow(), AccessGrid::row(2));
+        QCOMPARE(asg->currentColumn(), AccessGrid::column(AccessMnemonic));
+
+        // Insert Row: the list's order again, the row opened where the current one was.
+        asg->setCurrentCell(AccessGrid::row(1), AccessGrid::column(AccessAddress));
+        click(d.dlg, "Btn_InsRow");
+        QVERIFY(asg->rowsInOrder());
+        QCOMPARE(order->currentIndex(), 0);
+        QCOMPARE(rowTexts(d.dlg, 2), emptyRow());
+        QCOMPARE(rowTexts(d.dlg, 3)[AccessAddress], QStringLiteral("0x100"));
+
+        // Pasting rows while the view is sorted and filtered: they go to the list's next rows, shown.
+        order->setCurrentIndex(byAddress);
+        emit order->activated(byAddress);
+        child<QLineEdit>(d.dlg, "E_Find")->setText(QStringLiteral("0x1"));
+        QVERIFY(asg->isRowHidden(AccessGrid::row(3)));
+        asg->setCurrentCell(AccessGrid::row(2), AccessGrid::column(AccessMnemonic));
+        QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+        QTest::keySequence(asg, QKeySequence::Paste);
+        QVERIFY(asg->rowsInOrder());
+        QVERIFY(child<QLineEdit>(d.dlg, "E_Find")->text().isEmpty());
+        QVERIFY(!asg->isRowHidden(AccessGrid::row(3)));
+        QCOMPARE(rowTexts(d.dlg, 4)[AccessMnemonic], QStringLiteral("two"));
+
+        // Sorted and filtered again, OK saves every row in the list's order (the empty row 2 moved
+        // to the end when asked).
+        order->setCurrentIndex(byAddress);
+        emit order->activated(byAddress);
+        child<QLineEdit>(d.dlg, "E_Find")->setText(QStringLiteral("0x2"));
+        MessageRecorder boxes(true);
+        click(d.dlg, "Btn_OK");
+        QVERIFY(!d.dlg.isVisible());
+        QList<AccessRow> saved;
+        QString error;
+        QVERIFY2(readAccessList(d.accessFile(), &saved, &error), qPrintable(error));
+        QStringList savedAddresses;
+        for (const AccessRow &row : saved)
+            savedAddresses << row[AccessAddress];
+        QCOMPARE(savedAddresses,
+                 (QStringList{QStringLiteral("0x300"), QStringLiteral("0x100"), QStringLiteral("0x200")}));
+        QCOMPARE(saved[2][AccessMnemonic], QStringLiteral("two"));
     }
 
     void mainWindowHoldsAndRetextsBothDialogs() {

@@ -10,6 +10,7 @@
 #include "tests/support/gui/WhenTelegramInput.h"
 #include "tests/support/TestUtil.h"
 
+#include <QDir>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -226,6 +227,13 @@ void TestTelegramActions::checkTypedKey() {
                                               "type 0x16 (Cold water). This is the meter of row 1. ")) &&
                  report.endsWith(answer),
              qPrintable(report));
+    // The history keeps the check, the key only as its fingerprint.
+    const QByteArray history =
+        TestUtil::readFile(QDir(f.ctx.paths.projectDir).filePath(QStringLiteral("history.jsonl")));
+    QVERIFY2(history.contains("\"kind\":\"key_check\"") && history.contains("\"row\":1") &&
+                 history.contains("\"key_fingerprint\":\""),
+             history.constData());
+    QVERIFY(!history.toUpper().contains(EllKey) && !history.contains("D3"));
 }
 
 // A text that is no telegram keeps the box open with the reason, the pasted text still there; the

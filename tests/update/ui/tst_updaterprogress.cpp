@@ -17,6 +17,7 @@
 #include "widgets/GlyphButton.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -604,6 +605,13 @@ void TestUpdaterProgress::ownWordsInEveryLanguage() {
     window.end(result);
     QCOMPARE(child<QLabel>(&window, "L_Verdict")->text(), t[TextId::ProgressSuccess]);
     QCOMPARE(child<QAbstractButton>(&window, "Btn_Close")->text(), t[TextId::ProgressClose]);
+    // A successful update offers its commissioning report.
+    auto *report = child<QAbstractButton>(&window, "Btn_Report");
+    QVERIFY(report->isVisible());
+    QCOMPARE(report->text(), t[TextId::MainReport]);
+    QSignalSpy requested(&window, &UpdaterProgressWindow::reportRequested);
+    report->click();
+    QCOMPARE(requested.size(), 1);
     QCoreApplication::processEvents();
     const QStringList problems = TestUtil::layoutProblems(&window);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
@@ -619,10 +627,18 @@ void TestUpdaterProgress::neutralCloseAfterARun() {
     QVERIFY(QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     f.toSecondPage(QStringLiteral("127.0.0.1"));
     MessageRecorder boxes;
+    QVERIFY(QDir().mkpath(f.ctx.paths.projectDir)); // where the history goes
     QSignalSpy finished(f.dlg.get(), &UpdateDeviceDialog::updateFinished);
     child<QAbstractButton>(f.dlg.get(), "Btn_Update")->click();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QVERIFY(f.dlg->lastUpdate().started);
+    // A failed update offers no report, and the history keeps how it ended.
+    QVERIFY(!child<QAbstractButton>(f.progressWindow(), "Btn_Report")->isVisible());
+    const QByteArray history =
+        TestUtil::readFile(QDir(f.ctx.paths.projectDir).filePath(QStringLiteral("history.jsonl")));
+    QVERIFY2(history.contains("\"kind\":\"update\"") && history.contains("\"verdict\":\"failure\"") &&
+                 history.contains("\"device\":\"127.0.0.1\""),
+             history.constData());
     child<QAbstractButton>(f.progressWindow(), "Btn_Close")->click();
     auto *close = child<QAbstractButton>(f.dlg.get(), "Btn_Close");
     QVERIFY(close->isVisible());
