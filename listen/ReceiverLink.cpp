@@ -25,7 +25,9 @@ bool ReceiverLink::openFile(const QString &path, QString *error, const LanguageT
     close();
     m_file = std::make_unique<QFile>();
     const bool input = path == u"-";
-    const bool opened = input ? m_file->open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+    // Standard input by its descriptor: a stream of the C library reads it in text mode on
+    // Windows, and fails there on a pipe.
+    const bool opened = input ? m_file->open(0, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
                               : (m_file->setFileName(path), m_file->open(QIODevice::ReadOnly));
     if (!opened) {
         const QString reason = m_file->errorString();

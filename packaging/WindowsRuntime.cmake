@@ -1,11 +1,16 @@
-# What a Windows program folder needs beside the programs: Qt's DLLs (Qt Serial Port's among
-# them), the platform and style plugins, and the compiler's runtime DLLs. They are copied into the
+# What a Windows program folder needs beside the programs: Qt's DLLs (Qt Serial Port's and Qt
+# Print Support's among them), the platform and style plugins, and the compiler's runtime DLLs. They are copied into the
 # build's program folder (so the build runs as it is, under Wine too) and installed beside the
 # programs.
 # Qt Serial Port for the receivers comes from a folder of its own (scripts/windows.sh builds it
 # against the cross-built Qt and passes it in QT_ADDITIONAL_PACKAGES_PREFIX_PATH).
 find_package(Qt6 REQUIRED COMPONENTS SerialPort)
 set(talven_qt_dlls Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::SerialPort)
+# The report window prints through Qt Print Support where the Qt it is built with has it.
+find_package(Qt6 QUIET COMPONENTS PrintSupport)
+if(TARGET Qt6::PrintSupport)
+    list(APPEND talven_qt_dlls Qt6::PrintSupport)
+endif()
 set(talven_qt_plugins "platforms|Qt6::QWindowsIntegrationPlugin" "styles|Qt6::QWindowsVistaStylePlugin")
 
 set(talven_runtime_dlls)

@@ -132,7 +132,8 @@ void TestCliListen::jsonAgainstTheListAndTheCaptureReadBack() {
     QFile history(dir.filePath("history.jsonl"));
     QVERIFY(history.open(QIODevice::ReadOnly));
     const QByteArray journal = history.readAll();
-    QVERIFY(!journal.toUpper().contains(Mode5Key.toLatin1()) && !journal.toUpper().contains(KamKeyReversed.toLatin1()));
+    QVERIFY(!journal.toUpper().contains(Mode5Key.toLatin1()) &&
+            !journal.toUpper().contains(KamKeyReversed.toLatin1()));
     QJsonObject session;
     QMap<int, QJsonObject> heard;
     for (const QByteArray &line : journal.trimmed().split('\n')) {
@@ -198,7 +199,9 @@ void TestCliListen::wrongUseAndAMissingPort_data() {
         << QStringList{"listen", "--receiver", "im871a", "--", "/bin/cat"} << 2 << "listen: say";
     QTest::newRow("missing port") << QStringList{"listen", "--receiver", "amb8465", "--port",
                                                  "/dev/talven-none"}
-                                  << 8 << "The port /dev/talven-none does not exist";
+                                  << 8
+                                  << QStringLiteral("The port %1 does not exist")
+                                         .arg(QDir::toNativeSeparators(QStringLiteral("/dev/talven-none")));
 }
 
 void TestCliListen::wrongUseAndAMissingPort() {

@@ -2,6 +2,7 @@
 #include "history/KeyFingerprint.h"
 #include "meters/AccessClipboard.h"
 #include "meters/AccessList.h"
+#include "tests/support/SystemReason.h"
 #include "tests/support/TestUtil.h"
 
 #include <QDir>
@@ -160,7 +161,7 @@ void TestCliReport::anUnwritableFileIsNotHalfWritten() {
     for (const char *name : {"plain/report.pdf", "plain/report.csv"}) {
         const auto r = TestUtil::runCli({"report", dir.path(), "-o", out.filePath(QLatin1String(name))});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains("Not a directory"), r.err.constData());
+        QVERIFY2(QString::fromUtf8(r.err).contains(TestUtil::notAFolder()), r.err.constData());
     }
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain"});
 }

@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 #include <QTest>
 #include <QTimeZone>
 
@@ -66,9 +70,11 @@ void TstHistoryJournal::entriesComeBackAsWritten() {
     QVERIFY2(journal.record(keyCheck().toJson(), ConfigLock::CommandWait, &error), qPrintable(error));
     QVERIFY(journal.append(listening.toJson(), &error));
     QVERIFY(journal.append(save.toJson(), &error));
+#if defined(Q_OS_UNIX) // Windows' files take the folder's rights
     // Owner-only: the meters' ids are the customer's business.
     QCOMPARE(QFile::permissions(journal.path()) & (QFile::ReadOther | QFile::ReadGroup),
              QFile::Permissions());
+#endif
 
     HistoryEntries entries;
     QVERIFY2(journal.read(&entries, &error), qPrintable(error));
@@ -123,14 +129,16 @@ void TstHistoryJournal::aHugeJournalIsRefusedUnread() {
     QString error;
     QVERIFY(!journal.read(&entries, &error));
     QVERIFY2(error.contains(QStringLiteral("larger than 16 MiB")), qPrintable(error));
-    QVERIFY(error.contains(journal.path()));
+    QVERIFY(error.contains(QDir::toNativeSeparators(journal.path())));
 }
 
 void TstHistoryJournal::whatIsNoRegularFileIsRefused_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("folder") << "folder";
+#if defined(Q_OS_UNIX) // Windows has no pipe in a folder, and QFile::link makes a shortcut there
     QTest::newRow("pipe") << "pipe";
     QTest::newRow("link") << "link";
+#endif
 }
 
 void TstHistoryJournal::whatIsNoRegularFileIsRefused() {
@@ -141,8 +149,10 @@ void TstHistoryJournal::whatIsNoRegularFileIsRefused() {
     TestUtil::writeFile(target, keyCheck().toJson().isEmpty() ? QByteArray() : QByteArray("{}\n"));
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir(dir.path()).mkdir(HistoryJournal::fileName()));
+#if defined(Q_OS_UNIX)
     else if (kind == QLatin1String("pipe"))
         QCOMPARE(::mkfifo(QFile::encodeName(journal.path()).constData(), 0600), 0);
+#endif
     else
         QVERIFY(QFile::link(target, journal.path()));
     HistoryEntries entries;

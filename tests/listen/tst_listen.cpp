@@ -311,7 +311,8 @@ void TestListen::portThatDoesNotExist() {
     QString error;
     QVERIFY(
         !listener.start(options(ReceiverType::Im871a, QStringLiteral("/dev/talven-no-such-port")), &error));
-    QVERIFY2(error.contains(u"does not exist") && error.contains(u"/dev/talven-no-such-port"),
+    QVERIFY2(error.contains(u"does not exist") &&
+                 error.contains(QDir::toNativeSeparators(QStringLiteral("/dev/talven-no-such-port"))),
              qPrintable(error));
 }
 

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiMap>
 #include <QtEndian>
 #include <QtTest>
 
@@ -28,6 +29,7 @@ struct PeFile {
     quint32 symbolCount = 0;
     quint32 resourceSize = 0;
     QStringList sections;
+    QStringList imports; // the DLLs it imports from, as named in its import table
 };
 
 template <typename T> std::optional<T> readAt(const QByteArray &data, qsizetype at) {
@@ -82,6 +84,30 @@ std::optional<PeFile> readPe(const QString &path, QString *problem) {
             name = *symbolTable != 0 && at < data.size() && end > at ? data.mid(at, end - at) : name;
         }
         result.sections << QString::fromLatin1(name);
+    }
+    // The import table (the second data directory): one descriptor of 20 bytes a DLL, its name's
+    // address at 12, the list ended by a descriptor of zeros. Addresses are the image's, found in
+    // the file through the section that holds them.
+    const auto fileOffset = [&](quint32 rva) -> qsizetype {
+        for (int i = 0; i < *sectionCount; ++i) {
+            const qsizetype header = sections + i * 40;
+            const quint32 size = readAt<quint32>(data, header + 8).value_or(0);
+            const quint32 address = readAt<quint32>(data, header + 12).value_or(0);
+            const quint32 raw = readAt<quint32>(data, header + 20).value_or(0);
+            if (rva >= address && rva < address + size)
+                return qsizetype(raw) + (rva - address);
+        }
+        return -1;
+    };
+    const quint32 importRva = readAt<quint32>(data, optional + 112 + 8).value_or(0);
+    for (qsizetype at = importRva ? fileOffset(importRva) : -1; at >= 0 && at + 20 <= data.size(); at += 20) {
+        const quint32 nameRva = readAt<quint32>(data, at + 12).value_or(0);
+        if (nameRva == 0)
+            break;
+        const qsizetype name = fileOffset(nameRva);
+        const qsizetype end = name < 0 ? -1 : data.indexOf('\0', name);
+        if (end > name)
+            result.imports << QString::fromLatin1(data.mid(name, end - name));
     }
     return result;
 }
@@ -226,6 +252,7 @@ void TestWindowsPrograms::installedCopyStripped() {
     QDirIterator it(installed, {QStringLiteral("*.exe"), QStringLiteral("*.dll")}, QDir::Files,
                     QDirIterator::Subdirectories);
     QStringList read;
+    QMultiMap<QString, QString> imported; // DLL (lower case) -> who imports it
     while (it.hasNext()) {
         const QString path = it.next();
         QString problem;
@@ -237,10 +264,25 @@ void TestWindowsPrograms::installedCopyStripped() {
             QVERIFY2(!section.startsWith(QLatin1String(".debug")) && !section.startsWith(u'/'),
                      qPrintable(path + ": section " + section));
         read << it.fileName();
+        for (const QString &dll : pe->imports)
+            imported.insert(dll.toLower(), it.fileName());
     }
     for (const char *binary : {"talvencfg.exe", "talvencfg-cli.exe", "libstdc++-6.dll", "Qt6Core.dll",
                                "Qt6SerialPort.dll", "qwindows.dll"})
         QVERIFY2(read.contains(QLatin1String(binary)), binary);
+#ifdef Q_OS_WIN
+    // Every DLL a shipped program or module imports is shipped too, or is the system's own.
+    wchar_t system[MAX_PATH] = {};
+    QVERIFY(GetSystemDirectoryW(system, MAX_PATH) > 0);
+    const QDir systemDir(QString::fromWCharArray(system));
+    QStringList shipped;
+    for (const QString &name : read)
+        shipped << name.toLower();
+    for (auto it = imported.cbegin(); it != imported.cend(); ++it)
+        QVERIFY2(
+            shipped.contains(it.key()) || systemDir.exists(it.key()) || it.key().startsWith("api-ms-"),
+            qPrintable(QStringLiteral("%1 imports %2, which is not installed").arg(it.value(), it.key())));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestWindowsPrograms)

@@ -6,6 +6,7 @@
 #include "report/ReportText.h"
 #include "report/ReportWriter.h"
 #include "settings/AppPaths.h"
+#include "tests/support/SystemReason.h"
 #include "tests/support/TestUtil.h"
 
 #include <QDir>
@@ -229,7 +230,7 @@ void TstReport::anUnwritablePathLeavesNoFile() {
     const QString path = out.filePath(QStringLiteral("plain/report.html"));
     QVERIFY(!writeReport(fixture.model(), ReportFormat::Html, path, LanguageTable::english(), &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("Not a directory")), qPrintable(error));
+    QVERIFY2(error.contains(TestUtil::notAFolder()), qPrintable(error));
     // Into a folder that is there: whole, and nothing else beside it.
     const QString good = out.filePath(QStringLiteral("report.json"));
     QVERIFY2(writeReport(fixture.model(), ReportFormat::Json, good, LanguageTable::english(), &error),
