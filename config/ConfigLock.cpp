@@ -71,6 +71,39 @@ ConfigLock::Result refused(QString *error, const QString &dir, const QString &de
     return ConfigLock::Result::Failed;
 }
 
+// Who holds the lock, as the holder writes it: the process, the program and the host, one a line.
+// The host is asked once: the lock is taken once per configuration of a batch.
+QByteArray holderRecord() {
+    static const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+           QCoreApplication::applicationName().toUtf8() + '\n' + host + '\n';
+}
+
+// The wait for a lock another writer holds: until the deadline, pauses from 1 ms doubling up to
+// 50 ms (a writer holds it for milliseconds), the waiting hook called before the first.
+class LockWait {
+public:
+    LockWait(std::chrono::milliseconds wait, const std::function<void()> &hook)
+        : m_deadline(std::chrono::steady_clock::now() + wait), m_hook(hook) {}
+    // False once the deadline has passed; else one pause.
+    [[nodiscard]] bool pause() {
+        if (std::chrono::steady_clock::now() >= m_deadline)
+            return false;
+        if (!m_waited && m_hook)
+            m_hook();
+        m_waited = true;
+        QThread::msleep(m_pause);
+        m_pause = std::min(m_pause * 2, 50);
+        return true;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_deadline;
+    const std::function<void()> &m_hook;
+    bool m_waited = false;
+    int m_pause = 1;
+};
+
 } // namespace
 
 #if defined(Q_OS_UNIX)
@@ -91,14 +124,6 @@ Attempt tryLock(int fd, const struct stat &opened, const QByteArray &path) {
         opened.st_ino != named.st_ino)
         return Attempt::Moved;
     return Attempt::Locked;
-}
-
-// Who holds the lock, as the holder writes it: the process, the program and the host, one a line.
-// The host is asked once: the lock is taken once per configuration of a batch.
-QByteArray holderRecord() {
-    static const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-           QCoreApplication::applicationName().toUtf8() + '\n' + host + '\n';
 }
 
 // The user name of `uid`, or "UID 1234" when it has none.
@@ -203,13 +228,12 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
         return Result::Locked;
     const QByteArray path = QFile::encodeName(m_path);
     const QString shownPath = QDir::toNativeSeparators(m_path);
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    LockWait waiting(wait, m_waiting);
     // The file tried stays open while its holder works; once the holder lets go, the lock is won
     // on it or it is found gone, and the file now in the folder is opened.
     int fd = -1;
     struct stat opened {};
-    bool waiting = false;
-    for (int pause = 1, moves = 0;;) {
+    for (int moves = 0;;) {
         if (fd < 0 && (fd = openLockFile(path, m_dir, shownPath, &opened, error, texts)) < 0)
             return Result::Failed;
         const Attempt attempt = tryLock(fd, opened, path);
@@ -225,18 +249,11 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
             if (++moves < 16)
                 continue; // at once: the holder has just let go
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (!waiting.pause()) {
             if (fd >= 0)
                 ::close(fd);
             return busy(error, QDir::toNativeSeparators(m_dir), holder(), wait, texts);
         }
-        if (!waiting) {
-            waiting = true;
-            if (m_waiting)
-                m_waiting();
-        }
-        QThread::msleep(pause);
-        pause = std::min(pause * 2, 50);
     }
     m_fd = fd;
     // Who holds it, for the message of a writer that waits in vain, written over the name of the
@@ -324,30 +341,20 @@ ConfigLock::Result ConfigLock::lock(std::chrono::milliseconds wait, QString *err
         ::CloseHandle(handle);
         return refused(error, m_dir, texts[TextId::LockFileNotRegular].arg(shownPath), texts);
     }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    bool waiting = false;
-    for (int pause = 1; !lockByte(handle);) {
+    LockWait waiting(wait, m_waiting);
+    while (!lockByte(handle)) {
         const DWORD code = ::GetLastError();
         if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
             ::CloseHandle(handle);
             return failed(error, m_dir, texts);
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (!waiting.pause()) {
             ::CloseHandle(handle);
             return busy(error, QDir::toNativeSeparators(m_dir), holder(), wait, texts);
         }
-        if (!waiting) {
-            waiting = true;
-            if (m_waiting)
-                m_waiting();
-        }
-        QThread::msleep(pause);
-        pause = std::min(pause * 2, 50);
     }
     m_handle = handle;
-    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                            QCoreApplication::applicationName().toUtf8() + '\n' +
-                            QSysInfo::machineHostName().toUtf8() + '\n';
+    const QByteArray text = holderRecord();
     DWORD written = 0;
     LARGE_INTEGER start{};
     if (::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) &&

@@ -3,6 +3,7 @@
 // check --telegrams, the exit codes of a missing port and of a stick pulled out, and the text
 // receiver's lines from standard input.
 #include "meters/AccessList.h"
+#include "tests/support/SimulatedStick.h"
 #include "tests/support/TestUtil.h"
 
 #include <QJsonArray>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString Simulator = QStringLiteral(TALVEN_PROGRAM_DIR "/talvengate-receiver-sim");
 const QString Mode5Key = QStringLiteral("000102030405060708090A0B0C0D0E0F");
 const QString KamKeyReversed = QStringLiteral("61247FEA5D3C119088F4276B5CA0E1D3");
 const QByteArray AmbMode5 = "1E44A2057856341200037A350010051E34C77CFE6C59B154B663297FE6C3F7";
@@ -47,33 +47,6 @@ void writeConfiguration(const QString &dir) {
     QVERIFY2(saveAccessList(dir + "/wMBus_Access.xml", rows, &error), qPrintable(error));
 }
 
-class SimulatedStick {
-public:
-    explicit SimulatedStick(const QString &receiver) {
-        m_process.start(Simulator, {"--receiver", receiver, "--rate", "50"});
-    }
-    ~SimulatedStick() { unplug(); }
-    QString path() {
-        if (m_path.isEmpty() && m_process.waitForStarted(30000)) {
-            while (!m_process.canReadLine())
-                if (!m_process.waitForReadyRead(30000))
-                    return {};
-            m_path = QString::fromLatin1(m_process.readLine().trimmed());
-        }
-        return m_path;
-    }
-    void unplug() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(30000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QString m_path;
-};
-
 } // namespace
 
 class TestCliListen : public QObject {
@@ -94,7 +67,7 @@ private slots:
 void TestCliListen::jsonAgainstTheListAndTheCaptureReadBack() {
     QTemporaryDir dir;
     writeConfiguration(dir.path());
-    SimulatedStick stick("amb8465");
+    SimulatedStick stick("amb8465", 50);
     const QString capture = dir.filePath("capture.txt");
     const auto r =
         TestUtil::runCli({"listen", "--receiver", "amb8465", "--port", stick.path(), "--mode", "C1",
@@ -165,7 +138,7 @@ void TestCliListen::jsonAgainstTheListAndTheCaptureReadBack() {
 }
 
 void TestCliListen::linesWithoutAConfiguration() {
-    SimulatedStick stick("im871a");
+    SimulatedStick stick("im871a", 50);
     const auto r =
         TestUtil::runCli({"listen", "--receiver", "im871a", "--port", stick.path(), "--seconds", "1"});
     QCOMPARE(r.exitCode, 0);
@@ -215,7 +188,7 @@ void TestCliListen::wrongUseAndAMissingPort() {
 
 #ifdef Q_OS_UNIX
 void TestCliListen::unpluggedStickEndsWithWhatWasHeard() {
-    SimulatedStick stick("im871a");
+    SimulatedStick stick("im871a", 50);
     QProcess cli;
     cli.start(TestUtil::cliPath(), {"listen", "--receiver", "im871a", "--port", stick.path()});
     QByteArray out;

@@ -10,6 +10,7 @@
 #include "listen/SerialPort.h"
 #include "meters/TelegramCells.h"
 #include "meters/TelegramCheck.h"
+#include "tests/support/SimulatedStick.h"
 #include "texts/TextId.h"
 
 #include <QElapsedTimer>
@@ -23,8 +24,6 @@
 #endif
 
 namespace {
-
-const QString Simulator = QStringLiteral(TALVEN_PROGRAM_DIR "/talvengate-receiver-sim");
 
 // The simulator's built-in telegrams: AMB 12345678 plain and in mode 5, KAM 75175732 in CTR.
 const QByteArray AmbPlain = "1E44A2057856341200037A350000002F2F007C085453455420434E452F2F2F";
@@ -74,35 +73,6 @@ HeardTelegram heard(const QByteArray &hex, RadioMode mode = RadioMode::T1, int r
     h.mode = mode;
     return h;
 }
-
-#ifdef Q_OS_UNIX
-// The simulator started, its terminal's path read from its first line.
-class SimulatedStick {
-public:
-    explicit SimulatedStick(const QStringList &arguments) { m_process.start(Simulator, arguments); }
-    ~SimulatedStick() { unplug(); }
-    [[nodiscard]] QString path() {
-        if (m_path.isEmpty() && m_process.waitForStarted(30000)) {
-            while (!m_process.canReadLine())
-                if (!m_process.waitForReadyRead(30000))
-                    return {};
-            m_path = QString::fromLatin1(m_process.readLine().trimmed());
-        }
-        return m_path;
-    }
-    // The stick pulled out: its end of the terminal closes.
-    void unplug() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(30000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QString m_path;
-};
-#endif
 
 ListenOptions options(ReceiverType receiver, const QString &port, RadioMode mode = RadioMode::T1) {
     ListenOptions o;

@@ -2,16 +2,17 @@
 // the list's rows heard with their key's verdict, the meter not on the list and "Add to list", the
 // counts, a full list, a stick pulled out; every control named for a screen reader; and the
 // window opened from wM-Bus Access, whose grid takes the meter added.
+#include "history/HistoryJournal.h"
 #include "listen/SerialPort.h"
 #include "listen/ui/ListenDialog.h"
 #include "meters/ui/AccessGrid.h"
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
 #include "session/AppContext.h"
+#include "tests/support/SimulatedStick.h"
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/LanguageFixture.h"
-#include "history/HistoryJournal.h"
 #include "tests/support/gui/LayoutCheck.h"
 #include "tests/support/gui/TestMain.h"
 #include "texts/TextId.h"
@@ -28,7 +29,6 @@ namespace {
 
 using TestUtil::child;
 
-const QString Simulator = QStringLiteral(TALVEN_PROGRAM_DIR "/talvengate-receiver-sim");
 const QString Mode5Key = QStringLiteral("000102030405060708090A0B0C0D0E0F");
 
 AccessRow meterRow(const QString &manufacturer, const QString &address, const QString &version,
@@ -57,33 +57,6 @@ QList<AccessRow> gridRows() {
     return rows;
 }
 
-class SimulatedStick {
-public:
-    explicit SimulatedStick(const QString &receiver) {
-        m_process.start(Simulator, {"--receiver", receiver, "--rate", "100"});
-    }
-    ~SimulatedStick() { unplug(); }
-    QString path() {
-        if (m_path.isEmpty() && m_process.waitForStarted(30000)) {
-            while (!m_process.canReadLine())
-                if (!m_process.waitForReadyRead(30000))
-                    return {};
-            m_path = QString::fromLatin1(m_process.readLine().trimmed());
-        }
-        return m_path;
-    }
-    void unplug() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(30000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QString m_path;
-};
-
 QString cell(QTableWidget *table, int row, int column) {
     const QTableWidgetItem *item = table->item(row, column);
     return item ? item->text() : QString();
@@ -105,12 +78,14 @@ private slots:
     void initTestCase() { SerialPort::setModuleFolder(QStringLiteral(TALVEN_PROGRAM_DIR "/modules")); }
 
 #ifdef Q_OS_UNIX // the receiver simulator plays a stick on a pseudo-terminal
-    void listensAndAddsToTheList_data() { TestUtil::addShippedLanguageRows(); }
+    void listensAndAddsToTheList_data() {
+        TestUtil::addShippedLanguageRows();
+    }
     void listensAndAddsToTheList() {
         QFETCH(QString, language);
         TestUtil::LanguageFixture fixture(language);
         const LanguageTable &t = fixture.ctx.lang;
-        SimulatedStick stick(QStringLiteral("amb8465"));
+        SimulatedStick stick(QStringLiteral("amb8465"), 100);
         ListenDialog dlg(fixture.ctx, gridRows(), nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -171,7 +146,7 @@ private slots:
         QList<AccessRow> rows = gridRows();
         for (int i = 2; i < AccessMaxRows; ++i)
             rows[i] = meterRow("0x1111", QString::number(100 + i), "1", "7", QString(), QString());
-        SimulatedStick stick(QStringLiteral("im871a"));
+        SimulatedStick stick(QStringLiteral("im871a"), 100);
         ListenDialog dlg(fixture.ctx, rows, nullptr);
         dlg.show();
         startOn(dlg, QStringLiteral("im871a"), stick.path());
@@ -208,7 +183,7 @@ private slots:
     // wM-Bus Access opens it with "Listen..."; the meter added there fills the grid's next free row.
     void openedFromMeterAccess() {
         TestUtil::LanguageFixture fixture{QString()};
-        SimulatedStick stick(QStringLiteral("amb8465"));
+        SimulatedStick stick(QStringLiteral("amb8465"), 100);
         MeterAccessDialog access(fixture.ctx, nullptr);
         access.show();
         QVERIFY(QTest::qWaitForWindowExposed(&access));
