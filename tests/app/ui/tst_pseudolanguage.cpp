@@ -1,18 +1,17 @@
-#include "tests/support/TestUtil.h"
 #include "report/ui/ReportWindow.h"
+#include "tests/support/TestUtil.h"
 #include "tests/support/gui/Child.h"
 #include "tests/support/gui/MessageRecorder.h"
 #include "tests/support/gui/WhenShown.h"
 #include "tests/support/gui/WhenTelegramInput.h"
 
+#include "app/SingleInstance.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/NewConfigurationDialog.h"
 #include "app/ui/OpenConfigurationDialog.h"
+#include "base/ProductInfo.h"
 #include "comm/CommSettings.h"
 #include "comm/ui/CommSettingsDialog.h"
-#include "texts/LanguageTable.h"
-#include "base/ProductInfo.h"
-#include "app/SingleInstance.h"
 #include "i18n/ui/SoftwareOptionsDialog.h"
 #include "meters/AccessHints.h"
 #include "meters/AccessList.h"
@@ -22,10 +21,10 @@
 #include "meters/ui/MeterAccessDialog.h"
 #include "meters/ui/TelegramActions.h"
 #include "ping/EchoClient.h"
+#include "texts/LanguageTable.h"
 #include "update/ui/UpdateDeviceDialog.h"
 #include "update/ui/UpdaterProgressWindow.h"
 
-#include <QTemporaryDir>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +45,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QtTest>
 
@@ -395,8 +395,26 @@ void TestPseudoLanguage::mainWindowAndConfigurations() {
     VERIFY_MARKED(main);
 
     auto *openDialog = child<OpenConfigurationDialog>(main, "FOpenConf");
+    QStringList prompts;
+    openDialog->setNameAsker([&](const QString &prompt, const QString &) -> std::optional<QString> {
+        prompts << prompt;
+        return ConfigurationName; // taken: refused
+    });
     TestUtil::whenShown(
-        openDialog, [&] { VERIFY_MARKED(openDialog); }, [&] { pseudo.click("Btn_Open"); });
+        openDialog,
+        [&] {
+            VERIFY_MARKED(openDialog);
+            // The current configuration is selected: it is not deleted or renamed; a copy under
+            // a name taken is refused.
+            child<QAbstractButton>(openDialog, "Btn_Delete")->click();
+            child<QAbstractButton>(openDialog, "Btn_Rename")->click();
+            child<QAbstractButton>(openDialog, "Btn_Copy")->click();
+            VERIFY_BOXES(boxes, 3, {ConfigurationName});
+            QCOMPARE(prompts.size(), 1);
+            QVERIFY2(leakOf(prompts.at(0), {ConfigurationName}).isEmpty(), qPrintable(prompts.at(0)));
+            child<QAbstractButton>(openDialog, "Btn_Cancel")->click();
+        },
+        [&] { pseudo.click("Btn_Open"); });
 
     // Another language at once: the Active Configuration frame included.
     const QString opened = pseudo.ctx().lang[TextId::MainOpenedConfiguration];
