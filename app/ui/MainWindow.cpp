@@ -159,8 +159,9 @@ void MainWindow::buildControls() {
     button(m_meterAccessButton, "Btn_wMBus_Access", "meters");
     button(m_updateDeviceButton, "Btn_CreateBin", "update");
     button(m_reportButton, "Btn_Report", "open");
+    button(m_listenButton, "Btn_Listen", "meters");
     for (GlyphButton *b : {m_newButton, m_openButton, m_commSettingsButton, m_meterAccessButton,
-                           m_updateDeviceButton, m_reportButton}) {
+                           m_updateDeviceButton, m_reportButton, m_listenButton}) {
         // At least the English size; a longer caption widens its column.
         b->setMinimumSize(StepButtonSize);
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -243,7 +244,7 @@ void MainWindow::buildLayout() {
         GlyphButton *second;
     } rows[] = {{1, m_newButton, m_openButton},
                 {2, m_commSettingsButton, nullptr},
-                {3, m_meterAccessButton, nullptr},
+                {3, m_meterAccessButton, m_listenButton},
                 {4, m_updateDeviceButton, m_reportButton}};
     for (const auto &r : rows) {
         steps->addWidget(m_stepLabels[r.row - 1], r.row, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -317,6 +318,7 @@ void MainWindow::retranslate() {
     m_openButton->setText(t[TextId::MainOpenConfiguration]);
     m_updateDeviceButton->setText(t[TextId::MainUpdateDevice]);
     m_reportButton->setText(t[TextId::MainReport]);
+    m_listenButton->setText(t[TextId::AccessListen]);
     m_commSettingsButton->setText(t[TextId::MainSetCommunication]);
     m_meterAccessButton->setText(t[TextId::MainMeterAccess]);
     // The Active Configuration frame and the steps' hints are texts too.
@@ -357,7 +359,7 @@ void MainWindow::showStepsAvailability() {
     // Steps 2 to 4 work on the current configuration: unavailable until there is one, with the
     // hint to use step 1 where the mouse rests on them.
     for (GlyphButton *step :
-         {m_commSettingsButton, m_meterAccessButton, m_updateDeviceButton, m_reportButton}) {
+         {m_commSettingsButton, m_meterAccessButton, m_updateDeviceButton, m_reportButton, m_listenButton}) {
         step->setEnabled(current);
         step->setToolTip(current ? QString() : m_ctx.lang[TextId::MainUseStep1]);
     }
@@ -384,6 +386,9 @@ void MainWindow::onButtonClicked(QAbstractButton *button) {
         m_commSettingsDialog->exec();
     } else if (button == m_meterAccessButton) {
         m_meterAccessDialog->exec();
+    } else if (button == m_listenButton) {
+        // Over wM-Bus Access: the meters Add to list brings are in its grid, saved by its OK.
+        m_meterAccessDialog->execListening();
     } else if (button == m_updateDeviceButton) {
         updateDevice();
     } else if (button == m_reportButton) {

@@ -122,6 +122,7 @@ private:
     GlyphButton *m_meterAccessButton = nullptr;
     GlyphButton *m_updateDeviceButton = nullptr;
     GlyphButton *m_reportButton = nullptr;
+    GlyphButton *m_listenButton = nullptr;
     GlyphButton *m_infoButton = nullptr;
     GlyphButton *m_optionsButton = nullptr;
     GlyphButton *m_closeButton = nullptr;

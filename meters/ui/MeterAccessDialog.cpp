@@ -4,38 +4,37 @@
 #include "history/SettingsChanges.h"
 #include "xml/XmlFile.h"
 
+#include "base/ListQuestion.h"
+#include "files/AtomicFile.h"
+#include "listen/ui/ListenDialog.h"
+#include "meters/AccessClipboard.h"
+#include "meters/AccessFinder.h"
+#include "meters/AccessHints.h"
+#include "meters/AccessImport.h"
+#include "meters/AccessValidation.h"
+#include "meters/ui/AccessGrid.h"
+#include "meters/ui/ColumnGrid.h"
+#include "meters/ui/CsvImportDialog.h"
+#include "meters/ui/GridRowsWidget.h"
+#include "meters/ui/RowGlyphs.h"
+#include "meters/ui/TelegramActions.h"
 #include "session/AppContext.h"
 #include "settings/ProgramSettings.h"
-#include "base/ListQuestion.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DialogPlacement.h"
 #include "widgets/GlyphButton.h"
-#include "meters/ui/GridRowsWidget.h"
 #include "widgets/Messages.h"
 #include "widgets/TitlePanel.h"
 #include "widgets/WindowSave.h"
 #include "widgets/WindowStyle.h"
-#include "meters/AccessClipboard.h"
-#include "meters/AccessHints.h"
-#include "meters/AccessValidation.h"
-#include "meters/ui/AccessGrid.h"
-#include "meters/ui/ColumnGrid.h"
-#include "meters/ui/RowGlyphs.h"
-#include "meters/ui/TelegramActions.h"
-#include "files/AtomicFile.h"
-#include "listen/ui/ListenDialog.h"
-#include "meters/AccessFinder.h"
-#include "meters/AccessImport.h"
-#include "meters/ui/CsvImportDialog.h"
-#include "widgets/AccessibleNames.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QHideEvent>
 #include <QShowEvent>
-#include <QGuiApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <array>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -47,6 +46,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -178,8 +179,8 @@ MeterAccessDialog::MeterAccessDialog(AppContext &context, QWidget *parent)
     m_listenButton = m_frame.addButton(QString(), "Btn_Listen");
     m_deleteRowButton->setIcon(RowGlyphs::deleteRow());
     m_insertRowButton->setIcon(RowGlyphs::insertRow());
-    for (GlyphButton *button : {m_okButton, m_cancelButton, m_deleteRowButton, m_insertRowButton,
-                                m_csvButton, m_listenButton})
+    for (GlyphButton *button :
+         {m_okButton, m_cancelButton, m_deleteRowButton, m_insertRowButton, m_csvButton, m_listenButton})
         button->setMinimumWidth(ButtonWidth);
     // After the buttons: the frame moves its stretch behind the buttons it holds at that time.
     m_frame.setButtonsLeftAligned(true);
@@ -644,6 +645,11 @@ void MeterAccessDialog::importCsvFile(const QString &path) {
             m_grid->setCellText(AccessGrid::row(i), AccessGrid::column(c),
                                 i < rows.size() ? rows.at(i)[c] : QString());
     focusCell(1, AccessManufacturerId);
+}
+
+int MeterAccessDialog::execListening() {
+    QTimer::singleShot(0, this, &MeterAccessDialog::listen);
+    return exec();
 }
 
 void MeterAccessDialog::listen() {

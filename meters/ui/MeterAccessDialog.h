@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/FileStamp.h"
-#include "widgets/DialogFrame.h"
 #include "meters/AccessHints.h"
 #include "meters/ui/AccessGrid.h" // the list and where the grid shows it
+#include "widgets/DialogFrame.h"
 
 #include <QDialog>
 
@@ -28,6 +28,8 @@ public:
     ~MeterAccessDialog() override;
 
     void retranslate();
+    // Opens the window with its Listen window over it at once (the main window's Listen...).
+    int execListening();
 
 public slots:
     // Cancel, Escape and the close box: asks first when the grid changed since the opening.

@@ -14,6 +14,7 @@
 #include "widgets/GlyphButton.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -102,6 +103,7 @@ private slots:
     void rememberedConfiguration();
     void stepsNeedAConfiguration_data();
     void stepsNeedAConfiguration();
+    void listenOpensOverMeterAccess();
     void enterPressesTheFocusedButton();
     void dialogsOpenOverTheMainWindow();
     void newConfigurationRefused_data();
@@ -177,8 +179,8 @@ void TestMainWindow::layoutOfTheSteps() {
 
     const char *rows[][2] = {{"Btn_New", "Btn_Open"},
                              {"Btn_Prm_Gen", nullptr},
-                             {"Btn_wMBus_Access", nullptr},
-                             {"Btn_CreateBin", nullptr}};
+                             {"Btn_wMBus_Access", "Btn_Listen"},
+                             {"Btn_CreateBin", "Btn_Report"}};
     const QRect first = button(w.get(), "Btn_New")->geometry();
     for (int r = 0; r < 4; ++r) {
         const QRect b = button(w.get(), rows[r][0])->geometry();
@@ -353,6 +355,34 @@ void TestMainWindow::rememberedConfiguration() {
 
 // Steps 2 to 4 need a current configuration: without one they are unavailable and say why; the
 // title names the configuration once there is one.
+// Listen... opens wM-Bus Access with the Listen window over it, so that the meters it adds come
+// into the grid that OK saves.
+void TestMainWindow::listenOpensOverMeterAccess() {
+    TestUtil::ProgramFolder folder;
+    ProgramSettings stored;
+    stored.projectName = QStringLiteral("Plant 1");
+    folder.write("Oxlen.xml", stored.toXml());
+    QVERIFY(QDir().mkpath(folder.file("PROJECTS/Plant 1")));
+    auto w = startIn(folder);
+    w->show();
+    QStringList closed; // the windows on top, in the order they were closed
+    QTimer watcher;
+    const QDeadlineTimer giveUp(30000); // then whatever is on top goes, and the test fails
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto *top = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        // wM-Bus Access is closed once the Listen window over it has been.
+        if (!top ||
+            (top->objectName() != QLatin1String("FListen") && closed.isEmpty() && !giveUp.hasExpired()))
+            return;
+        closed << top->objectName();
+        top->reject();
+    });
+    watcher.start(10);
+    button(w.get(), "Btn_Listen")->click();
+    watcher.stop();
+    QCOMPARE(closed, (QStringList{QStringLiteral("FListen"), QStringLiteral("FwMBus_Access")}));
+}
+
 void TestMainWindow::stepsNeedAConfiguration_data() {
     QTest::addColumn<bool>("current");
     QTest::newRow("none current") << false;
@@ -372,7 +402,8 @@ void TestMainWindow::stepsNeedAConfiguration() {
     MessageRecorder boxes;
     const QString caption = ProductInfo::WebDomain + " - Configurator TalvenCfg - wM-Bus / Ethernet ";
     QCOMPARE(w->windowTitle(), current ? caption + "- Plant 1" : caption);
-    for (const char *name : {"Btn_Prm_Gen", "Btn_wMBus_Access", "Btn_CreateBin"}) {
+    for (const char *name :
+         {"Btn_Prm_Gen", "Btn_wMBus_Access", "Btn_Listen", "Btn_CreateBin", "Btn_Report"}) {
         GlyphButton *step = button(w.get(), name);
         QCOMPARE(step->isEnabled(), current);
         QCOMPARE(step->toolTip(), current ? QString() : UseStep1);
