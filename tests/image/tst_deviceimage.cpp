@@ -272,8 +272,10 @@ void TestDeviceImage::builtFromTheChecksReading_data() {
     QTest::newRow("no KeyEnable") << settings << "<COBID>" + meterRow("Y", "1") + "</COBID>";
     QTest::newRow("33 switched on") << settings
                                     << "<COBID>" + meterRow("Y", "1", noKey).repeated(33) + "</COBID>";
+#if defined(Q_OS_UNIX) // QFile::link makes a shortcut on Windows, a file of its own
     QTest::newRow("access list a dangling link") << settings << QByteArray("LINK");
     QTest::newRow("ParGen a dangling link") << QByteArray("LINK") << meters;
+#endif
 }
 
 void TestDeviceImage::builtFromTheChecksReading() {
