@@ -1,18 +1,19 @@
-#include "cli/CliCommand.h"
-#include "history/KeyCheckHistory.h"
-#include "config/ConfigLock.h"
-#include "comm/NetworkSanity.h"
-#include "settings/AppPaths.h"
-#include "files/BoundedFile.h"
-#include "texts/LanguageTable.h"
-#include "xml/XmlFile.h"
 #include "checks/ConfigCheck.h"
 #include "checks/ConfigWarnings.h"
+#include "cli/CliCommand.h"
+#include "cli/MeterIdsText.h"
+#include "comm/NetworkSanity.h"
+#include "config/ConfigLock.h"
+#include "files/BoundedFile.h"
+#include "history/KeyCheckHistory.h"
 #include "meters/AccessValidation.h"
-#include "wmbus/MeterIdentity.h"
-#include "meters/TelegramCheck.h"
 #include "meters/MediumName.h"
 #include "meters/ReadingText.h"
+#include "meters/TelegramCheck.h"
+#include "settings/AppPaths.h"
+#include "texts/LanguageTable.h"
+#include "wmbus/MeterIdentity.h"
+#include "xml/XmlFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,14 +73,6 @@ CheckResult checkConfiguration(const AppPaths &paths) {
     }
     warn(access, accessListWarnings(bytesOf(paths.accessFile())));
     return result;
-}
-
-QString idsText(const MeterIds &ids) {
-    return QStringLiteral("%1 %2, id %3, version %4, device type %5 (%6)")
-        .arg(MeterIdentity::manufacturerLetters(ids.manufacturer),
-             MeterIdentity::hexText(ids.manufacturer, 4), MeterIdentity::printedId(ids.address),
-             MeterIdentity::hexText(ids.version, 2), MeterIdentity::hexText(ids.deviceType, 2),
-             mediumName(LanguageTable::english(), ids.deviceType));
 }
 
 QJsonObject idsJson(const MeterIds &ids) {
@@ -177,7 +170,7 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
             out << "row " << row.row;
             if (!row.mnemonic.isEmpty())
                 out << " (" << Cli::shown(row.mnemonic) << ')';
-            out << ": " << idsText(row.ids) << ": " << rowText(row);
+            out << ": " << Cli::meterIdsText(row.ids) << ": " << rowText(row);
             if (row.telegrams > 0)
                 out << " [" << row.telegrams << (row.telegrams == 1 ? " telegram]" : " telegrams]");
             if (const QString reading = ReadingText::mainReadingLine(row.reading); !reading.isEmpty())
@@ -187,8 +180,8 @@ int checkTelegramFile(const AppPaths &paths, const QString &file, bool json) {
         if (result.rows.isEmpty())
             out << "the list has no enabled rows\n";
         for (const StrangerMeter &s : result.strangers) {
-            out << "not in the list: " << idsText(s.ids) << ", security " << s.security << " [" << s.telegrams
-                << (s.telegrams == 1 ? " telegram]" : " telegrams]");
+            out << "not in the list: " << Cli::meterIdsText(s.ids) << ", security " << s.security << " ["
+                << s.telegrams << (s.telegrams == 1 ? " telegram]" : " telegrams]");
             if (const QString reading = ReadingText::mainReadingLine(s.reading); !reading.isEmpty())
                 out << "; main reading: " << Cli::shown(reading);
             out << '\n';

@@ -1,6 +1,7 @@
 // listen: a USB wM-Bus receiver (or a radio receiver's text lines) heard against a configuration's
 // access list, through the listening core (listen/Listener), the Listen window's road.
 #include "cli/CliCommand.h"
+#include "cli/MeterIdsText.h"
 #include "config/ConfigFolder.h"
 #include "config/ConfigLock.h"
 #include "listen/ConfiguredMode.h"
@@ -29,14 +30,6 @@ std::atomic<bool> interrupted{false};
 
 void onInterrupt(int) {
     interrupted.store(true);
-}
-
-QString idsText(const MeterIds &ids) {
-    return QStringLiteral("%1 %2, id %3, version %4, device type %5 (%6)")
-        .arg(MeterIdentity::manufacturerLetters(ids.manufacturer),
-             MeterIdentity::hexText(ids.manufacturer, 4), MeterIdentity::printedId(ids.address),
-             MeterIdentity::hexText(ids.version, 2), MeterIdentity::hexText(ids.deviceType, 2),
-             mediumName(LanguageTable::english(), ids.deviceType));
 }
 
 QJsonObject idsJson(const MeterIds &ids) {
@@ -86,14 +79,14 @@ void printEvent(const ListenEvent &event, const QList<ListenRow> &rows, bool jso
         return;
     }
     if (event.row == 0) {
-        out << "not on the list: " << idsText(event.ids) << Qt::endl;
+        out << "not on the list: " << Cli::meterIdsText(event.ids) << Qt::endl;
         return;
     }
     out << "row " << event.row;
     for (const ListenRow &row : rows)
         if (row.row == event.row && !row.mnemonic.isEmpty())
             out << " (" << Cli::shown(row.mnemonic) << ')';
-    out << ": " << idsText(event.ids) << ": key " << listenVerdictName(event.verdict);
+    out << ": " << Cli::meterIdsText(event.ids) << ": key " << listenVerdictName(event.verdict);
     if (event.keyReversed)
         out << " (it opens with its bytes reversed)";
     if (const QString reading = ReadingText::mainReadingLine(event.reading); !reading.isEmpty())
@@ -142,7 +135,7 @@ void printCoverage(const ListenSession &session, bool json) {
     QTextStream &out = Cli::out();
     for (const ListenRow &row : snapshot.rows) {
         if (row.verdict == ListenVerdict::NotHeard)
-            out << "not heard: row " << row.row << ": " << idsText(row.ids) << '\n';
+            out << "not heard: row " << row.row << ": " << Cli::meterIdsText(row.ids) << '\n';
         else if (row.otherMode)
             out << "row " << row.row << ": heard in " << radioModeText(row.mode)
                 << ", not in the configuration's radio mode\n";

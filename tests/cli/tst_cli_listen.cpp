@@ -3,6 +3,7 @@
 // check --telegrams, the exit codes of a missing port and of a stick pulled out, and the text
 // receiver's lines from standard input.
 #include "meters/AccessList.h"
+#include "tests/support/MeterRow.h"
 #include "tests/support/SimulatedStick.h"
 #include "tests/support/TestUtil.h"
 
@@ -19,21 +20,7 @@ const QString Mode5Key = QStringLiteral("000102030405060708090A0B0C0D0E0F");
 const QString KamKeyReversed = QStringLiteral("61247FEA5D3C119088F4276B5CA0E1D3");
 const QByteArray AmbMode5 = "1E44A2057856341200037A350010051E34C77CFE6C59B154B663297FE6C3F7";
 
-AccessRow meterRow(const QString &manufacturer, const QString &address, const QString &version,
-                   const QString &type, const QString &key, const QString &mnemonic) {
-    AccessRow row;
-    row[AccessEnable] = QStringLiteral("Y");
-    row[AccessManufacturerId] = manufacturer;
-    row[AccessAddress] = address;
-    row[AccessVersion] = version;
-    row[AccessDeviceType] = type;
-    for (int k = 0; k < AccessKeyBytes; ++k)
-        row[AccessKey1 + k] =
-            key.isEmpty() ? QStringLiteral("0x00") : QStringLiteral("0x") + key.mid(2 * k, 2);
-    row[AccessKeyEnable] = key.isEmpty() ? QStringLiteral("N") : QStringLiteral("Y");
-    row[AccessMnemonic] = mnemonic;
-    return row;
-}
+using TestUtil::meterRow;
 
 // A configuration folder: the simulator's AMB meter with its key, its KAM meter with the key's bytes
 // reversed, and a meter that is never heard.

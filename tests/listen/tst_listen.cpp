@@ -10,6 +10,7 @@
 #include "listen/SerialPort.h"
 #include "meters/TelegramCells.h"
 #include "meters/TelegramCheck.h"
+#include "tests/support/MeterRow.h"
 #include "tests/support/SimulatedStick.h"
 #include "texts/TextId.h"
 
@@ -32,29 +33,14 @@ const QByteArray KamCtr = "1D442D2C325717751B168D206BE3CDAB20609387DFAF9BE3AF650
 const QString Mode5Key = QStringLiteral("000102030405060708090A0B0C0D0E0F");
 const QString KamKey = QStringLiteral("D3E1A05C6B27F48890113C5DEA7F2461");
 
-AccessRow row(const QString &manufacturer, const QString &address, const QString &version,
-              const QString &type, const QString &key = QString(), const QString &mnemonic = QString()) {
-    AccessRow r;
-    r[AccessEnable] = QStringLiteral("Y");
-    r[AccessManufacturerId] = manufacturer;
-    r[AccessAddress] = address;
-    r[AccessVersion] = version;
-    r[AccessDeviceType] = type;
-    for (int k = 0; k < AccessKeyBytes; ++k)
-        r[AccessKey1 + k] = key.isEmpty() ? QStringLiteral("0x00") : QStringLiteral("0x") + key.mid(2 * k, 2);
-    r[AccessKeyEnable] = key.isEmpty() ? QStringLiteral("N") : QStringLiteral("Y");
-    r[AccessMnemonic] = mnemonic;
-    return r;
-}
-
 AccessRow ambRow(const QString &key = Mode5Key) {
-    return row(QStringLiteral("0x05A2"), QStringLiteral("0x12345678"), QStringLiteral("0"),
-               QStringLiteral("3"), key, QStringLiteral("flat 1"));
+    return TestUtil::meterRow(QStringLiteral("0x05A2"), QStringLiteral("0x12345678"), QStringLiteral("0"),
+                              QStringLiteral("3"), key, QStringLiteral("flat 1"));
 }
 
 AccessRow kamRow(const QString &key) {
-    return row(QStringLiteral("0x2C2D"), QStringLiteral("0x75175732"), QStringLiteral("0x1B"),
-               QStringLiteral("0x16"), key);
+    return TestUtil::meterRow(QStringLiteral("0x2C2D"), QStringLiteral("0x75175732"), QStringLiteral("0x1B"),
+                              QStringLiteral("0x16"), key);
 }
 
 QString reversed(const QString &hexKey) {
@@ -140,8 +126,8 @@ void TestListen::rowsGetTheirVerdicts() {
     QFETCH(bool, keyReversed);
     QFETCH(bool, otherMode);
     ListenSession session;
-    session.setList({listed, row(QStringLiteral("0x1111"), QStringLiteral("1"), QStringLiteral("1"),
-                                 QStringLiteral("7"))},
+    session.setList({listed, TestUtil::meterRow(QStringLiteral("0x1111"), QStringLiteral("1"),
+                                                QStringLiteral("1"), QStringLiteral("7"))},
                     configuredMode);
     const ListenEvent event = session.add(heard(telegram));
     QVERIFY2(event.decoded, qPrintable(event.error));
@@ -217,8 +203,8 @@ void TestListen::strangersAreCountedAndAddedToTheList() {
 void TestListen::addToListSaysWhenTheListIsFull() {
     QList<AccessRow> rows;
     for (int i = 0; i < AccessMaxRows; ++i)
-        rows.append(
-            row(QStringLiteral("0x1111"), QString::number(i + 1), QStringLiteral("1"), QStringLiteral("7")));
+        rows.append(TestUtil::meterRow(QStringLiteral("0x1111"), QString::number(i + 1), QStringLiteral("1"),
+                                       QStringLiteral("7")));
     ListenSession session;
     session.setList(rows, QString());
     (void)session.add(heard(KamCtr));

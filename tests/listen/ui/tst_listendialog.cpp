@@ -9,6 +9,7 @@
 #include "meters/ui/ColumnGrid.h"
 #include "meters/ui/MeterAccessDialog.h"
 #include "session/AppContext.h"
+#include "tests/support/MeterRow.h"
 #include "tests/support/SimulatedStick.h"
 #include "tests/support/TestUtil.h"
 #include "tests/support/gui/Child.h"
@@ -31,21 +32,7 @@ using TestUtil::child;
 
 const QString Mode5Key = QStringLiteral("000102030405060708090A0B0C0D0E0F");
 
-AccessRow meterRow(const QString &manufacturer, const QString &address, const QString &version,
-                   const QString &type, const QString &key, const QString &mnemonic) {
-    AccessRow row;
-    row[AccessEnable] = QStringLiteral("Y");
-    row[AccessManufacturerId] = manufacturer;
-    row[AccessAddress] = address;
-    row[AccessVersion] = version;
-    row[AccessDeviceType] = type;
-    for (int k = 0; k < AccessKeyBytes; ++k)
-        row[AccessKey1 + k] =
-            key.isEmpty() ? QStringLiteral("0x00") : QStringLiteral("0x") + key.mid(2 * k, 2);
-    row[AccessKeyEnable] = key.isEmpty() ? QStringLiteral("N") : QStringLiteral("Y");
-    row[AccessMnemonic] = mnemonic;
-    return row;
-}
+using TestUtil::meterRow;
 
 // The grid's 32 rows: the simulator's AMB meter with its key and a meter never heard; the
 // simulator's KAM meter is not on the list.
