@@ -14,6 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <signal.h>
+#endif
+
 namespace {
 
 const QString Mode5Key = QStringLiteral("000102030405060708090A0B0C0D0E0F");
@@ -21,6 +28,41 @@ const QString KamKeyReversed = QStringLiteral("61247FEA5D3C119088F4276B5CA0E1D3"
 const QByteArray AmbMode5 = "1E44A2057856341200037A350010051E34C77CFE6C59B154B663297FE6C3F7";
 
 using TestUtil::meterRow;
+
+#ifdef Q_OS_UNIX
+// talvencfg-cli listen run until `enough` says its output so far holds what the test needs, then
+// stopped as a user stops it, with Ctrl+C (SIGINT): it ends on what it heard, not after a time.
+TestUtil::RunResult listenUntil(const QStringList &arguments,
+                                const std::function<bool(const QByteArray &)> &enough) {
+    QProcess process;
+    process.start(TestUtil::cliPath(), arguments);
+    TestUtil::RunResult result;
+    if (!process.waitForStarted(30000))
+        return result;
+    QByteArray out;
+    while (!enough(out) && process.state() == QProcess::Running) {
+        if (!process.waitForReadyRead(30000))
+            break;
+        out += process.readAllStandardOutput();
+    }
+    if (process.state() == QProcess::Running)
+        ::kill(pid_t(process.processId()), SIGINT);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = out + process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// Whole lines only: a line still being written is not counted.
+int lineCount(const QByteArray &out) {
+    return int(out.count('\n'));
+}
+#endif
 
 // A configuration folder: the simulator's AMB meter with its key, its KAM meter with the key's bytes
 // reversed, and a meter that is never heard.
@@ -56,9 +98,13 @@ void TestCliListen::jsonAgainstTheListAndTheCaptureReadBack() {
     writeConfiguration(dir.path());
     SimulatedStick stick("amb8465", 50);
     const QString capture = dir.filePath("capture.txt");
-    const auto r =
-        TestUtil::runCli({"listen", "--receiver", "amb8465", "--port", stick.path(), "--mode", "C1",
-                          "--seconds", "2", "--config", dir.path(), "--save", capture, "--json"});
+    // Until both meters of the list that the simulator plays have been heard, six lines at least.
+    const auto bothHeard = [](const QByteArray &out) {
+        return lineCount(out) >= 6 && out.contains("\"row\":1") && out.contains("\"row\":2");
+    };
+    const auto r = listenUntil({"listen", "--receiver", "amb8465", "--port", stick.path(), "--mode", "C1",
+                                "--config", dir.path(), "--save", capture, "--json"},
+                               bothHeard);
     QCOMPARE(r.exitCode, 1); // a heard meter's key is wrong
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
     QVERIFY2(lines.size() >= 6, r.out.constData());
@@ -126,8 +172,15 @@ void TestCliListen::jsonAgainstTheListAndTheCaptureReadBack() {
 
 void TestCliListen::linesWithoutAConfiguration() {
     SimulatedStick stick("im871a", 50);
-    const auto r =
-        TestUtil::runCli({"listen", "--receiver", "im871a", "--port", stick.path(), "--seconds", "1"});
+    // Until both meters the simulator plays have been heard.
+    const auto bothHeard = [](const QByteArray &out) {
+        QSet<QByteArray> meters;
+        for (const QByteArray &line : out.split('\n'))
+            if (const qsizetype at = line.indexOf("not on the list: "); at >= 0 && line.endsWith(')'))
+                meters.insert(line.mid(at));
+        return lineCount(out) >= 3 && meters.size() >= 2;
+    };
+    const auto r = listenUntil({"listen", "--receiver", "im871a", "--port", stick.path()}, bothHeard);
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = QString::fromUtf8(r.out).trimmed().split(u'\n');
     QVERIFY(lines.size() >= 3);
